@@ -1,0 +1,68 @@
+#include "Apps/Game/HeadlessGame.h"
+
+#include "Platform/ContentError.h"
+#include "Platform/Debug.h"
+#include "Platform/Engine.h"
+#include "Platform/PrefsDatabase.h"
+#include "Platform/PrefsStore.h"
+#include "Platform/SceneManager.h"
+#include "Platform/ScriptPlayer.h"
+#include "Platform/Time.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+namespace rw {
+
+double HeadlessGame::Now() const { return std::round(Time::unscaledTime() * 10000.0) / 10000.0; }
+
+void HeadlessGame::Emit(Json event) const {
+    Json line = {{"t", Now()}};
+    line.update(event);
+    std::fputs(line.dump(-1, ' ', false, Json::error_handler_t::replace).c_str(), stdout);
+    std::fputc('\n', stdout);
+}
+
+Json HeadlessGame::Summary(Engine& engine) const {
+    return {{"event", "summary"}, {"scene", engine.scenes().activeScene()}, {"frames", Time::frameCount()}};
+}
+
+int HeadlessGame::Run() {
+    const int sink = Debug::AddSink([this](const LogEntry& entry) {
+        Emit({{"event", "log"}, {"level", ToString(entry.level)}, {"message", entry.message}});
+    });
+    int exitCode = 0;
+    try {
+        PrefsDatabase prefs(options_.prefsFile);
+        PrefsStore::Use(&prefs);
+        Engine engine(options_.contentDir);
+        bool reachedTarget = false;
+        engine.scenes().AddLoadedListener([&](const std::string& scene) {
+            Emit({{"event", "scene"}, {"name", scene}});
+            if (options_.untilScene && scene == *options_.untilScene) reachedTarget = true;
+        });
+        std::unique_ptr<ScriptPlayer> script;
+        if (options_.script)
+            script = std::make_unique<ScriptPlayer>(*options_.script, [this](Json e) { Emit(std::move(e)); });
+
+        engine.scenes().LoadScene(engine.scenes().firstScene());
+        engine.scenes().FrameEnd();
+        while (!reachedTarget && Time::unscaledTime() + 1e-9 < options_.seconds) {
+            engine.Step(options_.frameSeconds);
+            if (script) script->Run(Time::unscaledTime(), engine.scenes().activeScene());
+        }
+        Emit(Summary(engine));
+        PrefsStore::Use(nullptr);
+    } catch (const ContentError& e) {
+        Emit({{"event", "error"}, {"message", e.what()}});
+        std::fprintf(stderr, "roadwise: %s\n", e.what());
+        exitCode = 2;
+    }
+    PrefsStore::Use(nullptr);
+    Debug::RemoveSink(sink);
+    std::fflush(stdout);
+    return exitCode;
+}
+
+} // namespace rw

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace rw {
+
+// What the game was asked to do on its command line.
+struct GameOptions {
+    bool headless = false;
+    float frameSeconds = 1.0f / 60.0f;
+    double seconds = 60.0;
+    std::optional<std::string> untilScene;
+    std::filesystem::path prefsFile;
+    std::filesystem::path contentDir;
+    std::optional<std::filesystem::path> script;
+};
+
+// The store file from --prefs, else --data-dir, else the environment and the user's data folder.
+std::filesystem::path ChoosePrefsFile(const std::optional<std::filesystem::path>& prefs,
+                                      const std::optional<std::filesystem::path>& dataDir);
+
+} // namespace rw

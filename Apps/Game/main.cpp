@@ -1,0 +1,108 @@
+// The Roadwise game. Without a window back end in this build, every run is headless.
+
+#include "Apps/Game/HeadlessGame.h"
+#include "Apps/Game/Options.h"
+#include "Apps/Game/PrefsCommand.h"
+#include "Platform/Engine.h"
+#include "Platform/PrefsDatabase.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace rw {
+
+std::filesystem::path ChoosePrefsFile(const std::optional<std::filesystem::path>& prefs,
+                                      const std::optional<std::filesystem::path>& dataDir) {
+    if (prefs) return *prefs;
+    if (dataDir) return PrefsDatabase::FileInDataDir(*dataDir);
+    return PrefsDatabase::DefaultFile();
+}
+
+} // namespace rw
+
+namespace {
+
+constexpr const char* help = R"(usage: roadwise [options]
+       roadwise prefs dump [--prefs FILE | --data-dir DIR]
+       roadwise prefs set KEY VALUE --type int|float|string [--prefs FILE | --data-dir DIR]
+
+Plays Roadwise. With --headless the game runs without a window at a fixed frame length and
+prints one JSON object per line: scene changes, log lines, errors, script prints and a summary.
+
+options:
+  --headless           run without a window
+  --frame-dt SECONDS   length of one frame (default 1/60)
+  --seconds SECONDS    stop after this much frame time (default 60)
+  --until-scene NAME   stop once the scene NAME is active
+  --data-dir DIR       folder for everything the game saves (the store is DIR/prefs.db)
+  --prefs FILE         the saved-state file alone (default: $ROADWISE_PREFS, else
+                       $XDG_DATA_HOME/roadwise/prefs.db, else ~/.local/share/roadwise/prefs.db)
+  --script FILE        play timed actions, one JSON object per line:
+                       {"at": 2.5, "scene": "Menu", "do": "call", "object": "Canvas/Garage",
+                        "component": "CarSelection", "op": "NextCar", "args": []}
+                       "do" is call, set (field, value), activate (value) or print (field)
+  --content DIR        scenes and templates (default: $ROADWISE_CONTENT, else the built-in folder)
+  --help               show this text
+
+exit status: 0 on success, 2 when the command line or a content file cannot be used.
+)";
+
+int Fail(const std::string& problem) {
+    std::fprintf(stderr, "roadwise: %s (see roadwise --help)\n", problem.c_str());
+    return 2;
+}
+
+bool ParseSeconds(const std::string& text, double& out) {
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return !text.empty() && end == text.c_str() + text.size() && std::isfinite(out) && out >= 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "prefs") return rw::RunPrefsCommand({args.begin() + 1, args.end()});
+
+    rw::GameOptions options;
+    options.contentDir = rw::Engine::DefaultContentDir();
+    std::optional<std::filesystem::path> prefs, dataDir;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const bool takesValue = a == "--frame-dt" || a == "--seconds" || a == "--until-scene" || a == "--data-dir" ||
+                                a == "--prefs" || a == "--script" || a == "--content";
+        if (takesValue && i + 1 >= args.size()) return Fail(a + " needs a value");
+        const std::string value = takesValue ? args[++i] : std::string();
+        double number = 0;
+        if (a == "--help" || a == "-h") {
+            std::fputs(help, stdout);
+            return 0;
+        } else if (a == "--headless") {
+            options.headless = true;
+        } else if (a == "--frame-dt") {
+            if (!ParseSeconds(value, number) || number <= 0 || number > 1)
+                return Fail("--frame-dt takes seconds above 0 and at most 1");
+            options.frameSeconds = static_cast<float>(number);
+        } else if (a == "--seconds") {
+            if (!ParseSeconds(value, number)) return Fail("--seconds takes a number of seconds");
+            options.seconds = number;
+        } else if (a == "--until-scene") {
+            options.untilScene = value;
+        } else if (a == "--data-dir") {
+            dataDir = value;
+        } else if (a == "--prefs") {
+            prefs = value;
+        } else if (a == "--script") {
+            options.script = value;
+        } else if (a == "--content") {
+            options.contentDir = value;
+        } else {
+            return Fail("unknown option " + a);
+        }
+    }
+    options.prefsFile = rw::ChoosePrefsFile(prefs, dataDir);
+    return rw::HeadlessGame(std::move(options)).Run();
+}

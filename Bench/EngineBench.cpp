@@ -1,0 +1,78 @@
+#include "Platform/ContentFile.h"
+#include "Platform/Engine.h"
+#include "Platform/GameObject.h"
+#include "Platform/PrefsStore.h"
+#include "Platform/Reflection.h"
+#include "Platform/SceneManager.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace rw;
+
+namespace {
+
+class Idle : public Component {
+public:
+    void Update() override {}
+    void Tick() {}
+};
+const auto registration = Reflect<Idle>("BenchIdle").Operation("Tick", &Idle::Tick);
+
+// A content folder with one scene of `count` objects: groups of a parent with a behaviour and nine
+// text labels, placed and named.
+std::filesystem::path WriteLargeScene(int count) {
+    const auto dir = std::filesystem::temp_directory_path() / "roadwise-bench-content";
+    std::filesystem::create_directories(dir / "Scenes");
+    std::filesystem::create_directories(dir / "Resources");
+    std::ofstream(dir / "Scenes" / "BuildOrder.json") << R"({"scenes": ["Large"]})";
+    Json objects = Json::array();
+    for (int group = 0; group < count / 10; ++group) {
+        Json children = Json::array();
+        for (int i = 1; i < 10; ++i) {
+            const std::string id = "label" + std::to_string(group * 10 + i);
+            children.push_back({{"id", id},
+                                {"name", id},
+                                {"position", {i, 0, group}},
+                                {"components", {{{"type", "Text"}, {"text", "Label " + id}, {"fontSize", 18}}}}});
+        }
+        objects.push_back({{"name", "Group" + std::to_string(group)},
+                           {"components", {{{"type", "BenchIdle"}}}},
+                           {"children", children}});
+    }
+    std::ofstream(dir / "Scenes" / "Large.json") << Json{{"objects", objects}}.dump(1);
+    return dir;
+}
+
+void BM_LoadSceneOf1000Objects(benchmark::State& state) {
+    const auto content = WriteLargeScene(1000);
+    ScopedPrefs prefs;
+    Engine engine(content);
+    for (auto _ : state) {
+        engine.scenes().LoadScene("Large"); // reads and checks the file
+        engine.scenes().FrameEnd();         // replaces the previous copy and builds this one
+    }
+    state.counters["objects"] = static_cast<double>(engine.objects().size());
+}
+BENCHMARK(BM_LoadSceneOf1000Objects)->Unit(benchmark::kMillisecond);
+
+void BM_FrameWith10000ComponentsAnd10000PendingCalls(benchmark::State& state) {
+    ScopedPrefs prefs;
+    Engine engine;
+    for (int i = 0; i < 100; ++i) {
+        GameObject& holder = GameObject::Create("Holder" + std::to_string(i));
+        for (int j = 0; j < 100; ++j) {
+            auto& idle = holder.AddComponent<Idle>();
+            idle.Invoke("Tick", 1e6f); // pending for the whole run
+        }
+    }
+    engine.Step(1.0f / 60);
+    for (auto _ : state) engine.Step(1.0f / 60);
+    state.counters["components"] = static_cast<double>(engine.componentCount());
+    state.counters["pending"] = static_cast<double>(engine.invokes().pendingCount());
+}
+BENCHMARK(BM_FrameWith10000ComponentsAnd10000PendingCalls)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "Platform/Coroutine.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rw {
+
+class GameObject;
+class Transform;
+class TypeInfo;
+struct PendingCall;
+
+// A behaviour attached to an object. The engine calls the lifecycle steps in this order: Awake once
+// when the object is first active, OnEnable on each activation, Start once before the first frame
+// update, then FixedUpdate, Update and LateUpdate while active and enabled, OnDisable on each
+// deactivation and OnDestroy at the end of the frame in which the component was destroyed.
+class Component {
+public:
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+    virtual ~Component();
+
+    GameObject& gameObject() const { return *gameObject_; }
+    Transform& transform() const;
+    const TypeInfo* typeInfo() const { return type_; }
+    std::string_view typeName() const;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool value);
+    bool isActiveAndEnabled() const;
+    bool isDestroyed() const { return destroyRequested_; }
+
+    // Calls the operation registered under `operation` after `delay` seconds of game time.
+    void Invoke(std::string_view operation, float delay);
+    // Then again every `rate` seconds until cancelled.
+    void InvokeRepeating(std::string_view operation, float delay, float rate);
+    void CancelInvoke(std::string_view operation);
+    void CancelInvoke();
+    bool IsInvoking(std::string_view operation) const;
+    bool IsInvoking() const;
+
+    // Runs a step sequence until its first wait; the engine resumes it after each wait. It ends with
+    // the component, or when the object is deactivated.
+    void StartCoroutine(Task sequence);
+    void StopAllCoroutines();
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+    // Contacts reported by physics, with the other object.
+    virtual void OnTriggerEnter(GameObject& /*other*/) {}
+    virtual void OnTriggerStay(GameObject& /*other*/) {}
+    virtual void OnTriggerExit(GameObject& /*other*/) {}
+    virtual void OnCollisionEnter(GameObject& /*other*/) {}
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    friend class InvokeScheduler;
+
+    GameObject* gameObject_ = nullptr;
+    const TypeInfo* type_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool startQueued_ = false;
+    bool destroyRequested_ = false;
+    bool tornDown_ = false;
+    // Whether OnEnable ran without a matching OnDisable yet.
+    bool enabledCalled_ = false;
+    std::vector<std::shared_ptr<PendingCall>> pendingCalls_;
+};
+
+} // namespace rw

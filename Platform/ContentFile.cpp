@@ -1,0 +1,263 @@
+#include "Platform/ContentFile.h"
+
+#include "Platform/ContentError.h"
+#include "Platform/Engine.h"
+#include "Platform/GameObject.h"
+#include "Platform/Reflection.h"
+#include "Platform/Resources.h"
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <unordered_map>
+
+namespace rw {
+namespace {
+
+const std::unordered_set<std::string> objectKeys{"id",    "name",     "tag",        "layer",    "active",
+                                                 "position", "rotation", "scale", "components", "children",
+                                                 "template"};
+
+[[noreturn]] void Fail(const std::filesystem::path& file, const std::string& where, const std::string& what) {
+    throw ContentError(file.string() + ": " + (where.empty() ? "/" : where) + ": " + what);
+}
+
+std::string LineAndColumn(const std::string& text, std::size_t byte) {
+    std::size_t line = 1, column = 1;
+    for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+bool IsReference(const Json& value) { return value.is_object() && value.contains("ref"); }
+
+} // namespace
+
+std::shared_ptr<const ContentFile> ContentFile::Read(const std::filesystem::path& file, Kind kind,
+                                                     Resources* templates) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw ContentError(file.string() + ": cannot be opened");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return Parse(text.str(), file, kind, templates);
+}
+
+std::shared_ptr<const ContentFile> ContentFile::Parse(const std::string& text, const std::filesystem::path& file,
+                                                      Kind kind, Resources* templates) {
+    std::shared_ptr<ContentFile> content(new ContentFile());
+    content->file_ = file;
+    try {
+        content->document_ = Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        std::string what = e.what();
+        if (const auto colon = what.rfind(": "); colon != std::string::npos) what = what.substr(colon + 2);
+        throw ContentError(file.string() + ": " + LineAndColumn(text, e.byte == 0 ? 0 : e.byte - 1) +
+                           ": malformed JSON: " + what);
+    }
+    const Json& doc = content->document_;
+    if (!doc.is_object()) Fail(file, "", "expected a JSON object");
+    if (kind == Kind::Scene) {
+        if (!doc.contains("objects") || !doc["objects"].is_array())
+            Fail(file, "", "a scene needs an \"objects\" array");
+        for (std::size_t i = 0; i < doc["objects"].size(); ++i)
+            content->roots_.emplace_back(&doc["objects"][i], "/objects/" + std::to_string(i));
+    } else {
+        if (!doc.contains("object") || !doc["object"].is_object())
+            Fail(file, "", "a template needs an \"object\"");
+        content->roots_.emplace_back(&doc["object"], "/object");
+    }
+    for (const auto& [object, pointer] : content->roots_) content->Check(*object, pointer, templates);
+    for (const auto& [reference, pointer] : content->references_) content->CheckReferences(*reference, pointer);
+    return content;
+}
+
+void ContentFile::Check(const Json& object, const std::string& pointer, Resources* templates) {
+    if (!object.is_object()) Fail(file_, pointer, "expected an object description");
+    ++objectCount_;
+    for (const auto& [key, value] : object.items())
+        if (!objectKeys.contains(key)) Fail(file_, pointer + "/" + key, "unknown object property '" + key + "'");
+    auto expect = [&](const char* key, auto&& test, const char* what) {
+        if (object.contains(key) && !test(object[key])) Fail(file_, pointer + "/" + key, what);
+    };
+    expect("id", [](const Json& v) { return v.is_string() && !v.get<std::string>().empty(); }, "expected an id text");
+    expect("name", [](const Json& v) { return v.is_string(); }, "expected a name text");
+    expect("tag", [](const Json& v) { return v.is_string(); }, "expected a tag text");
+    expect("layer", [](const Json& v) { return v.is_number_integer() && v >= 0 && v < 32; }, "expected a layer 0 to 31");
+    expect("active", [](const Json& v) { return v.is_boolean(); }, "expected true or false");
+    for (const char* key : {"position", "rotation", "scale"}) {
+        expect(key, [](const Json& v) { return v.is_array() && v.size() == 3 && v[0].is_number() && v[1].is_number() && v[2].is_number(); },
+               "expected an array of 3 numbers");
+    }
+    if (object.contains("id")) {
+        const std::string id = object["id"];
+        if (!ids_.insert(id).second) Fail(file_, pointer + "/id", "the id '" + id + "' is used twice");
+    }
+    if (object.contains("template")) {
+        if (!object["template"].is_string()) Fail(file_, pointer + "/template", "expected a template name");
+        const std::string name = object["template"];
+        if (!templates || !templates->Exists(name))
+            Fail(file_, pointer + "/template", "no template named '" + name + "'");
+        try {
+            templates->Template(name);
+        } catch (const ContentError& e) {
+            Fail(file_, pointer + "/template", std::string("template '") + name + "' cannot be used: " + e.what());
+        }
+    }
+    if (object.contains("components")) {
+        const Json& components = object["components"];
+        if (!components.is_array()) Fail(file_, pointer + "/components", "expected an array of components");
+        for (std::size_t i = 0; i < components.size(); ++i) {
+            const Json& component = components[i];
+            const std::string at = pointer + "/components/" + std::to_string(i);
+            if (!component.is_object() || !component.contains("type") || !component["type"].is_string())
+                Fail(file_, at, "a component needs a \"type\"");
+            const std::string typeName = component["type"];
+            const TypeInfo* type = TypeRegistry::Instance().Find(typeName);
+            if (!type) Fail(file_, at + "/type", "unknown component '" + typeName + "'");
+            if (!type->create) Fail(file_, at + "/type", "component '" + typeName + "' cannot be created on its own");
+            for (const auto& [key, value] : component.items()) {
+                if (key == "type") continue;
+                if (key == "enabled") {
+                    if (!value.is_boolean()) Fail(file_, at + "/enabled", "expected true or false");
+                    continue;
+                }
+                if (!type->FindField(key)) Fail(file_, at + "/" + key, typeName + " has no field '" + key + "'");
+                references_.emplace_back(&value, at + "/" + key);
+            }
+        }
+    }
+    if (object.contains("children")) {
+        const Json& children = object["children"];
+        if (!children.is_array()) Fail(file_, pointer + "/children", "expected an array of objects");
+        for (std::size_t i = 0; i < children.size(); ++i)
+            Check(children[i], pointer + "/children/" + std::to_string(i), templates);
+    }
+}
+
+void ContentFile::CheckReferences(const Json& value, const std::string& pointer) const {
+    if (IsReference(value)) {
+        const Json& id = value["ref"];
+        if (!id.is_string()) Fail(file_, pointer + "/ref", "expected an id text");
+        if (!ids_.contains(id.get<std::string>()))
+            Fail(file_, pointer, "reference to a missing id '" + id.get<std::string>() + "'");
+        return;
+    }
+    if (value.is_array())
+        for (std::size_t i = 0; i < value.size(); ++i) CheckReferences(value[i], pointer + "/" + std::to_string(i));
+    else if (value.is_object())
+        for (const auto& [key, item] : value.items()) CheckReferences(item, pointer + "/" + key);
+}
+
+namespace {
+
+// Builds one file's objects; references are answered once every object of the file exists.
+class FileBuilder final : public ReferenceResolver {
+public:
+    FileBuilder(Engine& engine, const ContentFile& file, Resources& templates)
+        : engine_(engine), file_(file), templates_(templates) {}
+
+    GameObject& BuildObject(const Json& description, const std::string& pointer, Transform* parent) {
+        GameObject* object = nullptr;
+        if (description.contains("template")) {
+            const auto roots = ObjectBuilder::Build(engine_, *templates_.Template(description["template"].get<std::string>()),
+                                                    parent, templates_);
+            object = roots.front();
+        } else {
+            object = &engine_.CreateObject(description.value("name", std::string("GameObject")), parent);
+        }
+        if (description.contains("name")) object->name = description["name"];
+        if (description.contains("id")) ids_[description["id"].get<std::string>()] = object;
+        if (description.contains("tag")) object->tag = description["tag"];
+        if (description.contains("layer")) object->layer = description["layer"];
+        Transform& t = object->transform();
+        NoReferences none;
+        if (description.contains("position")) FieldCodec<Vector3>::Read(description["position"], t.localPosition, none);
+        if (description.contains("rotation")) FieldCodec<Quaternion>::Read(description["rotation"], t.localRotation, none);
+        if (description.contains("scale")) FieldCodec<Vector3>::Read(description["scale"], t.localScale, none);
+        if (description.contains("active")) object->SetActive(description["active"].get<bool>());
+
+        if (description.contains("components")) {
+            const Json& components = description["components"];
+            for (std::size_t i = 0; i < components.size(); ++i)
+                BuildComponent(*object, components[i], pointer + "/components/" + std::to_string(i));
+        }
+        if (description.contains("children")) {
+            const Json& children = description["children"];
+            for (std::size_t i = 0; i < children.size(); ++i)
+                BuildObject(children[i], pointer + "/children/" + std::to_string(i), &object->transform());
+        }
+        return *object;
+    }
+
+    void ResolveAll() {
+        for (auto& [id, assign, pointer] : pending_) {
+            try {
+                assign(ids_.at(id));
+            } catch (const ContentError& e) {
+                Fail(file_.file(), pointer, e.what());
+            }
+        }
+        pending_.clear();
+    }
+
+    void Resolve(const Json& reference, std::function<void(GameObject*)> assign) override {
+        if (!IsReference(reference)) throw ContentError("expected a reference {\"ref\": \"<id>\"} or null");
+        pending_.push_back({reference["ref"].get<std::string>(), std::move(assign), currentPointer_});
+    }
+
+private:
+    void BuildComponent(GameObject& object, const Json& description, const std::string& pointer) {
+        const TypeInfo& type = *TypeRegistry::Instance().Find(description["type"].get<std::string>());
+        Component& component = object.AddComponent(type);
+        for (const auto& [key, value] : description.items()) {
+            if (key == "type") continue;
+            if (key == "enabled") {
+                component.SetEnabled(value.get<bool>());
+                continue;
+            }
+            currentPointer_ = pointer + "/" + key;
+            try {
+                type.FindField(key)->read(component, value, *this);
+            } catch (const ContentError& e) {
+                Fail(file_.file(), currentPointer_, e.what());
+            }
+        }
+    }
+
+    struct Pending {
+        std::string id;
+        std::function<void(GameObject*)> assign;
+        std::string pointer;
+    };
+    Engine& engine_;
+    const ContentFile& file_;
+    Resources& templates_;
+    std::unordered_map<std::string, GameObject*> ids_;
+    std::vector<Pending> pending_;
+    std::string currentPointer_;
+};
+
+} // namespace
+
+std::vector<GameObject*> ObjectBuilder::Build(Engine& engine, const ContentFile& file, Transform* parent,
+                                              Resources& templates) {
+    std::vector<GameObject*> roots;
+    {
+        Engine::BuildScope scope(engine);
+        FileBuilder builder(engine, file, templates);
+        for (const auto& [description, pointer] : file.roots())
+            roots.push_back(&builder.BuildObject(*description, pointer, parent));
+        builder.ResolveAll();
+    }
+    if (!engine.building())
+        for (GameObject* root : roots) engine.WakeUp(*root);
+    return roots;
+}
+
+} // namespace rw

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "Platform/Json.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace rw {
+
+class Engine;
+class GameObject;
+class Resources;
+class Transform;
+
+// A scene or template file, read and checked: its JSON parses, every object, component type, field
+// and template it names is known and every reference points at an id of the file. Reading touches
+// no engine state, so it may run off the frame loop. Errors are ContentErrors naming the file, the
+// position (line and column, or the path inside the document) and what is wrong.
+//
+//   scene:    {"objects": [object, ...]}
+//   template: {"object": object}
+//   object:   {"id", "name", "tag", "layer", "active", "position", "rotation" (Euler degrees), "scale",
+//              "components": [{"type": "Text", "enabled": true, <field>: <value>, ...}],
+//              "children": [object, ...], "template": "car15"}
+//   value of a reference field: {"ref": "<id>"} or null
+class ContentFile {
+public:
+    enum class Kind { Scene, Template };
+
+    static std::shared_ptr<const ContentFile> Read(const std::filesystem::path& file, Kind kind,
+                                                   Resources* templates);
+    static std::shared_ptr<const ContentFile> Parse(const std::string& text, const std::filesystem::path& file,
+                                                    Kind kind, Resources* templates);
+
+    const std::filesystem::path& file() const { return file_; }
+    // The root object descriptions, with their JSON pointers.
+    const std::vector<std::pair<const Json*, std::string>>& roots() const { return roots_; }
+    std::size_t objectCount() const { return objectCount_; }
+
+private:
+    ContentFile() = default;
+    void Check(const Json& object, const std::string& pointer, Resources* templates);
+    void CheckReferences(const Json& value, const std::string& pointer) const;
+
+    std::filesystem::path file_;
+    Json document_;
+    std::vector<std::pair<const Json*, std::string>> roots_;
+    std::unordered_set<std::string> ids_;
+    std::vector<std::pair<const Json*, std::string>> references_;
+    std::size_t objectCount_ = 0;
+};
+
+// Builds the objects of a checked file into the running engine.
+class ObjectBuilder {
+public:
+    // Builds every root of the file (under `parent` if given), then runs Awake and OnEnable.
+    static std::vector<GameObject*> Build(Engine& engine, const ContentFile& file, Transform* parent,
+                                          Resources& templates);
+};
+
+} // namespace rw

@@ -1,0 +1,321 @@
+#include "Platform/Engine.h"
+
+#include "Platform/Debug.h"
+#include "Platform/GameObject.h"
+#include "Platform/Resources.h"
+#include "Platform/SceneLoader.h"
+#include "Platform/SceneManager.h"
+#include "Platform/Time.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#ifndef ROADWISE_CONTENT_DIR
+#define ROADWISE_CONTENT_DIR "Content"
+#endif
+
+namespace rw {
+namespace {
+Engine* current = nullptr;
+// Frames longer than this run no more fixed steps than this allows, so a stall does not snowball.
+constexpr double MaximumStepSeconds = 1.0 / 3.0;
+} // namespace
+
+Engine::Engine(std::filesystem::path contentDir) : contentDir_(std::move(contentDir)), previous_(current) {
+    current = this;
+    Time::Reset();
+    resources_ = std::make_unique<Resources>(contentDir_ / "Resources");
+    scenes_ = std::make_unique<SceneManager>(*this, contentDir_ / "Scenes");
+    sceneLoader_ = std::make_unique<SceneLoader>(*scenes_);
+}
+
+Engine::~Engine() {
+    sceneLoader_.reset();
+    // Components may still reach the engine while they are torn down.
+    for (auto& c : coroutines_)
+        if (c.handle) c.handle.destroy();
+    coroutines_.clear();
+    for (auto& object : objects_) object->destroyRequested_ = true;
+    objects_.clear();
+    systems_.clear();
+    current = previous_;
+}
+
+Engine& Engine::Current() {
+    if (!current) throw std::logic_error("no engine is running");
+    return *current;
+}
+
+bool Engine::Running() { return current != nullptr; }
+
+std::filesystem::path Engine::DefaultContentDir() {
+    if (const char* dir = std::getenv("ROADWISE_CONTENT"); dir && *dir) return dir;
+    return ROADWISE_CONTENT_DIR;
+}
+
+GameObject& Engine::CreateObject(std::string name, Transform* parent) {
+    objects_.push_back(std::unique_ptr<GameObject>(new GameObject(std::move(name))));
+    GameObject& object = *objects_.back();
+    if (parent) object.transform().SetParent(parent, false);
+    return object;
+}
+
+void Engine::RegisterComponent(Component& c) {
+    components_.push_back(&c);
+    if (!building() && c.gameObject().activeInHierarchy()) ActivateComponent(c);
+}
+
+void Engine::ActivateComponent(Component& c) {
+    if (c.destroyRequested_) return;
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        c.Awake();
+    }
+    // Awake may have deactivated the object or disabled the component.
+    if (c.enabled_ && !c.enabledCalled_ && c.gameObject().activeInHierarchy()) {
+        c.enabledCalled_ = true;
+        c.OnEnable();
+        if (!c.started_ && !c.startQueued_) {
+            c.startQueued_ = true;
+            pendingStarts_.push_back(&c);
+        }
+    }
+}
+
+void Engine::DeactivateComponent(Component& c) {
+    if (c.enabledCalled_) {
+        c.enabledCalled_ = false;
+        c.OnDisable();
+    }
+}
+
+void Engine::WakeUp(GameObject& root) {
+    if (!root.activeInHierarchy()) return;
+    // Copy: Awake may add components or children.
+    std::vector<Component*> own;
+    for (auto& c : root.components_) own.push_back(c.get());
+    for (Component* c : own) ActivateComponent(*c);
+    const auto children = root.transform().children();
+    for (Transform* child : children) WakeUp(child->gameObject());
+}
+
+void Engine::SetHierarchyActive(GameObject& object, bool parentActive) {
+    const bool nowActive = parentActive && object.activeSelf_;
+    if (nowActive == object.activeInHierarchy_) return;
+    object.activeInHierarchy_ = nowActive;
+    if (!building()) {
+        std::vector<Component*> own;
+        for (auto& c : object.components_) own.push_back(c.get());
+        for (Component* c : own) {
+            if (nowActive) {
+                ActivateComponent(*c);
+            } else {
+                DeactivateComponent(*c);
+                StopCoroutines(*c);
+            }
+        }
+    }
+    const auto children = object.transform().children();
+    for (Transform* child : children) SetHierarchyActive(child->gameObject(), object.activeInHierarchy_);
+}
+
+void Engine::RequestDestroy(GameObject& object) {
+    if (object.destroyRequested_) return;
+    std::vector<GameObject*> stack{&object};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        o->destroyRequested_ = true;
+        for (Transform* child : o->transform().children()) stack.push_back(&child->gameObject());
+    }
+    pendingObjectDestroys_.push_back(&object);
+}
+
+void Engine::RequestDestroy(Component& component) {
+    if (component.destroyRequested_) return;
+    component.destroyRequested_ = true;
+    pendingComponentDestroys_.push_back(&component);
+}
+
+void Engine::TearDown(Component& c) {
+    if (c.tornDown_) return;
+    c.tornDown_ = true;
+    c.destroyRequested_ = true;
+    DeactivateComponent(c);
+    StopCoroutines(c);
+    c.CancelInvoke();
+    if (c.awoken_) c.OnDestroy();
+    needsCompaction_ = true;
+}
+
+void Engine::DestroyNow(GameObject& object) {
+    if (object.tornDown_) return;
+    object.tornDown_ = true;
+    object.destroyRequested_ = true;
+    const auto children = object.transform().children();
+    for (Transform* child : children) DestroyNow(child->gameObject());
+    for (std::size_t i = 0; i < object.components_.size(); ++i) TearDown(*object.components_[i]);
+    object.transform().SetParent(nullptr, true);
+    needsCompaction_ = true;
+}
+
+void Engine::DestroySceneObjects() {
+    ProcessDestroys();
+    std::vector<GameObject*> roots;
+    for (auto& o : objects_)
+        if (!o->transform().parent() && !o->persistent_) roots.push_back(o.get());
+    for (GameObject* root : roots) DestroyNow(*root);
+    ProcessDestroys();
+    Compact();
+}
+
+void Engine::RunPendingStarts() {
+    // Start may enable further components: take the list as it grows.
+    for (std::size_t i = 0; i < pendingStarts_.size(); ++i) {
+        Component* c = pendingStarts_[i];
+        c->startQueued_ = false;
+        if (c->destroyRequested_ || c->started_) continue;
+        if (!c->isActiveAndEnabled()) continue; // queued again on its next activation
+        c->started_ = true;
+        c->Start();
+    }
+    pendingStarts_.clear();
+}
+
+void Engine::StartCoroutine(Component& owner, Task sequence) {
+    Task::Handle handle = sequence.Release();
+    if (!handle) return;
+    coroutines_.push_back({&owner, handle});
+    const std::size_t index = coroutines_.size() - 1;
+    Task::Handle outer = resuming_;
+    resuming_ = handle;
+    handle.resume();
+    resuming_ = outer;
+    RunningCoroutine& entry = coroutines_[index];
+    if (handle.done() || entry.stopped) {
+        handle.destroy();
+        entry.handle = nullptr;
+        entry.stopped = true;
+    }
+}
+
+void Engine::StopCoroutines(const Component& owner) {
+    for (auto& c : coroutines_) {
+        if (c.owner != &owner || c.stopped) continue;
+        c.stopped = true;
+        // A sequence that stops its own object is torn down once it has suspended.
+        if (c.handle != resuming_) {
+            c.handle.destroy();
+            c.handle = nullptr;
+        }
+    }
+}
+
+void Engine::ResumeCoroutines() {
+    const std::size_t count = coroutines_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (coroutines_[i].stopped) continue;
+        Task::Handle handle = coroutines_[i].handle;
+        const WaitCondition& wait = handle.promise().wait;
+        bool ready = false;
+        switch (wait.kind) {
+        case WaitCondition::Kind::NextFrame: ready = Time::frameCount() > wait.frame; break;
+        case WaitCondition::Kind::GameTime: ready = Time::time() + 1e-9 >= wait.until; break;
+        case WaitCondition::Kind::UnscaledTime: ready = Time::unscaledTime() + 1e-9 >= wait.until; break;
+        }
+        if (!ready) continue;
+        resuming_ = handle;
+        handle.resume();
+        resuming_ = nullptr;
+        RunningCoroutine& entry = coroutines_[i];
+        if (handle.done() || entry.stopped) {
+            handle.destroy();
+            entry.handle = nullptr;
+            entry.stopped = true;
+        }
+    }
+    std::erase_if(coroutines_, [](const RunningCoroutine& c) { return c.stopped && !c.handle; });
+}
+
+void Engine::ProcessDestroys() {
+    // Destruction may request more destruction: run until settled.
+    while (!pendingComponentDestroys_.empty() || !pendingObjectDestroys_.empty()) {
+        auto components = std::move(pendingComponentDestroys_);
+        pendingComponentDestroys_.clear();
+        for (Component* c : components) TearDown(*c);
+        auto objects = std::move(pendingObjectDestroys_);
+        pendingObjectDestroys_.clear();
+        for (GameObject* o : objects) DestroyNow(*o);
+    }
+    if (needsCompaction_) Compact();
+}
+
+void Engine::Compact() {
+    needsCompaction_ = false;
+    std::erase_if(components_, [](Component* c) { return c->destroyRequested_; });
+    std::erase_if(pendingStarts_, [](Component* c) { return c->destroyRequested_; });
+    for (auto& o : objects_) {
+        if (o->destroyRequested_) continue;
+        std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->destroyRequested_; });
+    }
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyRequested_; });
+}
+
+void Engine::Step(float frameSeconds) {
+    Time::inFixedStep_ = false;
+    Time::unscaledDeltaTime_ = frameSeconds;
+    Time::deltaTime_ = frameSeconds * Time::timeScale_;
+    Time::unscaledTime_ += frameSeconds;
+    Time::time_ += Time::deltaTime_;
+    ++Time::frameCount_;
+
+    RunPendingStarts();
+
+    fixedAccumulator_ += std::min<double>(Time::deltaTime_, MaximumStepSeconds);
+    const double fixedStep = Time::fixedDeltaTime_;
+    while (fixedAccumulator_ + 1e-9 >= fixedStep) {
+        fixedAccumulator_ -= fixedStep;
+        Time::inFixedStep_ = true;
+        const std::size_t count = components_.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            Component* c = components_[i];
+            if (c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
+        }
+        for (auto& system : systems_) system->FixedStep(Time::fixedDeltaTime_);
+        Time::inFixedStep_ = false;
+    }
+
+    RunPendingStarts();
+    {
+        const std::size_t count = components_.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            Component* c = components_[i];
+            if (c->started_ && c->isActiveAndEnabled()) c->Update();
+        }
+    }
+    invokes_.RunDue(Time::time_);
+    ResumeCoroutines();
+    {
+        const std::size_t count = components_.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            Component* c = components_[i];
+            if (c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
+        }
+    }
+    for (auto& system : systems_) system->FrameEnd();
+
+    ProcessDestroys();
+    sceneLoader_->FrameEnd();
+    scenes_->FrameEnd();
+}
+
+void Time::Reset() {
+    deltaTime_ = unscaledDeltaTime_ = 0;
+    fixedDeltaTime_ = 0.02f;
+    time_ = unscaledTime_ = 0;
+    timeScale_ = 1;
+    frameCount_ = 0;
+    inFixedStep_ = false;
+}
+
+} // namespace rw

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "Platform/Coroutine.h"
+#include "Platform/EngineSystem.h"
+#include "Platform/InvokeScheduler.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace rw {
+
+class Component;
+class GameObject;
+class Resources;
+class SceneLoader;
+class SceneManager;
+class Transform;
+
+// The running game world: every object, the frame loop and the services on it. One engine runs at a
+// time; components reach it through Engine::Current().
+class Engine {
+public:
+    // `contentDir` holds Scenes/ and Resources/.
+    explicit Engine(std::filesystem::path contentDir = DefaultContentDir());
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();
+    static bool Running();
+    // $ROADWISE_CONTENT, else the project's Content folder.
+    static std::filesystem::path DefaultContentDir();
+
+    // One frame of the given length in seconds: starts, fixed steps, updates, delayed calls,
+    // step sequences, late updates, then destruction and scene switches.
+    void Step(float frameSeconds);
+
+    const std::filesystem::path& contentDir() const { return contentDir_; }
+    SceneManager& scenes() { return *scenes_; }
+    Resources& resources() { return *resources_; }
+    SceneLoader& sceneLoader() { return *sceneLoader_; }
+    InvokeScheduler& invokes() { return invokes_; }
+
+    template <class T, class... Args> T& AddSystem(Args&&... args) {
+        auto system = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *system;
+        systems_.push_back(std::move(system));
+        return ref;
+    }
+    template <class T> T* GetSystem() const {
+        for (const auto& s : systems_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+
+    GameObject& CreateObject(std::string name, Transform* parent);
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    std::size_t componentCount() const { return components_.size(); }
+
+    // While objects are being built from a file, their lifecycle steps wait; WakeUp then runs
+    // Awake and OnEnable through the built hierarchy.
+    class BuildScope {
+    public:
+        explicit BuildScope(Engine& e) : engine_(e) { ++engine_.buildDepth_; }
+        ~BuildScope() { --engine_.buildDepth_; }
+        BuildScope(const BuildScope&) = delete;
+        BuildScope& operator=(const BuildScope&) = delete;
+
+    private:
+        Engine& engine_;
+    };
+    bool building() const { return buildDepth_ > 0; }
+    void WakeUp(GameObject& root);
+
+    // Destroys every root object that is not kept across scene changes, at once.
+    void DestroySceneObjects();
+
+private:
+    friend class Component;
+    friend class GameObject;
+    friend class Transform;
+
+    void RegisterComponent(Component& c);
+    void ActivateComponent(Component& c);
+    void DeactivateComponent(Component& c);
+    void SetHierarchyActive(GameObject& object, bool parentActive);
+    void RequestDestroy(GameObject& object);
+    void RequestDestroy(Component& component);
+    void DestroyNow(GameObject& object);
+    void TearDown(Component& component);
+    void RunPendingStarts();
+    void ResumeCoroutines();
+    void ProcessDestroys();
+    void Compact();
+    void StartCoroutine(Component& owner, Task sequence);
+    void StopCoroutines(const Component& owner);
+
+    std::filesystem::path contentDir_;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> components_;
+    std::vector<Component*> pendingStarts_;
+    std::vector<GameObject*> pendingObjectDestroys_;
+    std::vector<Component*> pendingComponentDestroys_;
+    bool needsCompaction_ = false;
+
+    struct RunningCoroutine {
+        Component* owner;
+        Task::Handle handle;
+        bool stopped = false;
+    };
+    std::vector<RunningCoroutine> coroutines_;
+    Task::Handle resuming_ = nullptr;
+
+    InvokeScheduler invokes_;
+    double fixedAccumulator_ = 0;
+    int buildDepth_ = 0;
+    std::vector<std::unique_ptr<EngineSystem>> systems_;
+    std::unique_ptr<Resources> resources_;
+    std::unique_ptr<SceneManager> scenes_;
+    std::unique_ptr<SceneLoader> sceneLoader_;
+    Engine* previous_ = nullptr;
+};
+
+} // namespace rw

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+
+namespace rw {
+
+namespace Mathf {
+inline constexpr float PI = 3.14159265358979f;
+inline constexpr float Deg2Rad = PI / 180.0f;
+inline constexpr float Rad2Deg = 180.0f / PI;
+inline float Clamp(float v, float lo, float hi) { return std::clamp(v, lo, hi); }
+inline float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
+inline float MoveTowards(float current, float target, float maxDelta) {
+    if (std::fabs(target - current) <= maxDelta) return target;
+    return current + (target > current ? maxDelta : -maxDelta);
+}
+} // namespace Mathf
+
+struct Vector2 {
+    float x = 0, y = 0;
+    friend Vector2 operator+(Vector2 a, Vector2 b) { return {a.x + b.x, a.y + b.y}; }
+    friend Vector2 operator-(Vector2 a, Vector2 b) { return {a.x - b.x, a.y - b.y}; }
+    friend Vector2 operator*(Vector2 a, float s) { return {a.x * s, a.y * s}; }
+    friend bool operator==(Vector2, Vector2) = default;
+    float magnitude() const { return std::sqrt(x * x + y * y); }
+};
+
+struct Vector3 {
+    float x = 0, y = 0, z = 0;
+
+    static constexpr Vector3 zero() { return {0, 0, 0}; }
+    static constexpr Vector3 one() { return {1, 1, 1}; }
+    static constexpr Vector3 up() { return {0, 1, 0}; }
+    static constexpr Vector3 forward() { return {0, 0, 1}; }
+    static constexpr Vector3 right() { return {1, 0, 0}; }
+
+    Vector3& operator+=(Vector3 o) { x += o.x, y += o.y, z += o.z; return *this; }
+    Vector3& operator-=(Vector3 o) { x -= o.x, y -= o.y, z -= o.z; return *this; }
+    friend Vector3 operator+(Vector3 a, Vector3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+    friend Vector3 operator-(Vector3 a, Vector3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+    friend Vector3 operator-(Vector3 a) { return {-a.x, -a.y, -a.z}; }
+    friend Vector3 operator*(Vector3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
+    friend Vector3 operator*(float s, Vector3 a) { return a * s; }
+    friend Vector3 operator/(Vector3 a, float s) { return {a.x / s, a.y / s, a.z / s}; }
+    friend bool operator==(Vector3, Vector3) = default;
+
+    float sqrMagnitude() const { return x * x + y * y + z * z; }
+    float magnitude() const { return std::sqrt(sqrMagnitude()); }
+    Vector3 normalized() const {
+        const float m = magnitude();
+        return m > 1e-6f ? *this / m : zero();
+    }
+    static Vector3 Scale(Vector3 a, Vector3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+    static float Dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+    static Vector3 Cross(Vector3 a, Vector3 b) {
+        return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+    }
+    static float Distance(Vector3 a, Vector3 b) { return (a - b).magnitude(); }
+    static Vector3 Lerp(Vector3 a, Vector3 b, float t) { return a + (b - a) * Mathf::Clamp01(t); }
+};
+
+// Rotation as a unit quaternion. Euler angles are in degrees and apply about Z, then X, then Y.
+struct Quaternion {
+    float x = 0, y = 0, z = 0, w = 1;
+
+    static constexpr Quaternion identity() { return {0, 0, 0, 1}; }
+    static Quaternion AngleAxis(float degrees, Vector3 axis);
+    static Quaternion Euler(float x, float y, float z);
+    static Quaternion Euler(Vector3 e) { return Euler(e.x, e.y, e.z); }
+    static Quaternion LookRotation(Vector3 forward, Vector3 up = Vector3::up());
+    static Quaternion Slerp(Quaternion a, Quaternion b, float t);
+    static float Dot(Quaternion a, Quaternion b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+    static float Angle(Quaternion a, Quaternion b);
+
+    Vector3 eulerAngles() const;
+    Quaternion inverse() const { return {-x, -y, -z, w}; }
+    Quaternion normalized() const;
+
+    friend Quaternion operator*(Quaternion a, Quaternion b) {
+        return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+                a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+    }
+    friend Vector3 operator*(Quaternion q, Vector3 v) {
+        const Vector3 u{q.x, q.y, q.z};
+        const Vector3 t = Vector3::Cross(u, v) * 2.0f;
+        return v + t * q.w + Vector3::Cross(u, t);
+    }
+    friend bool operator==(Quaternion, Quaternion) = default;
+};
+
+struct Color {
+    float r = 0, g = 0, b = 0, a = 1;
+
+    static constexpr Color white() { return {1, 1, 1, 1}; }
+    static constexpr Color black() { return {0, 0, 0, 1}; }
+    static constexpr Color clear() { return {0, 0, 0, 0}; }
+    static constexpr Color red() { return {1, 0, 0, 1}; }
+    static constexpr Color green() { return {0, 1, 0, 1}; }
+    static constexpr Color yellow() { return {1, 0.92f, 0.016f, 1}; }
+    friend bool operator==(Color, Color) = default;
+};
+
+} // namespace rw

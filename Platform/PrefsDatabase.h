@@ -1,0 +1,108 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace rw {
+
+// The kinds a preference value can have. The numbers are the `kind` column of the file: never renumber them.
+enum class PrefKind { Int = 0, Float = 1, String = 2 };
+
+std::string_view ToString(PrefKind kind);
+
+// A stored value; its index is its PrefKind.
+using PrefValue = std::variant<int, float, std::string>;
+
+struct PrefEntry {
+    std::string key;
+    PrefValue value;
+    PrefKind kind() const { return static_cast<PrefKind>(value.index()); }
+};
+
+// The player's saved preferences: a key-value store kept in an SQLite file.
+//
+// Everything is loaded into memory when the store opens, so reads never touch the disk. Every write goes to
+// the file before the call returns and survives the process being killed right after. Keys are
+// case-sensitive. A key read as another kind than it holds reads as that kind's zero value; writing a key
+// with another kind replaces its kind.
+//
+// A file that is damaged or is not a Roadwise preferences file is never written to: it is moved aside to
+// `<name>.damaged-YYYYMMDD-HHMMSS` and a fresh store starts at its path. When the file cannot be opened or
+// created at all the store logs one error and keeps its values in memory only.
+//
+// Not thread-safe: use one store from one thread. The in-memory copy does not see writes that another
+// process makes to the same file after this store opened it.
+class PrefsDatabase {
+public:
+    explicit PrefsDatabase(std::filesystem::path file);
+    // A store with no file, for tests and tools.
+    static std::unique_ptr<PrefsDatabase> InMemory();
+    ~PrefsDatabase();
+
+    PrefsDatabase(const PrefsDatabase&) = delete;
+    PrefsDatabase& operator=(const PrefsDatabase&) = delete;
+
+    int GetInt(std::string_view key) const;
+    float GetFloat(std::string_view key) const;
+    // The empty string when the key is absent or holds another kind. The reference stays valid until the
+    // key is next written.
+    const std::string& GetString(std::string_view key) const;
+    bool HasKey(std::string_view key) const;
+
+    void SetInt(std::string_view key, int value);
+    void SetFloat(std::string_view key, float value);
+    void SetString(std::string_view key, std::string_view value);
+
+    // Every entry, sorted by key (byte order).
+    std::vector<PrefEntry> Entries() const;
+    std::size_t size() const { return values_.size(); }
+
+    // The file given at construction; empty for an in-memory store.
+    const std::filesystem::path& file() const { return file_; }
+    // Whether writes reach the file (false for an in-memory store and for a file that could not be opened).
+    bool durable() const { return db_ != nullptr; }
+
+    // $ROADWISE_PREFS if set; else $XDG_DATA_HOME/roadwise/prefs.db; else ~/.local/share/roadwise/prefs.db.
+    static std::filesystem::path DefaultFile();
+    static std::filesystem::path FileInDataDir(const std::filesystem::path& dataDir);
+
+    // Written to the header of every preferences file, so that a foreign SQLite file is not taken for ours.
+    static constexpr int kApplicationId = 0x52575046; // "RWPF"
+    static constexpr int kSchemaVersion = 1;
+
+private:
+    struct InMemoryTag {};
+    explicit PrefsDatabase(InMemoryTag) {}
+
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const noexcept {
+            return std::hash<std::string_view>{}(key);
+        }
+    };
+    using ValueMap = std::unordered_map<std::string, PrefValue, KeyHash, std::equal_to<>>;
+
+    void Open();
+    bool OpenForWriting(bool fresh, std::string& error);
+    void CloseFile();
+    void Store(std::string_view key, PrefValue value);
+    bool Write(std::string_view key, const PrefValue& value);
+
+    std::filesystem::path file_;
+    ValueMap values_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    bool writeFailing_ = false; // the last write failed and was logged; log again only after one succeeds
+};
+
+} // namespace rw

@@ -1,0 +1,276 @@
+#pragma once
+
+#include "Platform/Component.h"
+#include "Platform/ContentError.h"
+#include "Platform/Json.h"
+#include "Platform/Math.h"
+
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace rw {
+
+class Component;
+class GameObject;
+class Transform;
+
+// Turns a reference written in a file ({"ref": "id"}) into an object. A scene being loaded answers
+// once all of its objects exist; at run time the answer comes at once.
+class ReferenceResolver {
+public:
+    virtual ~ReferenceResolver() = default;
+    virtual void Resolve(const Json& reference, std::function<void(GameObject*)> assign) = 0;
+};
+
+// A resolver for values that may hold no reference (operation arguments).
+class NoReferences final : public ReferenceResolver {
+public:
+    void Resolve(const Json&, std::function<void(GameObject*)>) override {
+        throw ContentError("a reference is not allowed here");
+    }
+};
+
+// Reads a field value from JSON and writes it back. Specialised per field type below.
+template <class T, class Enable = void> struct FieldCodec;
+
+template <> struct FieldCodec<bool> {
+    static void Read(const Json& j, bool& out, ReferenceResolver&) {
+        if (!j.is_boolean()) throw ContentError("expected true or false");
+        out = j.get<bool>();
+    }
+    static Json Write(bool v) { return v; }
+};
+
+template <class T> struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+    static void Read(const Json& j, T& out, ReferenceResolver&) {
+        if (!j.is_number_integer()) throw ContentError("expected a whole number");
+        out = j.get<T>();
+    }
+    static Json Write(T v) { return v; }
+};
+
+template <class T> struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+    static void Read(const Json& j, T& out, ReferenceResolver&) {
+        if (!j.is_number()) throw ContentError("expected a number");
+        out = j.get<T>();
+    }
+    static Json Write(T v) { return v; }
+};
+
+template <class T> struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
+    static void Read(const Json& j, T& out, ReferenceResolver&) {
+        if (!j.is_number_integer()) throw ContentError("expected a whole number (enumeration value)");
+        out = static_cast<T>(j.get<std::underlying_type_t<T>>());
+    }
+    static Json Write(T v) { return static_cast<std::underlying_type_t<T>>(v); }
+};
+
+template <> struct FieldCodec<std::string> {
+    static void Read(const Json& j, std::string& out, ReferenceResolver&) {
+        if (!j.is_string()) throw ContentError("expected a text");
+        out = j.get<std::string>();
+    }
+    static Json Write(const std::string& v) { return v; }
+};
+
+// Reads an array of N numbers.
+void ReadNumbers(const Json& j, std::span<float> out, std::size_t minimum);
+
+template <> struct FieldCodec<Vector2> {
+    static void Read(const Json& j, Vector2& v, ReferenceResolver&) { ReadNumbers(j, {&v.x, 2}, 2); }
+    static Json Write(Vector2 v) { return Json::array({v.x, v.y}); }
+};
+template <> struct FieldCodec<Vector3> {
+    static void Read(const Json& j, Vector3& v, ReferenceResolver&) { ReadNumbers(j, {&v.x, 3}, 3); }
+    static Json Write(Vector3 v) { return Json::array({v.x, v.y, v.z}); }
+};
+// Rotations are written as Euler angles in degrees.
+template <> struct FieldCodec<Quaternion> {
+    static void Read(const Json& j, Quaternion& q, ReferenceResolver& r);
+    static Json Write(Quaternion q);
+};
+// Colours are [r, g, b] or [r, g, b, a], components 0 to 1.
+template <> struct FieldCodec<Color> {
+    static void Read(const Json& j, Color& c, ReferenceResolver&) { ReadNumbers(j, {&c.r, 4}, 3); }
+    static Json Write(Color c) { return Json::array({c.r, c.g, c.b, c.a}); }
+};
+
+Json WriteObjectReference(const GameObject* object);
+GameObject* ExpectObject(GameObject* object);
+
+template <> struct FieldCodec<GameObject*> {
+    static void Read(const Json& j, GameObject*& out, ReferenceResolver& r) {
+        out = nullptr;
+        if (!j.is_null()) r.Resolve(j, [&out](GameObject* o) { out = o; });
+    }
+    static Json Write(const GameObject* v) { return WriteObjectReference(v); }
+};
+
+Transform* TransformOf(GameObject* object);
+GameObject* ObjectOf(const Component* component);
+[[noreturn]] void ThrowMissingComponent(GameObject* object, std::string_view typeName);
+template <class T> std::string_view TypeNameOf();
+// Deferred to the point of use, where GameObject is complete.
+template <class U, class G> U* GetComponentOf(G& object) { return object.template GetComponent<U>(); }
+
+template <> struct FieldCodec<Transform*> {
+    static void Read(const Json& j, Transform*& out, ReferenceResolver& r) {
+        out = nullptr;
+        if (!j.is_null()) r.Resolve(j, [&out](GameObject* o) { out = TransformOf(o); });
+    }
+    static Json Write(const Transform* v);
+};
+
+// A reference to a component: the file names the object, the field's type names the component.
+template <class T> struct FieldCodec<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+    static void Read(const Json& j, T*& out, ReferenceResolver& r) {
+        out = nullptr;
+        if (j.is_null()) return;
+        r.Resolve(j, [&out](GameObject* o) {
+            out = o ? GetComponentOf<T>(*o) : nullptr;
+            if (o && !out) ThrowMissingComponent(o, TypeNameOf<T>());
+        });
+    }
+    static Json Write(const T* v) { return WriteObjectReference(v ? ObjectOf(v) : nullptr); }
+};
+
+template <class T> struct FieldCodec<std::vector<T>> {
+    static void Read(const Json& j, std::vector<T>& out, ReferenceResolver& r) {
+        if (!j.is_array()) throw ContentError("expected an array");
+        out.assign(j.size(), T{});
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            try {
+                FieldCodec<T>::Read(j[i], out[i], r);
+            } catch (const ContentError& e) {
+                throw ContentError("element " + std::to_string(i) + ": " + e.what());
+            }
+        }
+    }
+    static Json Write(const std::vector<T>& v) {
+        Json a = Json::array();
+        for (const auto& e : v) a.push_back(FieldCodec<T>::Write(e));
+        return a;
+    }
+};
+
+template <> struct FieldCodec<Json> {
+    static void Read(const Json& j, Json& out, ReferenceResolver&) { out = j; }
+    static Json Write(const Json& v) { return v; }
+};
+
+struct FieldInfo {
+    std::string name;
+    std::function<void(Component&, const Json&, ReferenceResolver&)> read;
+    std::function<Json(const Component&)> write;
+};
+
+struct OperationInfo {
+    std::string name;
+    std::size_t arity = 0;
+    std::function<void(Component&, std::span<const Json>)> call;
+};
+
+// Everything the engine knows of one component class: how to make it, its fields and operations by name.
+class TypeInfo {
+public:
+    std::string name;
+    std::type_index type = typeid(void);
+    std::function<std::unique_ptr<Component>()> create; // empty for abstract classes
+    std::function<bool(const Component&)> isInstance;
+    std::vector<FieldInfo> fields;
+    std::vector<OperationInfo> operations;
+    std::vector<std::type_index> bases;
+
+    const FieldInfo* FindField(std::string_view fieldName) const;
+    const OperationInfo* FindOperation(std::string_view operationName) const;
+};
+
+class TypeRegistry {
+public:
+    static TypeRegistry& Instance();
+
+    TypeInfo& Add(std::string name, std::type_index type);
+    const TypeInfo* Find(std::string_view name) const;
+    const TypeInfo* Find(std::type_index type) const;
+    const TypeInfo* Find(const Component& component) const { return Find(typeid(component)); }
+
+private:
+    std::unordered_map<std::string, std::unique_ptr<TypeInfo>> byName_;
+    std::unordered_map<std::type_index, TypeInfo*> byType_;
+};
+
+template <class T> std::string_view TypeNameOf() {
+    const TypeInfo* info = TypeRegistry::Instance().Find(typeid(T));
+    return info ? std::string_view(info->name) : std::string_view(typeid(T).name());
+}
+
+namespace detail {
+template <class A> std::decay_t<A> ReadArgument(const Json& j) {
+    std::decay_t<A> value{};
+    NoReferences none;
+    FieldCodec<std::decay_t<A>>::Read(j, value, none);
+    return value;
+}
+} // namespace detail
+
+// One registration per component class, kept in a static of the class's source file:
+//
+//   static const auto registration = Reflect<HideInSeconds>("HideInSeconds")
+//       .Field("secondsToHide", &HideInSeconds::secondsToHide)
+//       .Operation("hideThis", &HideInSeconds::hideThis);
+template <class T> class Reflect {
+public:
+    explicit Reflect(std::string name) : info_(TypeRegistry::Instance().Add(std::move(name), typeid(T))) {
+        if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
+            info_.create = [] { return std::unique_ptr<Component>(new T()); };
+        info_.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+    }
+
+    // Fields and operations of a registered base class count as this class's own.
+    template <class Base> Reflect& Extends() {
+        static_assert(std::is_base_of_v<Base, T>);
+        info_.bases.emplace_back(typeid(Base));
+        return *this;
+    }
+
+    template <class C, class F> Reflect& Field(std::string name, F C::*member) {
+        static_assert(std::is_base_of_v<C, T>);
+        info_.fields.push_back(FieldInfo{
+            std::move(name),
+            [member](Component& c, const Json& j, ReferenceResolver& r) {
+                FieldCodec<F>::Read(j, static_cast<T&>(c).*member, r);
+            },
+            [member](const Component& c) { return FieldCodec<F>::Write(static_cast<const T&>(c).*member); }});
+        return *this;
+    }
+
+    template <class C, class... A> Reflect& Operation(std::string name, void (C::*fn)(A...)) {
+        static_assert(std::is_base_of_v<C, T>);
+        info_.operations.push_back(OperationInfo{std::move(name), sizeof...(A),
+                                                 [fn](Component& c, std::span<const Json> args) {
+                                                     Call(static_cast<T&>(c), fn, args,
+                                                          std::index_sequence_for<A...>{});
+                                                 }});
+        return *this;
+    }
+
+private:
+    template <class C, class... A, std::size_t... I>
+    static void Call(T& target, void (C::*fn)(A...), std::span<const Json> args, std::index_sequence<I...>) {
+        if (args.size() != sizeof...(A))
+            throw ContentError("expects " + std::to_string(sizeof...(A)) + " argument(s), got " +
+                               std::to_string(args.size()));
+        (target.*fn)(detail::ReadArgument<A>(args[I])...);
+    }
+
+    TypeInfo& info_;
+};
+
+} // namespace rw

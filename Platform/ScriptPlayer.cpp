@@ -1,0 +1,174 @@
+#include "Platform/ScriptPlayer.h"
+
+#include "Platform/Engine.h"
+#include "Platform/GameObject.h"
+#include "Platform/Reflection.h"
+#include "Platform/UI/Text.h"
+
+#include <algorithm>
+#include <fstream>
+#include <vector>
+
+namespace rw {
+namespace {
+
+const char* const knownVerbs[] = {"call", "set", "activate", "print"};
+
+// References in a script's "set" name objects by path or name, and are answered at once.
+class PathReferences final : public ReferenceResolver {
+public:
+    explicit PathReferences(std::function<GameObject*(const std::string&)> find) : find_(std::move(find)) {}
+    void Resolve(const Json& reference, std::function<void(GameObject*)> assign) override {
+        if (!reference.is_object() || !reference.contains("ref") || !reference["ref"].is_string())
+            throw ContentError("expected a reference {\"ref\": \"<object path>\"} or null");
+        GameObject* object = find_(reference["ref"].get<std::string>());
+        if (!object) throw ContentError("no object '" + reference["ref"].get<std::string>() + "'");
+        assign(object);
+    }
+
+private:
+    std::function<GameObject*(const std::string&)> find_;
+};
+
+} // namespace
+
+ScriptPlayer::ScriptPlayer(const std::filesystem::path& file, Emit emit) : emit_(std::move(emit)) {
+    std::ifstream in(file);
+    if (!in) {
+        emit_({{"event", "error"}, {"message", "script " + file.string() + " cannot be opened"}});
+        return;
+    }
+    std::string text;
+    for (int line = 1; std::getline(in, text); ++line) {
+        if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
+        const Action action{line, Json::parse(text, nullptr, false)};
+        if (action.spec.is_discarded() || !action.spec.is_object()) {
+            Fail(action, "not a JSON object");
+            continue;
+        }
+        const Json& s = action.spec;
+        if (!s.contains("at") || !s["at"].is_number()) {
+            Fail(action, "\"at\" must be a number of seconds");
+            continue;
+        }
+        if (!s.contains("do") || !s["do"].is_string() ||
+            std::find(std::begin(knownVerbs), std::end(knownVerbs), s["do"].get<std::string>()) == std::end(knownVerbs)) {
+            Fail(action, "\"do\" must be one of call, set, activate, print");
+            continue;
+        }
+        actions_.push_back(action);
+    }
+}
+
+void ScriptPlayer::Run(double now, const std::string& activeScene) {
+    while (next_ < actions_.size()) {
+        const Action& action = actions_[next_];
+        if (now + 1e-9 < action.spec["at"].get<double>()) return;
+        if (action.spec.contains("scene") && action.spec["scene"] != activeScene) return;
+        ++next_;
+        Perform(action);
+    }
+}
+
+void ScriptPlayer::Fail(const Action& action, const std::string& what) {
+    emit_({{"event", "error"}, {"line", action.line}, {"message", "script line " + std::to_string(action.line) + ": " + what}});
+}
+
+GameObject* ScriptPlayer::FindObject(const std::string& path) const {
+    // Active objects first, then inactive ones, so that "activate" reaches hidden objects.
+    const auto& objects = Engine::Current().objects();
+    const std::size_t slash = path.find('/');
+    for (const bool wantActive : {true, false}) {
+        for (const auto& o : objects) {
+            if (o->isDestroyed() || o->activeInHierarchy() != wantActive) continue;
+            if (slash == std::string::npos) {
+                if (o->name == path) return o.get();
+            } else if (!o->transform().parent() && o->name == path.substr(0, slash)) {
+                if (Transform* t = o->transform().Find(path.substr(slash + 1))) return &t->gameObject();
+            }
+        }
+    }
+    return nullptr;
+}
+
+Component* ScriptPlayer::FindComponent(const Action& action, GameObject* object) {
+    const std::string typeName = action.spec["component"].get<std::string>();
+    const TypeInfo* type = TypeRegistry::Instance().Find(typeName);
+    if (!type) {
+        Fail(action, "unknown component '" + typeName + "'");
+        return nullptr;
+    }
+    if (object) {
+        Component* c = object->GetComponent(typeName);
+        if (!c) Fail(action, "object '" + object->path() + "' has no " + typeName);
+        return c;
+    }
+    for (const bool wantActive : {true, false})
+        for (const auto& o : Engine::Current().objects())
+            if (!o->isDestroyed() && o->activeInHierarchy() == wantActive)
+                if (Component* c = o->GetComponent(typeName)) return c;
+    Fail(action, "no " + typeName + " in the loaded scenes");
+    return nullptr;
+}
+
+void ScriptPlayer::Perform(const Action& action) {
+    const Json& s = action.spec;
+    const std::string verb = s["do"];
+    GameObject* object = nullptr;
+    if (s.contains("object")) {
+        if (!s["object"].is_string()) return Fail(action, "\"object\" must be a path or a name");
+        object = FindObject(s["object"]);
+        if (!object) return Fail(action, "no object '" + s["object"].get<std::string>() + "'");
+    }
+    Component* component = nullptr;
+    if (s.contains("component")) {
+        if (!s["component"].is_string()) return Fail(action, "\"component\" must be a type name");
+        component = FindComponent(action, object);
+        if (!component) return;
+    }
+
+    try {
+        if (verb == "activate") {
+            if (!s.contains("value") || !s["value"].is_boolean()) return Fail(action, "\"value\" must be true or false");
+            GameObject* target = object ? object : component ? &component->gameObject() : nullptr;
+            if (!target) return Fail(action, "activate needs an \"object\" or a \"component\"");
+            target->SetActive(s["value"].get<bool>());
+            return;
+        }
+        if (verb == "print" && !s.contains("field")) {
+            const Text* label = object ? object->GetComponent<Text>() : dynamic_cast<const Text*>(component);
+            if (!label) return Fail(action, "print needs a \"field\" unless the target is a text label");
+            emit_({{"event", "print"}, {"line", action.line}, {"value", label->text}});
+            return;
+        }
+        if (!component) return Fail(action, verb + " needs a \"component\"");
+        const TypeInfo& type = *component->typeInfo();
+        if (verb == "call") {
+            if (!s.contains("op") || !s["op"].is_string()) return Fail(action, "call needs an \"op\"");
+            const OperationInfo* op = type.FindOperation(s["op"].get<std::string>());
+            if (!op) return Fail(action, type.name + " has no operation '" + s["op"].get<std::string>() + "'");
+            const Json args = s.value("args", Json::array());
+            if (!args.is_array()) return Fail(action, "\"args\" must be an array");
+            for (const auto& a : args)
+                if (!a.is_number() && !a.is_boolean() && !a.is_string())
+                    return Fail(action, "arguments must be numbers, booleans or texts");
+            const std::vector<Json> list(args.begin(), args.end());
+            op->call(*component, list);
+            return;
+        }
+        if (!s.contains("field") || !s["field"].is_string()) return Fail(action, verb + " needs a \"field\"");
+        const FieldInfo* field = type.FindField(s["field"].get<std::string>());
+        if (!field) return Fail(action, type.name + " has no field '" + s["field"].get<std::string>() + "'");
+        if (verb == "print") {
+            emit_({{"event", "print"}, {"line", action.line}, {"value", field->write(*component)}});
+        } else {
+            if (!s.contains("value")) return Fail(action, "set needs a \"value\"");
+            PathReferences references([this](const std::string& path) { return FindObject(path); });
+            field->read(*component, s["value"], references);
+        }
+    } catch (const ContentError& e) {
+        Fail(action, e.what());
+    }
+}
+
+} // namespace rw

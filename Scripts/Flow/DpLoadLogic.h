@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Platform/Component.h"
+
+#include <vector>
+
+namespace rw {
+
+class GameObject;
+class Text;
+
+// The loading screen's caption and picture: "City" in free ride, else the lesson being loaded with
+// its picture and description.
+class DpLoadLogic : public Component {
+public:
+    std::vector<GameObject*> LevelsImages;       // index = lesson number - 1, inactive in the scene
+    std::vector<GameObject*> LvlDescriptionText; // same indexing
+    Text* LvlNbrTitle = nullptr;
+    GameObject* BgLoading = nullptr;
+    GameObject* BgBehind = nullptr;
+
+    void Start() override;
+};
+
+} // namespace rw

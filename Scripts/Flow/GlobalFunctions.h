@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Platform/Component.h"
+
+namespace rw {
+
+// Game-wide constants, and a component with nothing to do that scenes carry.
+class GlobalFunctions : public Component {
+public:
+    static constexpr int LevelFinishReward = 500;
+    static constexpr int LevelWarningReward = 300;
+    static constexpr int NormalModeTotalLvls = 14;
+    static constexpr int MegaRampModeTotalLvls = 39;
+    static constexpr int BreakModeTotalLvls = 14;
+    static constexpr int ParkingModeTotalLvls = 14;
+};
+
+} // namespace rw

@@ -1,0 +1,26 @@
+#include "Scripts/Flow/NativeAdPause.h"
+
+#include "Platform/GameObject.h"
+#include "Platform/Reflection.h"
+
+namespace rw {
+
+static const auto registration = Reflect<NativeAdPause>("NativeAdPause")
+                                     .Extends<NativeAdPanel>()
+                                     .Operation("HideNativeAd", &NativeAdPause::HideNativeAd);
+
+void NativeAdPause::Awake() {
+    instance = this;
+    NativeAdPanel::Awake();
+}
+
+void NativeAdPause::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void NativeAdPause::HideNativeAd() {
+    if (adNativePanel) adNativePanel->SetActive(false);
+    GameObject::Destroy(this);
+}
+
+} // namespace rw

@@ -1,0 +1,162 @@
+#include "Platform/GameObject.h"
+#include "Tests/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace rw;
+using namespace rw::test;
+
+namespace {
+
+class LifecycleTest : public ::testing::Test {
+protected:
+    void SetUp() override { Recorder::journal.clear(); }
+    std::vector<std::string> Take() { return std::exchange(Recorder::journal, {}); }
+    World world;
+};
+
+Recorder& AddRecorder(GameObject& o, std::string label) { return o.AddComponent<Recorder>(std::move(label)); }
+
+// Shorter than a fixed step, so that only frame updates run.
+constexpr float Short = 0.001f;
+
+TEST_F(LifecycleTest, FirstFrameRunsStartBeforeFixedAndFrameUpdates) {
+    GameObject& o = GameObject::Create("A");
+    AddRecorder(o, "a");
+    EXPECT_EQ(Take(), (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
+    world.engine.Step(0.02f);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"a.Start", "a.FixedUpdate", "a.Update", "a.LateUpdate"}));
+    world.engine.Step(Short); // no fixed step is due yet
+    EXPECT_EQ(Take(), (std::vector<std::string>{"a.Update", "a.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectWakesOnlyWhenActivatedAndDisablesOnEachDeactivation) {
+    GameObject& parent = GameObject::Create("Parent");
+    GameObject& child = GameObject::Create("Child", &parent.transform());
+    parent.SetActive(false);
+    AddRecorder(child, "c");
+    world.engine.Step(0.02f);
+    EXPECT_TRUE(Take().empty());
+    EXPECT_FALSE(child.activeInHierarchy());
+    EXPECT_TRUE(child.activeSelf());
+
+    parent.SetActive(true);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"c.Awake", "c.OnEnable"}));
+    parent.SetActive(false);
+    parent.SetActive(true);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"c.OnDisable", "c.OnEnable"}));
+    world.engine.Step(0.02f);
+    EXPECT_EQ(Take().front(), "c.Start"); // Awake and Start run once only
+    parent.SetActive(false);
+    parent.SetActive(true);
+    world.engine.Step(0.02f);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"c.OnDisable", "c.OnEnable", "c.FixedUpdate", "c.Update", "c.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, DeactivationDuringAFrameSkipsTheRestOfThatFrame) {
+    GameObject& first = GameObject::Create("First");
+    GameObject& second = GameObject::Create("Second");
+    Recorder& a = AddRecorder(first, "a");
+    AddRecorder(second, "b");
+    world.engine.Step(Short);
+    Take();
+    a.duringUpdate = [&] { second.SetActive(false); };
+    world.engine.Step(Short);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"a.Update", "b.OnDisable", "a.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, ComponentAddedDuringAFrameStartsOnTheNextFrame) {
+    GameObject& o = GameObject::Create("O");
+    Recorder& a = AddRecorder(o, "a");
+    world.engine.Step(Short);
+    Take();
+    a.duringUpdate = [&] { AddRecorder(GameObject::Create("New"), "n"); };
+    world.engine.Step(Short);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"a.Update", "n.Awake", "n.OnEnable", "a.LateUpdate"}));
+    world.engine.Step(Short);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"n.Start", "a.Update", "n.Update", "a.LateUpdate", "n.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, DisabledComponentGetsNoStartUntilEnabled) {
+    GameObject& o = GameObject::Create("O");
+    Recorder& a = AddRecorder(o, "a");
+    a.SetEnabled(false);
+    world.engine.Step(0.02f);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.OnDisable"}));
+    a.SetEnabled(true);
+    world.engine.Step(Short);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"a.OnEnable", "a.Start", "a.Update", "a.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameAndTakesTheChildren) {
+    GameObject& parent = GameObject::Create("Parent");
+    GameObject& child = GameObject::Create("Child", &parent.transform());
+    Recorder& p = AddRecorder(parent, "p");
+    AddRecorder(child, "c");
+    world.engine.Step(Short);
+    Take();
+    p.duringUpdate = [&] {
+        GameObject::Destroy(&parent);
+        EXPECT_TRUE(parent.isDestroyed());
+    };
+    world.engine.Step(Short);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"p.Update", "c.OnDisable", "c.OnDestroy", "p.OnDisable", "p.OnDestroy"}));
+    EXPECT_EQ(GameObject::Find("Parent"), nullptr);
+    EXPECT_EQ(GameObject::Find("Child"), nullptr);
+    EXPECT_EQ(world.engine.objects().size(), 0u);
+}
+
+TEST_F(LifecycleTest, DestroyingOneComponentLeavesTheObject) {
+    GameObject& o = GameObject::Create("O");
+    Recorder& a = AddRecorder(o, "a");
+    AddRecorder(o, "b");
+    world.engine.Step(Short);
+    Take();
+    GameObject::Destroy(&a);
+    EXPECT_EQ(o.GetComponent<Recorder>()->label, "b"); // a destroyed component is no longer found
+    world.engine.Step(Short);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"b.Update", "b.LateUpdate", "a.OnDisable", "a.OnDestroy"}));
+    EXPECT_EQ(o.components().size(), 1u);
+}
+
+TEST_F(LifecycleTest, LookupByNameTagTypeAndHierarchy) {
+    GameObject& car = GameObject::Create("Car");
+    car.tag = "PlayerCar";
+    GameObject& wheel = GameObject::Create("wheel", &car.transform());
+    GameObject& hub = GameObject::Create("hub", &wheel.transform());
+    AddRecorder(hub, "hub");
+    AddRecorder(car, "car");
+    EXPECT_EQ(GameObject::FindWithTag("PlayerCar"), &car);
+    EXPECT_EQ(GameObject::Find("hub"), &hub);
+    EXPECT_EQ(car.transform().Find("wheel/hub"), &hub.transform());
+    EXPECT_EQ(hub.path(), "Car/wheel/hub");
+    EXPECT_EQ(hub.GetComponentInParent<Recorder>()->label, "hub");
+    EXPECT_EQ(wheel.GetComponentInParent<Recorder>()->label, "car");
+    EXPECT_EQ(car.GetComponentsInChildren<Recorder>().size(), 2u);
+    wheel.SetActive(false);
+    EXPECT_EQ(GameObject::Find("hub"), nullptr);
+    EXPECT_EQ(car.GetComponentsInChildren<Recorder>().size(), 1u);
+    EXPECT_EQ(car.GetComponentsInChildren<Recorder>(true).size(), 2u);
+    EXPECT_EQ(GameObject::FindObjectsOfType<Recorder>().size(), 1u);
+}
+
+TEST_F(LifecycleTest, ReparentingKeepsWorldPlacementAndFollowsTheNewParentsActivation) {
+    GameObject& a = GameObject::Create("A");
+    a.transform().localPosition = {10, 0, 0};
+    a.transform().localRotation = Quaternion::Euler(0, 90, 0);
+    GameObject& b = GameObject::Create("B");
+    b.transform().localPosition = {10, 0, 5};
+    b.transform().SetParent(&a.transform());
+    const Vector3 p = b.transform().position();
+    EXPECT_NEAR(p.x, 10, 1e-4);
+    EXPECT_NEAR(p.z, 5, 1e-4);
+    EXPECT_NEAR(b.transform().localPosition.x, -5, 1e-4); // 5 ahead in world = 5 to the left of a turned parent
+    a.SetActive(false);
+    GameObject& c = GameObject::Create("C");
+    c.transform().SetParent(&a.transform());
+    EXPECT_FALSE(c.activeInHierarchy());
+    a.transform().SetParent(&b.transform()); // a cycle is refused
+    EXPECT_EQ(a.transform().parent(), nullptr);
+}
+
+} // namespace

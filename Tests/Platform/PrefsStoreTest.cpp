@@ -1,0 +1,447 @@
+#include "Platform/PrefsStore.h"
+#include "Platform/Debug.h"
+#include "Platform/PrefsDatabase.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <climits>
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <map>
+#include <optional>
+#include <random>
+#include <regex>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace rw {
+namespace {
+namespace fs = std::filesystem;
+
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "roadwise-prefs-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const fs::path& path() const { return path_; }
+    fs::path operator/(const fs::path& name) const { return path_ / name; }
+
+private:
+    fs::path path_;
+};
+
+std::string ReadBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& file, std::string_view bytes) {
+    std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Ends the process at once, as a crash or a kill would: nothing is closed or flushed.
+[[noreturn]] void DieNow() {
+    raise(SIGKILL);
+    _exit(1); // not reached
+}
+
+// Runs `work` in a child process; `work` ends with DieNow() while what it opened is still open.
+void RunInKilledChild(const std::function<void()>& work) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        work();
+        _exit(1); // work returned instead of dying: the parent reports it
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child ended with status " << status;
+}
+
+// Runs SQL on a file of another program's making.
+void RunSql(const fs::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+    const std::string message = error ? error : "";
+    sqlite3_free(error);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << message;
+}
+
+std::string OurHeader() {
+    return "PRAGMA application_id=" + std::to_string(PrefsDatabase::kApplicationId) +
+           "; PRAGMA user_version=" + std::to_string(PrefsDatabase::kSchemaVersion) + ";";
+}
+
+const std::string kOurTable =
+    "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID;";
+
+// ---- Reading and writing -------------------------------------------------------------------------------
+
+TEST(PrefsDatabase, AbsentKeysReadAsZeroAndKeysAreCaseSensitive) {
+    const auto db = PrefsDatabase::InMemory();
+    db->SetInt("Coins", 500);
+
+    EXPECT_FALSE(db->HasKey("coins"));
+    EXPECT_EQ(db->GetInt("coins"), 0);
+    EXPECT_EQ(db->GetFloat("coins"), 0.0f);
+    EXPECT_EQ(db->GetString("coins"), "");
+    EXPECT_TRUE(db->HasKey("Coins"));
+    EXPECT_EQ(db->GetInt("Coins"), 500);
+}
+
+TEST(PrefsDatabase, ReadingAnotherKindGivesThatKindsZero) {
+    struct Case {
+        const char* name;
+        std::function<void(PrefsDatabase&)> write;
+        int asInt;
+        float asFloat;
+        std::string asString;
+    };
+    const Case cases[] = {
+        {"int", [](PrefsDatabase& db) { db.SetInt("k", 7); }, 7, 0.0f, ""},
+        {"float", [](PrefsDatabase& db) { db.SetFloat("k", 2.5f); }, 0, 2.5f, ""},
+        {"numeric string", [](PrefsDatabase& db) { db.SetString("k", "5"); }, 0, 0.0f, "5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto db = PrefsDatabase::InMemory();
+        c.write(*db);
+        EXPECT_TRUE(db->HasKey("k"));
+        EXPECT_EQ(db->GetInt("k"), c.asInt);
+        EXPECT_EQ(db->GetFloat("k"), c.asFloat);
+        EXPECT_EQ(db->GetString("k"), c.asString);
+    }
+}
+
+TEST(PrefsDatabase, ReopenedFileHoldsEverythingWritten) {
+    TempDir dir;
+    const fs::path file = dir / "nested" / "folders" / "prefs.db";
+    const std::string text = "Jürgen's \"Überholverbot\" 🚗 '; DROP TABLE prefs; --";
+    const std::string withNul("a\0b", 3);
+    {
+        LogCapture log;
+        PrefsDatabase db(file);
+        EXPECT_TRUE(db.durable());
+        db.SetInt("Coins", 500);
+        db.SetInt("Debt", INT_MIN);
+        db.SetInt("Max", INT_MAX);
+        db.SetInt("-1_LevelStars0", 3);
+        db.SetFloat("Volume", 0.1f);
+        db.SetFloat("Far", std::numeric_limits<float>::infinity());
+        db.SetFloat("Unset", std::numeric_limits<float>::quiet_NaN());
+        db.SetString("Name", text);
+        db.SetString("Empty", "");
+        db.SetString("Bytes", withNul);
+        db.SetString("Changed", "was a string");
+        db.SetInt("Changed", 9); // another kind replaces the entry
+        db.SetInt("Coins", 450);
+        EXPECT_TRUE(log.entries().empty());
+    }
+    LogCapture log;
+    PrefsDatabase db(file);
+    EXPECT_TRUE(log.entries().empty()) << log.entries().front().message;
+    EXPECT_TRUE(db.durable());
+
+    EXPECT_EQ(db.GetInt("Coins"), 450);
+    EXPECT_EQ(db.GetInt("Debt"), INT_MIN);
+    EXPECT_EQ(db.GetInt("Max"), INT_MAX);
+    EXPECT_EQ(db.GetInt("-1_LevelStars0"), 3);
+    EXPECT_EQ(db.GetFloat("Volume"), 0.1f);
+    EXPECT_EQ(db.GetFloat("Far"), std::numeric_limits<float>::infinity());
+    EXPECT_TRUE(std::isnan(db.GetFloat("Unset")));
+    EXPECT_EQ(db.GetString("Name"), text);
+    EXPECT_TRUE(db.HasKey("Empty"));
+    EXPECT_EQ(db.GetString("Bytes"), withNul);
+    EXPECT_EQ(db.GetInt("Changed"), 9);
+    EXPECT_EQ(db.GetString("Changed"), "");
+
+    std::vector<std::string> keys;
+    for (const auto& e : db.Entries()) keys.push_back(e.key + ":" + std::string(ToString(e.kind())));
+    EXPECT_EQ(keys, (std::vector<std::string>{"-1_LevelStars0:int", "Bytes:string", "Changed:int",
+                                              "Coins:int", "Debt:int", "Empty:string", "Far:float", "Max:int",
+                                              "Name:string", "Unset:float", "Volume:float"}));
+}
+
+TEST(PrefsDatabase, WritesSurviveTheProcessBeingKilled) {
+    TempDir dir;
+    const fs::path file = dir / "prefs.db";
+    {
+        PrefsDatabase db(file);
+        db.SetInt("Coins", 100);
+        db.SetString("Car", "Hatchback");
+    }
+    RunInKilledChild([&] {
+        PrefsDatabase db(file);
+        db.SetInt("Coins", 500);
+        db.SetFloat("Volume", 0.75f);
+        db.SetInt("Car", 2);
+        DieNow();
+    });
+    // The child never closed the file, so its writes are still only in the journal.
+    ASSERT_TRUE(fs::exists(file.string() + "-wal"));
+
+    LogCapture log;
+    PrefsDatabase db(file);
+    EXPECT_TRUE(log.entries().empty());
+    EXPECT_EQ(db.GetInt("Coins"), 500);
+    EXPECT_EQ(db.GetFloat("Volume"), 0.75f);
+    EXPECT_EQ(db.GetInt("Car"), 2);
+    EXPECT_EQ(db.size(), 3u);
+}
+
+// ---- Files that are damaged or not ours ------------------------------------------------------------------
+
+struct BadFile {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+};
+
+std::ostream& operator<<(std::ostream& out, const BadFile& f) {
+    return out << f.name;
+}
+
+const BadFile kBadFiles[] = {
+    {"RandomBytes",
+     [](const fs::path& file) {
+         std::mt19937 random(7);
+         std::string bytes(8192, '\0');
+         for (char& b : bytes) b = static_cast<char>(random());
+         WriteBytes(file, bytes);
+     }},
+    {"ShortTextFile", [](const fs::path& file) { WriteBytes(file, "Coins=500\n"); }},
+    {"OtherApplicationId",
+     [](const fs::path& file) {
+         // Everything as ours but the id.
+         RunSql(file, "PRAGMA application_id=1234; PRAGMA user_version=" +
+                          std::to_string(PrefsDatabase::kSchemaVersion) + "; " + kOurTable +
+                          " INSERT INTO prefs VALUES('Coins', 0, 5);");
+     }},
+    {"OtherProgramsTables",
+     [](const fs::path& file) {
+         RunSql(file,
+                "CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores VALUES('ann', 10);");
+     }},
+    {"OtherSchemaVersion",
+     [](const fs::path& file) { RunSql(file, OurHeader() + " PRAGMA user_version=2; " + kOurTable); }},
+    {"OtherColumns",
+     [](const fs::path& file) {
+         RunSql(file, OurHeader() + " CREATE TABLE prefs(key TEXT PRIMARY KEY, value);");
+     }},
+    {"ExtraTable",
+     [](const fs::path& file) { RunSql(file, OurHeader() + kOurTable + " CREATE TABLE extra(x);"); }},
+    {"UnknownKind",
+     [](const fs::path& file) {
+         RunSql(file, OurHeader() + kOurTable + " INSERT INTO prefs VALUES('Coins', 9, 5);");
+     }},
+    {"KindDoesNotMatchValue",
+     [](const fs::path& file) {
+         RunSql(file, OurHeader() + kOurTable + " INSERT INTO prefs VALUES('Coins', 0, 'five');");
+     }},
+    {"IntOutOfRange",
+     [](const fs::path& file) {
+         RunSql(file, OurHeader() + kOurTable + " INSERT INTO prefs VALUES('Coins', 0, 4294967296);");
+     }},
+    {"DamagedPages",
+     [](const fs::path& file) {
+         {
+             PrefsDatabase db(file);
+             for (int i = 0; i < 2000; ++i) db.SetString("Key" + std::to_string(i), std::string(40, 'x'));
+         }
+         std::string bytes = ReadBytes(file);
+         ASSERT_GT(bytes.size(), 3 * 4096u);
+         for (std::size_t i = 4096 + 8; i < 3 * 4096; ++i) bytes[i] = static_cast<char>(i * 31);
+         WriteBytes(file, bytes);
+     }},
+    {"OtherProgramsUncheckpointedWal",
+     [](const fs::path& file) {
+         RunInKilledChild([&] {
+             RunSql(file, "PRAGMA journal_mode=WAL; CREATE TABLE scores(points INTEGER); INSERT INTO scores "
+                          "VALUES(1);");
+             sqlite3* db = nullptr;
+             sqlite3_open(file.c_str(), &db);
+             sqlite3_exec(db, "INSERT INTO scores VALUES(2);", nullptr, nullptr, nullptr);
+             DieNow(); // with the connection open, so the -wal file stays behind
+         });
+         ASSERT_TRUE(fs::exists(file.string() + "-wal"));
+     }},
+};
+
+class PrefsBadFileTest : public ::testing::TestWithParam<BadFile> {};
+
+// Returns the files in `dir` whose names start with `prefix`.
+std::vector<fs::path> FilesStartingWith(const fs::path& dir, const std::string& prefix) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().filename().string().starts_with(prefix)) found.push_back(entry.path());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+TEST_P(PrefsBadFileTest, IsMovedAsideUntouchedAndAFreshStoreStarts) {
+    TempDir dir;
+    const fs::path file = dir / "prefs.db";
+    GetParam().make(file);
+    // The -shm file is only a scratch index that SQLite rebuilds; the rest must move unchanged.
+    std::map<std::string, std::string> before;
+    for (const char* suffix : {"", "-wal", "-journal"})
+        if (fs::exists(file.string() + suffix)) before[suffix] = ReadBytes(file.string() + suffix);
+
+    LogCapture log;
+    {
+        PrefsDatabase db(file);
+        EXPECT_TRUE(db.durable());
+        EXPECT_EQ(db.size(), 0u);
+        db.SetInt("Coins", 42);
+    }
+
+    const auto moved = FilesStartingWith(dir.path(), "prefs.db.damaged-");
+    ASSERT_FALSE(moved.empty());
+    const fs::path aside = moved.front();
+    EXPECT_TRUE(std::regex_match(aside.filename().string(), std::regex(R"(prefs\.db\.damaged-\d{8}-\d{6})")))
+        << aside;
+    for (const auto& [suffix, bytes] : before) {
+        SCOPED_TRACE("file" + suffix);
+        EXPECT_EQ(ReadBytes(aside.string() + suffix), bytes);
+    }
+    ASSERT_EQ(log.entries().size(), 1u);
+    EXPECT_EQ(log.entries()[0].level, LogLevel::Warning);
+    EXPECT_TRUE(log.Contains(file.string() + " was damaged"));
+    EXPECT_TRUE(log.Contains("moved it to " + aside.string() + " and started a fresh store"))
+        << log.entries()[0].message;
+
+    // The fresh store is a proper one: it opens again without complaint and kept the write.
+    log.Clear();
+    PrefsDatabase reopened(file);
+    EXPECT_TRUE(log.entries().empty());
+    EXPECT_EQ(reopened.GetInt("Coins"), 42);
+}
+
+INSTANTIATE_TEST_SUITE_P(PrefsDatabase, PrefsBadFileTest, ::testing::ValuesIn(kBadFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PrefsDatabase, SecondDamagedFileDoesNotReplaceTheFirst) {
+    TempDir dir;
+    const fs::path file = dir / "prefs.db";
+    WriteBytes(file, "first damaged file");
+    { PrefsDatabase db(file); }
+    WriteBytes(file, "second damaged file");
+    { PrefsDatabase db(file); }
+
+    const auto moved = FilesStartingWith(dir.path(), "prefs.db.damaged-");
+    ASSERT_EQ(moved.size(), 2u);
+    std::vector<std::string> contents{ReadBytes(moved[0]), ReadBytes(moved[1])};
+    std::sort(contents.begin(), contents.end());
+    EXPECT_EQ(contents, (std::vector<std::string>{"first damaged file", "second damaged file"}));
+}
+
+TEST(PrefsDatabase, UnusableLocationKeepsWorkingInMemory) {
+    struct Case {
+        const char* name;
+        std::function<fs::path(const TempDir&)> prepare;
+    };
+    const Case cases[] = {
+        {"parent is a file",
+         [](const TempDir& dir) {
+             WriteBytes(dir / "notes.txt", "not a folder");
+             return dir / "notes.txt" / "roadwise" / "prefs.db";
+         }},
+        {"path is a folder",
+         [](const TempDir& dir) {
+             fs::create_directories(dir / "prefs.db" / "inside");
+             return dir / "prefs.db";
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path file = c.prepare(dir);
+        LogCapture log;
+        PrefsDatabase db(file);
+        EXPECT_FALSE(db.durable());
+        db.SetInt("Coins", 5);
+        EXPECT_EQ(db.GetInt("Coins"), 5);
+        ASSERT_EQ(log.entries().size(), 1u);
+        EXPECT_EQ(log.entries()[0].level, LogLevel::Error);
+        EXPECT_TRUE(log.Contains(file.string()));
+        EXPECT_TRUE(FilesStartingWith(dir.path(), "prefs.db.damaged").empty()) << "nothing is moved aside";
+    }
+}
+
+TEST(PrefsDatabase, DefaultFileFollowsTheEnvironment) {
+    using Env = std::optional<std::string>;
+    struct Case {
+        Env prefs, xdg, home;
+        fs::path expected;
+    };
+    const Case cases[] = {
+        {"/saves/p.db", "/xdg", "/home/ann", "/saves/p.db"},
+        {std::nullopt, "/xdg", "/home/ann", "/xdg/roadwise/prefs.db"},
+        {"", "", "/home/ann", "/home/ann/.local/share/roadwise/prefs.db"},
+        {std::nullopt, "relative/dir", "/home/ann", "/home/ann/.local/share/roadwise/prefs.db"},
+        {std::nullopt, std::nullopt, "/home/ann", "/home/ann/.local/share/roadwise/prefs.db"},
+    };
+    const char* names[] = {"ROADWISE_PREFS", "XDG_DATA_HOME", "HOME"};
+    Env saved[3];
+    for (int i = 0; i < 3; ++i)
+        if (const char* v = std::getenv(names[i])) saved[i] = v;
+    const auto set = [&](const Env(&values)[3]) {
+        for (int i = 0; i < 3; ++i) {
+            if (values[i])
+                setenv(names[i], values[i]->c_str(), 1);
+            else
+                unsetenv(names[i]);
+        }
+    };
+    for (const auto& c : cases) {
+        set({c.prefs, c.xdg, c.home});
+        EXPECT_EQ(PrefsDatabase::DefaultFile(), c.expected);
+    }
+    set(saved);
+}
+
+// ---- The facade
+// ---------------------------------------------------------------------------------------------
+
+TEST(PrefsStore, ScopedPrefsGivesAFreshStoreAndRestoresThePreviousOne) {
+    PrefsStore::Use(nullptr);
+    PrefsStore::SetInt("Coins", 1); // the private store
+    const auto game = PrefsDatabase::InMemory();
+    PrefsStore::Use(game.get());
+    EXPECT_FALSE(PrefsStore::HasKey("Coins"));
+    PrefsStore::SetString("Car", "Sedan");
+    {
+        ScopedPrefs scoped;
+        EXPECT_EQ(&PrefsStore::Database(), &scoped.database());
+        EXPECT_FALSE(PrefsStore::HasKey("Car"));
+        PrefsStore::SetString("Car", "Truck");
+        PrefsStore::SetFloat("Volume", 0.5f);
+        EXPECT_EQ(PrefsStore::GetFloat("Volume"), 0.5f);
+    }
+    EXPECT_EQ(&PrefsStore::Database(), game.get());
+    EXPECT_EQ(PrefsStore::GetString("Car"), "Sedan");
+    EXPECT_FALSE(PrefsStore::HasKey("Volume"));
+
+    PrefsStore::Use(nullptr);
+    EXPECT_EQ(PrefsStore::GetInt("Coins"), 1);
+}
+
+} // namespace
+} // namespace rw

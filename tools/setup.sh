@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Roadwise builds with, when any is missing.
+set -euo pipefail
+
+packages=(build-essential cmake pkg-config git nlohmann-json3-dev libsqlite3-dev libgtest-dev libgmock-dev
+          libbenchmark-dev)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "Roadwise needs these Debian packages; install them as root, then run this again:" >&2
+  echo "  apt-get install -y ${missing[*]}" >&2
+  exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends "${missing[@]}"
