@@ -33,10 +33,11 @@ std::filesystem::path WriteLargeScene(int count) {
         Json children = Json::array();
         for (int i = 1; i < 10; ++i) {
             const std::string id = "label" + std::to_string(group * 10 + i);
-            children.push_back({{"id", id},
-                                {"name", id},
-                                {"position", {i, 0, group}},
-                                {"components", {{{"type", "Text"}, {"text", "Label " + id}, {"fontSize", 18}}}}});
+            children.push_back(
+                {{"id", id},
+                 {"name", id},
+                 {"position", {i, 0, group}},
+                 {"components", {{{"type", "Text"}, {"text", "Label " + id}, {"fontSize", 18}}}}});
         }
         objects.push_back({{"name", "Group" + std::to_string(group)},
                            {"components", {{{"type", "BenchIdle"}}}},

@@ -12,9 +12,13 @@ Component::~Component() {
     for (auto& call : pendingCalls_) call->cancelled = true;
 }
 
-Transform& Component::transform() const { return gameObject_->transform(); }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
 
-std::string_view Component::typeName() const { return type_ ? std::string_view(type_->name) : "Component"; }
+std::string_view Component::typeName() const {
+    return type_ ? std::string_view(type_->name) : "Component";
+}
 
 void Component::SetEnabled(bool value) {
     if (enabled_ == value) return;
@@ -27,10 +31,13 @@ void Component::SetEnabled(bool value) {
 }
 
 bool Component::isActiveAndEnabled() const {
-    return enabled_ && !destroyRequested_ && gameObject_ && !gameObject_->isDestroyed() && gameObject_->activeInHierarchy();
+    return enabled_ && !destroyRequested_ && gameObject_ && !gameObject_->isDestroyed() &&
+           gameObject_->activeInHierarchy();
 }
 
-void Component::Invoke(std::string_view operation, float delay) { InvokeRepeating(operation, delay, 0.0f); }
+void Component::Invoke(std::string_view operation, float delay) {
+    InvokeRepeating(operation, delay, 0.0f);
+}
 
 void Component::InvokeRepeating(std::string_view operation, float delay, float rate) {
     const OperationInfo* op = type_ ? type_->FindOperation(operation) : nullptr;
@@ -62,7 +69,9 @@ bool Component::IsInvoking(std::string_view operation) const {
     return false;
 }
 
-bool Component::IsInvoking() const { return !pendingCalls_.empty(); }
+bool Component::IsInvoking() const {
+    return !pendingCalls_.empty();
+}
 
 void Component::StartCoroutine(Task sequence) {
     if (!isActiveAndEnabled()) {
@@ -73,6 +82,8 @@ void Component::StartCoroutine(Task sequence) {
     Engine::Current().StartCoroutine(*this, std::move(sequence));
 }
 
-void Component::StopAllCoroutines() { Engine::Current().StopCoroutines(*this); }
+void Component::StopAllCoroutines() {
+    Engine::Current().StopCoroutines(*this);
+}
 
 } // namespace rw

@@ -14,9 +14,9 @@
 namespace rw {
 namespace {
 
-const std::unordered_set<std::string> objectKeys{"id",    "name",     "tag",        "layer",    "active",
-                                                 "position", "rotation", "scale", "components", "children",
-                                                 "template"};
+const std::unordered_set<std::string> objectKeys{"id",         "name",     "tag",      "layer",
+                                                 "active",     "position", "rotation", "scale",
+                                                 "components", "children", "template"};
 
 [[noreturn]] void Fail(const std::filesystem::path& file, const std::string& where, const std::string& what) {
     throw ContentError(file.string() + ": " + (where.empty() ? "/" : where) + ": " + what);
@@ -35,7 +35,9 @@ std::string LineAndColumn(const std::string& text, std::size_t byte) {
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
-bool IsReference(const Json& value) { return value.is_object() && value.contains("ref"); }
+bool IsReference(const Json& value) {
+    return value.is_object() && value.contains("ref");
+}
 
 } // namespace
 
@@ -48,8 +50,9 @@ std::shared_ptr<const ContentFile> ContentFile::Read(const std::filesystem::path
     return Parse(text.str(), file, kind, templates);
 }
 
-std::shared_ptr<const ContentFile> ContentFile::Parse(const std::string& text, const std::filesystem::path& file,
-                                                      Kind kind, Resources* templates) {
+std::shared_ptr<const ContentFile> ContentFile::Parse(const std::string& text,
+                                                      const std::filesystem::path& file, Kind kind,
+                                                      Resources* templates) {
     std::shared_ptr<ContentFile> content(new ContentFile());
     content->file_ = file;
     try {
@@ -73,7 +76,8 @@ std::shared_ptr<const ContentFile> ContentFile::Parse(const std::string& text, c
         content->roots_.emplace_back(&doc["object"], "/object");
     }
     for (const auto& [object, pointer] : content->roots_) content->Check(*object, pointer, templates);
-    for (const auto& [reference, pointer] : content->references_) content->CheckReferences(*reference, pointer);
+    for (const auto& [reference, pointer] : content->references_)
+        content->CheckReferences(*reference, pointer);
     return content;
 }
 
@@ -81,18 +85,31 @@ void ContentFile::Check(const Json& object, const std::string& pointer, Resource
     if (!object.is_object()) Fail(file_, pointer, "expected an object description");
     ++objectCount_;
     for (const auto& [key, value] : object.items())
-        if (!objectKeys.contains(key)) Fail(file_, pointer + "/" + key, "unknown object property '" + key + "'");
+        if (!objectKeys.contains(key))
+            Fail(file_, pointer + "/" + key, "unknown object property '" + key + "'");
     auto expect = [&](const char* key, auto&& test, const char* what) {
         if (object.contains(key) && !test(object[key])) Fail(file_, pointer + "/" + key, what);
     };
-    expect("id", [](const Json& v) { return v.is_string() && !v.get<std::string>().empty(); }, "expected an id text");
-    expect("name", [](const Json& v) { return v.is_string(); }, "expected a name text");
-    expect("tag", [](const Json& v) { return v.is_string(); }, "expected a tag text");
-    expect("layer", [](const Json& v) { return v.is_number_integer() && v >= 0 && v < 32; }, "expected a layer 0 to 31");
-    expect("active", [](const Json& v) { return v.is_boolean(); }, "expected true or false");
+    expect(
+        "id", [](const Json& v) { return v.is_string() && !v.get<std::string>().empty(); },
+        "expected an id text");
+    expect(
+        "name", [](const Json& v) { return v.is_string(); }, "expected a name text");
+    expect(
+        "tag", [](const Json& v) { return v.is_string(); }, "expected a tag text");
+    expect(
+        "layer", [](const Json& v) { return v.is_number_integer() && v >= 0 && v < 32; },
+        "expected a layer 0 to 31");
+    expect(
+        "active", [](const Json& v) { return v.is_boolean(); }, "expected true or false");
     for (const char* key : {"position", "rotation", "scale"}) {
-        expect(key, [](const Json& v) { return v.is_array() && v.size() == 3 && v[0].is_number() && v[1].is_number() && v[2].is_number(); },
-               "expected an array of 3 numbers");
+        expect(
+            key,
+            [](const Json& v) {
+                return v.is_array() && v.size() == 3 && v[0].is_number() && v[1].is_number() &&
+                       v[2].is_number();
+            },
+            "expected an array of 3 numbers");
     }
     if (object.contains("id")) {
         const std::string id = object["id"];
@@ -106,7 +123,8 @@ void ContentFile::Check(const Json& object, const std::string& pointer, Resource
         try {
             templates->Template(name);
         } catch (const ContentError& e) {
-            Fail(file_, pointer + "/template", std::string("template '") + name + "' cannot be used: " + e.what());
+            Fail(file_, pointer + "/template",
+                 std::string("template '") + name + "' cannot be used: " + e.what());
         }
     }
     if (object.contains("components")) {
@@ -120,14 +138,16 @@ void ContentFile::Check(const Json& object, const std::string& pointer, Resource
             const std::string typeName = component["type"];
             const TypeInfo* type = TypeRegistry::Instance().Find(typeName);
             if (!type) Fail(file_, at + "/type", "unknown component '" + typeName + "'");
-            if (!type->create) Fail(file_, at + "/type", "component '" + typeName + "' cannot be created on its own");
+            if (!type->create)
+                Fail(file_, at + "/type", "component '" + typeName + "' cannot be created on its own");
             for (const auto& [key, value] : component.items()) {
                 if (key == "type") continue;
                 if (key == "enabled") {
                     if (!value.is_boolean()) Fail(file_, at + "/enabled", "expected true or false");
                     continue;
                 }
-                if (!type->FindField(key)) Fail(file_, at + "/" + key, typeName + " has no field '" + key + "'");
+                if (!type->FindField(key))
+                    Fail(file_, at + "/" + key, typeName + " has no field '" + key + "'");
                 references_.emplace_back(&value, at + "/" + key);
             }
         }
@@ -149,7 +169,8 @@ void ContentFile::CheckReferences(const Json& value, const std::string& pointer)
         return;
     }
     if (value.is_array())
-        for (std::size_t i = 0; i < value.size(); ++i) CheckReferences(value[i], pointer + "/" + std::to_string(i));
+        for (std::size_t i = 0; i < value.size(); ++i)
+            CheckReferences(value[i], pointer + "/" + std::to_string(i));
     else if (value.is_object())
         for (const auto& [key, item] : value.items()) CheckReferences(item, pointer + "/" + key);
 }
@@ -165,8 +186,9 @@ public:
     GameObject& BuildObject(const Json& description, const std::string& pointer, Transform* parent) {
         GameObject* object = nullptr;
         if (description.contains("template")) {
-            const auto roots = ObjectBuilder::Build(engine_, *templates_.Template(description["template"].get<std::string>()),
-                                                    parent, templates_);
+            const auto roots = ObjectBuilder::Build(
+                engine_, *templates_.Template(description["template"].get<std::string>()), parent,
+                templates_);
             object = roots.front();
         } else {
             object = &engine_.CreateObject(description.value("name", std::string("GameObject")), parent);
@@ -177,9 +199,12 @@ public:
         if (description.contains("layer")) object->layer = description["layer"];
         Transform& t = object->transform();
         NoReferences none;
-        if (description.contains("position")) FieldCodec<Vector3>::Read(description["position"], t.localPosition, none);
-        if (description.contains("rotation")) FieldCodec<Quaternion>::Read(description["rotation"], t.localRotation, none);
-        if (description.contains("scale")) FieldCodec<Vector3>::Read(description["scale"], t.localScale, none);
+        if (description.contains("position"))
+            FieldCodec<Vector3>::Read(description["position"], t.localPosition, none);
+        if (description.contains("rotation"))
+            FieldCodec<Quaternion>::Read(description["rotation"], t.localRotation, none);
+        if (description.contains("scale"))
+            FieldCodec<Vector3>::Read(description["scale"], t.localScale, none);
         if (description.contains("active")) object->SetActive(description["active"].get<bool>());
 
         if (description.contains("components")) {

@@ -32,8 +32,8 @@ public:
 
     static std::shared_ptr<const ContentFile> Read(const std::filesystem::path& file, Kind kind,
                                                    Resources* templates);
-    static std::shared_ptr<const ContentFile> Parse(const std::string& text, const std::filesystem::path& file,
-                                                    Kind kind, Resources* templates);
+    static std::shared_ptr<const ContentFile>
+    Parse(const std::string& text, const std::filesystem::path& file, Kind kind, Resources* templates);
 
     const std::filesystem::path& file() const { return file_; }
     // The root object descriptions, with their JSON pointers.

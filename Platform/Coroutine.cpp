@@ -22,7 +22,8 @@ void WaitForSeconds::await_suspend(Task::Handle h) const {
 }
 
 void WaitForSecondsRealtime::await_suspend(Task::Handle h) const {
-    h.promise().wait = {WaitCondition::Kind::UnscaledTime, Time::unscaledTime() + seconds, Time::frameCount()};
+    h.promise().wait = {WaitCondition::Kind::UnscaledTime, Time::unscaledTime() + seconds,
+                        Time::frameCount()};
 }
 
 void WaitForNextFrame::await_suspend(Task::Handle h) const {

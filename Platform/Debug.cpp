@@ -20,9 +20,12 @@ SinkList& Sinks() {
 
 std::string_view ToString(LogLevel level) {
     switch (level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Info:
+        return "info";
+    case LogLevel::Warning:
+        return "warning";
+    case LogLevel::Error:
+        return "error";
     }
     return "info";
 }
@@ -53,7 +56,9 @@ void Debug::RemoveSink(int token) {
 
 LogCapture::LogCapture() : token_(Debug::AddSink([this](const LogEntry& e) { entries_.push_back(e); })) {}
 
-LogCapture::~LogCapture() { Debug::RemoveSink(token_); }
+LogCapture::~LogCapture() {
+    Debug::RemoveSink(token_);
+}
 
 bool LogCapture::Contains(std::string_view text) const {
     for (const auto& e : entries_)

@@ -46,7 +46,9 @@ Engine& Engine::Current() {
     return *current;
 }
 
-bool Engine::Running() { return current != nullptr; }
+bool Engine::Running() {
+    return current != nullptr;
+}
 
 std::filesystem::path Engine::DefaultContentDir() {
     if (const char* dir = std::getenv("ROADWISE_CONTENT"); dir && *dir) return dir;
@@ -219,9 +221,15 @@ void Engine::ResumeCoroutines() {
         const WaitCondition& wait = handle.promise().wait;
         bool ready = false;
         switch (wait.kind) {
-        case WaitCondition::Kind::NextFrame: ready = Time::frameCount() > wait.frame; break;
-        case WaitCondition::Kind::GameTime: ready = Time::time() + 1e-9 >= wait.until; break;
-        case WaitCondition::Kind::UnscaledTime: ready = Time::unscaledTime() + 1e-9 >= wait.until; break;
+        case WaitCondition::Kind::NextFrame:
+            ready = Time::frameCount() > wait.frame;
+            break;
+        case WaitCondition::Kind::GameTime:
+            ready = Time::time() + 1e-9 >= wait.until;
+            break;
+        case WaitCondition::Kind::UnscaledTime:
+            ready = Time::unscaledTime() + 1e-9 >= wait.until;
+            break;
         }
         if (!ready) continue;
         resuming_ = handle;
@@ -256,7 +264,8 @@ void Engine::Compact() {
     std::erase_if(pendingStarts_, [](Component* c) { return c->destroyRequested_; });
     for (auto& o : objects_) {
         if (o->destroyRequested_) continue;
-        std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->destroyRequested_; });
+        std::erase_if(o->components_,
+                      [](const std::unique_ptr<Component>& c) { return c->destroyRequested_; });
     }
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyRequested_; });
 }

@@ -8,7 +8,8 @@ namespace rw {
 
 void InvokeScheduler::Schedule(Component& owner, const OperationInfo& operation, double dueTime,
                                double repeatRate) {
-    auto call = std::make_shared<PendingCall>(PendingCall{&owner, &operation, dueTime, repeatRate, nextOrder_++});
+    auto call =
+        std::make_shared<PendingCall>(PendingCall{&owner, &operation, dueTime, repeatRate, nextOrder_++});
     owner.pendingCalls_.push_back(call);
     queue_.push(std::move(call));
 }

@@ -33,7 +33,8 @@ private:
             return a->dueTime != b->dueTime ? a->dueTime > b->dueTime : a->order > b->order;
         }
     };
-    std::priority_queue<std::shared_ptr<PendingCall>, std::vector<std::shared_ptr<PendingCall>>, Later> queue_;
+    std::priority_queue<std::shared_ptr<PendingCall>, std::vector<std::shared_ptr<PendingCall>>, Later>
+        queue_;
     std::uint64_t nextOrder_ = 0;
 };
 

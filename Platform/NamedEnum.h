@@ -17,7 +17,7 @@ template <class T> struct EnumName {
 };
 
 // Reads and writes an enumeration field by name ("Spot", "MiddleCenter") rather than by number.
-// Specialise FieldCodec for the enumeration with it, next to the enumeration:
+// Make it the enumeration's FieldCodec, next to the enumeration:
 //
 //   inline constexpr EnumName<LightType> LightTypeNames[] = {{LightType::Point, "Point"}, ...};
 //   template <> struct FieldCodec<LightType> : NamedEnumCodec<LightType, LightTypeNames> {};

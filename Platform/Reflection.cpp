@@ -27,15 +27,21 @@ Json FieldCodec<Quaternion>::Write(Quaternion q) {
     return Json::array({e.x, e.y, e.z});
 }
 
-Json WriteObjectReference(const GameObject* object) { return object ? Json(object->path()) : Json(nullptr); }
+Json WriteObjectReference(const GameObject* object) {
+    return object ? Json(object->path()) : Json(nullptr);
+}
 
 Json FieldCodec<Transform*>::Write(const Transform* v) {
     return WriteObjectReference(v ? &v->gameObject() : nullptr);
 }
 
-Transform* TransformOf(GameObject* object) { return object ? &object->transform() : nullptr; }
+Transform* TransformOf(GameObject* object) {
+    return object ? &object->transform() : nullptr;
+}
 
-GameObject* ObjectOf(const Component* component) { return component ? &component->gameObject() : nullptr; }
+GameObject* ObjectOf(const Component* component) {
+    return component ? &component->gameObject() : nullptr;
+}
 
 void ThrowMissingComponent(GameObject* object, std::string_view typeName) {
     throw ContentError("object '" + object->name + "' has no " + std::string(typeName) + " component");

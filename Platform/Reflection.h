@@ -118,7 +118,9 @@ GameObject* ObjectOf(const Component* component);
 [[noreturn]] void ThrowMissingComponent(GameObject* object, std::string_view typeName);
 template <class T> std::string_view TypeNameOf();
 // Deferred to the point of use, where GameObject is complete.
-template <class U, class G> U* GetComponentOf(G& object) { return object.template GetComponent<U>(); }
+template <class U, class G> U* GetComponentOf(G& object) {
+    return object.template GetComponent<U>();
+}
 
 template <> struct FieldCodec<Transform*> {
     static void Read(const Json& j, Transform*& out, ReferenceResolver& r) {
@@ -253,11 +255,10 @@ public:
 
     template <class C, class... A> Reflect& Operation(std::string name, void (C::*fn)(A...)) {
         static_assert(std::is_base_of_v<C, T>);
-        info_.operations.push_back(OperationInfo{std::move(name), sizeof...(A),
-                                                 [fn](Component& c, std::span<const Json> args) {
-                                                     Call(static_cast<T&>(c), fn, args,
-                                                          std::index_sequence_for<A...>{});
-                                                 }});
+        info_.operations.push_back(
+            OperationInfo{std::move(name), sizeof...(A), [fn](Component& c, std::span<const Json> args) {
+                              Call(static_cast<T&>(c), fn, args, std::index_sequence_for<A...>{});
+                          }});
         return *this;
     }
 

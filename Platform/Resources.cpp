@@ -26,8 +26,9 @@ GameObject* Resources::Instantiate(std::string_view name, Transform* parent) {
 }
 
 bool Resources::Exists(std::string_view name) const {
-    return !name.empty() && name.find('/') == std::string_view::npos && name.find('\\') == std::string_view::npos &&
-           name != "." && name != ".." && std::filesystem::is_regular_file(PathOf(name));
+    return !name.empty() && name.find('/') == std::string_view::npos &&
+           name.find('\\') == std::string_view::npos && name != "." && name != ".." &&
+           std::filesystem::is_regular_file(PathOf(name));
 }
 
 std::shared_ptr<const ContentFile> Resources::Template(std::string_view name) {
@@ -35,7 +36,8 @@ std::shared_ptr<const ContentFile> Resources::Template(std::string_view name) {
         std::lock_guard lock(mutex_);
         if (auto it = cache_.find(name); it != cache_.end()) return it->second;
     }
-    if (!Exists(name)) throw ContentError("no template named '" + std::string(name) + "' in " + folder_.string());
+    if (!Exists(name))
+        throw ContentError("no template named '" + std::string(name) + "' in " + folder_.string());
     if (reading.contains(name)) throw ContentError("template '" + std::string(name) + "' includes itself");
     reading.emplace(name);
     std::shared_ptr<const ContentFile> file;

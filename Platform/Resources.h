@@ -27,7 +27,9 @@ public:
     std::shared_ptr<const ContentFile> Template(std::string_view name);
 
 private:
-    std::filesystem::path PathOf(std::string_view name) const { return folder_ / (std::string(name) + ".json"); }
+    std::filesystem::path PathOf(std::string_view name) const {
+        return folder_ / (std::string(name) + ".json");
+    }
 
     std::filesystem::path folder_;
     std::mutex mutex_;

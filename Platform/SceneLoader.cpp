@@ -5,7 +5,9 @@
 
 namespace rw {
 
-SceneLoader& SceneLoader::Instance() { return Engine::Current().sceneLoader(); }
+SceneLoader& SceneLoader::Instance() {
+    return Engine::Current().sceneLoader();
+}
 
 const std::string& SceneLoader::targetScene() const {
     static const std::string none;

@@ -22,7 +22,8 @@ SceneManager::SceneManager(Engine& engine, std::filesystem::path folder)
     } catch (const Json::parse_error& e) {
         throw ContentError(orderFile.string() + ": malformed JSON: " + e.what());
     }
-    if (!order.is_object() || !order.contains("scenes") || !order["scenes"].is_array() || order["scenes"].empty())
+    if (!order.is_object() || !order.contains("scenes") || !order["scenes"].is_array() ||
+        order["scenes"].empty())
         throw ContentError(orderFile.string() + ": /scenes: expected a non-empty array of scene names");
     for (const auto& name : order["scenes"]) {
         if (!name.is_string()) throw ContentError(orderFile.string() + ": /scenes: expected scene names");

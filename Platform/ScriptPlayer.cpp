@@ -52,7 +52,8 @@ ScriptPlayer::ScriptPlayer(const std::filesystem::path& file, Emit emit) : emit_
             continue;
         }
         if (!s.contains("do") || !s["do"].is_string() ||
-            std::find(std::begin(knownVerbs), std::end(knownVerbs), s["do"].get<std::string>()) == std::end(knownVerbs)) {
+            std::find(std::begin(knownVerbs), std::end(knownVerbs), s["do"].get<std::string>()) ==
+                std::end(knownVerbs)) {
             Fail(action, "\"do\" must be one of call, set, activate, print");
             continue;
         }
@@ -71,7 +72,9 @@ void ScriptPlayer::Run(double now, const std::string& activeScene) {
 }
 
 void ScriptPlayer::Fail(const Action& action, const std::string& what) {
-    emit_({{"event", "error"}, {"line", action.line}, {"message", "script line " + std::to_string(action.line) + ": " + what}});
+    emit_({{"event", "error"},
+           {"line", action.line},
+           {"message", "script line " + std::to_string(action.line) + ": " + what}});
 }
 
 GameObject* ScriptPlayer::FindObject(const std::string& path) const {
@@ -129,7 +132,8 @@ void ScriptPlayer::Perform(const Action& action) {
 
     try {
         if (verb == "activate") {
-            if (!s.contains("value") || !s["value"].is_boolean()) return Fail(action, "\"value\" must be true or false");
+            if (!s.contains("value") || !s["value"].is_boolean())
+                return Fail(action, "\"value\" must be true or false");
             GameObject* target = object ? object : component ? &component->gameObject() : nullptr;
             if (!target) return Fail(action, "activate needs an \"object\" or a \"component\"");
             target->SetActive(s["value"].get<bool>());
@@ -146,7 +150,8 @@ void ScriptPlayer::Perform(const Action& action) {
         if (verb == "call") {
             if (!s.contains("op") || !s["op"].is_string()) return Fail(action, "call needs an \"op\"");
             const OperationInfo* op = type.FindOperation(s["op"].get<std::string>());
-            if (!op) return Fail(action, type.name + " has no operation '" + s["op"].get<std::string>() + "'");
+            if (!op)
+                return Fail(action, type.name + " has no operation '" + s["op"].get<std::string>() + "'");
             const Json args = s.value("args", Json::array());
             if (!args.is_array()) return Fail(action, "\"args\" must be an array");
             for (const auto& a : args)

@@ -64,7 +64,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         SetRotation(worldRotation);
     }
     if (Engine::Running() && !gameObject_.isDestroyed())
-        Engine::Current().SetHierarchyActive(gameObject_, parent_ ? parent_->gameObject().activeInHierarchy() : true);
+        Engine::Current().SetHierarchyActive(gameObject_,
+                                             parent_ ? parent_->gameObject().activeInHierarchy() : true);
 }
 
 Transform* Transform::Find(std::string_view path) const {

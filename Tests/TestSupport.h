@@ -7,15 +7,19 @@
 
 #include <filesystem>
 #include <functional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rw::test {
 
 // The small content folder of the engine's own tests.
-inline std::filesystem::path FixtureContent() { return std::filesystem::path(ROADWISE_TEST_FIXTURES) / "Content"; }
-inline std::filesystem::path GameContent() { return ROADWISE_CONTENT_DIR; }
+inline std::filesystem::path FixtureContent() {
+    return std::filesystem::path(ROADWISE_TEST_FIXTURES) / "Content";
+}
+inline std::filesystem::path GameContent() {
+    return ROADWISE_CONTENT_DIR;
+}
 
 // Steps the engine for `seconds` in frames of `frame` seconds.
 inline void StepFor(Engine& engine, double seconds, float frame = 1.0f / 60.0f) {

@@ -15,7 +15,9 @@
 
 namespace rw {
 
-double HeadlessGame::Now() const { return std::round(Time::unscaledTime() * 10000.0) / 10000.0; }
+double HeadlessGame::Now() const {
+    return std::round(Time::unscaledTime() * 10000.0) / 10000.0;
+}
 
 void HeadlessGame::Emit(Json event) const {
     Json line = {{"t", Now()}};

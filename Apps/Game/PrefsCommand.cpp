@@ -13,8 +13,9 @@
 namespace rw {
 namespace {
 
-constexpr const char* usage = "usage: roadwise prefs dump [--prefs FILE | --data-dir DIR]\n"
-                              "       roadwise prefs set KEY VALUE --type int|float|string [--prefs FILE | --data-dir DIR]\n";
+constexpr const char* usage =
+    "usage: roadwise prefs dump [--prefs FILE | --data-dir DIR]\n"
+    "       roadwise prefs set KEY VALUE --type int|float|string [--prefs FILE | --data-dir DIR]\n";
 
 int Usage(const std::string& problem) {
     std::fprintf(stderr, "roadwise prefs: %s\n%s", problem.c_str(), usage);

@@ -10,7 +10,8 @@ template <class V> void Set(Material::Properties<V>& properties, std::string_vie
         properties.emplace(std::string(property), std::move(value));
 }
 
-template <class V> const V& Get(const Material::Properties<V>& properties, std::string_view property, const V& none) {
+template <class V>
+const V& Get(const Material::Properties<V>& properties, std::string_view property, const V& none) {
     const auto it = properties.find(property);
     return it == properties.end() ? none : it->second;
 }
@@ -23,9 +24,13 @@ Material::Material(std::string materialName) : name(std::move(materialName)) {
     colors_.emplace(std::string(MainColor), Color::white());
 }
 
-void Material::SetColor(std::string_view property, Color value) { Set(colors_, property, value); }
+void Material::SetColor(std::string_view property, Color value) {
+    Set(colors_, property, value);
+}
 
-Color Material::GetColor(std::string_view property) const { return Get(colors_, property, Color::black()); }
+Color Material::GetColor(std::string_view property) const {
+    return Get(colors_, property, Color::black());
+}
 
 void Material::SetTexture(std::string_view property, std::string texture) {
     Set(textures_, property, std::move(texture));
@@ -35,9 +40,13 @@ const std::string& Material::GetTexture(std::string_view property) const {
     return Get(textures_, property, noTexture);
 }
 
-void Material::SetFloat(std::string_view property, float value) { Set(floats_, property, value); }
+void Material::SetFloat(std::string_view property, float value) {
+    Set(floats_, property, value);
+}
 
-float Material::GetFloat(std::string_view property) const { return Get(floats_, property, 0.0f); }
+float Material::GetFloat(std::string_view property) const {
+    return Get(floats_, property, 0.0f);
+}
 
 bool Material::HasProperty(std::string_view property) const {
     return colors_.contains(property) || textures_.contains(property) || floats_.contains(property);

@@ -1,10 +1,11 @@
 #include "Platform/UI/Text.h"
 
-#include "Platform/Reflection.h"
-
 namespace rw {
 
-static const auto registration =
-    Reflect<Text>("Text").Field("text", &Text::text).Field("color", &Text::color).Field("fontSize", &Text::fontSize);
+static const auto registration = Reflect<Text>("Text")
+                                     .Extends<Graphic>()
+                                     .Field("text", &Text::text)
+                                     .Field("fontSize", &Text::fontSize)
+                                     .Field("alignment", &Text::alignment);
 
 } // namespace rw

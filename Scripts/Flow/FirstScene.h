@@ -12,7 +12,8 @@ class FirstScene : public Component {
 public:
     // Texts held for a return-reminder notification.
     std::string titleNotif = "Continue your Driving Lessons!!";
-    std::string contentNotif = "Your Driving Car has gotten a bit of rust on it, come back and learn how to drive it!!";
+    std::string contentNotif =
+        "Your Driving Car has gotten a bit of rust on it, come back and learn how to drive it!!";
 
     void Start() override;
     void StartFirst();

@@ -13,7 +13,9 @@ inline constexpr int BreakMode = -2;
 inline constexpr int Parking = -3;
 
 // A per-mode key: the mode code in decimal, then the fixed text ("0_currentLevel").
-inline std::string Key(int mode, const char* text) { return std::to_string(mode) + text; }
+inline std::string Key(int mode, const char* text) {
+    return std::to_string(mode) + text;
+}
 } // namespace GameplayType
 
 } // namespace rw

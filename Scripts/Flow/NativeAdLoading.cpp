@@ -12,7 +12,9 @@ void NativeAdLoading::Awake() {
     NativeAdPanel::Awake();
 }
 
-void NativeAdLoading::Start() { StartCoroutine(ReleaseLoadedScene()); }
+void NativeAdLoading::Start() {
+    StartCoroutine(ReleaseLoadedScene());
+}
 
 void NativeAdLoading::OnDestroy() {
     if (instance == this) instance = nullptr;

@@ -2,7 +2,7 @@
 
 #include "Platform/GameObject.h"
 #include "Platform/Reflection.h"
-#include "Platform/UI/RawImage.h"
+#include "Platform/UI/Image.h"
 #include "Platform/UI/Text.h"
 
 namespace rw {

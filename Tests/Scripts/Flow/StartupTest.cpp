@@ -28,7 +28,8 @@ struct Game {
     }
     // Runs until the scene is active, at most 5 s.
     bool RunUntil(const std::string& scene) {
-        for (int i = 0; i < 300 && world.engine.scenes().activeScene() != scene; ++i) world.engine.Step(1.0f / 60);
+        for (int i = 0; i < 300 && world.engine.scenes().activeScene() != scene; ++i)
+            world.engine.Step(1.0f / 60);
         return world.engine.scenes().activeScene() == scene;
     }
     std::string Caption() const { return GameObject::Find("LvlNbrTitle")->GetComponent<Text>()->text; }
@@ -39,7 +40,7 @@ struct Game {
 TEST(StartupTest, FreshStoreWritesTheFirstRunValuesAndOpensTheFirstLessonThroughTheLoadingScreen) {
     Game game;
     game.Launch();
-    game.world.engine.Step(1.0f / 60);
+    StepFor(game.world.engine, 2.0 / 60); // the loading scene appears, then its components start
     EXPECT_EQ(game.world.engine.scenes().activeScene(), "LoadScreen");
     EXPECT_EQ(game.Caption(), "Level 1");
     EXPECT_NE(GameObject::Find("LevelImage1"), nullptr);
@@ -52,9 +53,9 @@ TEST(StartupTest, FreshStoreWritesTheFirstRunValuesAndOpensTheFirstLessonThrough
     EXPECT_EQ(game.scenes, (std::vector<std::string>{"Start", "LoadScreen", "Level1"}));
 
     const std::map<std::string, int> firstRun{
-        {"TrafficEnabled", 1}, {"graphicsQuality", 2}, {"controllerType", 0}, {"MotionBlur", 1},
-        {"Antialising", 1},    {"comesFromMulti", 0},  {"FirstStart", 1},     {"0_currentLevel", 1},
-        {"0_LevelFinished", 0}, {"Coins", 500},        {"currentSelectedCar", 15}, {"GameplayType", 0},
+        {"TrafficEnabled", 1},  {"graphicsQuality", 2}, {"controllerType", 0},      {"MotionBlur", 1},
+        {"Antialising", 1},     {"comesFromMulti", 0},  {"FirstStart", 1},          {"0_currentLevel", 1},
+        {"0_LevelFinished", 0}, {"Coins", 500},         {"currentSelectedCar", 15}, {"GameplayType", 0},
         {"isMultiplayer", 0}};
     const auto entries = PrefsStore::Database().Entries();
     ASSERT_EQ(entries.size(), firstRun.size());
@@ -114,7 +115,7 @@ TEST_P(LoadingCaptionTest, CaptionAndPictureFollowTheModeAndTheLesson) {
     PrefsStore::SetInt("GameplayType", c.mode);
     PrefsStore::SetInt("0_currentLevel", c.lesson);
     game.Launch();
-    game.world.engine.Step(1.0f / 60);
+    StepFor(game.world.engine, 2.0 / 60);
     ASSERT_EQ(game.world.engine.scenes().activeScene(), "LoadScreen");
     EXPECT_EQ(game.Caption(), c.caption);
     int shown = 0;
@@ -129,11 +130,11 @@ TEST_P(LoadingCaptionTest, CaptionAndPictureFollowTheModeAndTheLesson) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, LoadingCaptionTest,
-    ::testing::Values(CaptionCase{2, 3, "City", nullptr, true},                   // free ride
-                      CaptionCase{0, 4, "Level 4", "LevelImage4", false},         // lessons
-                      CaptionCase{-1, 6, "Level 6", "LevelImage6", false},        // a stunt mode shows the lesson
-                      CaptionCase{-3, 15, "Level 15", "LevelImage15", false},     // one past the last lesson
-                      CaptionCase{0, 16, "Level 16", nullptr, false},             // out of range: caption only
+    ::testing::Values(CaptionCase{2, 3, "City", nullptr, true},               // free ride
+                      CaptionCase{0, 4, "Level 4", "LevelImage4", false},     // lessons
+                      CaptionCase{-1, 6, "Level 6", "LevelImage6", false},    // a stunt mode shows the lesson
+                      CaptionCase{-3, 15, "Level 15", "LevelImage15", false}, // one past the last lesson
+                      CaptionCase{0, 16, "Level 16", nullptr, false},         // out of range: caption only
                       CaptionCase{0, 0, "Level 0", nullptr, false}));
 
 TEST(StartupTest, PauseAdvertPanelHidesAndRemovesItselfWhenClosed) {

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "Platform/Component.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace rw {
+
+// A sound clip, by name ("engine_idle", "ui/click"); the audio back end finds the sound file.
+using AudioClip = std::string;
+
+// Plays a clip from the object's place. The state here is what the audio back end plays: it starts
+// its voice over whenever playCount() grows, follows isPlaying() and the settings, and reports the
+// end of a clip that does not loop.
+class AudioSource : public Component {
+public:
+    AudioClip clip;
+    // 0 to 1.
+    float volume = 1;
+    // 1 plays at normal speed and pitch; 2 an octave higher and twice as fast.
+    float pitch = 1;
+    bool loop = false;
+    // Starts the clip each time the source is enabled on an active object.
+    bool playOnAwake = true;
+
+    // Plays the clip from its start. Sources that are disabled or on inactive objects do not play.
+    void Play();
+    void Stop();
+    // Holds the clip where it is; UnPause goes on from there.
+    void Pause();
+    void UnPause();
+    bool isPlaying() const { return state_ == State::Playing; }
+    bool isPaused() const { return state_ == State::Paused; }
+    // Grows by one each time Play starts the clip over.
+    std::uint32_t playCount() const { return playCount_; }
+
+    // A clip played once over whatever the source plays, at `volumeScale` times its volume.
+    struct OneShot {
+        AudioClip clip;
+        float volumeScale = 1;
+    };
+    void PlayOneShot(const AudioClip& oneShotClip, float volumeScale);
+    // The one-shots asked for since the last call, for the back end to play.
+    std::vector<OneShot> TakeOneShots();
+
+    // The back end: the clip reached its end without looping.
+    void ClipEnded();
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    enum class State { Stopped, Playing, Paused };
+    State state_ = State::Stopped;
+    std::uint32_t playCount_ = 0;
+    std::vector<OneShot> oneShots_;
+};
+
+} // namespace rw

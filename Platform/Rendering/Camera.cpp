@@ -1,0 +1,36 @@
+#include "Platform/Rendering/Camera.h"
+
+#include "Platform/Engine.h"
+#include "Platform/GameObject.h"
+
+#include <algorithm>
+
+namespace rw {
+
+static const auto registration = Reflect<Camera>("Camera")
+                                     .Field("fieldOfView", &Camera::fieldOfView)
+                                     .Field("nearClipPlane", &Camera::nearClipPlane)
+                                     .Field("farClipPlane", &Camera::farClipPlane)
+                                     .Field("clearFlags", &Camera::clearFlags)
+                                     .Field("backgroundColor", &Camera::backgroundColor)
+                                     .Field("depth", &Camera::depth)
+                                     .Field("cullingMask", &Camera::cullingMask);
+
+Camera* Camera::main() {
+    if (!Engine::Running()) return nullptr;
+    for (GameObject* object : GameObject::FindGameObjectsWithTag("MainCamera"))
+        for (Camera* camera : object->GetComponents<Camera>())
+            if (camera->isActiveAndEnabled()) return camera;
+    return nullptr;
+}
+
+std::vector<Camera*> Camera::allCameras() {
+    if (!Engine::Running()) return {};
+    std::vector<Camera*> cameras = GameObject::FindObjectsOfType<Camera>();
+    std::erase_if(cameras, [](const Camera* c) { return !c->isActiveAndEnabled(); });
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    return cameras;
+}
+
+} // namespace rw

@@ -1,0 +1,13 @@
+#include "Platform/Rendering/Light.h"
+
+namespace rw {
+
+static const auto registration = Reflect<Light>("Light")
+                                     .Field("type", &Light::type)
+                                     .Field("color", &Light::color)
+                                     .Field("intensity", &Light::intensity)
+                                     .Field("range", &Light::range)
+                                     .Field("spotAngle", &Light::spotAngle)
+                                     .Field("cullingMask", &Light::cullingMask);
+
+} // namespace rw

@@ -1,0 +1,9 @@
+#include "Platform/Rendering/MeshFilter.h"
+
+#include "Platform/Reflection.h"
+
+namespace rw {
+
+static const auto registration = Reflect<MeshFilter>("MeshFilter").Field("mesh", &MeshFilter::mesh);
+
+} // namespace rw

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace rw {
+
+// What one quality level asks of the renderer.
+struct QualityLevel {
+    std::string name;
+    // The share of the window's resolution the world is drawn at (the UI is drawn at full resolution).
+    float resolutionScale = 1;
+    bool shadows = true;
+    // Samples per pixel for anti-aliasing: 0 (none), 2, 4 or 8.
+    int antiAliasing = 0;
+};
+
+// The graphics quality the player picked: "Low", "Medium" or "High" (levels 0 to 2), High unless
+// set. The renderer reads the current level's properties each frame.
+class QualitySettings {
+public:
+    static const std::vector<std::string>& names();
+    static int GetQualityLevel();
+    // Clamped to the levels there are; puts that level's properties in place.
+    static void SetQualityLevel(int level);
+
+    static const QualityLevel& current();
+    static float resolutionScale() { return current().resolutionScale; }
+    static bool shadows() { return current().shadows; }
+    static int antiAliasing() { return current().antiAliasing; }
+    // Overrides the current level's anti-aliasing, until the level changes. Rounded down to 0, 2,
+    // 4 or 8 samples.
+    static void SetAntiAliasing(int samples);
+
+    // Back to the High level with its own properties.
+    static void Reset() { SetQualityLevel(2); }
+};
+
+} // namespace rw

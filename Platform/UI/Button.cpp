@@ -1,0 +1,14 @@
+#include "Platform/UI/Button.h"
+
+namespace rw {
+
+static const auto registration = Reflect<Button>("Button")
+                                     .Extends<Selectable>()
+                                     .Field("onClick", &Button::onClick)
+                                     .Operation("Press", &Button::Press);
+
+void Button::Press() {
+    if (IsInteractable()) onClick.Invoke();
+}
+
+} // namespace rw

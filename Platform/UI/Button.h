@@ -1,0 +1,17 @@
+#pragma once
+
+#include "Platform/UI/Selectable.h"
+#include "Platform/UI/UiEvent.h"
+
+namespace rw {
+
+// A control that does its onClick calls when pressed.
+class Button : public Selectable {
+public:
+    UiEvent<> onClick;
+
+    // What a tap on the button does: runs onClick, if the button is interactable and active.
+    void Press();
+};
+
+} // namespace rw

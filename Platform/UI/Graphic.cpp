@@ -1,0 +1,11 @@
+#include "Platform/UI/Graphic.h"
+
+#include "Platform/Reflection.h"
+
+namespace rw {
+
+static const auto registration = Reflect<Graphic>("Graphic")
+                                     .Field("color", &Graphic::color)
+                                     .Field("raycastTarget", &Graphic::raycastTarget);
+
+} // namespace rw

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "Platform/Component.h"
+#include "Platform/Math.h"
+
+namespace rw {
+
+// Something the user interface draws in its object's UiRect (a picture or a text), tinted by `color`.
+class Graphic : public Component {
+public:
+    Color color = Color::white();
+    // Whether a touch on it stops here and reaches the control it belongs to.
+    bool raycastTarget = true;
+
+protected:
+    Graphic() = default;
+};
+
+} // namespace rw

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Platform/UI/Selectable.h"
+#include "Platform/UI/UiEvent.h"
+
+#include <string>
+
+namespace rw {
+
+// A line of text the player types (a name). The keyboard back end sets the text as it changes and
+// ends the edit when the keyboard closes.
+class InputField : public Selectable {
+public:
+    // The most characters the text holds; 0 for no limit.
+    int characterLimit = 0;
+    // Fired with the new text when SetText changes it.
+    UiEvent<std::string> onValueChanged;
+    // Fired with the text when the edit ends.
+    UiEvent<std::string> onEndEdit;
+
+    // The text, cut to the character limit.
+    std::string text() const;
+    // Cuts the text to the limit and fires onValueChanged if that changes the text.
+    void SetText(const std::string& value);
+    void SetTextWithoutNotify(const std::string& value) { text_ = value; }
+    // The player is done editing.
+    void EndEdit();
+
+private:
+    static const bool registered_; // in InputField.cpp, where it may name text_
+    std::string text_;
+};
+
+} // namespace rw

@@ -1,0 +1,10 @@
+#include "Platform/UI/Selectable.h"
+
+#include "Platform/Reflection.h"
+
+namespace rw {
+
+static const auto registration =
+    Reflect<Selectable>("Selectable").Field("interactable", &Selectable::interactable);
+
+} // namespace rw

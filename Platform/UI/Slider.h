@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Platform/UI/Selectable.h"
+#include "Platform/UI/UiEvent.h"
+
+namespace rw {
+
+// A control that picks a number between minValue and maxValue (whole numbers only, if asked) by
+// dragging a handle. The value always reads within the range, whatever order its fields were set in.
+class Slider : public Selectable {
+public:
+    float minValue = 0;
+    float maxValue = 1;
+    bool wholeNumbers = false;
+    // Fired with the new value when SetValue changes it.
+    UiEvent<float> onValueChanged;
+
+    float value() const { return Fit(value_); }
+    // Fits the value to the range and fires onValueChanged if that changes the value.
+    void SetValue(float v);
+    void SetValueWithoutNotify(float v) { value_ = Fit(v); }
+
+    // The value as a share of the range, 0 to 1 (where the handle sits).
+    float normalizedValue() const;
+    void SetNormalizedValue(float share);
+
+private:
+    static const bool registered_; // in Slider.cpp, where it may name value_
+    float Fit(float v) const;
+    float value_ = 0;
+};
+
+} // namespace rw

@@ -1,0 +1,149 @@
+// The game executable as a script or a player's automation sees it.
+
+#include "Platform/Json.h"
+#include "Tests/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sys/wait.h>
+
+using namespace rw;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+    int exitCode = -1;
+    std::vector<Json> events;
+    std::string output;
+
+    std::vector<std::string> Scenes() const {
+        std::vector<std::string> names;
+        for (const auto& e : events)
+            if (e.value("event", "") == "scene") names.push_back(e["name"]);
+        return names;
+    }
+    std::vector<Json> Of(const std::string& kind) const {
+        std::vector<Json> out;
+        for (const auto& e : events)
+            if (e.value("event", "") == kind) out.push_back(e);
+        return out;
+    }
+};
+
+class HeadlessGameTest : public ::testing::Test {
+protected:
+    HeadlessGameTest()
+        : dir_(fs::temp_directory_path() /
+               ("roadwise-headless-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    ~HeadlessGameTest() override { fs::remove_all(dir_); }
+
+    RunResult Game(const std::string& arguments) const {
+        RunResult result;
+        const std::string command = std::string(ROADWISE_GAME_BINARY) + " " + arguments + " 2>/dev/null";
+        FILE* pipe = ::popen(command.c_str(), "r");
+        char buffer[4096];
+        while (pipe && std::fgets(buffer, sizeof buffer, pipe)) result.output += buffer;
+        const int status = pipe ? ::pclose(pipe) : -1;
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::size_t start = 0;
+        while (start < result.output.size()) {
+            const std::size_t end = result.output.find('\n', start);
+            const std::string line = result.output.substr(start, end - start);
+            start = end == std::string::npos ? result.output.size() : end + 1;
+            const Json j = Json::parse(line, nullptr, false);
+            if (!j.is_discarded()) result.events.push_back(j);
+        }
+        return result;
+    }
+    std::string DataDir() const { return "--data-dir " + dir_.string(); }
+    fs::path Write(const std::string& name, const std::string& text) const {
+        std::ofstream(dir_ / name) << text;
+        return dir_ / name;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(HeadlessGameTest, FirstStartGoesToTheFirstLessonAndALaterStartToTheMenu) {
+    const RunResult first = Game("--headless --until-scene Level1 " + DataDir());
+    EXPECT_EQ(first.exitCode, 0) << first.output;
+    EXPECT_EQ(first.Scenes(), (std::vector<std::string>{"Start", "LoadScreen", "Level1"}));
+    ASSERT_EQ(first.Of("summary").size(), 1u);
+    EXPECT_EQ(first.Of("summary")[0]["scene"], "Level1");
+    EXPECT_EQ(first.events.front()["t"], 0.0);
+
+    const RunResult dump = Game("prefs dump " + DataDir());
+    const Json store = Json::parse(dump.output);
+    EXPECT_EQ(store.size(), 13u);
+    EXPECT_EQ(store["Coins"], (Json{{"type", "int"}, {"value", 500}}));
+
+    const RunResult second = Game("--headless --until-scene Menu --seconds 5 " + DataDir());
+    EXPECT_EQ(second.Scenes(), (std::vector<std::string>{"Start", "LoadScreen", "Menu"}));
+}
+
+TEST_F(HeadlessGameTest, ScriptActionsRunInOrderAndAMissingTargetIsReportedWithItsLine) {
+    const fs::path script =
+        Write("script.jsonl",
+              R"({"at": 0.05, "scene": "LoadScreen", "do": "print", "object": "Canvas/LvlNbrTitle"}
+{"at": 0.05, "do": "print", "object": "NoSuchObject"}
+not json
+{"at": 0.06, "scene": "LoadScreen", "do": "set", "component": "Text", "object": "LvlNbrTitle", "field": "text", "value": "Changed"}
+{"at": 0.06, "do": "print", "component": "Text", "object": "LvlNbrTitle", "field": "text"}
+{"at": 0.07, "do": "call", "component": "FirstScene", "op": "Missing"}
+)");
+    const RunResult run = Game("--headless --seconds 1 --script " + script.string() + " " + DataDir());
+    EXPECT_EQ(run.exitCode, 0);
+    const auto prints = run.Of("print");
+    ASSERT_EQ(prints.size(), 2u) << run.output;
+    EXPECT_EQ(prints[0],
+              (Json{{"t", prints[0]["t"]}, {"event", "print"}, {"line", 1}, {"value", "Level 1"}}));
+    EXPECT_EQ(prints[1]["value"], "Changed");
+    EXPECT_EQ(prints[1]["line"], 5);
+    std::vector<int> errorLines;
+    for (const auto& e : run.Of("error")) errorLines.push_back(e["line"]);
+    EXPECT_EQ(errorLines, (std::vector<int>{3, 2, 6}));
+    EXPECT_EQ(run.Scenes().back(), "Level1"); // the run went on
+}
+
+TEST_F(HeadlessGameTest, BrokenSceneFileStopsTheGameWithOneMessageNamingFileAndPosition) {
+    const fs::path content = dir_ / "Content";
+    fs::copy(test::GameContent(), content, fs::copy_options::recursive);
+    std::ofstream(content / "Scenes" / "Start.json")
+        << R"({"objects": [{"components": [{"type": "FirstScen"}]}]})";
+    const RunResult run = Game("--headless --seconds 1 --content " + content.string() + " " + DataDir());
+    EXPECT_EQ(run.exitCode, 2);
+    const auto errors = run.Of("error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0]["message"], (content / "Scenes" / "Start.json").string() +
+                                        ": /objects/0/components/0/type: unknown component 'FirstScen'");
+    EXPECT_TRUE(run.Of("summary").empty());
+}
+
+TEST_F(HeadlessGameTest, PrefsCommandWritesTypedValuesAndRefusesBadOnes) {
+    const fs::path file = dir_ / "store.db";
+    EXPECT_EQ(Game("prefs set Coins 5000 --type int --prefs " + file.string()).exitCode, 0);
+    EXPECT_EQ(Game("prefs set CarShine_3 0.75 --type float --prefs " + file.string()).exitCode, 0);
+    EXPECT_EQ(Game("prefs set drivername 'Ann Lee' --type string --prefs " + file.string()).exitCode, 0);
+    EXPECT_EQ(Game("prefs set Coins lots --type int --prefs " + file.string()).exitCode, 2);
+    EXPECT_EQ(Game("prefs set Coins 99999999999 --type int --prefs " + file.string()).exitCode, 2);
+    EXPECT_EQ(Game("prefs set Coins 1 --prefs " + file.string()).exitCode, 2);
+    const Json store = Json::parse(Game("prefs dump --prefs " + file.string()).output);
+    EXPECT_EQ(store, (Json{{"Coins", {{"type", "int"}, {"value", 5000}}},
+                           {"CarShine_3", {{"type", "float"}, {"value", 0.75}}},
+                           {"drivername", {{"type", "string"}, {"value", "Ann Lee"}}}}));
+}
+
+TEST_F(HeadlessGameTest, UnknownOptionIsRefused) {
+    EXPECT_EQ(Game("--headless --frame-dt 0").exitCode, 2);
+    EXPECT_EQ(Game("--fly").exitCode, 2);
+    EXPECT_EQ(Game("--help").exitCode, 0);
+}
+
+} // namespace
