@@ -19,20 +19,30 @@ double HeadlessGame::Now() const {
     return std::round(Time::unscaledTime() * 10000.0) / 10000.0;
 }
 
-void HeadlessGame::Emit(Json event) const {
-    Json line = {{"t", Now()}};
-    line.update(event);
-    std::fputs(line.dump(-1, ' ', false, Json::error_handler_t::replace).c_str(), stdout);
+void HeadlessGame::Emit(const Line& event) const {
+    Line line;
+    if (!event.contains("t")) line["t"] = Now();
+    for (const auto& [key, value] : event.items()) line[key] = value;
+    std::fputs(line.dump(-1, ' ', false, Line::error_handler_t::replace).c_str(), stdout);
     std::fputc('\n', stdout);
 }
 
-Json HeadlessGame::Summary(Engine& engine) const {
-    return {{"event", "summary"}, {"scene", engine.scenes().activeScene()}, {"frames", Time::frameCount()}};
+void HeadlessGame::Emit(const Json& event) const {
+    Line line = {{"event", event.value("event", "")}};
+    for (const auto& [key, value] : event.items()) line[key] = value;
+    Emit(line);
+}
+
+HeadlessGame::Line HeadlessGame::Summary(Engine& engine) const {
+    return {{"event", "summary"},
+            {"scene", engine.scenes().activeScene()},
+            {"t", Now()},
+            {"frames", Time::frameCount()}};
 }
 
 int HeadlessGame::Run() {
     const int sink = Debug::AddSink([this](const LogEntry& entry) {
-        Emit({{"event", "log"}, {"level", ToString(entry.level)}, {"message", entry.message}});
+        Emit(Line{{"event", "log"}, {"level", ToString(entry.level)}, {"message", entry.message}});
     });
     int exitCode = 0;
     try {
@@ -41,12 +51,12 @@ int HeadlessGame::Run() {
         Engine engine(options_.contentDir);
         bool reachedTarget = false;
         engine.scenes().AddLoadedListener([&](const std::string& scene) {
-            Emit({{"event", "scene"}, {"name", scene}});
+            Emit(Line{{"event", "scene"}, {"name", scene}});
             if (options_.untilScene && scene == *options_.untilScene) reachedTarget = true;
         });
         std::unique_ptr<ScriptPlayer> script;
         if (options_.script)
-            script = std::make_unique<ScriptPlayer>(*options_.script, [this](Json e) { Emit(std::move(e)); });
+            script = std::make_unique<ScriptPlayer>(*options_.script, [this](Json e) { Emit(e); });
 
         engine.scenes().LoadScene(engine.scenes().firstScene());
         engine.scenes().FrameEnd();
@@ -57,7 +67,7 @@ int HeadlessGame::Run() {
         Emit(Summary(engine));
         PrefsStore::Use(nullptr);
     } catch (const ContentError& e) {
-        Emit({{"event", "error"}, {"message", e.what()}});
+        Emit(Line{{"event", "error"}, {"message", e.what()}});
         std::fprintf(stderr, "roadwise: %s\n", e.what());
         exitCode = 2;
     }

@@ -16,9 +16,12 @@ public:
     int Run();
 
 private:
-    void Emit(Json event) const;
+    using Line = nlohmann::ordered_json;
+    // Writes one line: the time first, unless the event places it itself.
+    void Emit(const Line& event) const;
+    void Emit(const Json& event) const;
     double Now() const;
-    Json Summary(Engine& engine) const;
+    Line Summary(Engine& engine) const;
 
     GameOptions options_;
 };
