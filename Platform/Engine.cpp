@@ -270,6 +270,16 @@ void Engine::Compact() {
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyRequested_; });
 }
 
+void Engine::RunStep(void (Component::*step)()) {
+    // Components added during the step wait for the next frame; destroyed ones stay in the list
+    // until the end of the frame but no longer run.
+    const std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c->started_ && c->isActiveAndEnabled()) (c->*step)();
+    }
+}
+
 void Engine::Step(float frameSeconds) {
     Time::inFixedStep_ = false;
     Time::unscaledDeltaTime_ = frameSeconds;
@@ -285,32 +295,16 @@ void Engine::Step(float frameSeconds) {
     while (fixedAccumulator_ + 1e-9 >= fixedStep) {
         fixedAccumulator_ -= fixedStep;
         Time::inFixedStep_ = true;
-        const std::size_t count = components_.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            Component* c = components_[i];
-            if (c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
-        }
+        RunStep(&Component::FixedUpdate);
         for (auto& system : systems_) system->FixedStep(Time::fixedDeltaTime_);
         Time::inFixedStep_ = false;
     }
 
     RunPendingStarts();
-    {
-        const std::size_t count = components_.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            Component* c = components_[i];
-            if (c->started_ && c->isActiveAndEnabled()) c->Update();
-        }
-    }
+    RunStep(&Component::Update);
     invokes_.RunDue(Time::time_);
     ResumeCoroutines();
-    {
-        const std::size_t count = components_.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            Component* c = components_[i];
-            if (c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
-        }
-    }
+    RunStep(&Component::LateUpdate);
     for (auto& system : systems_) system->FrameEnd();
 
     ProcessDestroys();

@@ -91,6 +91,7 @@ private:
     void DestroyNow(GameObject& object);
     void TearDown(Component& component);
     void RunPendingStarts();
+    void RunStep(void (Component::*step)());
     void ResumeCoroutines();
     void ProcessDestroys();
     void Compact();
