@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Component.h"
+#include "Platform/GameObject.h"
 #include "Platform/ContentError.h"
 #include "Platform/Json.h"
 #include "Platform/Math.h"
@@ -136,7 +137,7 @@ template <class T> struct FieldCodec<T*, std::enable_if_t<std::is_base_of_v<Comp
         out = nullptr;
         if (j.is_null()) return;
         r.Resolve(j, [&out](GameObject* o) {
-            out = o ? GetComponentOf<T>(*o) : nullptr;
+            out = o ? o->template GetComponent<T>() : nullptr;
             if (o && !out) ThrowMissingComponent(o, TypeNameOf<T>());
         });
     }
