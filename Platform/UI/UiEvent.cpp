@@ -25,21 +25,6 @@ GameObject* LiveTarget(GameObject* target) {
     return nullptr;
 }
 
-void CheckOperation(PersistentCall& call, bool eventHasValue) {
-    const TypeInfo* type = TypeRegistry::Instance().Find(call.component);
-    if (!type) throw ContentError("no component type named '" + call.component + "'");
-    const OperationInfo* op = type->FindOperation(call.operation);
-    if (!op) throw ContentError(call.component + " has no operation '" + call.operation + "'");
-    if (call.args.size() == op->arity) return;
-    if (call.args.empty() && op->arity == 1 && eventHasValue) {
-        call.passesValue = true;
-        return;
-    }
-    throw ContentError(Describe(call) + " takes " + std::to_string(op->arity) +
-                       " argument(s), the call gives " + std::to_string(call.args.size()) +
-                       (eventHasValue ? " (the event's own value can stand in for a single argument)" : ""));
-}
-
 void ReadCall(const Json& j, PersistentCall& call, ReferenceResolver& r, bool eventHasValue,
               std::size_t index) {
     static const std::unordered_set<std::string> keys{"target", "component", "op", "args"};
@@ -73,6 +58,22 @@ void ReadCall(const Json& j, PersistentCall& call, ReferenceResolver& r, bool ev
 }
 
 } // namespace
+
+void CheckOperation(PersistentCall& call, bool eventHasValue) {
+    const TypeInfo* type = TypeRegistry::Instance().Find(call.component);
+    if (!type) throw ContentError("no component type named '" + call.component + "'");
+    const OperationInfo* op = type->FindOperation(call.operation);
+    if (!op) throw ContentError(call.component + " has no operation '" + call.operation + "'");
+    if (call.args.size() == op->arity) return;
+    if (call.args.empty() && op->arity == 1 && eventHasValue) {
+        call.passesValue = true;
+        return;
+    }
+    throw ContentError(Describe(call) + " takes " + std::to_string(op->arity) +
+                       " argument(s), the call gives " + std::to_string(call.args.size()) +
+                       (eventHasValue ? " (the event's own value can stand in for a single argument)" : ""));
+}
+
 
 Json PassedValue(float value) {
     if (std::isfinite(value) && std::trunc(value) == value && std::fabs(value) < 1e15f)

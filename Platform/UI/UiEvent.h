@@ -64,6 +64,9 @@ Json PassedValue(float value);
 template <class V> Json PassedValue(const V& value) {
     return FieldCodec<V>::Write(value);
 }
+// Throws unless the component type has the operation and the call's arguments fit it; a call with no
+// arguments to an operation taking one passes the event's own value when `eventHasValue`.
+void CheckOperation(PersistentCall& call, bool eventHasValue);
 // `value` is nullptr for events without one.
 void RunPersistentCalls(std::span<const PersistentCall> calls, const Json* value);
 void ReadPersistentCalls(const Json& j, std::vector<PersistentCall>& out, ReferenceResolver& r,
