@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config git nlohmann-json3-dev libsqlite3-dev libgtest-dev libgmock-dev
-          libbenchmark-dev)
+          libbenchmark-dev libbullet-dev)
 
 missing=()
 for p in "${packages[@]}"; do

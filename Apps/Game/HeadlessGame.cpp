@@ -2,12 +2,18 @@
 
 #include "Platform/ContentError.h"
 #include "Platform/Debug.h"
+#include "Platform/Driving/DrivingRoute.h"
+#include "Platform/Driving/ScriptedDriver.h"
+#include "Platform/GameObject.h"
 #include "Platform/Engine.h"
 #include "Platform/PrefsDatabase.h"
 #include "Platform/PrefsStore.h"
 #include "Platform/SceneManager.h"
 #include "Platform/ScriptPlayer.h"
 #include "Platform/Time.h"
+#include "Platform/Vehicle/VehicleController.h"
+#include "Platform/Vehicle/VehicleSceneManager.h"
+#include "Scripts/Rules/Warnings.h"
 
 #include <cmath>
 #include <cstdio>
@@ -34,10 +40,33 @@ void HeadlessGame::Emit(const Json& event) const {
 }
 
 HeadlessGame::Line HeadlessGame::Summary(Engine& engine) const {
-    return {{"event", "summary"},
-            {"scene", engine.scenes().activeScene()},
-            {"t", Now()},
-            {"frames", Time::frameCount()}};
+    Line summary = {{"event", "summary"}, {"scene", engine.scenes().activeScene()}, {"t", Now()}, {"frames", Time::frameCount()}};
+    if (const VehicleController* car = VehicleSceneManager::Instance().activePlayerVehicle) {
+        const Vector3 p = car->transform().position();
+        auto cm = [](double v) { return std::round(v * 100) / 100; };
+        summary["vehicle"] = {
+            {"position", {cm(p.x), cm(p.y), cm(p.z)}}, {"speed", cm(car->speed())}, {"distance", cm(distance_)}};
+    }
+    if (Warnings::instance) summary["warningsNbr"] = Warnings::instance->warningsNbr;
+    return summary;
+}
+
+void HeadlessGame::AttachAutopilot() const {
+    if (!options_.autopilot) return;
+    DrivingRoute* route = GameObject::FindObjectOfType<DrivingRoute>();
+    if (!route) return;
+    auto& driver = GameObject::Create("Autopilot").AddComponent<ScriptedDriver>();
+    driver.route = route;
+    driver.style = *options_.autopilot == "reckless" ? DrivingStyle::Reckless : DrivingStyle::Good;
+}
+
+void HeadlessGame::MeasureDistance() {
+    const VehicleController* car = VehicleSceneManager::Instance().activePlayerVehicle;
+    if (!car) return;
+    const Vector3 p = car->transform().position();
+    if (car == measuredVehicle_) distance_ += Vector3::Distance(p, lastPosition_);
+    measuredVehicle_ = car;
+    lastPosition_ = p;
 }
 
 int HeadlessGame::Run() {
@@ -52,6 +81,9 @@ int HeadlessGame::Run() {
         bool reachedTarget = false;
         engine.scenes().AddLoadedListener([&](const std::string& scene) {
             Emit(Line{{"event", "scene"}, {"name", scene}});
+            distance_ = 0;
+            measuredVehicle_ = nullptr;
+            AttachAutopilot();
             if (options_.untilScene && scene == *options_.untilScene) reachedTarget = true;
         });
         std::unique_ptr<ScriptPlayer> script;
@@ -62,6 +94,7 @@ int HeadlessGame::Run() {
         engine.scenes().FrameEnd();
         while (!reachedTarget && Time::unscaledTime() + 1e-9 < options_.seconds) {
             engine.Step(options_.frameSeconds);
+            MeasureDistance();
             if (script) script->Run(Time::unscaledTime(), engine.scenes().activeScene());
         }
         Emit(Summary(engine));

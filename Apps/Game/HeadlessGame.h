@@ -2,6 +2,7 @@
 
 #include "Apps/Game/Options.h"
 #include "Platform/Json.h"
+#include "Platform/Math.h"
 
 namespace rw {
 
@@ -22,6 +23,13 @@ private:
     void Emit(const Json& event) const;
     double Now() const;
     Line Summary(Engine& engine) const;
+    void AttachAutopilot() const;
+    void MeasureDistance();
+
+    // Distance the active player vehicle has driven in the current scene.
+    double distance_ = 0;
+    const void* measuredVehicle_ = nullptr;
+    Vector3 lastPosition_;
 
     GameOptions options_;
 };

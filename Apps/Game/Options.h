@@ -15,6 +15,8 @@ struct GameOptions {
     std::filesystem::path prefsFile;
     std::filesystem::path contentDir;
     std::optional<std::filesystem::path> script;
+    // "good" or "reckless": the scripted driver takes the wheel in levels with a route.
+    std::optional<std::string> autopilot;
 };
 
 // The store file from --prefs, else --data-dir, else the environment and the user's data folder.

@@ -44,6 +44,8 @@ options:
                        {"at": 2.5, "scene": "Menu", "do": "call", "object": "Canvas/Garage",
                         "component": "CarSelection", "op": "NextCar", "args": []}
                        "do" is call, set (field, value), activate (value) or print (field)
+  --autopilot STYLE    the scripted driver drives every level with a route: good (keeps every
+                       rule) or reckless (full speed, no indicators, no stops)
   --content DIR        scenes and templates (default: $ROADWISE_CONTENT, else the built-in folder)
   --help               show this text
 
@@ -73,7 +75,7 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const bool takesValue = a == "--frame-dt" || a == "--seconds" || a == "--until-scene" ||
-                                a == "--data-dir" || a == "--prefs" || a == "--script" || a == "--content";
+                                a == "--data-dir" || a == "--prefs" || a == "--script" || a == "--content" || a == "--autopilot";
         if (takesValue && i + 1 >= args.size()) return Fail(a + " needs a value");
         const std::string value = takesValue ? args[++i] : std::string();
         double number = 0;
@@ -97,6 +99,9 @@ int main(int argc, char** argv) {
             prefs = value;
         } else if (a == "--script") {
             options.script = value;
+        } else if (a == "--autopilot") {
+            if (value != "good" && value != "reckless") return Fail("--autopilot takes good or reckless");
+            options.autopilot = value;
         } else if (a == "--content") {
             options.contentDir = value;
         } else {

@@ -142,6 +142,34 @@ struct DrivingScene {
     }
 };
 
+// The opening flight around the car; at its end the level starts.
+J IntroCamera(Point spawn, double yaw) {
+    const double r = yaw * Pi / 180;
+    auto around = [&](double right, double up, double ahead) {
+        return RVec(spawn.x + right * std::cos(r) + ahead * std::sin(r), up, spawn.z + 3 - right * std::sin(r) + ahead * std::cos(r));
+    };
+    const double seconds = 3.0;
+    J position = {{"property", "position"},
+                  {"ease", "Smooth"},
+                  {"keys", J::array({{{"time", 0}, {"value", around(0, 7, -16)}},
+                                     {{"time", seconds / 2}, {"value", around(11, 3.5, 4)}},
+                                     {{"time", seconds}, {"value", around(0, 2.6, -7)}}})}};
+    J rotation = {{"property", "rotation"},
+                  {"ease", "Smooth"},
+                  {"keys", J::array({{{"time", 0}, {"value", RVec(18, yaw, 0)}},
+                                     {{"time", seconds / 2}, {"value", RVec(12, yaw - 110, 0)}},
+                                     {{"time", seconds}, {"value", RVec(10, yaw, 0)}}})}};
+    J event = {{"time", seconds},
+               {"calls", J::array({{{"target", Ref("introCamera")}, {"component", "OnCarCameraFinish"}, {"op", "FinishCarCameraAnim"}, {"args", J::array()}}})}};
+    return {{"id", "introCamera"},
+            {"name", "IntroCamera"},
+            {"tag", "MainCamera"},
+            {"components", J::array({{{"type", "Camera"}},
+                                     {{"type", "OnCarCameraFinish"}},
+                                     {{"type", "Animator"},
+                                      {"clips", J::array({{{"name", "Intro"}, {"tracks", J::array({position, rotation})}, {"events", J::array({event})}}})}}})}};
+}
+
 double Yaw(Point from, Point to) { return std::atan2(to.x - from.x, to.z - from.z) * 180.0 / Pi; }
 double Length(Point a, Point b) { return std::hypot(b.x - a.x, b.z - a.z); }
 
@@ -179,6 +207,7 @@ void WriteLesson(const J& lesson, const std::string& folder) {
         }
     }
     scene.objects.push_back({{"name", "Route"}, {"components", J::array({{{"type", "DrivingRoute"}}})}, {"children", points}});
+    scene.objects.push_back(IntroCamera(road[0], Yaw(road[0], road[1])));
 
     scene.Write(folder, "Level" + std::to_string(lesson["number"].get<int>()));
 }

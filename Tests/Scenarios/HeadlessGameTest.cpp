@@ -81,7 +81,8 @@ TEST_F(HeadlessGameTest, FirstStartGoesToTheFirstLessonAndALaterStartToTheMenu) 
 
     const RunResult dump = Game("prefs dump " + DataDir());
     const Json store = Json::parse(dump.output);
-    EXPECT_EQ(store.size(), 13u);
+    EXPECT_EQ(store.size(), 14u); // the thirteen first-run values, and the lesson's spawner's mark
+    EXPECT_TRUE(store.contains("firstSceneEnter"));
     EXPECT_EQ(store["Coins"], (Json{{"type", "int"}, {"value", 500}}));
 
     const RunResult second = Game("--headless --until-scene Menu --seconds 5 " + DataDir());

@@ -49,13 +49,11 @@ TEST(StartupTest, FreshStoreWritesTheFirstRunValuesAndOpensTheFirstLessonThrough
     EXPECT_EQ(GameObject::Find("BgLoading"), nullptr);
     EXPECT_EQ(GameObject::Find("AdNativePanel"), nullptr); // hidden at once
 
-    ASSERT_TRUE(game.RunUntil("Level1"));
-    EXPECT_EQ(game.scenes, (std::vector<std::string>{"Start", "LoadScreen", "Level1"}));
-
+    // Exactly the first-run values, before the lesson opens.
     const std::map<std::string, int> firstRun{
-        {"TrafficEnabled", 1},  {"graphicsQuality", 2}, {"controllerType", 0},      {"MotionBlur", 1},
-        {"Antialising", 1},     {"comesFromMulti", 0},  {"FirstStart", 1},          {"0_currentLevel", 1},
-        {"0_LevelFinished", 0}, {"Coins", 500},         {"currentSelectedCar", 15}, {"GameplayType", 0},
+        {"TrafficEnabled", 1}, {"graphicsQuality", 2}, {"controllerType", 0}, {"MotionBlur", 1},
+        {"Antialising", 1},    {"comesFromMulti", 0},  {"FirstStart", 1},     {"0_currentLevel", 1},
+        {"0_LevelFinished", 0}, {"Coins", 500},        {"currentSelectedCar", 15}, {"GameplayType", 0},
         {"isMultiplayer", 0}};
     const auto entries = PrefsStore::Database().Entries();
     ASSERT_EQ(entries.size(), firstRun.size());
@@ -63,6 +61,9 @@ TEST(StartupTest, FreshStoreWritesTheFirstRunValuesAndOpensTheFirstLessonThrough
         ASSERT_TRUE(firstRun.contains(e.key)) << e.key;
         EXPECT_EQ(std::get<int>(e.value), firstRun.at(e.key)) << e.key;
     }
+
+    ASSERT_TRUE(game.RunUntil("Level1"));
+    EXPECT_EQ(game.scenes, (std::vector<std::string>{"Start", "LoadScreen", "Level1"}));
 }
 
 TEST(StartupTest, LoadedSceneIsReleasedATenthOfASecondAfterTheLoadingSceneStarts) {

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Platform/Component.h"
+#include "Platform/Math.h"
+
+#include <cstddef>
+
+namespace rw {
+
+class DrivingRoute;
+class RoutePoint;
+class VehicleController;
+
+enum class DrivingStyle {
+    Good = 0,     // keeps every rule the route asks for: indicators, stops, waits, buttons, speeds
+    Reckless = 1, // drives the same route at full speed and does nothing else
+};
+
+// The player of headless runs: drives the active player vehicle along a route, point by point,
+// steering towards the next point and holding its target speed.
+class ScriptedDriver : public Component {
+public:
+    DrivingRoute* route = nullptr;
+    DrivingStyle style = DrivingStyle::Good;
+    float recklessSpeed = 90; // km/h
+
+    void FixedUpdate() override;
+
+    bool finished() const { return finished_; }
+    std::size_t nextPoint() const { return next_; }
+
+private:
+    enum class Phase { Driving, Stopping, Holding };
+
+    void Steer(VehicleController& car, Vector3 target) const;
+    static void HoldSpeed(VehicleController& car, float kmh);
+    static void Brake(VehicleController& car);
+    void Arrive(VehicleController& car, const RoutePoint& point);
+
+    std::size_t next_ = 0;
+    bool finished_ = false;
+    Phase phase_ = Phase::Driving;
+    float holdSeconds_ = 0; // time left standing at a Stop or a Wait
+    Vector3 legStart_;      // where the car stood when the driver took over
+};
+
+} // namespace rw

@@ -1,0 +1,10 @@
+#include "Platform/Physics/HeightFog.h"
+
+#include "Platform/Reflection.h"
+#include "Platform/Rendering/Camera.h"
+
+namespace rw {
+
+static const auto registration = Reflect<HeightFog>("HeightFog").Field("camera", &HeightFog::camera);
+
+} // namespace rw

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Platform/Component.h"
+#include "Platform/Math.h"
+
+#include <string>
+
+namespace rw {
+
+class VehicleController;
+
+enum class DashboardButtonType { Lights, LeftIndicator, RightIndicator, HazardLights, GearUp, GearDown, StartEngine };
+
+// A dashboard button working the player's car (VehicleSceneManager::activePlayerVehicle). Lights
+// cycles off, low beam, low and high beam, off; an indicator button sets its side or, when already
+// set, turns the indicators off; hazard lights likewise with both sides; the gear buttons shift; the
+// engine button starts or stops the engine. The Image on the same object, if any, shows whether what
+// the button works is on: onColor/onSprite or offColor/offSprite (an empty sprite name leaves it).
+class VehicleDashboardButton : public Component {
+public:
+    DashboardButtonType buttonType = DashboardButtonType::Lights;
+    Color onColor = Color::white();
+    Color offColor{1, 1, 1, 0.45f};
+    std::string onSprite;
+    std::string offSprite;
+
+    // What a tap does: the button's action, then the picture. Games extend it, calling
+    // DoPackageAction() for the action itself.
+    virtual void OnClicked();
+    // Brings the picture up to date with the car.
+    void UpdateImage();
+    // Whether what the button works is on now (the gear buttons always are).
+    bool IsOn() const;
+
+    void Start() override;
+    void LateUpdate() override;
+
+protected:
+    void DoPackageAction();
+    // The car the button works, or nullptr.
+    static VehicleController* Vehicle();
+};
+
+} // namespace rw

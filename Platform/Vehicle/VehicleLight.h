@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Platform/Component.h"
+
+namespace rw {
+
+// A light of a car, switched by the car's VehicleController each frame by its type: headlights and
+// park lights with the low beam, high-beam headlights with the high beam, brake lights while braking,
+// reverse lights in reverse, indicators blinking on their side. External lights are left to the game.
+// The Light on the same object (its colour, reach and the layers it lights) shines while it is on.
+class VehicleLight : public Component {
+public:
+    enum class LightType { HeadLight = 0, BrakeLight, ReverseLight, Indicator, ParkLight, HighBeamHeadLight, External };
+    enum class IndicatorSide { Left = 0, Right = 1 };
+
+    LightType lightType = LightType::HeadLight;
+    // Which indicators it blinks with.
+    IndicatorSide indicatorSide = IndicatorSide::Left;
+
+    bool isOn() const { return on_; }
+    void SetOn(bool on);
+
+    void Awake() override;
+
+private:
+    bool on_ = false;
+};
+
+} // namespace rw

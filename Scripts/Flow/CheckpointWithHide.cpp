@@ -1,0 +1,44 @@
+#include "Scripts/Flow/CheckpointWithHide.h"
+
+#include "Platform/GameObject.h"
+#include "Platform/Reflection.h"
+#include "Platform/Vehicle/NetworkSync.h"
+#include "Scripts/Flow/LevelFinish.h"
+
+namespace rw {
+
+static const auto registration = Reflect<CheckpointWithHide>("CheckpointWithHide")
+                                     .Field("rayObj", &CheckpointWithHide::rayObj)
+                                     .Field("consumeObj", &CheckpointWithHide::consumeObj)
+                                     .Field("hudMeterObj", &CheckpointWithHide::hudMeterObj)
+                                     .Field("CheckpointSound", &CheckpointWithHide::CheckpointSound)
+                                     .Field("donthide", &CheckpointWithHide::donthide)
+                                     .Operation("DelayShowHud", &CheckpointWithHide::DelayShowHud)
+                                     .Operation("hideThis", &CheckpointWithHide::hideThis);
+
+namespace {
+constexpr float HideDelay = 0.35f;
+}
+
+void CheckpointWithHide::Start() { gameObject().SetActive(false); }
+
+void CheckpointWithHide::DelayShowHud() {
+    if (hudMeterObj) hudMeterObj->SetActive(true);
+}
+
+void CheckpointWithHide::hideThis() { gameObject().SetActive(false); }
+
+void CheckpointWithHide::OnTriggerEnter(GameObject& other) {
+    if (!other.CompareTag("PlayerCar")) return;
+    // The entering body is reported as the car's root, which carries the network add-on online.
+    // Every networked car in a game is the local player's own until rooms carry other players.
+    Pass();
+}
+
+void CheckpointWithHide::Pass() {
+    if (CheckpointSound) CheckpointSound->SetActive(true);
+    if (!donthide) Invoke("hideThis", HideDelay);
+    if (LevelFinish::instance) LevelFinish::instance->ShowNextCheckpoint();
+}
+
+} // namespace rw

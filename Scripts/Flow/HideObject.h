@@ -1,0 +1,17 @@
+#pragma once
+
+#include "Platform/Component.h"
+
+namespace rw {
+
+class GameObject;
+
+// Hides another object when an animation event or a control asks.
+class HideObject : public Component {
+public:
+    GameObject* ObjToHide = nullptr;
+
+    void HideObjNow();
+};
+
+} // namespace rw

@@ -1,0 +1,182 @@
+#include "Scripts/Flow/LevelFinish.h"
+
+#include "Platform/Audio/AudioListener.h"
+#include "Platform/Engine.h"
+#include "Platform/GameObject.h"
+#include "Platform/Physics/Rigidbody.h"
+#include "Platform/PrefsStore.h"
+#include "Platform/Reflection.h"
+#include "Platform/SceneLoader.h"
+#include "Platform/SceneManager.h"
+#include "Platform/Time.h"
+#include "Platform/UI/Text.h"
+#include "Platform/Vehicle/VehicleController.h"
+#include "Platform/Vehicle/VehicleSceneManager.h"
+#include "Scripts/Flow/CheckpointWithHide.h"
+#include "Scripts/Flow/GameplayType.h"
+#include "Scripts/Flow/GlobalFunctions.h"
+#include "Scripts/Rules/Warnings.h"
+
+#include <cmath>
+#include <sstream>
+
+namespace rw {
+
+static const auto registration = Reflect<LevelFinish>("LevelFinish")
+                                     .Field("FinishLevelPopup", &LevelFinish::FinishLevelPopup)
+                                     .Field("Stars", &LevelFinish::Stars)
+                                     .Field("LevelRewardTxt", &LevelFinish::LevelRewardTxt)
+                                     .Field("LevelRulesRewardTxt", &LevelFinish::LevelRulesRewardTxt)
+                                     .Field("LevelTotalRewardTxt", &LevelFinish::LevelTotalRewardTxt)
+                                     .Field("NextLevelBtn", &LevelFinish::NextLevelBtn)
+                                     .Field("checkpointsCollected", &LevelFinish::checkpointsCollected)
+                                     .Field("Checkpoints", &LevelFinish::Checkpoints)
+                                     .Operation("EndLevel", &LevelFinish::EndLevel)
+                                     .Operation("NextLevel", &LevelFinish::NextLevel)
+                                     .Operation("RestartLevel", &LevelFinish::RestartLevel)
+                                     .Operation("MainMenu", &LevelFinish::MainMenu)
+                                     .Operation("ShowLevelFinishPopup", &LevelFinish::ShowLevelFinishPopup)
+                                     .Operation("ShowNextCheckpoint", &LevelFinish::ShowNextCheckpoint)
+                                     .Operation("ShowFirstCheckpoint", &LevelFinish::ShowFirstCheckpoint)
+                                     .Operation("ShowNextLevelButton", &LevelFinish::ShowNextLevelButton);
+
+namespace {
+constexpr float CountUpPerSecond = 1300.0f;
+
+// A float as the game shows a finished amount: 600 as "600", 12.5 as "12.5".
+std::string AmountText(float amount) {
+    std::ostringstream text;
+    text << amount;
+    return text.str();
+}
+
+// Counts the shown value up towards the amount; shows the amount itself once reached.
+void CountUp(float amount, float& shown, Text* label) {
+    if (amount > shown) {
+        shown += Time::deltaTime() * CountUpPerSecond;
+        if (label) label->text = std::to_string(static_cast<long long>(std::trunc(shown)));
+    } else if (label) {
+        label->text = AmountText(amount);
+    }
+}
+} // namespace
+
+void LevelFinish::Awake() { instance = this; }
+
+void LevelFinish::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void LevelFinish::Start() { gameplayType = PrefsStore::GetInt("GameplayType"); }
+
+int LevelFinish::CurrentLevel() const { return PrefsStore::GetInt(GameplayType::Key(gameplayType, "_currentLevel")); }
+
+int LevelFinish::Failures() const { return Warnings::instance ? Warnings::instance->warningsNbr : 0; }
+
+void LevelFinish::ShowFirstCheckpoint() {
+    if (Checkpoints.empty() || !Checkpoints[0]) return;
+    Checkpoints[0]->SetActive(true);
+    if (auto* gate = Checkpoints[0]->GetComponent<CheckpointWithHide>()) gate->DelayShowHud();
+}
+
+void LevelFinish::ShowNextCheckpoint() {
+    checkpointsCollected += 1;
+    if (checkpointsCollected >= static_cast<int>(Checkpoints.size())) return;
+    GameObject* next = Checkpoints[checkpointsCollected];
+    if (!next) return;
+    next->SetActive(true);
+    if (auto* gate = next->GetComponent<CheckpointWithHide>()) gate->DelayShowHud();
+}
+
+void LevelFinish::OnTriggerEnter(GameObject& other) {
+    if (other.CompareTag("PlayerCar")) EndLevel();
+}
+
+void LevelFinish::EndLevel() {
+    if (finishedOnce) return;
+    finishedOnce = true;
+    if (VehicleController* car = VehicleSceneManager::Instance().activePlayerVehicle) {
+        if (auto* body = car->gameObject().GetComponent<Rigidbody>()) {
+            body->SetVelocity(Vector3::zero());
+            body->SetConstraints(RigidbodyConstraints::FreezeAll);
+        }
+        car->KillOrStartEngine();
+    }
+    const int m = gameplayType;
+    const int c = CurrentLevel();
+    const std::string finishedKey = GameplayType::Key(m, "_LevelFinished");
+    if (PrefsStore::GetInt(finishedKey) < c) PrefsStore::SetInt(finishedKey, PrefsStore::GetInt(finishedKey) + 1);
+    PrefsStore::SetInt(GameplayType::Key(m, "_LevelStars") + std::to_string(c - 1), 3 - Failures());
+    PrefsStore::SetInt("Coins", PrefsStore::GetInt("Coins") + GlobalFunctions::LevelFinishReward + c * 100);
+    PrefsStore::SetInt("Coins", PrefsStore::GetInt("Coins") + (3 - Failures()) * GlobalFunctions::LevelWarningReward);
+    ShowLevelFinishPopup();
+    for (GameObject* checkpoint : Checkpoints)
+        if (checkpoint) checkpoint->SetActive(false);
+}
+
+void LevelFinish::ShowLevelFinishPopup() {
+    levelFinished = true;
+    if (NextLevelBtn) NextLevelBtn->SetActive(false);
+    for (std::size_t i = 1; i < Stars.size() && i < 3; ++i)
+        if (Stars[i]) Stars[i]->SetActive(false);
+    const int failures = Failures();
+    StartCoroutine(RevealStars(failures));
+    const int c = CurrentLevel();
+    LevelFinishReward = static_cast<float>(GlobalFunctions::LevelFinishReward + c * 100);
+    LevelWarningReward = static_cast<float>((3 - failures) * GlobalFunctions::LevelWarningReward);
+    LevelTotalReward = LevelFinishReward + LevelWarningReward;
+    if (FinishLevelPopup) FinishLevelPopup->SetActive(true);
+    Invoke("ShowNextLevelButton", 2.0f);
+}
+
+void LevelFinish::ShowNextLevelButton() {
+    if (NextLevelBtn) NextLevelBtn->SetActive(true);
+}
+
+Task LevelFinish::RevealStars(int failures) {
+    for (int i = 1; i < static_cast<int>(Stars.size()) - failures; ++i) {
+        co_await WaitForSeconds{0.5f};
+        if (Stars[i]) Stars[i]->SetActive(true);
+    }
+}
+
+void LevelFinish::Update() {
+    if (!levelFinished) return;
+    CountUp(LevelFinishReward, tempLevelFinishReward, LevelRewardTxt);
+    CountUp(LevelWarningReward, tempLevelWarningReward, LevelRulesRewardTxt);
+    CountUp(LevelTotalReward, tempLevelTotalReward, LevelTotalRewardTxt);
+}
+
+void LevelFinish::NextLevel() {
+    const int m = gameplayType;
+    const int n = CurrentLevel() + 1;
+    PrefsStore::SetInt(GameplayType::Key(m, "_currentLevel"), n);
+    auto load = [](const std::string& scene) { SceneLoader::Instance().LoadScene(scene, "LoadScreen"); };
+    auto modeOrFreeRide = [&](int total, const std::string& scene) {
+        if (n > total) {
+            PrefsStore::SetInt("GameplayType", GameplayType::FreeRide);
+            load("GameScene");
+        } else {
+            load(scene);
+        }
+    };
+    switch (m) {
+    case GameplayType::Lessons: modeOrFreeRide(GlobalFunctions::NormalModeTotalLvls, "Level" + std::to_string(n)); break;
+    case GameplayType::MegaRamp: modeOrFreeRide(GlobalFunctions::MegaRampModeTotalLvls, "MegaRampScene"); break;
+    case GameplayType::BreakMode: modeOrFreeRide(GlobalFunctions::BreakModeTotalLvls, "BreakGameScene"); break;
+    case GameplayType::Parking: modeOrFreeRide(GlobalFunctions::ParkingModeTotalLvls, "ParkingScene"); break;
+    default: break;
+    }
+}
+
+void LevelFinish::RestartLevel() {
+    SceneLoader::Instance().LoadScene(Engine::Current().scenes().activeScene(), "LoadScreen");
+}
+
+void LevelFinish::MainMenu() {
+    SceneLoader::Instance().LoadScene("Menu", "LoadScreen");
+    Time::SetTimeScale(1.0f);
+    AudioListener::SetVolume(1.0f);
+}
+
+} // namespace rw

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "Platform/Component.h"
+
+#include <string>
+#include <vector>
+
+namespace rw {
+
+class GameObject;
+class Text;
+
+// The end of a driving level: shows the checkpoints one at a time and, when the player's car enters
+// the finish zone (this object), stops the car, scores the level from the rule failures, pays coins,
+// advances the saved progress and shows the finish popup with stars and counting rewards.
+class LevelFinish : public Component {
+public:
+    static inline LevelFinish* instance = nullptr;
+
+    GameObject* FinishLevelPopup = nullptr;
+    std::vector<GameObject*> Stars;
+    Text* LevelRewardTxt = nullptr;
+    Text* LevelRulesRewardTxt = nullptr;
+    Text* LevelTotalRewardTxt = nullptr;
+    GameObject* NextLevelBtn = nullptr;
+    int checkpointsCollected = 0;
+    std::vector<GameObject*> Checkpoints;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+    void OnTriggerEnter(GameObject& other) override;
+
+    void EndLevel();
+    void NextLevel();
+    void RestartLevel();
+    void MainMenu();
+    void ShowLevelFinishPopup();
+    void ShowNextCheckpoint();
+    void ShowFirstCheckpoint();
+    void ShowNextLevelButton();
+
+    bool levelFinishedShown() const { return levelFinished; }
+
+private:
+    Task RevealStars(int failures);
+    int CurrentLevel() const;
+    int Failures() const;
+
+    bool levelFinished = false;
+    // The finish pays and scores once per level, however often the zone is entered.
+    bool finishedOnce = false;
+    float LevelFinishReward = 0, LevelWarningReward = 0, LevelTotalReward = 0;
+    float tempLevelFinishReward = 0, tempLevelWarningReward = 0, tempLevelTotalReward = 0;
+    int gameplayType = 0;
+};
+
+} // namespace rw

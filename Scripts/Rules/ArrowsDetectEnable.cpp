@@ -1,0 +1,15 @@
+#include "Scripts/Rules/ArrowsDetectEnable.h"
+
+#include "Platform/GameObject.h"
+#include "Platform/Reflection.h"
+
+namespace rw {
+
+static const auto registration =
+    Reflect<ArrowsDetectEnable>("ArrowsDetectEnable").Field("ArrowsParent", &ArrowsDetectEnable::ArrowsParent);
+
+void ArrowsDetectEnable::OnTriggerEnter(GameObject& other) {
+    if (other.CompareTag("PlayerCar") && ArrowsParent) ArrowsParent->SetActive(true);
+}
+
+} // namespace rw

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Platform/Component.h"
+
+namespace rw {
+
+class GameObject;
+
+// A zone that shows a group of guidance arrows on the road when the player's car arrives.
+class ArrowsDetectEnable : public Component {
+public:
+    // Optional.
+    GameObject* ArrowsParent = nullptr;
+
+    void OnTriggerEnter(GameObject& other) override;
+};
+
+} // namespace rw

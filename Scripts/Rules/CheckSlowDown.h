@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Platform/Component.h"
+
+namespace rw {
+
+class GameObject;
+
+// The check zone before a danger that asks the driver to slow down. While the player's car is inside
+// it, every physics step reads the car's speed; once the car is below 30 km/h, the paired failure
+// zone is switched off and the slow-down pass popup shows (again on every step while it holds).
+class CheckSlowDown : public Component {
+public:
+    // km/h, the speed last read from the car.
+    float currSpeed = 0.1f;
+    GameObject* FailedSlowDown = nullptr;
+
+    void OnTriggerEnter(GameObject& other) override;
+    void OnTriggerStay(GameObject& other) override;
+
+private:
+    void Check(GameObject& other);
+};
+
+} // namespace rw

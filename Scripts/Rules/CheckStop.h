@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Platform/Component.h"
+
+namespace rw {
+
+class GameObject;
+
+// The check zone at a stop sign. While the player's car is inside it, every physics step reads the
+// car's speed; once the car is below 0.5 km/h, the paired failure zone is switched off and the stop
+// pass popup shows (again on every step while the car stands, so it stays up while it waits).
+class CheckStop : public Component {
+public:
+    // km/h, the speed last read from the car.
+    float currSpeed = 0.1f;
+    GameObject* FailedStop = nullptr;
+
+    void OnTriggerEnter(GameObject& other) override;
+    void OnTriggerStay(GameObject& other) override;
+
+private:
+    void Check(GameObject& other);
+};
+
+} // namespace rw

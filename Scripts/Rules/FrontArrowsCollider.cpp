@@ -1,0 +1,14 @@
+#include "Scripts/Rules/FrontArrowsCollider.h"
+
+#include "Platform/GameObject.h"
+#include "Platform/Reflection.h"
+
+namespace rw {
+
+static const auto registration = Reflect<FrontArrowsCollider>("FrontArrowsCollider");
+
+void FrontArrowsCollider::OnTriggerEnter(GameObject& other) {
+    if (other.CompareTag("Arrows")) GameObject::Destroy(&other);
+}
+
+} // namespace rw

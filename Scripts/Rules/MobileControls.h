@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Platform/Vehicle/VehicleMobileControls.h"
+
+namespace rw {
+
+class GameObject;
+
+// The vehicle package's on-screen controls with the game's additions: the black fade image of the
+// level boundaries and the lights flag of the lights lesson.
+class MobileControls : public VehicleMobileControls {
+public:
+    static inline MobileControls* instance = nullptr;
+
+    GameObject* BlackCanvasImage = nullptr;
+    bool LightsOn = false;
+
+    void Awake() override;
+    void OnDestroy() override;
+};
+
+} // namespace rw

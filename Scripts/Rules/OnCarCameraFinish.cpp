@@ -1,0 +1,19 @@
+#include "Scripts/Rules/OnCarCameraFinish.h"
+
+#include "Platform/GameObject.h"
+#include "Platform/Reflection.h"
+#include "Scripts/Flow/LevelFinish.h"
+#include "Scripts/Flow/SpawnLevel.h"
+
+namespace rw {
+
+static const auto registration =
+    Reflect<OnCarCameraFinish>("OnCarCameraFinish").Operation("FinishCarCameraAnim", &OnCarCameraFinish::FinishCarCameraAnim);
+
+void OnCarCameraFinish::FinishCarCameraAnim() {
+    if (SpawnLevel::instance) SpawnLevel::instance->StartLevel();
+    if (LevelFinish::instance) LevelFinish::instance->ShowFirstCheckpoint();
+    gameObject().SetActive(false);
+}
+
+} // namespace rw
