@@ -127,6 +127,12 @@ struct DrivingScene {
         objects.push_back({{"name", "Boundaries"}, {"children", edges}});
     }
 
+    // Adds an element to the driving controls canvas.
+    void AddToControls(J element) {
+        for (auto& o : objects)
+            if (o.value("id", "") == "kartCanvas") o["children"].push_back(std::move(element));
+    }
+
     // Adds the scene's stunt levels to the spawner under the given field.
     void SetLevels(const std::string& field, const std::vector<std::string>& ids) {
         J refs = J::array();
@@ -173,6 +179,92 @@ J IntroCamera(Point spawn, double yaw) {
 double Yaw(Point from, Point to) { return std::atan2(to.x - from.x, to.z - from.z) * 180.0 / Pi; }
 double Length(Point a, Point b) { return std::hypot(b.x - a.x, b.z - a.z); }
 
+
+// Where a distance along the road falls, and which way the road runs there.
+struct RoadPlace {
+    Point at;
+    double yaw;
+};
+
+RoadPlace PlaceAlong(const std::vector<Point>& road, double distance) {
+    for (std::size_t i = 0; i + 1 < road.size(); ++i) {
+        const double length = Length(road[i], road[i + 1]);
+        if (distance <= length || i + 2 == road.size()) {
+            const double t = std::min(distance / length, 1.0);
+            return {{road[i].x + (road[i + 1].x - road[i].x) * t, road[i].z + (road[i + 1].z - road[i].z) * t},
+                    Yaw(road[i], road[i + 1])};
+        }
+        distance -= length;
+    }
+    return {road.back(), 0};
+}
+
+J RoutePointAt(const std::string& name, const RoadPlace& place, double speed, J extra = J::object()) {
+    J point = {{"type", "RoutePoint"}, {"targetSpeed", speed}};
+    for (const auto& [key, value] : extra.items()) point[key] = value;
+    return {{"name", name}, {"position", RVec(place.at.x, 0, place.at.z)}, {"components", J::array({point})}};
+}
+
+// A zone across the road at a place, `length` metres long.
+J ZoneAt(const std::string& id, const std::string& name, const RoadPlace& place, double width, double length, J component) {
+    return {{"id", id},
+            {"name", name},
+            {"position", RVec(place.at.x, 1.5, place.at.z)},
+            {"rotation", RVec(0, place.yaw, 0)},
+            {"components", J::array({{{"type", "BoxCollider"}, {"size", RVec(width + 4, 3, length)}, {"isTrigger", true}}, component})}};
+}
+
+// A panel of the user interface with a caption, anchored at a point of the screen (0..1).
+J Panel(const std::string& id, const std::string& name, const std::string& caption, J color, J anchor, bool active = false) {
+    J o = J::object();
+    if (!id.empty()) o["id"] = id;
+    o["name"] = name;
+    o["layer"] = UiLayer;
+    o["active"] = active;
+    o["components"] = J::array({{{"type", "UiRect"}, {"anchorMin", anchor}, {"anchorMax", anchor}, {"sizeDelta", J::array({560, 84})}},
+                                {{"type", "Image"}, {"color", color}}});
+    o["children"] = J::array({{{"name", "Caption"},
+                               {"layer", UiLayer},
+                               {"components", J::array({{{"type", "UiRect"}, {"anchorMin", J::array({0, 0})}, {"anchorMax", J::array({1, 1})}},
+                                                        {{"type", "Text"}, {"text", caption}, {"fontSize", 28}, {"color", Vec(1, 1, 1)},
+                                                         {"alignment", "MiddleCenter"}}})}}});
+    return o;
+}
+
+// Every popup of the rule hub: field, caption, whether it is a pass.
+struct Popup {
+    const char* field;
+    const char* caption;
+    bool pass;
+};
+constexpr Popup Popups[] = {
+    {"SeatBeltWarning", "Fasten your seat belt!", false},
+    {"SeatBeltSuccessPopup", "Seat belt fastened", true},
+    {"PoliceCheckupPopupComplete", "Police checkup passed", true},
+    {"PoliceCheckupFailed", "You drove past the police checkup", false},
+    {"RailroadCheckupPopupComplete", "Railway crossing passed", true},
+    {"RailroadCheckupFailed", "You crossed in front of the train", false},
+    {"RockPopupComplete", "You got past the falling rocks", true},
+    {"RockPopupFailed", "Hit by falling rocks", false},
+    {"DeerPopupComplete", "You gave way to the deer", true},
+    {"DeerPopupFailed", "You hit a deer", false},
+    {"ConstructionPopupComplete", "Road works passed carefully", true},
+    {"ConstructionPopupFailed", "Too fast through the road works", false},
+    {"CrosswalkPopupComplete", "You gave way at the crosswalk", true},
+    {"CrosswalkPopupFailed", "You did not give way at the crosswalk", false},
+    {"SignalLeftPopupComplete", "Left indicator: well done", true},
+    {"SignalLeftPopupFailed", "Use your left indicator before turning", false},
+    {"SignalRightPopupComplete", "Right indicator: well done", true},
+    {"SignalRightPopupFailed", "Use your right indicator before turning", false},
+    {"StopPopupComplete", "Full stop: well done", true},
+    {"StopPopupFailed", "You did not stop at the stop sign", false},
+    {"TrafficPopupComplete", "You waited for green", true},
+    {"TrafficPopupFailed", "You ran a red light", false},
+    {"SlowDownComplete", "You slowed down in time", true},
+    {"SlowDownFailed", "Slow down in the marked zone", false},
+    {"LightsOnPopupPassed", "Headlights on: well done", true},
+};
+
 // A lesson: a road along a polyline, the car at its start, and a route for the scripted driver.
 void WriteLesson(const J& lesson, const std::string& folder) {
     std::vector<Point> road;
@@ -191,23 +283,156 @@ void WriteLesson(const J& lesson, const std::string& folder) {
     }
     scene.objects.push_back({{"name", "Road"}, {"children", pieces}});
 
-    // Route points every 25 m, slower before a bend.
-    J points = J::array();
-    int n = 0;
+    std::vector<double> bends; // distances of the road's corners
+    double total = 0;
     for (std::size_t i = 0; i + 1 < road.size(); ++i) {
-        const Point a = road[i], b = road[i + 1];
-        const int steps = std::max(1, static_cast<int>(Length(a, b) / 25));
-        const bool bendAhead = i + 2 < road.size() && std::fabs(Yaw(a, b) - Yaw(b, road[i + 2])) > 30;
-        for (int s = 1; s <= steps; ++s) {
-            const double t = static_cast<double>(s) / steps;
-            const bool last = s == steps;
-            points.push_back({{"name", "Point" + std::to_string(++n)},
-                              {"position", RVec(a.x + (b.x - a.x) * t, 0, a.z + (b.z - a.z) * t)},
-                              {"components", J::array({{{"type", "RoutePoint"}, {"targetSpeed", last && bendAhead ? 20.0 : speed}}})}});
+        total += Length(road[i], road[i + 1]);
+        if (i + 2 < road.size()) bends.push_back(total);
+    }
+    const double finishAt = lesson["finish"];
+
+    // The route: a point every 20 m, slower into bends and up to a stop; the rule actions of a careful driver.
+    struct Waypoint {
+        double at;
+        double speed;
+        J extra;
+    };
+    std::vector<Waypoint> route;
+    std::vector<double> slowStretches; // ends of the stretches driven at 20 km/h
+    for (double b : bends) slowStretches.push_back(b);
+    J zones = J::array();
+    J signs = J::array();
+    for (const auto& rule : lesson["rules"]) {
+        const std::string kind = rule["kind"];
+        if (kind == "indicator") {
+            const bool left = rule["side"] == "left";
+            const double from = rule["from"], to = rule["to"];
+            const std::string check = "signalCheck" + std::to_string(zones.size()), fail = "signalFail" + std::to_string(zones.size());
+            zones.push_back(ZoneAt(check, "CheckSignal", PlaceAlong(road, (from + to - 8) / 2), width, to - 8 - from,
+                                   {{"type", "CheckSignal"}, {"FailedSignal", Ref(fail)}, {"signalLeft", left}}));
+            zones.push_back(ZoneAt(fail, "FailedSignal", PlaceAlong(road, to), width, 4,
+                                   {{"type", "FailedSignal"}, {"SignalChecker", Ref(check)}, {"signalLeft", left}}));
+            route.push_back({from - 12, speed, {{"action", left ? "IndicatorLeft" : "IndicatorRight"}}});
+            route.push_back({to + 25, speed, {{"action", "IndicatorOff"}}});
+        } else if (kind == "stop") {
+            const double at = rule["at"];
+            const std::string check = "stopCheck" + std::to_string(zones.size()), fail = "stopFail" + std::to_string(zones.size());
+            zones.push_back(ZoneAt(check, "CheckStop", PlaceAlong(road, at - 6), width, 12, {{"type", "CheckStop"}, {"FailedStop", Ref(fail)}}));
+            zones.push_back(ZoneAt(fail, "StopSignFail", PlaceAlong(road, at + 3), width, 3, {{"type", "StopSignFail"}, {"StopChecker", Ref(check)}}));
+            const RoadPlace sign = PlaceAlong(road, at);
+            const double r = sign.yaw * Pi / 180, side = width / 2 + 1.5;
+            signs.push_back(Box("StopSign", RVec(sign.at.x + side * std::cos(r), 1.6, sign.at.z - side * std::sin(r)), Vec(0.9, 0.9, 0.1),
+                                "StopSign", Round(sign.yaw)));
+            route.push_back({at - 5, 12, {{"action", "Stop"}, {"seconds", 1.5}}});
+            slowStretches.push_back(at - 5);
         }
     }
+    route.push_back({lesson["seatBelt"].get<double>() - 9, 15, {{"action", "Press"}, {"button", Ref("seatBeltButton")}}});
+    for (double d = 20; d < finishAt + 15; d += 20) route.push_back({d, speed, J::object()});
+    route.push_back({finishAt + 15, speed, J::object()});
+    for (auto& w : route)
+        for (double end : slowStretches)
+            if (w.at > end - 25 && w.at <= end + 3) w.speed = std::min(w.speed, 20.0);
+    std::stable_sort(route.begin(), route.end(), [](const Waypoint& a, const Waypoint& b) { return a.at < b.at; });
+    J points = J::array();
+    for (std::size_t i = 0; i < route.size(); ++i)
+        points.push_back(RoutePointAt("Point" + std::to_string(i + 1), PlaceAlong(road, route[i].at), route[i].speed, route[i].extra));
     scene.objects.push_back({{"name", "Route"}, {"components", J::array({{{"type", "DrivingRoute"}}})}, {"children", points}});
     scene.objects.push_back(IntroCamera(road[0], Yaw(road[0], road[1])));
+
+    // The seat-belt button of the dashboard, and the check once the car drives off.
+    scene.AddToControls({{"id", "seatBeltButton"},
+                         {"name", "SeatBeltButton"},
+                         {"layer", UiLayer},
+                         {"components", J::array({{{"type", "UiRect"}, {"anchorMin", J::array({0.08, 0.9})}, {"anchorMax", J::array({0.08, 0.9})}, {"sizeDelta", J::array({110, 110})}},
+                                                  {{"type", "Image"}, {"sprite", "ui/seat_belt"}, {"color", Vec(1, 1, 1)}},
+                                                  {{"type", "Button"}},
+                                                  {{"type", "Animator"}, {"enabled", false}}})}});
+    zones.push_back(ZoneAt("seatBeltCheck", "SeatBeltCheck", PlaceAlong(road, lesson["seatBelt"]), width, 4,
+                           {{"type", "TriggerEvent"},
+                            {"onEnter", J::array({{{"target", Ref("ruleHub")}, {"component", "Warnings"}, {"op", "CheckSeatBelt"}, {"args", J::array()}}})}}));
+    scene.objects.push_back({{"name", "Rules"}, {"children", zones}});
+    scene.objects.push_back({{"name", "Signs"}, {"children", signs}});
+
+    // Checkpoint gates, then the finish.
+    J gates = J::array();
+    J gateRefs = J::array();
+    int gateNumber = 0;
+    for (const auto& at : lesson["checkpoints"]) {
+        const std::string id = "checkpoint" + std::to_string(++gateNumber);
+        J gate = ZoneAt(id, "Checkpoint" + std::to_string(gateNumber), PlaceAlong(road, at.get<double>()), width, 3,
+                        {{"type", "CheckpointWithHide"}, {"consumeObj", Ref(id + "Ring")}});
+        gate["children"] = J::array({Box("Ring", RVec(0, 1.5, 0), RVec(width + 2, 3, 0.3), "Checkpoint", 0, 0, false)});
+        gate["children"][0]["id"] = id + "Ring";
+        gates.push_back(gate);
+        gateRefs.push_back(Ref(id));
+    }
+    scene.objects.push_back({{"name", "Checkpoints"}, {"children", gates}});
+    scene.objects.push_back(ZoneAt("finish", "Finish", PlaceAlong(road, finishAt), width, 6,
+                                   {{"type", "LevelFinish"},
+                                    {"FinishLevelPopup", Ref("finishPopup")},
+                                    {"Stars", J::array({Ref("star1"), Ref("star2"), Ref("star3")})},
+                                    {"LevelRewardTxt", Ref("levelReward")},
+                                    {"LevelRulesRewardTxt", Ref("rulesReward")},
+                                    {"LevelTotalRewardTxt", Ref("totalReward")},
+                                    {"NextLevelBtn", Ref("nextButton")},
+                                    {"Checkpoints", gateRefs}}));
+
+    // The rule hub and its popups.
+    J hub = {{"type", "Warnings"}, {"SeatBeltBtn", Ref("seatBeltButton")}};
+    J popups = J::array();
+    for (const Popup& popup : Popups) {
+        const std::string id = std::string("popup") + popup.field;
+        hub[popup.field] = Ref(id);
+        J panel = Panel(id, popup.field, popup.caption, popup.pass ? Vec(0.1, 0.55, 0.2) : Vec(0.75, 0.12, 0.1), J::array({0.5, 0.8}));
+        if (std::string(popup.field) == "SeatBeltSuccessPopup") panel["components"].push_back({{"type", "HideInSeconds"}, {"secondsToHide", 2.0}});
+        popups.push_back(panel);
+    }
+    scene.objects.push_back({{"id", "ruleHub"}, {"name", "RuleHub"}, {"components", J::array({hub})}});
+
+    auto label = [](const std::string& id, const std::string& name, double y) {
+        return J{{"id", id},
+                 {"name", name},
+                 {"layer", UiLayer},
+                 {"components", J::array({{{"type", "UiRect"}, {"anchorMin", J::array({0.5, y})}, {"anchorMax", J::array({0.5, y})}, {"sizeDelta", J::array({400, 50})}},
+                                          {{"type", "Text"}, {"text", "0"}, {"fontSize", 30}, {"color", Vec(1, 1, 1)}, {"alignment", "MiddleCenter"}}})}};
+    };
+    auto button = [](const std::string& id, const std::string& name, const std::string& op, double x) {
+        return J{{"id", id},
+                 {"name", name},
+                 {"layer", UiLayer},
+                 {"components", J::array({{{"type", "UiRect"}, {"anchorMin", J::array({x, 0.15})}, {"anchorMax", J::array({x, 0.15})}, {"sizeDelta", J::array({220, 80})}},
+                                          {{"type", "Image"}, {"color", Vec(0.95, 0.7, 0.1)}},
+                                          {{"type", "Button"},
+                                           {"onClick", J::array({{{"target", Ref("finishPopup")}, {"component", "LevelFinishPopup"}, {"op", op}, {"args", J::array()}}})}}})},
+                 {"children", J::array({{{"name", "Caption"},
+                                         {"layer", UiLayer},
+                                         {"components", J::array({{{"type", "UiRect"}, {"anchorMin", J::array({0, 0})}, {"anchorMax", J::array({1, 1})}},
+                                                                  {{"type", "Text"}, {"text", name}, {"fontSize", 26}, {"alignment", "MiddleCenter"}}})}}})}};
+    };
+    J stars = J::array();
+    for (int i = 1; i <= 3; ++i)
+        stars.push_back({{"id", "star" + std::to_string(i)},
+                         {"name", "Star" + std::to_string(i)},
+                         {"layer", UiLayer},
+                         {"components", J::array({{{"type", "UiRect"}, {"anchorMin", J::array({0.3 + 0.2 * (i - 1), 0.75})}, {"anchorMax", J::array({0.3 + 0.2 * (i - 1), 0.75})}, {"sizeDelta", J::array({120, 120})}},
+                                                  {{"type", "Image"}, {"sprite", "ui/star"}, {"color", Vec(1, 0.85, 0.1)}}})}});
+    J finishChildren = stars;
+    finishChildren.push_back(label("levelReward", "LevelReward", 0.55));
+    finishChildren.push_back(label("rulesReward", "RulesReward", 0.45));
+    finishChildren.push_back(label("totalReward", "TotalReward", 0.35));
+    finishChildren.push_back(button("nextButton", "Next", "NextLvl", 0.8));
+    finishChildren.push_back(button("restartButton", "Restart", "RestartLvl", 0.5));
+    finishChildren.push_back(button("menuButton", "Menu", "Menu", 0.2));
+    popups.push_back({{"id", "finishPopup"},
+                      {"name", "FinishPopup"},
+                      {"layer", UiLayer},
+                      {"active", false},
+                      {"components", J::array({{{"type", "UiRect"}, {"anchorMin", J::array({0.1, 0.1})}, {"anchorMax", J::array({0.9, 0.9})}},
+                                               {{"type", "Image"}, {"color", J::array({0.05, 0.08, 0.15, 0.92})}},
+                                               {{"type", "LevelFinishPopup"}}})},
+                      {"children", finishChildren}});
+    scene.objects.push_back({{"name", "RulesCanvas"}, {"layer", UiLayer}, {"components", J::array({{{"type", "Canvas"}, {"sortingOrder", 10}}})}, {"children", popups}});
 
     scene.Write(folder, "Level" + std::to_string(lesson["number"].get<int>()));
 }

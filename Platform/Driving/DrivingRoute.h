@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Platform/Component.h"
+#include "Platform/NamedEnum.h"
+#include "Platform/Reflection.h"
 
 #include <vector>
 
@@ -18,6 +20,15 @@ enum class RouteAction {
     Wait = 5,  // keep rolling at the point's speed for `seconds` before heading on
     Press = 6, // press the `button` (a dashboard or screen button: lights, seat belt, ...)
 };
+
+inline constexpr EnumName<RouteAction> RouteActionNames[] = {{RouteAction::None, "None"},
+                                                             {RouteAction::IndicatorLeft, "IndicatorLeft"},
+                                                             {RouteAction::IndicatorRight, "IndicatorRight"},
+                                                             {RouteAction::IndicatorOff, "IndicatorOff"},
+                                                             {RouteAction::Stop, "Stop"},
+                                                             {RouteAction::Wait, "Wait"},
+                                                             {RouteAction::Press, "Press"}};
+template <> struct FieldCodec<RouteAction> : NamedEnumCodec<RouteAction, RouteActionNames> {};
 
 // One point of a route: where to drive, how fast, and what to do there.
 class RoutePoint : public Component {

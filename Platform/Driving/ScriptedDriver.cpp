@@ -16,12 +16,15 @@ namespace rw {
 static const auto registration = Reflect<ScriptedDriver>("ScriptedDriver")
                                      .Field("route", &ScriptedDriver::route)
                                      .Field("style", &ScriptedDriver::style)
-                                     .Field("recklessSpeed", &ScriptedDriver::recklessSpeed);
+                                     .Field("recklessSpeed", &ScriptedDriver::recklessSpeed)
+                                     .Field("recklessFactor", &ScriptedDriver::recklessFactor);
 
 namespace {
 constexpr float StandstillKmh = 0.3f;
 
-float FlatDistance(Vector3 a, Vector3 b) { return Vector3{a.x - b.x, 0, a.z - b.z}.magnitude(); }
+float FlatDistance(Vector3 a, Vector3 b) {
+    return Vector3{a.x - b.x, 0, a.z - b.z}.magnitude();
+}
 } // namespace
 
 void ScriptedDriver::Steer(VehicleController& car, Vector3 target) const {
@@ -56,19 +59,28 @@ void ScriptedDriver::Arrive(VehicleController& car, const RoutePoint& point) {
         return;
     }
     switch (point.action) {
-    case RouteAction::IndicatorLeft: car.indicatorsOn = IndicatorsOn::Left; break;
-    case RouteAction::IndicatorRight: car.indicatorsOn = IndicatorsOn::Right; break;
-    case RouteAction::IndicatorOff: car.indicatorsOn = IndicatorsOn::Off; break;
+    case RouteAction::IndicatorLeft:
+        car.indicatorsOn = IndicatorsOn::Left;
+        break;
+    case RouteAction::IndicatorRight:
+        car.indicatorsOn = IndicatorsOn::Right;
+        break;
+    case RouteAction::IndicatorOff:
+        car.indicatorsOn = IndicatorsOn::Off;
+        break;
     case RouteAction::Press:
         if (point.button)
             if (auto* button = point.button->GetComponent<Button>()) button->Press();
         break;
-    case RouteAction::Stop: phase_ = Phase::Stopping; return;
+    case RouteAction::Stop:
+        phase_ = Phase::Stopping;
+        return;
     case RouteAction::Wait:
         phase_ = Phase::Holding;
         holdSeconds_ = point.seconds;
         return;
-    case RouteAction::None: break;
+    case RouteAction::None:
+        break;
     }
     ++next_;
 }
@@ -101,13 +113,15 @@ void ScriptedDriver::FixedUpdate() {
             ++next_;
         }
         return;
-    case Phase::Driving: break;
+    case Phase::Driving:
+        break;
     }
 
     const Vector3 target = point.transform().position();
     const Vector3 position = car->transform().position();
     Steer(*car, target);
-    HoldSpeed(*car, style == DrivingStyle::Reckless ? recklessSpeed : point.targetSpeed);
+    HoldSpeed(*car, style == DrivingStyle::Reckless ? std::min(recklessSpeed, point.targetSpeed * recklessFactor)
+                                                    : point.targetSpeed);
     // Reached inside its circle, or passed: beyond the line through the point across the leg to it.
     const Vector3 from = next_ > 0 ? points[next_ - 1]->transform().position() : legStart_;
     const Vector3 leg{target.x - from.x, 0, target.z - from.z};

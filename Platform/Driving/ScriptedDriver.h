@@ -2,6 +2,8 @@
 
 #include "Platform/Component.h"
 #include "Platform/Math.h"
+#include "Platform/NamedEnum.h"
+#include "Platform/Reflection.h"
 
 #include <cstddef>
 
@@ -13,8 +15,12 @@ class VehicleController;
 
 enum class DrivingStyle {
     Good = 0,     // keeps every rule the route asks for: indicators, stops, waits, buttons, speeds
-    Reckless = 1, // drives the same route at full speed and does nothing else
+    Reckless = 1, // drives the same route much faster and does nothing else: no indicators, no stops
 };
+
+inline constexpr EnumName<DrivingStyle> DrivingStyleNames[] = {{DrivingStyle::Good, "Good"},
+                                                               {DrivingStyle::Reckless, "Reckless"}};
+template <> struct FieldCodec<DrivingStyle> : NamedEnumCodec<DrivingStyle, DrivingStyleNames> {};
 
 // The player of headless runs: drives the active player vehicle along a route, point by point,
 // steering towards the next point and holding its target speed.
@@ -22,7 +28,8 @@ class ScriptedDriver : public Component {
 public:
     DrivingRoute* route = nullptr;
     DrivingStyle style = DrivingStyle::Good;
-    float recklessSpeed = 90; // km/h
+    float recklessSpeed = 90;   // km/h at the most
+    float recklessFactor = 1.8f; // times each point's speed, so that bends stay drivable
 
     void FixedUpdate() override;
 

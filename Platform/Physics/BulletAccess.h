@@ -32,7 +32,8 @@ struct SolidRayHit {
     const btCollisionObject* object = nullptr;
 };
 // The nearest solid collider (no trigger) the segment meets, other than the parts of `ignore`.
-bool CastSolidRay(PhysicsWorld& world, Vector3 from, Vector3 to, const btCollisionObject* ignore, SolidRayHit& hit);
+bool CastSolidRay(PhysicsWorld& world, Vector3 from, Vector3 to, const btCollisionObject* ignore,
+                  SolidRayHit& hit);
 
 // Whether a query of the game may meet the object: a solid collider or body part (not a trigger).
 bool IsSolid(const btCollisionObject& object);

@@ -29,6 +29,8 @@ void Collider::OnDisable() {
     world_ = nullptr;
 }
 
-Rigidbody* Collider::attachedRigidbody() const { return world_ ? world_->AttachedBody(*this) : nullptr; }
+Rigidbody* Collider::attachedRigidbody() const {
+    return world_ ? world_->AttachedBody(*this) : nullptr;
+}
 
 } // namespace rw

@@ -12,7 +12,8 @@ Transform* RaycastHit::transform() const {
     return collider ? &collider->transform() : nullptr;
 }
 
-bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, std::uint32_t layerMask) {
+bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
+                      std::uint32_t layerMask) {
     return PhysicsWorld::Of(Engine::Current())
         .Raycast(origin, direction, hit, maxDistance, layerMask, queriesHitTriggers);
 }

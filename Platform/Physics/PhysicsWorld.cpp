@@ -9,7 +9,6 @@
 #include "Platform/Rendering/Layers.h"
 #include "Platform/Time.h"
 
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -21,14 +20,24 @@
 namespace rw {
 namespace {
 
-btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
-Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-btQuaternion ToBt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
-Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+btVector3 ToBt(Vector3 v) {
+    return {v.x, v.y, v.z};
+}
+Vector3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+btQuaternion ToBt(Quaternion q) {
+    return {q.x, q.y, q.z, q.w};
+}
+Quaternion FromBt(const btQuaternion& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
 btTransform MakeTransform(Vector3 position, Quaternion rotation) {
     return btTransform(ToBt(rotation), ToBt(position));
 }
-Vector3 Abs(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+Vector3 Abs(Vector3 v) {
+    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
 
 // Who meets whom. Static colliders never meet each other, kinematic bodies meet neither static solids
 // nor each other, triggers meet everything but static triggers meet no static trigger.
@@ -36,10 +45,14 @@ enum Group : int { StaticSolid = 1, StaticTrigger = 2, Dynamic = 4, Kinematic = 
 constexpr int Everything = StaticSolid | StaticTrigger | Dynamic | Kinematic | BodyTrigger;
 constexpr int MaskOf(int group) {
     switch (group) {
-    case StaticSolid: return Dynamic | BodyTrigger;
-    case StaticTrigger: return Dynamic | Kinematic | BodyTrigger;
-    case Kinematic: return Dynamic | StaticTrigger | BodyTrigger;
-    default: return Everything;
+    case StaticSolid:
+        return Dynamic | BodyTrigger;
+    case StaticTrigger:
+        return Dynamic | Kinematic | BodyTrigger;
+    case Kinematic:
+        return Dynamic | StaticTrigger | BodyTrigger;
+    default:
+        return Everything;
     }
 }
 
@@ -50,7 +63,9 @@ btScalar DampingOf(float drag) {
     return Mathf::Clamp(1.0f - std::pow(perStep, 1.0f / step), 0.0f, 1.0f);
 }
 
-std::uint32_t Bits(RigidbodyConstraints c) { return static_cast<std::uint32_t>(c); }
+std::uint32_t Bits(RigidbodyConstraints c) {
+    return static_cast<std::uint32_t>(c);
+}
 
 // A collider's shape and size, to tell when it changed.
 struct ShapeKey {
@@ -81,15 +96,15 @@ std::unique_ptr<btCollisionShape> MakeShape(const ShapeKey& key) {
     const Vector3 half = Vector3::Scale(Abs(key.size), scale) * 0.5f;
     auto box = std::make_unique<btBoxShape>(
         btVector3(std::max(half.x, 1e-4f), std::max(half.y, 1e-4f), std::max(half.z, 1e-4f)));
-    // Boxes keep their corners: no rounding margin outside or inside small boxes.
+    // Bullet rounds a box's edges by its margin: small boxes get a small one.
     box->setMargin(std::min({0.04f, half.x * 0.2f + 1e-5f, half.y * 0.2f + 1e-5f, half.z * 0.2f + 1e-5f}));
     return box;
 }
 
 // The pose of `t` in the frame of `ancestor`, from the local placements alone, so that it stays
 // exactly the same while nothing between them moves. Positions are in metres along the ancestor's axes.
-void PoseIn(const Transform& t, const Transform& ancestor, Vector3 offset, Vector3& position, Quaternion& rotation) {
-    Vector3 p = offset;
+void PoseIn(const Transform& t, const Transform& ancestor, Vector3& position, Quaternion& rotation) {
+    Vector3 p;
     Quaternion q = Quaternion::identity();
     for (const Transform* n = &t; n && n != &ancestor; n = n->parent()) {
         p = n->localRotation * Vector3::Scale(n->localScale, p) + n->localPosition;
@@ -138,7 +153,6 @@ struct PhysicsEntity {
     bool settled = false;
     float mass = 0;
     bool kinematic = false;
-    bool useGravity = true;
     float drag = 0, angularDrag = 0;
     RigidbodyConstraints constraints = RigidbodyConstraints::None;
     Vector3 centerOfMass;
@@ -147,14 +161,15 @@ struct PhysicsEntity {
     std::vector<btActionInterface*> actions;
 
     btRigidBody* body() const { return static_cast<btRigidBody*>(object.get()); }
-    GameObject& reportObject() const {
-        return rigidbody ? rigidbody->gameObject() : collider->gameObject();
-    }
+    GameObject& reportObject() const { return rigidbody ? rigidbody->gameObject() : collider->gameObject(); }
     int group() const {
         switch (kind) {
-        case EntityKind::StaticSolid: return StaticSolid;
-        case EntityKind::Trigger: return rigidbody ? BodyTrigger : StaticTrigger;
-        case EntityKind::Body: return kinematic ? Kinematic : Dynamic;
+        case EntityKind::StaticSolid:
+            return StaticSolid;
+        case EntityKind::Trigger:
+            return rigidbody ? BodyTrigger : StaticTrigger;
+        case EntityKind::Body:
+            return kinematic ? Kinematic : Dynamic;
         }
         return StaticSolid;
     }
@@ -307,9 +322,15 @@ struct PhysicsWorld::Impl {
                 continue;
             }
             switch (kind) {
-            case EventKind::Enter: c->OnTriggerEnter(other); break;
-            case EventKind::Stay: c->OnTriggerStay(other); break;
-            case EventKind::Exit: c->OnTriggerExit(other); break;
+            case EventKind::Enter:
+                c->OnTriggerEnter(other);
+                break;
+            case EventKind::Stay:
+                c->OnTriggerStay(other);
+                break;
+            case EventKind::Exit:
+                c->OnTriggerExit(other);
+                break;
             }
         }
     }
@@ -340,7 +361,8 @@ struct PhysicsWorld::Impl {
     static Rigidbody* OwnerOf(const Collider& c) {
         for (const Transform* t = &c.transform(); t; t = t->parent())
             for (const auto& component : t->gameObject().components())
-                if (auto* body = dynamic_cast<Rigidbody*>(component.get()); body && body->entity_) return body;
+                if (auto* body = dynamic_cast<Rigidbody*>(component.get()); body && body->entity_)
+                    return body;
         return nullptr;
     }
 
@@ -348,9 +370,12 @@ struct PhysicsWorld::Impl {
         const PhysicsEntity* e = c.entity_;
         if (!e) return false;
         switch (e->kind) {
-        case EntityKind::Trigger: return c.isTrigger && e->rigidbody == owner;
-        case EntityKind::StaticSolid: return !c.isTrigger && !owner;
-        case EntityKind::Body: return !c.isTrigger && e->rigidbody == owner;
+        case EntityKind::Trigger:
+            return c.isTrigger && e->rigidbody == owner;
+        case EntityKind::StaticSolid:
+            return !c.isTrigger && !owner;
+        case EntityKind::Body:
+            return !c.isTrigger && e->rigidbody == owner;
         }
         return false;
     }
@@ -392,7 +417,8 @@ struct PhysicsWorld::Impl {
             // Triggers riding the body are placed again.
             std::vector<PhysicsEntity*> riders;
             for (const auto& other : entities)
-                if (other->kind == EntityKind::Trigger && other->rigidbody == e.rigidbody) riders.push_back(other.get());
+                if (other->kind == EntityKind::Trigger && other->rigidbody == e.rigidbody)
+                    riders.push_back(other.get());
             for (PhysicsEntity* rider : riders) DestroyEntity(*rider, quietly);
             if (e.rigidbody) e.rigidbody->entity_ = nullptr;
             structureDirty = true;
@@ -435,13 +461,15 @@ struct PhysicsWorld::Impl {
         e.object->setCollisionShape(e.shape.get());
         int flags = btCollisionObject::CF_STATIC_OBJECT;
         if (e.kind == EntityKind::Trigger) {
-            flags = btCollisionObject::CF_NO_CONTACT_RESPONSE |
-                    (e.rigidbody ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT);
+            flags =
+                btCollisionObject::CF_NO_CONTACT_RESPONSE |
+                (e.rigidbody ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT);
         }
         e.object->setCollisionFlags(flags);
         // A trigger riding a body moves every step; static ones rest (a body inside keeps its contact).
         e.object->forceActivationState(e.rigidbody ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
-        if (e.rigidbody && e.rigidbody->entity_) e.object->setIgnoreCollisionCheck(e.rigidbody->entity_->object.get(), true);
+        if (e.rigidbody && e.rigidbody->entity_)
+            e.object->setIgnoreCollisionCheck(e.rigidbody->entity_->object.get(), true);
         PoseOfCollider(*e.collider, e.position, e.rotation);
         e.object->setWorldTransform(MakeTransform(e.position, e.rotation));
         e.object->setInterpolationWorldTransform(e.object->getWorldTransform());
@@ -462,7 +490,8 @@ struct PhysicsWorld::Impl {
         structureDirty = true;
     }
 
-    void BodyFrame(const PhysicsEntity& e, Vector3 objectPosition, Quaternion objectRotation, btTransform& out) const {
+    void BodyFrame(const PhysicsEntity& e, Vector3 objectPosition, Quaternion objectRotation,
+                   btTransform& out) const {
         out = MakeTransform(objectPosition + objectRotation * e.centerOfMass, objectRotation);
     }
 
@@ -478,10 +507,12 @@ struct PhysicsWorld::Impl {
             for (Collider* part : e.parts) {
                 PhysicsEntity::Part built;
                 built.shape = KeyOf(*part);
-                PoseIn(part->transform(), rb.transform(), {}, built.position, built.rotation);
-                const Vector3 center = built.position + built.rotation * Vector3::Scale(built.shape.scale, part->center);
+                PoseIn(part->transform(), rb.transform(), built.position, built.rotation);
+                const Vector3 center =
+                    built.position + built.rotation * Vector3::Scale(built.shape.scale, part->center);
                 shapes.push_back(MakeShape(built.shape));
-                compound->addChildShape(MakeTransform(center - e.centerOfMass, built.rotation), shapes.back().get());
+                compound->addChildShape(MakeTransform(center - e.centerOfMass, built.rotation),
+                                        shapes.back().get());
                 e.builtParts.push_back(built);
             }
         }
@@ -571,7 +602,6 @@ struct PhysicsWorld::Impl {
         }
         const Vector3 g = rb.useGravity ? gravity : Vector3::zero();
         if (!e.settled || g != e.gravity) {
-            e.useGravity = rb.useGravity;
             e.gravity = g;
             body->setGravity(ToBt(g));
             if (!e.kinematic && g != Vector3::zero()) body->activate();
@@ -582,7 +612,8 @@ struct PhysicsWorld::Impl {
     // Before a step: whatever game code changed goes to Bullet.
     void PushChanges() {
         for (Collider* c : colliders)
-            if (!c->entity_ || c->isTrigger != (c->entity_->kind == EntityKind::Trigger)) structureDirty = true;
+            if (!c->entity_ || c->isTrigger != (c->entity_->kind == EntityKind::Trigger))
+                structureDirty = true;
         if (Physics::gravity != gravity) {
             gravity = Physics::gravity;
             world.setGravity(ToBt(gravity));
@@ -606,9 +637,10 @@ struct PhysicsWorld::Impl {
             const Collider& part = *e.parts[i];
             PhysicsEntity::Part now;
             now.shape = KeyOf(part);
-            PoseIn(part.transform(), rb.transform(), {}, now.position, now.rotation);
+            PoseIn(part.transform(), rb.transform(), now.position, now.rotation);
             const PhysicsEntity::Part& built = e.builtParts[i];
-            if (!(now.shape == built.shape) || now.position != built.position || now.rotation != built.rotation) {
+            if (!(now.shape == built.shape) || now.position != built.position ||
+                now.rotation != built.rotation) {
                 e.shapeDirty = true;
                 structureDirty = true;
             }
@@ -678,7 +710,8 @@ struct PhysicsWorld::Impl {
             if (e->kind == EntityKind::Body) return !e->parts.empty();
             return true;
         }
-        Collider* ColliderOf(const btCollisionObject* object, const btCollisionWorld::LocalShapeInfo* info) const {
+        Collider* ColliderOf(const btCollisionObject* object,
+                             const btCollisionWorld::LocalShapeInfo* info) const {
             const PhysicsEntity* e = EntityOf(object);
             if (!e) return nullptr;
             Collider* c = e->collider;
@@ -701,7 +734,8 @@ struct PhysicsWorld::Impl {
 
     // Where the segment from `p` along `d` (0 to 1) enters the shape in its own frame; a segment starting
     // inside meets nothing.
-    static bool EnterBox(const btVector3& half, const btVector3& p, const btVector3& d, btScalar& t, btVector3& n) {
+    static bool EnterBox(const btVector3& half, const btVector3& p, const btVector3& d, btScalar& t,
+                         btVector3& n) {
         btScalar enter = 0, leave = 1;
         int axis = -1;
         for (int i = 0; i < 3; ++i) {
@@ -725,7 +759,8 @@ struct PhysicsWorld::Impl {
         return true;
     }
 
-    static bool EnterSphere(btScalar radius, const btVector3& p, const btVector3& d, btScalar& t, btVector3& n) {
+    static bool EnterSphere(btScalar radius, const btVector3& p, const btVector3& d, btScalar& t,
+                            btVector3& n) {
         const btScalar a = d.length2();
         const btScalar b = p.dot(d);
         const btScalar c = p.length2() - radius * radius;
@@ -791,7 +826,8 @@ struct PhysicsWorld::Impl {
             if (e->kind == EntityKind::Body) {
                 const auto* compound = dynamic_cast<const btCompoundShape*>(object->getCollisionShape());
                 if (!compound) continue;
-                for (int i = 0; i < compound->getNumChildShapes() && i < static_cast<int>(e->parts.size()); ++i)
+                for (int i = 0; i < compound->getNumChildShapes() && i < static_cast<int>(e->parts.size());
+                     ++i)
                     consider(e->parts[static_cast<std::size_t>(i)], *compound->getChildShape(i),
                              object->getWorldTransform() * compound->getChildTransform(i));
             } else if (e->shape) {
@@ -809,7 +845,8 @@ struct PhysicsWorld::Impl {
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             return filter.Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject));
         }
-        btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
+        btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result,
+                                 bool normalInWorldSpace) override {
             Collider* c = filter.ColliderOf(result.m_hitCollisionObject, result.m_localShapeInfo);
             if (!c) return m_closestHitFraction;
             collider = c;
@@ -817,7 +854,8 @@ struct PhysicsWorld::Impl {
         }
     };
 
-    static void Fill(RaycastHit& hit, Collider* c, const btVector3& point, const btVector3& normal, float distance) {
+    static void Fill(RaycastHit& hit, Collider* c, const btVector3& point, const btVector3& normal,
+                     float distance) {
         hit.point = FromBt(point);
         hit.normal = FromBt(normal.fuzzyZero() ? normal : normal.normalized());
         hit.distance = distance;
@@ -864,12 +902,20 @@ std::size_t PhysicsWorld::bodyCount() const {
                                                   [](const auto& e) { return e->kind == EntityKind::Body; }));
 }
 
-std::size_t PhysicsWorld::colliderCount() const { return impl_->colliders.size(); }
+std::size_t PhysicsWorld::colliderCount() const {
+    return impl_->colliders.size();
+}
 
-PhysicsWorld* PhysicsWorld::WorldOf(const Rigidbody& body) { return body.world_; }
-PhysicsEntity* PhysicsWorld::EntityOf(const Rigidbody& body) { return body.entity_; }
+PhysicsWorld* PhysicsWorld::WorldOf(const Rigidbody& body) {
+    return body.world_;
+}
+PhysicsEntity* PhysicsWorld::EntityOf(const Rigidbody& body) {
+    return body.entity_;
+}
 
-void PhysicsWorld::Add(Rigidbody& body) { impl_->AddBody(body); }
+void PhysicsWorld::Add(Rigidbody& body) {
+    impl_->AddBody(body);
+}
 
 void PhysicsWorld::Remove(Rigidbody& body, bool quietly) {
     if (!body.entity_) return;
@@ -922,10 +968,18 @@ void PhysicsWorld::AddForce(Rigidbody& body, Vector3 force, int mode) {
     const btVector3 f = ToBt(force);
     const btScalar mass = std::max(body.mass, 1e-6f);
     switch (static_cast<ForceMode>(mode)) {
-    case ForceMode::Force: b->applyCentralForce(f); break;
-    case ForceMode::Acceleration: b->applyCentralForce(f * mass); break;
-    case ForceMode::Impulse: b->applyCentralImpulse(f); break;
-    case ForceMode::VelocityChange: b->applyCentralImpulse(f * mass); break;
+    case ForceMode::Force:
+        b->applyCentralForce(f);
+        break;
+    case ForceMode::Acceleration:
+        b->applyCentralForce(f * mass);
+        break;
+    case ForceMode::Impulse:
+        b->applyCentralImpulse(f);
+        break;
+    case ForceMode::VelocityChange:
+        b->applyCentralImpulse(f * mass);
+        break;
     }
     b->activate(true);
 }
@@ -935,7 +989,8 @@ void PhysicsWorld::MarkMoved(Rigidbody& body) {
 }
 
 bool PhysicsWorld::IsSleeping(const Rigidbody& body) const {
-    return body.entity_ && body.entity_->inWorld && !body.entity_->kinematic && !body.entity_->body()->isActive();
+    return body.entity_ && body.entity_->inWorld && !body.entity_->kinematic &&
+           !body.entity_->body()->isActive();
 }
 
 void PhysicsWorld::WakeUp(Rigidbody& body) {
@@ -970,8 +1025,8 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
     return true;
 }
 
-bool PhysicsWorld::SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit, float maxDistance,
-                              std::uint32_t layerMask, bool hitTriggers) {
+bool PhysicsWorld::SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit,
+                              float maxDistance, std::uint32_t layerMask, bool hitTriggers) {
     const Vector3 dir = direction.normalized();
     if (dir == Vector3::zero() || !(maxDistance > 0) || !(radius > 0)) return false;
     impl_->EnsureStructure();
@@ -990,7 +1045,9 @@ bool PhysicsWorld::SphereCast(Vector3 origin, float radius, Vector3 direction, R
 
 namespace bullet {
 
-btDiscreteDynamicsWorld& WorldOf(PhysicsWorld& world) { return world.impl().world; }
+btDiscreteDynamicsWorld& WorldOf(PhysicsWorld& world) {
+    return world.impl().world;
+}
 
 btRigidBody* BodyOf(Rigidbody& body, std::uint64_t* generation) {
     PhysicsWorld* world = PhysicsWorld::WorldOf(body);
@@ -1003,7 +1060,8 @@ btRigidBody* BodyOf(Rigidbody& body, std::uint64_t* generation) {
     return e->inWorld ? e->body() : nullptr;
 }
 
-bool CastSolidRay(PhysicsWorld& world, Vector3 from, Vector3 to, const btCollisionObject* ignore, SolidRayHit& hit) {
+bool CastSolidRay(PhysicsWorld& world, Vector3 from, Vector3 to, const btCollisionObject* ignore,
+                  SolidRayHit& hit) {
     PhysicsWorld::Impl::RayHitAt best;
     const bool found = world.impl().CastRay(
         ToBt(from), ToBt(to),

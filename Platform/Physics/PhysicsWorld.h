@@ -32,8 +32,8 @@ public:
 
     void FixedStep(float seconds) override;
 
-    bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, std::uint32_t layerMask,
-                 bool hitTriggers);
+    bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
+                 std::uint32_t layerMask, bool hitTriggers);
     bool SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit, float maxDistance,
                     std::uint32_t layerMask, bool hitTriggers);
 

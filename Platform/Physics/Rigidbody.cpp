@@ -34,13 +34,17 @@ void Rigidbody::OnDisable() {
     world_ = nullptr;
 }
 
-Vector3 Rigidbody::velocity() const { return world_ ? world_->Velocity(*this) : Vector3::zero(); }
+Vector3 Rigidbody::velocity() const {
+    return world_ ? world_->Velocity(*this) : Vector3::zero();
+}
 
 void Rigidbody::SetVelocity(Vector3 value) {
     if (world_) world_->SetVelocity(*this, value);
 }
 
-Vector3 Rigidbody::angularVelocity() const { return world_ ? world_->AngularVelocity(*this) : Vector3::zero(); }
+Vector3 Rigidbody::angularVelocity() const {
+    return world_ ? world_->AngularVelocity(*this) : Vector3::zero();
+}
 
 void Rigidbody::SetAngularVelocity(Vector3 value) {
     if (world_) world_->SetAngularVelocity(*this, value);
@@ -70,10 +74,16 @@ void Rigidbody::MoveRotation(Quaternion target) {
     if (world_) world_->MarkMoved(*this);
 }
 
-Vector3 Rigidbody::position() const { return transform().position(); }
-Quaternion Rigidbody::rotation() const { return transform().rotation(); }
+Vector3 Rigidbody::position() const {
+    return transform().position();
+}
+Quaternion Rigidbody::rotation() const {
+    return transform().rotation();
+}
 
-bool Rigidbody::IsSleeping() const { return world_ && world_->IsSleeping(*this); }
+bool Rigidbody::IsSleeping() const {
+    return world_ && world_->IsSleeping(*this);
+}
 
 void Rigidbody::WakeUp() {
     if (world_) world_->WakeUp(*this);

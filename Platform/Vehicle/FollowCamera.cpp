@@ -31,7 +31,9 @@ FollowCamera::~FollowCamera() {
     if (auto* manager = VehicleSceneManager::Find()) manager->Forget(this);
 }
 
-void FollowCamera::Awake() { VehicleSceneManager::Instance().AddCamera(this); }
+void FollowCamera::Awake() {
+    VehicleSceneManager::Instance().AddCamera(this);
+}
 
 void FollowCamera::OnDestroy() {
     if (auto* manager = VehicleSceneManager::Find()) manager->Forget(this);

@@ -61,8 +61,8 @@ constexpr float LaunchRPM = 3000;
 // Share of the engine's torque (over engine speed) it pulls with: rising to its best at 4000 rpm,
 // falling off towards the redline, nothing past it.
 float TorqueCurve(float rpm) {
-    constexpr float points[][2] = {{0, 0.5f},    {IdleRPM, 0.6f}, {2000, 0.8f},       {4000, 1.0f},
-                                   {5500, 0.95f}, {6500, 0.82f},  {RedlineRPM, 0.7f}};
+    constexpr float points[][2] = {{0, 0.5f},     {IdleRPM, 0.6f}, {2000, 0.8f},      {4000, 1.0f},
+                                   {5500, 0.95f}, {6500, 0.82f},   {RedlineRPM, 0.7f}};
     if (rpm >= RedlineRPM) return 0;
     for (std::size_t i = 1; i < std::size(points); ++i)
         if (rpm <= points[i][0]) {
@@ -103,7 +103,9 @@ float Ratio(int gear) {
     return GearRatios[std::min(gear, ForwardGears) - 1];
 }
 
-btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
+btVector3 ToBt(Vector3 v) {
+    return {v.x, v.y, v.z};
+}
 
 // Wheels touch solid colliders and bodies other than their own car.
 struct WheelRaycaster final : btVehicleRaycaster {
@@ -113,7 +115,8 @@ struct WheelRaycaster final : btVehicleRaycaster {
 
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
         bullet::SolidRayHit hit;
-        if (!bullet::CastSolidRay(world, {from.x(), from.y(), from.z()}, {to.x(), to.y(), to.z()}, &chassis, hit))
+        if (!bullet::CastSolidRay(world, {from.x(), from.y(), from.z()}, {to.x(), to.y(), to.z()}, &chassis,
+                                  hit))
             return nullptr;
         result.m_hitPointInWorld = ToBt(hit.point);
         result.m_hitNormalInWorld = ToBt(hit.normal);
@@ -152,13 +155,17 @@ float VehicleController::speed() const {
     return body ? body->velocity().magnitude() * 3.6f : 0.0f;
 }
 
-int VehicleController::forwardGearCount() const { return ForwardGears; }
+int VehicleController::forwardGearCount() const {
+    return ForwardGears;
+}
 
 std::vector<VehicleLight*> VehicleController::AllLights() const {
     return gameObject().GetComponentsInChildren<VehicleLight>(true);
 }
 
-Rigidbody* VehicleController::rigidbody() const { return gameObject().GetComponent<Rigidbody>(); }
+Rigidbody* VehicleController::rigidbody() const {
+    return gameObject().GetComponent<Rigidbody>();
+}
 
 void VehicleController::StartEngine() {
     if (engineRunning_ || engineStarting_) return;
@@ -192,7 +199,9 @@ void VehicleController::KillOrStartEngine() {
         StartEngine();
 }
 
-void VehicleController::SetCanControl(bool value) { canControl = value; }
+void VehicleController::SetCanControl(bool value) {
+    canControl = value;
+}
 
 void VehicleController::GearUp() {
     if (!ManualShifting() || gear_ >= ForwardGears) return;
@@ -227,9 +236,12 @@ std::vector<VehicleController::Wheel> VehicleController::Wheels() const {
 
 bool VehicleController::Drives(const Wheel& wheel) const {
     switch (drive) {
-    case VehicleDrive::RearWheelDrive: return !wheel.front;
-    case VehicleDrive::FrontWheelDrive: return wheel.front;
-    case VehicleDrive::AllWheelDrive: return true;
+    case VehicleDrive::RearWheelDrive:
+        return !wheel.front;
+    case VehicleDrive::FrontWheelDrive:
+        return wheel.front;
+    case VehicleDrive::AllWheelDrive:
+        return true;
     }
     return true;
 }
@@ -245,7 +257,8 @@ bool VehicleController::EnsureVehicle() {
     const std::vector<Wheel> wheels = Wheels();
     std::vector<WheelCollider*> colliders;
     for (const Wheel& w : wheels) colliders.push_back(w.collider);
-    if (vehicle_ && vehicle_->generation == generation && vehicle_->body == body && vehicle_->colliders == colliders)
+    if (vehicle_ && vehicle_->generation == generation && vehicle_->body == body &&
+        vehicle_->colliders == colliders)
         return true;
     DropVehicle();
     if (wheels.empty()) return false;
@@ -277,9 +290,19 @@ bool VehicleController::EnsureVehicle() {
     v->frontGrip = fronts ? grip / fronts : 1.0f;
     for (const Wheel& w : wheels) {
         // Wheels hang from their objects' places, in the body's frame (its centre of mass).
-        const Vector3 mount = car.InverseTransformPoint(w.collider->transform().position()) - rb->centerOfMass;
-        v->vehicle->addWheel(ToBt(mount), btVector3(0, -1, 0), btVector3(-1, 0, 0), w.collider->suspensionDistance,
-                             w.collider->radius, tuning, w.front);
+        const Vector3 mount =
+            car.InverseTransformPoint(w.collider->transform().position()) - rb->centerOfMass;
+        btWheelInfo& info =
+            v->vehicle->addWheel(ToBt(mount), btVector3(0, -1, 0), btVector3(-1, 0, 0),
+                                 w.collider->suspensionDistance, w.collider->radius, tuning, w.front);
+        // Bullet leaves these to the first step: start from a hanging wheel with nothing on it.
+        info.m_raycastInfo.m_isInContact = false;
+        info.m_raycastInfo.m_suspensionLength = w.collider->suspensionDistance;
+        info.m_raycastInfo.m_groundObject = nullptr;
+        info.m_wheelsSuspensionForce = 0;
+        info.m_suspensionRelativeVelocity = 0;
+        info.m_clippedInvContactDotSuspension = 1;
+        info.m_skidInfo = 1;
     }
     body->forceActivationState(DISABLE_DEACTIVATION);
     bullet::AttachAction(*rb, *v->vehicle);
@@ -287,7 +310,9 @@ bool VehicleController::EnsureVehicle() {
     return true;
 }
 
-void VehicleController::DropVehicle() { vehicle_.reset(); }
+void VehicleController::DropVehicle() {
+    vehicle_.reset();
+}
 
 void VehicleController::ReadWheels(float dt) {
     if (!vehicle_) return;
@@ -327,11 +352,16 @@ void VehicleController::Drive(float dt) {
     if (autoShifting && control) {
         // The brake pedal pressed afresh at a standstill reverses (held from braking, it holds the car);
         // the gas pedal, back at a standstill, goes forward again.
-        if (brake <= 0.1f) brakeHeld_ = false;
-        else if (gear_ >= 0 && forwardSpeed > 0.5f) brakeHeld_ = true;
-        if (gear_ >= 0 && brake > 0.1f && !brakeHeld_ && throttle < 0.1f && forwardSpeed < 0.5f) gear_ = -1;
-        else if (gear_ < 0 && throttle > 0.1f && brake < 0.1f && forwardSpeed > -0.5f) gear_ = 1;
-        else if (gear_ == 0) gear_ = 1;
+        if (brake <= 0.1f)
+            brakeHeld_ = false;
+        else if (gear_ >= 0 && forwardSpeed > 0.5f)
+            brakeHeld_ = true;
+        if (gear_ >= 0 && brake > 0.1f && !brakeHeld_ && throttle < 0.1f && forwardSpeed < 0.5f)
+            gear_ = -1;
+        else if (gear_ < 0 && throttle > 0.1f && brake < 0.1f && forwardSpeed > -0.5f)
+            gear_ = 1;
+        else if (gear_ == 0)
+            gear_ = 1;
         if (gear_ < 0) std::swap(throttle, brake);
     }
 
@@ -486,24 +516,36 @@ void VehicleController::UpdateLights(float dt) {
         bool on = false;
         switch (light->lightType) {
         case VehicleLight::LightType::HeadLight:
-        case VehicleLight::LightType::ParkLight: on = lowBeamHeadLightsOn; break;
-        case VehicleLight::LightType::HighBeamHeadLight: on = highBeamHeadLightsOn; break;
-        case VehicleLight::LightType::BrakeLight: on = braking_; break;
-        case VehicleLight::LightType::ReverseLight: on = gear_ < 0; break;
+        case VehicleLight::LightType::ParkLight:
+            on = lowBeamHeadLightsOn;
+            break;
+        case VehicleLight::LightType::HighBeamHeadLight:
+            on = highBeamHeadLightsOn;
+            break;
+        case VehicleLight::LightType::BrakeLight:
+            on = braking_;
+            break;
+        case VehicleLight::LightType::ReverseLight:
+            on = gear_ < 0;
+            break;
         case VehicleLight::LightType::Indicator: {
             const bool left = light->indicatorSide == VehicleLight::IndicatorSide::Left;
-            const bool side = indicatorsOn == IndicatorsOn::All || (left && indicatorsOn == IndicatorsOn::Left) ||
+            const bool side = indicatorsOn == IndicatorsOn::All ||
+                              (left && indicatorsOn == IndicatorsOn::Left) ||
                               (!left && indicatorsOn == IndicatorsOn::Right);
             on = blinkOn && side;
             break;
         }
-        case VehicleLight::LightType::External: continue;
+        case VehicleLight::LightType::External:
+            continue;
         }
         if (light->isOn() != on) light->SetOn(on);
     }
 }
 
-void VehicleController::OnDisable() { DropVehicle(); }
+void VehicleController::OnDisable() {
+    DropVehicle();
+}
 
 void VehicleController::OnDestroy() {
     if (auto* manager = VehicleSceneManager::Find()) manager->Forget(this);

@@ -45,12 +45,24 @@ void VehicleDashboardButton::DoPackageAction() {
             car->highBeamHeadLightsOn = false;
         }
         break;
-    case DashboardButtonType::LeftIndicator: toggle(IndicatorsOn::Left); break;
-    case DashboardButtonType::RightIndicator: toggle(IndicatorsOn::Right); break;
-    case DashboardButtonType::HazardLights: toggle(IndicatorsOn::All); break;
-    case DashboardButtonType::GearUp: car->GearUp(); break;
-    case DashboardButtonType::GearDown: car->GearDown(); break;
-    case DashboardButtonType::StartEngine: car->KillOrStartEngine(); break;
+    case DashboardButtonType::LeftIndicator:
+        toggle(IndicatorsOn::Left);
+        break;
+    case DashboardButtonType::RightIndicator:
+        toggle(IndicatorsOn::Right);
+        break;
+    case DashboardButtonType::HazardLights:
+        toggle(IndicatorsOn::All);
+        break;
+    case DashboardButtonType::GearUp:
+        car->GearUp();
+        break;
+    case DashboardButtonType::GearDown:
+        car->GearDown();
+        break;
+    case DashboardButtonType::StartEngine:
+        car->KillOrStartEngine();
+        break;
     }
 }
 
@@ -58,15 +70,19 @@ bool VehicleDashboardButton::IsOn() const {
     const VehicleController* car = Vehicle();
     if (!car) return false;
     switch (buttonType) {
-    case DashboardButtonType::Lights: return car->lowBeamHeadLightsOn || car->highBeamHeadLightsOn;
+    case DashboardButtonType::Lights:
+        return car->lowBeamHeadLightsOn || car->highBeamHeadLightsOn;
     case DashboardButtonType::LeftIndicator:
         return car->indicatorsOn == IndicatorsOn::Left || car->indicatorsOn == IndicatorsOn::All;
     case DashboardButtonType::RightIndicator:
         return car->indicatorsOn == IndicatorsOn::Right || car->indicatorsOn == IndicatorsOn::All;
-    case DashboardButtonType::HazardLights: return car->indicatorsOn == IndicatorsOn::All;
+    case DashboardButtonType::HazardLights:
+        return car->indicatorsOn == IndicatorsOn::All;
     case DashboardButtonType::GearUp:
-    case DashboardButtonType::GearDown: return true;
-    case DashboardButtonType::StartEngine: return car->engineRunning() || car->engineStarting();
+    case DashboardButtonType::GearDown:
+        return true;
+    case DashboardButtonType::StartEngine:
+        return car->engineRunning() || car->engineStarting();
     }
     return false;
 }
@@ -80,8 +96,12 @@ void VehicleDashboardButton::UpdateImage() {
     if (!sprite.empty()) image->sprite = sprite;
 }
 
-void VehicleDashboardButton::Start() { UpdateImage(); }
+void VehicleDashboardButton::Start() {
+    UpdateImage();
+}
 
-void VehicleDashboardButton::LateUpdate() { UpdateImage(); }
+void VehicleDashboardButton::LateUpdate() {
+    UpdateImage();
+}
 
 } // namespace rw

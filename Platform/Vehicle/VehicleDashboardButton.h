@@ -9,7 +9,15 @@ namespace rw {
 
 class VehicleController;
 
-enum class DashboardButtonType { Lights, LeftIndicator, RightIndicator, HazardLights, GearUp, GearDown, StartEngine };
+enum class DashboardButtonType {
+    Lights,
+    LeftIndicator,
+    RightIndicator,
+    HazardLights,
+    GearUp,
+    GearDown,
+    StartEngine
+};
 
 // A dashboard button working the player's car (VehicleSceneManager::activePlayerVehicle). Lights
 // cycles off, low beam, low and high beam, off; an indicator button sets its side or, when already

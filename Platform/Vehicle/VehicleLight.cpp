@@ -18,7 +18,8 @@ void VehicleLight::Awake() {
 
 void VehicleLight::SetOn(bool on) {
     on_ = on;
-    if (Light* light = gameObject().GetComponent<Light>(); light && light->enabled() != on) light->SetEnabled(on);
+    if (Light* light = gameObject().GetComponent<Light>(); light && light->enabled() != on)
+        light->SetEnabled(on);
 }
 
 } // namespace rw

@@ -10,7 +10,15 @@ namespace rw {
 // The Light on the same object (its colour, reach and the layers it lights) shines while it is on.
 class VehicleLight : public Component {
 public:
-    enum class LightType { HeadLight = 0, BrakeLight, ReverseLight, Indicator, ParkLight, HighBeamHeadLight, External };
+    enum class LightType {
+        HeadLight = 0,
+        BrakeLight,
+        ReverseLight,
+        Indicator,
+        ParkLight,
+        HighBeamHeadLight,
+        External
+    };
     enum class IndicatorSide { Left = 0, Right = 1 };
 
     LightType lightType = LightType::HeadLight;

@@ -57,11 +57,15 @@ VehicleMobileControls::DriverInputs VehicleMobileControls::ReadInputs(float dt) 
     const float arrows = (right_ ? 1.0f : 0.0f) - (left_ ? 1.0f : 0.0f);
     arrowSteer_ = Mathf::MoveTowards(arrowSteer_, arrows, steerSpeed * dt);
     switch (VehicleSettings::controllerType) {
-    case MobileController::TouchScreen: in.steer = arrowSteer_; break;
+    case MobileController::TouchScreen:
+        in.steer = arrowSteer_;
+        break;
     case MobileController::Gyro:
         in.steer = Mathf::Clamp(Input::acceleration().x / std::max(gyroFullTilt, 0.01f), -1, 1);
         break;
-    case MobileController::SteeringWheel: in.steer = steeringWheel_; break;
+    case MobileController::SteeringWheel:
+        in.steer = steeringWheel_;
+        break;
     case MobileController::Joystick:
         in.steer = joystick_.x;
         in.throttle = std::max(in.throttle, std::max(joystick_.y, 0.0f));

@@ -27,9 +27,13 @@ VehicleSceneManager* VehicleSceneManager::Find() {
     return Engine::Running() ? Engine::Current().GetSystem<VehicleSceneManager>() : nullptr;
 }
 
-std::span<const VehicleBehavior> VehicleSceneManager::Behaviors() { return Presets; }
+std::span<const VehicleBehavior> VehicleSceneManager::Behaviors() {
+    return Presets;
+}
 
-VehicleSceneManager::VehicleSceneManager() { SetBehavior(VehicleSettings::behaviorSelectedIndex); }
+VehicleSceneManager::VehicleSceneManager() {
+    SetBehavior(VehicleSettings::behaviorSelectedIndex);
+}
 
 void VehicleSceneManager::RegisterPlayerVehicle(VehicleController* vehicle) {
     activePlayerVehicle = vehicle;

@@ -14,9 +14,13 @@ static const auto registration = Reflect<CheckSignal>("CheckSignal")
                                      .Field("signalLeft", &CheckSignal::signalLeft);
 
 // The physics reports a stay only from the step after the entry, so the entry step tests too.
-void CheckSignal::OnTriggerEnter(GameObject& other) { Check(other); }
+void CheckSignal::OnTriggerEnter(GameObject& other) {
+    Check(other);
+}
 
-void CheckSignal::OnTriggerStay(GameObject& other) { Check(other); }
+void CheckSignal::OnTriggerStay(GameObject& other) {
+    Check(other);
+}
 
 void CheckSignal::Check(GameObject& other) {
     if (!other.CompareTag("PlayerCar")) return;
@@ -29,10 +33,15 @@ void CheckSignal::Check(GameObject& other) {
     FailedSignal->SetActive(false);
     Warnings* hub = Warnings::instance;
     if (!hub) return;
-    if (signalLeft)
+    // Shown again on every step while the indicator blinks: the hide of an earlier show is dropped,
+    // so the popup stays up meanwhile and hides 3 s after the last step that passed.
+    if (signalLeft) {
+        hub->CancelInvoke("SignalLeftPassPopupHide");
         hub->SignalLeftPassPopupShow();
-    else
+    } else {
+        hub->CancelInvoke("SignalRightPassPopupHide");
         hub->SignalRightPassPopupShow();
+    }
 }
 
 } // namespace rw

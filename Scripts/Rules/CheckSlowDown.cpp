@@ -18,19 +18,32 @@ constexpr float SlowBelow = 30.0f;
 } // namespace
 
 // The physics reports a stay only from the step after the entry, so the entry step tests too.
-void CheckSlowDown::OnTriggerEnter(GameObject& other) { Check(other); }
+void CheckSlowDown::OnTriggerEnter(GameObject& other) {
+    Check(other);
+}
 
-void CheckSlowDown::OnTriggerStay(GameObject& other) { Check(other); }
+void CheckSlowDown::OnTriggerStay(GameObject& other) {
+    Check(other);
+}
+
+float CheckSlowDown::CarSpeed(const VehicleController& car) const {
+    return car.speed();
+}
 
 void CheckSlowDown::Check(GameObject& other) {
     if (!other.CompareTag("PlayerCar")) return;
     const VehicleController* car = VehicleSceneManager::Instance().activePlayerVehicle;
     if (!car) return;
-    currSpeed = car->speed();
+    currSpeed = CarSpeed(*car);
     if (!(currSpeed < SlowBelow)) return;
     if (!FailedSlowDown) return;
     FailedSlowDown->SetActive(false);
-    if (Warnings* hub = Warnings::instance) hub->SlowDownPassPopupShow();
+    Warnings* hub = Warnings::instance;
+    if (!hub) return;
+    // Shown again on every step while the car is slow enough: the hide of an earlier show is
+    // dropped, so the popup stays up meanwhile and hides 3 s after the last step that passed.
+    hub->CancelInvoke("SlowDownPassPopupHide");
+    hub->SlowDownPassPopupShow();
 }
 
 } // namespace rw

@@ -18,19 +18,32 @@ constexpr float StoppedBelow = 0.5f;
 } // namespace
 
 // The physics reports a stay only from the step after the entry, so the entry step tests too.
-void CheckStop::OnTriggerEnter(GameObject& other) { Check(other); }
+void CheckStop::OnTriggerEnter(GameObject& other) {
+    Check(other);
+}
 
-void CheckStop::OnTriggerStay(GameObject& other) { Check(other); }
+void CheckStop::OnTriggerStay(GameObject& other) {
+    Check(other);
+}
+
+float CheckStop::CarSpeed(const VehicleController& car) const {
+    return car.speed();
+}
 
 void CheckStop::Check(GameObject& other) {
     if (!other.CompareTag("PlayerCar")) return;
     const VehicleController* car = VehicleSceneManager::Instance().activePlayerVehicle;
     if (!car) return;
-    currSpeed = car->speed();
+    currSpeed = CarSpeed(*car);
     if (!(currSpeed < StoppedBelow)) return;
     if (!FailedStop) return;
     FailedStop->SetActive(false);
-    if (Warnings* hub = Warnings::instance) hub->StopPassPopupShow();
+    Warnings* hub = Warnings::instance;
+    if (!hub) return;
+    // Shown again on every step while the car stands: the hide of an earlier show is dropped, so the
+    // popup stays up while the car waits and hides 3 s after the last step that passed.
+    hub->CancelInvoke("StopPassPopupHide");
+    hub->StopPassPopupShow();
 }
 
 } // namespace rw

@@ -5,10 +5,12 @@
 namespace rw {
 
 class GameObject;
+class VehicleController;
 
 // The check zone at a stop sign. While the player's car is inside it, every physics step reads the
 // car's speed; once the car is below 0.5 km/h, the paired failure zone is switched off and the stop
-// pass popup shows (again on every step while the car stands, so it stays up while it waits).
+// pass popup shows, again on every step while the car stands, so that it stays up while the car
+// waits and until 3 s after it drives off.
 class CheckStop : public Component {
 public:
     // km/h, the speed last read from the car.
@@ -17,6 +19,11 @@ public:
 
     void OnTriggerEnter(GameObject& other) override;
     void OnTriggerStay(GameObject& other) override;
+
+protected:
+    // km/h, as the car reports it (never negative). Tests stand in for it at exact limits, which
+    // no velocity of a body reaches.
+    virtual float CarSpeed(const VehicleController& car) const;
 
 private:
     void Check(GameObject& other);

@@ -7,7 +7,8 @@
 
 namespace rw {
 
-static const auto registration = Reflect<RockFallTrigger>("RockFallTrigger").Field("Rocks", &RockFallTrigger::Rocks);
+static const auto registration =
+    Reflect<RockFallTrigger>("RockFallTrigger").Field("Rocks", &RockFallTrigger::Rocks);
 
 namespace {
 // Rocks that hit the car are destroyed, so a later entry may find some of them gone.

@@ -21,7 +21,8 @@ constexpr std::array<Member, 4> Members{{{"AiCarBlocker", &TrafficLight::AiCarBl
 
 void FieldCodec<TrafficLight>::Read(const Json& j, TrafficLight& out, ReferenceResolver& r) {
     if (!j.is_object())
-        throw ContentError("expected a light {\"AiCarBlocker\", \"RedLight\", \"GreenLight\", \"FailedTraffic\"}");
+        throw ContentError(
+            "expected a light {\"AiCarBlocker\", \"RedLight\", \"GreenLight\", \"FailedTraffic\"}");
     for (const auto& [key, value] : j.items()) {
         bool known = false;
         for (const Member& m : Members) known = known || key == m.name;

@@ -17,7 +17,9 @@ namespace {
 constexpr float BlockerRaised = -2.45f;
 constexpr float BlockerSunk = -10.0f;
 
-void SetLocalHeight(GameObject& object, float height) { object.transform().localPosition.y = height; }
+void SetLocalHeight(GameObject& object, float height) {
+    object.transform().localPosition.y = height;
+}
 } // namespace
 
 void TrafficLightManager::Start() {

@@ -1,6 +1,8 @@
 #include "Platform/Physics/Physics.h"
 #include "Platform/Physics/PhysicsWorld.h"
 #include "Platform/Physics/WaypointFollower.h"
+#include "Platform/Resources.h"
+#include "Platform/Vehicle/VehicleController.h"
 #include "Tests/Platform/PhysicsSupport.h"
 #include "Tests/TestSupport.h"
 
@@ -8,6 +10,7 @@
 
 #include <cstring>
 #include <functional>
+#include <ostream>
 
 namespace rw::test {
 namespace {
@@ -40,6 +43,7 @@ TEST(PhysicsTest, DynamicBodyFallsAndComesToRestOnTheGround) {
 // How the body is moved through the zone.
 struct Mover {
     const char* name;
+    friend void PrintTo(const Mover& c, std::ostream* os) { *os << c.name; }
     bool kinematic;
 };
 
@@ -75,6 +79,7 @@ INSTANTIATE_TEST_SUITE_P(PhysicsTest, TriggerPassage,
 // Something happens to the car sitting in the zone, or to the zone.
 struct Interruption {
     const char* name;
+    friend void PrintTo(const Interruption& c, std::ostream* os) { *os << c.name; }
     std::function<void(GameObject& car, GameObject& zone)> act;
     // Undone after the exit, if the case has an undo: the car is back inside.
     std::function<void(GameObject& car, GameObject& zone)> undo;
@@ -99,26 +104,33 @@ TEST_P(TriggerInterrupted, ReportsExitToBothSidesAndAFreshEnterOnReturn) {
     const std::size_t staysBefore = zoneLog->Count("stay");
     GetParam().undo(car, zone);
     StepFor(world.engine, 0.1, Step);
-    EXPECT_EQ(zoneLog->Changes(), (std::vector<std::string>{"enter Car PlayerCar", "exit Car PlayerCar",
-                                                           "enter Car PlayerCar"}));
+    EXPECT_EQ(zoneLog->Changes(),
+              (std::vector<std::string>{"enter Car PlayerCar", "exit Car PlayerCar", "enter Car PlayerCar"}));
     EXPECT_GT(zoneLog->Count("stay"), staysBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     PhysicsTest, TriggerInterrupted,
     ::testing::Values(
-        Interruption{"CarDestroyed", [](GameObject& car, GameObject&) { GameObject::Destroy(&car); }, nullptr},
-        Interruption{"ZoneDestroyed", [](GameObject&, GameObject& zone) { GameObject::Destroy(&zone); }, nullptr},
+        Interruption{"CarDestroyed", [](GameObject& car, GameObject&) { GameObject::Destroy(&car); },
+                     nullptr},
+        Interruption{"ZoneDestroyed", [](GameObject&, GameObject& zone) { GameObject::Destroy(&zone); },
+                     nullptr},
         Interruption{"CarDeactivated", [](GameObject& car, GameObject&) { car.SetActive(false); },
                      [](GameObject& car, GameObject&) { car.SetActive(true); }},
         Interruption{"ZoneDeactivated", [](GameObject&, GameObject& zone) { zone.SetActive(false); },
                      [](GameObject&, GameObject& zone) { zone.SetActive(true); }},
-        Interruption{"CarColliderObjectDeactivated",
-                     [](GameObject& car, GameObject&) { car.transform().GetChild(0)->gameObject().SetActive(false); },
-                     [](GameObject& car, GameObject&) { car.transform().GetChild(0)->gameObject().SetActive(true); }},
+        Interruption{
+            "CarColliderObjectDeactivated",
+            [](GameObject& car, GameObject&) { car.transform().GetChild(0)->gameObject().SetActive(false); },
+            [](GameObject& car, GameObject&) { car.transform().GetChild(0)->gameObject().SetActive(true); }},
         Interruption{"CarTeleportedAway",
-                     [](GameObject& car, GameObject&) { car.transform().localPosition = {50, 0, 0}; },
-                     [](GameObject& car, GameObject&) { car.transform().localPosition = {0, 0, 0}; }}),
+                     [](GameObject& car, GameObject&) {
+                         car.transform().localPosition = {50, 0, 0};
+                     },
+                     [](GameObject& car, GameObject&) {
+                         car.transform().localPosition = {0, 0, 0};
+                     }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PhysicsTest, SolidContactReportsOneCollisionEnterToEachSide) {
@@ -135,6 +147,7 @@ TEST(PhysicsTest, SolidContactReportsOneCollisionEnterToEachSide) {
 
 struct Stop {
     const char* name;
+    friend void PrintTo(const Stop& c, std::ostream* os) { *os << c.name; }
     std::function<void(Rigidbody&)> apply;
 };
 
@@ -159,7 +172,9 @@ TEST_P(StoppingABody, HoldsItWhereItWas) {
 INSTANTIATE_TEST_SUITE_P(PhysicsTest, StoppingABody,
                          ::testing::Values(Stop{"Kinematic", [](Rigidbody& b) { b.SetKinematic(true); }},
                                            Stop{"FreezeAll",
-                                                [](Rigidbody& b) { b.SetConstraints(RigidbodyConstraints::FreezeAll); }}),
+                                                [](Rigidbody& b) {
+                                                    b.SetConstraints(RigidbodyConstraints::FreezeAll);
+                                                }}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PhysicsTest, FrozenAxesStayWhileTheOthersMove) {
@@ -240,14 +255,21 @@ TEST(PhysicsTest, WaypointFollowerDrivesAKinematicBodyAlongItsPathFacingAhead) {
     EXPECT_EQ(traffic.transform().position(), b.transform().position());
 }
 
-// Bodies tumbling onto each other and the ground: any difference between runs shows in the bits.
+// Bodies tumbling onto each other and the ground beside a car driving in circles: any difference
+// between runs shows in the bits.
 std::vector<Vector3> TumbleAndRecord() {
-    World world;
+    World world(GameContent());
     MakeGround();
+    GameObject* car = Resources::Instantiate("car15");
+    car->transform().localPosition = {15, 0, 0};
+    auto* vehicle = car->GetComponent<VehicleController>();
+    vehicle->throttleInput = 1;
+    vehicle->steerInput = 0.6f;
     std::vector<GameObject*> boxes;
     for (int i = 0; i < 12; ++i) {
-        GameObject& box = MakeBox("Box" + std::to_string(i), {0.3f * static_cast<float>(i % 3), 1.0f + 1.1f * i, 0},
-                                  {1, 1, 1}, 2.0f + i);
+        GameObject& box =
+            MakeBox("Box" + std::to_string(i), {0.3f * static_cast<float>(i % 3), 1.0f + 1.1f * i, 0},
+                    {1, 1, 1}, 2.0f + i);
         box.transform().SetEulerAngles({7.0f * i, 11.0f * i, 0});
         boxes.push_back(&box);
     }
@@ -255,6 +277,7 @@ std::vector<Vector3> TumbleAndRecord() {
     StepFor(world.engine, 4, 1.0f / 60.0f);
     std::vector<Vector3> positions;
     for (GameObject* box : boxes) positions.push_back(box->transform().position());
+    positions.push_back(car->transform().position());
     return positions;
 }
 
@@ -263,8 +286,9 @@ TEST(PhysicsTest, TheSameSceneStepsToBitIdenticalPositions) {
     const std::vector<Vector3> second = TumbleAndRecord();
     ASSERT_EQ(first.size(), second.size());
     EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(Vector3)), 0);
-    // The boxes did move: a pile, not the starting tower.
-    EXPECT_LT(first.back().y, 12);
+    // Things did move: the boxes fell into a pile, the car drove off.
+    EXPECT_LT(first[11].y, 12);
+    EXPECT_GT(Vector3::Distance(first.back(), {15, 0, 0}), 10);
 }
 
 } // namespace

@@ -1,0 +1,44 @@
+#include "Scripts/Rules/OnCameraAnimFinish.h"
+
+#include "Platform/GameObject.h"
+#include "Platform/Physics/HeightFog.h"
+#include "Platform/Reflection.h"
+#include "Platform/Rendering/Camera.h"
+#include "Platform/Vehicle/VehicleController.h"
+#include "Platform/Vehicle/VehicleSceneManager.h"
+#include "Scripts/Rules/Warnings.h"
+
+namespace rw {
+
+static const auto registration = Reflect<OnCameraAnimFinish>("OnCameraAnimFinish")
+                                     .Field("CarCameraAnim", &OnCameraAnimFinish::CarCameraAnim)
+                                     .Field("KartCanvas", &OnCameraAnimFinish::KartCanvas)
+                                     .Field("withRestartEngine", &OnCameraAnimFinish::withRestartEngine)
+                                     .Field("withCanvasShow", &OnCameraAnimFinish::withCanvasShow)
+                                     .Field("ObjToHide", &OnCameraAnimFinish::ObjToHide)
+                                     .Field("ObjToHide1", &OnCameraAnimFinish::ObjToHide1)
+                                     .Operation("FinishCameraAnim", &OnCameraAnimFinish::FinishCameraAnim)
+                                     .Operation("Passpolice", &OnCameraAnimFinish::Passpolice);
+
+void OnCameraAnimFinish::FinishCameraAnim() {
+    if (CarCameraAnim) {
+        CarCameraAnim->SetActive(true);
+        if (GameObject* fog = GameObject::Find("Height Fog Global")) {
+            Transform* first = CarCameraAnim->transform().GetChild(0);
+            if (auto* heightFog = fog->GetComponent<HeightFog>(); heightFog && first)
+                heightFog->camera = first->gameObject().GetComponent<Camera>();
+        }
+    }
+    if (KartCanvas && withCanvasShow) KartCanvas->SetActive(true);
+    if (withRestartEngine)
+        if (VehicleController* car = VehicleSceneManager::Instance().activePlayerVehicle) car->StartEngine(true);
+    if (ObjToHide) ObjToHide->SetActive(false);
+    if (ObjToHide1) ObjToHide1->SetActive(false);
+    gameObject().SetActive(false);
+}
+
+void OnCameraAnimFinish::Passpolice() {
+    if (Warnings* hub = Warnings::instance) hub->PoliceCheckupPopupShow();
+}
+
+} // namespace rw

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "Platform/Component.h"
+
+namespace rw {
+
+class GameObject;
+
+// Before a railway crossing: the car arriving sets the train going and the barriers moving. It stays
+// active; a later entry finds them already playing.
+class RailroadCheckup : public Component {
+public:
+    GameObject* Train = nullptr;
+    GameObject* Barrier = nullptr;
+    GameObject* Barrier1 = nullptr;
+
+    void OnTriggerEnter(GameObject& other) override;
+};
+
+} // namespace rw

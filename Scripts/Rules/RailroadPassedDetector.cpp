@@ -1,0 +1,19 @@
+#include "Scripts/Rules/RailroadPassedDetector.h"
+
+#include "Platform/GameObject.h"
+#include "Platform/Reflection.h"
+#include "Scripts/Rules/Warnings.h"
+
+namespace rw {
+
+static const auto registration = Reflect<RailroadPassedDetector>("RailroadPassedDetector");
+
+void RailroadPassedDetector::OnTriggerEnter(GameObject& other) {
+    if (!other.CompareTag("PlayerCar")) return;
+    Warnings* hub = Warnings::instance;
+    if (!hub) return;
+    hub->RailroadCheckupPassPopupShow();
+    gameObject().SetActive(false);
+}
+
+} // namespace rw

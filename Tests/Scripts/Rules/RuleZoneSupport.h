@@ -1,0 +1,77 @@
+#pragma once
+
+#include "Platform/GameObject.h"
+#include "Platform/Physics/Collider.h"
+#include "Platform/Physics/Rigidbody.h"
+#include "Platform/Vehicle/VehicleController.h"
+#include "Platform/Vehicle/VehicleSceneManager.h"
+#include "Scripts/Rules/Warnings.h"
+#include "Tests/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace rw::test {
+
+// A hidden object, as a popup or a zone waits in a level.
+inline GameObject* MakeHidden(const char* name) {
+    GameObject& object = GameObject::Create(name);
+    object.SetActive(false);
+    return &object;
+}
+
+// A lesson's rule hub with all its popups (hidden) and the player's car: a bare body without
+// gravity with the car's controller, whose speed is the body's.
+struct RuleZoneWorld : ::testing::Test {
+    RuleZoneWorld() {
+        hub = &GameObject::Create("Hub").AddComponent<Warnings>();
+        for (GameObject* Warnings::*popup :
+             {&Warnings::SignalLeftPopupComplete, &Warnings::SignalLeftPopupFailed,
+              &Warnings::SignalRightPopupComplete, &Warnings::SignalRightPopupFailed,
+              &Warnings::StopPopupComplete, &Warnings::StopPopupFailed, &Warnings::SlowDownComplete,
+              &Warnings::SlowDownFailed, &Warnings::TrafficPopupComplete, &Warnings::TrafficPopupFailed,
+              &Warnings::ConstructionPopupComplete, &Warnings::ConstructionPopupFailed,
+              &Warnings::CrosswalkPopupComplete, &Warnings::CrosswalkPopupFailed, &Warnings::RockPopupFailed,
+              &Warnings::DeerPopupFailed})
+            hub->*popup = MakeHidden("Popup");
+
+        car = &GameObject::Create("Car");
+        car->tag = "PlayerCar";
+        body = &car->AddComponent<Rigidbody>();
+        body->mass = 1200;
+        body->useGravity = false;
+        car->AddComponent<BoxCollider>().size = {2, 1.5f, 4};
+        controller = &car->AddComponent<VehicleController>();
+        VehicleSceneManager::Instance().activePlayerVehicle = controller;
+    }
+
+    // Sets the car going at `kmh` (as near as a float velocity gets; no velocity gives exactly 30).
+    void SetSpeed(float kmh) {
+        body->SetVelocity({kmh / 3.6f, 0, 0});
+        ASSERT_NEAR(controller->speed(), kmh, 1e-5f);
+    }
+
+    // As physics reports contacts: only to zones whose object is active.
+    static void Enter(Component& zone, GameObject& other) {
+        if (zone.gameObject().activeInHierarchy()) zone.OnTriggerEnter(other);
+    }
+    static void Stay(Component& zone, GameObject& other) {
+        if (zone.gameObject().activeInHierarchy()) zone.OnTriggerStay(other);
+    }
+    static void Exit(Component& zone, GameObject& other) {
+        if (zone.gameObject().activeInHierarchy()) zone.OnTriggerExit(other);
+    }
+
+    // One physics step (the default 0.02 s) with the car inside `zone`.
+    void StepInside(Component& zone) {
+        Stay(zone, *car);
+        world.engine.Step(0.02f);
+    }
+
+    World world;
+    Warnings* hub = nullptr;
+    GameObject* car = nullptr;
+    Rigidbody* body = nullptr;
+    VehicleController* controller = nullptr;
+};
+
+} // namespace rw::test
