@@ -9,21 +9,42 @@ namespace rw {
 
 class VehicleController;
 
+// What a dashboard button works. Scenes store the number, so the order is fixed: new kinds go at
+// the end. Drift, SeatBelt and Sport are left to games (the package does nothing for them).
 enum class DashboardButtonType {
+    StartEngine,
+    ABS,
+    ESP,
+    TCS,
     Lights,
     LeftIndicator,
     RightIndicator,
-    HazardLights,
+    Gear,
+    LowQuality,
+    MediumQuality,
+    HighQuality,
+    SH,
     GearUp,
     GearDown,
-    StartEngine
+    HazardLights,
+    SlowMotion,
+    Record,
+    Replay,
+    Neutral,
+    ChangeCamera,
+    Drift,
+    SeatBelt,
+    Sport
 };
 
 // A dashboard button working the player's car (VehicleSceneManager::activePlayerVehicle). Lights
 // cycles off, low beam, low and high beam, off; an indicator button sets its side or, when already
 // set, turns the indicators off; hazard lights likewise with both sides; the gear buttons shift; the
-// engine button starts or stops the engine. The Image on the same object, if any, shows whether what
-// the button works is on: onColor/onSprite or offColor/offSprite (an empty sprite name leaves it).
+// engine button starts or stops the engine; the quality buttons pick the graphics quality level
+// (Low, Medium, High). The cars have no ABS, ESP, TCS or steering helper (SH) to switch, so those
+// buttons show off; Gear (worked by a slider, not a tap), slow motion, recording, replay, neutral and
+// camera change do nothing here. The Image on the same object, if any, shows whether what the button
+// works is on: onColor/onSprite or offColor/offSprite (an empty sprite name leaves it).
 class VehicleDashboardButton : public Component {
 public:
     DashboardButtonType buttonType = DashboardButtonType::Lights;
