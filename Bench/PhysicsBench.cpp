@@ -92,6 +92,8 @@ struct Town {
         }
         GameObject* car = Resources::Instantiate("car15");
         player = car->GetComponent<VehicleController>();
+        player->SetCanControl(true);
+        player->StartEngine(true);
         car->AddComponent<CircleDriver>();
         // Traffic under way, the car up to speed on its circle.
         for (int i = 0; i < 150; ++i) engine.Step(0.02f);

@@ -296,7 +296,8 @@ void Engine::Step(float frameSeconds) {
         fixedAccumulator_ -= fixedStep;
         Time::inFixedStep_ = true;
         RunStep(&Component::FixedUpdate);
-        for (auto& system : systems_) system->FixedStep(Time::fixedDeltaTime_);
+        // A system may be added while the systems run (physics is made on first use).
+        for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(Time::fixedDeltaTime_);
         Time::inFixedStep_ = false;
     }
 
@@ -305,7 +306,7 @@ void Engine::Step(float frameSeconds) {
     invokes_.RunDue(Time::time_);
     ResumeCoroutines();
     RunStep(&Component::LateUpdate);
-    for (auto& system : systems_) system->FrameEnd();
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->FrameEnd();
 
     ProcessDestroys();
     sceneLoader_->FrameEnd();

@@ -22,7 +22,8 @@ def wheel(ident, name, x, z):
         ],
         "children": [{"name": "wheel", "position": [0, -SUSPENSION, 0],
                       "rotation": [0, 180 if x < 0 else 0, 0],
-                      "components": [{"type": "MeshFilter", "mesh": "wheel"}, {"type": "MeshRenderer"}]}],
+                      "components": [{"type": "MeshFilter", "mesh": "wheel"},
+                                     {"type": "MeshRenderer", "materials": ["CarWheel"]}]}],
     }
 
 
@@ -37,18 +38,16 @@ def light(name, kind, position, light_fields, side=None, rear=False):
     return obj
 
 
-# The Light's own kind (spot for the headlights, point for the rest) cannot be written here yet: a
-# component's "type" key names the component.
 HEAD, BRAKE, REVERSE, INDICATOR, PARK, HIGH_BEAM = 0, 1, 2, 3, 4, 5
 LEFT, RIGHT = 0, 1
-head = {"color": [1, 0.97, 0.9], "intensity": 1.5, "range": 35, "spotAngle": 60,
+head = {"lightType": "Spot", "color": [1, 0.97, 0.9], "intensity": 1.5, "range": 35, "spotAngle": 60,
         "cullingMask": ALL_BUT_DEFAULT}
-high = {"color": [1, 0.98, 0.95], "intensity": 2.2, "range": 80, "spotAngle": 40,
+high = {"lightType": "Spot", "color": [1, 0.98, 0.95], "intensity": 2.2, "range": 80, "spotAngle": 40,
         "cullingMask": ALL_BUT_DEFAULT}
-brake = {"color": [1, 0.05, 0.05], "intensity": 1, "range": 3}
-reverse = {"color": [1, 1, 1], "intensity": 1, "range": 4}
-indicator = {"color": [1, 0.6, 0], "intensity": 1, "range": 2}
-park = {"color": [1, 1, 0.9], "intensity": 0.5, "range": 1.5}
+brake = {"lightType": "Point", "color": [1, 0.05, 0.05], "intensity": 1, "range": 3}
+reverse = {"lightType": "Point", "color": [1, 1, 1], "intensity": 1, "range": 4}
+indicator = {"lightType": "Point", "color": [1, 0.6, 0], "intensity": 1, "range": 2}
+park = {"lightType": "Point", "color": [1, 1, 0.9], "intensity": 0.5, "range": 1.5}
 
 lights = [
     light("HeadLight_L", HEAD, [-0.6, 0.95, 2.16], head),
@@ -71,7 +70,7 @@ car = {
     "id": "car", "name": "car15", "tag": "PlayerCar",
     "components": [
         {"type": "Rigidbody", "mass": 1200, "drag": 0, "angularDrag": 0.05, "centerOfMass": [0, 0.45, 0.05]},
-        {"type": "VehicleController", "canControl": True, "runEngineAtAwake": True, "maxEngineTorque": 220,
+        {"type": "VehicleController", "canControl": False, "runEngineAtAwake": False, "maxEngineTorque": 220,
          "maxspeed": 190, "steerAngle": 38, "brakeTorque": 2400, "useTurbo": False, "useNOS": False,
          "automaticGear": True, "semiAutomaticGear": False, "gearShiftUpRPM": 6200, "gearShiftDownRPM": 2600,
          "engineStartDelay": 1.0, "drive": 0,
@@ -82,9 +81,9 @@ car = {
     "children": [
         {"name": "Body", "position": [0, 0.9, 0], "scale": [1.76, 0.9, 4.3],
          "components": [{"type": "BoxCollider", "size": [1, 1, 1]},
-                        {"type": "MeshFilter", "mesh": "box"}, {"type": "MeshRenderer"}]},
+                        {"type": "MeshFilter", "mesh": "box"}, {"type": "MeshRenderer", "materials": ["CarPaint"]}]},
         {"name": "Windows", "position": [0, 1.6, -0.25], "scale": [1.5, 0.5, 2.1],
-         "components": [{"type": "MeshFilter", "mesh": "box"}, {"type": "MeshRenderer"}]},
+         "components": [{"type": "MeshFilter", "mesh": "box"}, {"type": "MeshRenderer", "materials": ["CarGlass"]}]},
         wheel("flw", "FrontLeftWheel", -TRACK, FRONT_AXLE),
         wheel("frw", "FrontRightWheel", TRACK, FRONT_AXLE),
         wheel("rlw", "RearLeftWheel", -TRACK, REAR_AXLE),

@@ -3,7 +3,7 @@
 namespace rw {
 
 static const auto registration = Reflect<Light>("Light")
-                                     .Field("type", &Light::type)
+                                     .Field("lightType", &Light::type)
                                      .Field("color", &Light::color)
                                      .Field("intensity", &Light::intensity)
                                      .Field("range", &Light::range)

@@ -2,6 +2,7 @@
 
 #include "Platform/GameObject.h"
 #include "Platform/Reflection.h"
+#include "Platform/Rendering/QualitySettings.h"
 #include "Platform/UI/Image.h"
 #include "Platform/Vehicle/VehicleController.h"
 #include "Platform/Vehicle/VehicleSceneManager.h"
@@ -27,7 +28,25 @@ void VehicleDashboardButton::OnClicked() {
     UpdateImage();
 }
 
+int VehicleDashboardButton::QualityLevel() const {
+    switch (buttonType) {
+    case DashboardButtonType::LowQuality:
+        return 0;
+    case DashboardButtonType::MediumQuality:
+        return 1;
+    case DashboardButtonType::HighQuality:
+        return 2;
+    default:
+        return -1;
+    }
+}
+
 void VehicleDashboardButton::DoPackageAction() {
+    // The graphics quality needs no car.
+    if (const int level = QualityLevel(); level >= 0) {
+        QualitySettings::SetQualityLevel(level);
+        return;
+    }
     VehicleController* car = Vehicle();
     if (!car) return;
     auto toggle = [car](IndicatorsOn side) {
@@ -63,10 +82,14 @@ void VehicleDashboardButton::DoPackageAction() {
     case DashboardButtonType::StartEngine:
         car->KillOrStartEngine();
         break;
+    default:
+        // Nothing to work on the car (see the header), or the game's own kinds.
+        break;
     }
 }
 
 bool VehicleDashboardButton::IsOn() const {
+    if (const int level = QualityLevel(); level >= 0) return QualitySettings::GetQualityLevel() == level;
     const VehicleController* car = Vehicle();
     if (!car) return false;
     switch (buttonType) {
@@ -78,13 +101,15 @@ bool VehicleDashboardButton::IsOn() const {
         return car->indicatorsOn == IndicatorsOn::Right || car->indicatorsOn == IndicatorsOn::All;
     case DashboardButtonType::HazardLights:
         return car->indicatorsOn == IndicatorsOn::All;
+    case DashboardButtonType::Gear:
     case DashboardButtonType::GearUp:
     case DashboardButtonType::GearDown:
         return true;
     case DashboardButtonType::StartEngine:
         return car->engineRunning() || car->engineStarting();
+    default:
+        return false;
     }
-    return false;
 }
 
 void VehicleDashboardButton::UpdateImage() {

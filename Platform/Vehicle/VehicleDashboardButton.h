@@ -66,6 +66,8 @@ public:
 
 protected:
     void DoPackageAction();
+    // 0 to 2 for the quality buttons, else -1.
+    int QualityLevel() const;
     // The car the button works, or nullptr.
     static VehicleController* Vehicle();
 };

@@ -23,15 +23,16 @@ static const auto registration = Reflect<OnCameraAnimFinish>("OnCameraAnimFinish
 void OnCameraAnimFinish::FinishCameraAnim() {
     if (CarCameraAnim) {
         CarCameraAnim->SetActive(true);
-        if (GameObject* fog = GameObject::Find("Height Fog Global")) {
-            Transform* first = CarCameraAnim->transform().GetChild(0);
-            if (auto* heightFog = fog->GetComponent<HeightFog>(); heightFog && first)
-                heightFog->camera = first->gameObject().GetComponent<Camera>();
-        }
+        // The fog follows the camera that takes over; a level without the fog object skips this.
+        Transform* first = CarCameraAnim->transform().GetChild(0);
+        Camera* eye = first ? first->gameObject().GetComponent<Camera>() : nullptr;
+        if (GameObject* fog = GameObject::Find("Height Fog Global"))
+            if (auto* heightFog = fog->GetComponent<HeightFog>(); heightFog && eye) heightFog->camera = eye;
     }
     if (KartCanvas && withCanvasShow) KartCanvas->SetActive(true);
     if (withRestartEngine)
-        if (VehicleController* car = VehicleSceneManager::Instance().activePlayerVehicle) car->StartEngine(true);
+        if (VehicleController* car = VehicleSceneManager::Instance().activePlayerVehicle)
+            car->StartEngine(true);
     if (ObjToHide) ObjToHide->SetActive(false);
     if (ObjToHide1) ObjToHide1->SetActive(false);
     gameObject().SetActive(false);

@@ -8,7 +8,8 @@
 namespace rw {
 
 static const auto registration =
-    Reflect<OnCarCameraFinish>("OnCarCameraFinish").Operation("FinishCarCameraAnim", &OnCarCameraFinish::FinishCarCameraAnim);
+    Reflect<OnCarCameraFinish>("OnCarCameraFinish")
+        .Operation("FinishCarCameraAnim", &OnCarCameraFinish::FinishCarCameraAnim);
 
 void OnCarCameraFinish::FinishCarCameraAnim() {
     if (SpawnLevel::instance) SpawnLevel::instance->StartLevel();

@@ -6,8 +6,9 @@
 
 namespace rw {
 
-static const auto registration = Reflect<PolicePassedDetector>("PolicePassedDetector")
-                                     .Field("policeCheckupParent", &PolicePassedDetector::policeCheckupParent);
+static const auto registration =
+    Reflect<PolicePassedDetector>("PolicePassedDetector")
+        .Field("policeCheckupParent", &PolicePassedDetector::policeCheckupParent);
 
 void PolicePassedDetector::OnTriggerEnter(GameObject& other) {
     if (!other.CompareTag("PlayerCar")) return;

@@ -263,6 +263,8 @@ std::vector<Vector3> TumbleAndRecord() {
     GameObject* car = Resources::Instantiate("car15");
     car->transform().localPosition = {15, 0, 0};
     auto* vehicle = car->GetComponent<VehicleController>();
+    vehicle->SetCanControl(true);
+    vehicle->StartEngine(true);
     vehicle->throttleInput = 1;
     vehicle->steerInput = 0.6f;
     std::vector<GameObject*> boxes;

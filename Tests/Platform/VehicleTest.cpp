@@ -38,6 +38,9 @@ protected:
         ASSERT_NE(car, nullptr);
         vehicle = car->GetComponent<VehicleController>();
         body = car->GetComponent<Rigidbody>();
+        // The template waits for a level to hand it over; here the player has it at once.
+        vehicle->SetCanControl(true);
+        vehicle->StartEngine(true);
         StepFor(world.engine, 0.5, Step);
     }
     void TearDown() override {
