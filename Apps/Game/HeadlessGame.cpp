@@ -4,8 +4,8 @@
 #include "Platform/Debug.h"
 #include "Platform/Driving/DrivingRoute.h"
 #include "Platform/Driving/ScriptedDriver.h"
-#include "Platform/GameObject.h"
 #include "Platform/Engine.h"
+#include "Platform/GameObject.h"
 #include "Platform/PrefsDatabase.h"
 #include "Platform/PrefsStore.h"
 #include "Platform/SceneManager.h"
@@ -40,12 +40,16 @@ void HeadlessGame::Emit(const Json& event) const {
 }
 
 HeadlessGame::Line HeadlessGame::Summary(Engine& engine) const {
-    Line summary = {{"event", "summary"}, {"scene", engine.scenes().activeScene()}, {"t", Now()}, {"frames", Time::frameCount()}};
+    Line summary = {{"event", "summary"},
+                    {"scene", engine.scenes().activeScene()},
+                    {"t", Now()},
+                    {"frames", Time::frameCount()}};
     if (const VehicleController* car = VehicleSceneManager::Instance().activePlayerVehicle) {
         const Vector3 p = car->transform().position();
         auto cm = [](double v) { return std::round(v * 100) / 100; };
-        summary["vehicle"] = {
-            {"position", {cm(p.x), cm(p.y), cm(p.z)}}, {"speed", cm(car->speed())}, {"distance", cm(distance_)}};
+        summary["vehicle"] = {{"position", {cm(p.x), cm(p.y), cm(p.z)}},
+                              {"speed", cm(car->speed())},
+                              {"distance", cm(distance_)}};
     }
     if (Warnings::instance) summary["warningsNbr"] = Warnings::instance->warningsNbr;
     return summary;

@@ -25,7 +25,8 @@ struct Point {
 // JSON with objects indented and arrays of plain values on one line, for readable diffs.
 void Print(std::ostream& out, const J& value, int depth) {
     const std::string pad(depth * 2, ' '), inner((depth + 1) * 2, ' ');
-    const bool flat = value.is_array() && std::none_of(value.begin(), value.end(), [](const J& v) { return v.is_structured(); });
+    const bool flat = value.is_array() &&
+                      std::none_of(value.begin(), value.end(), [](const J& v) { return v.is_structured(); });
     if (value.is_object() && !value.empty()) {
         out << "{\n";
         std::size_t i = 0;
@@ -48,15 +49,23 @@ void Print(std::ostream& out, const J& value, int depth) {
     }
 }
 
-J Ref(const std::string& id) { return {{"ref", id}}; }
-J Vec(double x, double y, double z) { return J::array({x, y, z}); }
+J Ref(const std::string& id) {
+    return {{"ref", id}};
+}
+J Vec(double x, double y, double z) {
+    return J::array({x, y, z});
+}
 
-double Round(double v) { return std::round(v * 1000.0) / 1000.0; }
-J RVec(double x, double y, double z) { return Vec(Round(x), Round(y), Round(z)); }
+double Round(double v) {
+    return std::round(v * 1000.0) / 1000.0;
+}
+J RVec(double x, double y, double z) {
+    return Vec(Round(x), Round(y), Round(z));
+}
 
 // A visible box, solid unless told otherwise.
-J Box(const std::string& name, J position, J size, const std::string& material, double yaw = 0, double pitch = 0,
-      bool solid = true) {
+J Box(const std::string& name, J position, J size, const std::string& material, double yaw = 0,
+      double pitch = 0, bool solid = true) {
     J components = J::array({{{"type", "MeshFilter"}, {"mesh", "box"}},
                              {{"type", "MeshRenderer"}, {"materials", J::array({material})}}});
     if (solid) components.push_back({{"type", "BoxCollider"}, {"size", Vec(1, 1, 1)}});
@@ -70,7 +79,8 @@ J Box(const std::string& name, J position, J size, const std::string& material, 
 J Trigger(const std::string& name, J position, J size, J component) {
     return {{"name", name},
             {"position", position},
-            {"components", J::array({{{"type", "BoxCollider"}, {"size", size}, {"isTrigger", true}}, component})}};
+            {"components",
+             J::array({{{"type", "BoxCollider"}, {"size", size}, {"isTrigger", true}}, component})}};
 }
 
 // The objects every driving scene has: sun, ground, fog, the driving camera and controls, the spawner.
@@ -82,39 +92,53 @@ struct DrivingScene {
                            {"rotation", Vec(50, -30, 0)},
                            {"components", J::array({{{"type", "Light"}, {"intensity", 1.1}}})}});
         objects.push_back(Box("Ground", Vec(0, -0.5, 0), RVec(groundSize, 1, groundSize), "Grass"));
-        objects.push_back({{"name", "Height Fog Global"}, {"components", J::array({{{"type", "HeightFog"}}})}});
-        objects.push_back({{"id", "kartCamera"},
-                           {"name", "KartCamera"},
-                           {"tag", "MainCamera"},
-                           {"active", false},
-                           {"components", J::array({{{"type", "Camera"}}, {{"type", "FollowCamera"}}})},
-                           {"children", J::array({{{"name", "Rig"},
-                                                   {"children", J::array({{{"name", "FogCamera"},
-                                                                           {"components", J::array({{{"type", "Camera"},
-                                                                                                     {"depth", -1}}})}}})}}})}});
+        objects.push_back(
+            {{"name", "Height Fog Global"}, {"components", J::array({{{"type", "HeightFog"}}})}});
+        objects.push_back(
+            {{"id", "kartCamera"},
+             {"name", "KartCamera"},
+             {"tag", "MainCamera"},
+             {"active", false},
+             {"components", J::array({{{"type", "Camera"}}, {{"type", "FollowCamera"}}})},
+             {"children",
+              J::array({{{"name", "Rig"},
+                         {"children", J::array({{{"name", "FogCamera"},
+                                                 {"components",
+                                                  J::array({{{"type", "Camera"}, {"depth", -1}}})}}})}}})}});
         objects.push_back(
             {{"id", "kartCanvas"},
              {"name", "KartCanvas"},
              {"layer", UiLayer},
              {"active", false},
-             {"components", J::array({{{"type", "Canvas"}}, {{"type", "MobileControls"}, {"BlackCanvasImage", Ref("blackImage")}}})},
-             {"children", J::array({{{"id", "blackImage"},
-                                     {"name", "BlackImage"},
-                                     {"layer", UiLayer},
-                                     {"active", false},
-                                     {"components", J::array({{{"type", "UiRect"}, {"anchorMin", J::array({0, 0})}, {"anchorMax", J::array({1, 1})}},
-                                                              {{"type", "Image"}, {"color", Vec(0, 0, 0)}},
-                                                              {{"type", "Animator"}, {"enabled", false}}})}}})}});
-        objects.push_back({{"id", "spawnPoint"}, {"name", "SpawnPoint"}, {"position", spawnPosition}, {"rotation", RVec(0, spawnYaw, 0)}});
+             {"components",
+              J::array({{{"type", "Canvas"}},
+                        {{"type", "MobileControls"}, {"BlackCanvasImage", Ref("blackImage")}}})},
+             {"children",
+              J::array({{{"id", "blackImage"},
+                         {"name", "BlackImage"},
+                         {"layer", UiLayer},
+                         {"active", false},
+                         {"components", J::array({{{"type", "UiRect"},
+                                                   {"anchorMin", J::array({0, 0})},
+                                                   {"anchorMax", J::array({1, 1})}},
+                                                  {{"type", "Image"}, {"color", Vec(0, 0, 0)}},
+                                                  {{"type", "Animator"}, {"enabled", false}}})}}})}});
+        objects.push_back({{"id", "spawnPoint"},
+                           {"name", "SpawnPoint"},
+                           {"position", spawnPosition},
+                           {"rotation", RVec(0, spawnYaw, 0)}});
         J spawner = {{"type", "SpawnLevel"},
                      {"SpawnPoint", Ref("spawnPoint")},
                      {"KartCameraObj", Ref("kartCamera")},
                      {"KartCanvasObj", Ref("kartCanvas")}};
         if (online) {
-            objects.push_back({{"id", "freeRideConnector"}, {"name", "FreeRideConnector"}, {"active", false}});
+            objects.push_back(
+                {{"id", "freeRideConnector"}, {"name", "FreeRideConnector"}, {"active", false}});
             spawner["FreeRideConnectorObj"] = Ref("freeRideConnector");
         }
-        objects.push_back({{"id", "level"}, {"name", "Level"}, {"components", J::array({spawner, {{"type", "GlobalFunctions"}}})}});
+        objects.push_back({{"id", "level"},
+                           {"name", "Level"},
+                           {"components", J::array({spawner, {{"type", "GlobalFunctions"}}})}});
         // The edges of the play area put a car that leaves it back at the start.
         const double h = groundSize / 2;
         J edges = J::array();
@@ -122,7 +146,8 @@ struct DrivingScene {
         for (int i = 0; i < 4; ++i) {
             const bool alongX = i < 2;
             edges.push_back(Trigger("Edge" + std::to_string(i + 1), RVec(sides[i].x, 2, sides[i].z),
-                                    alongX ? RVec(groundSize, 6, 2) : RVec(2, 6, groundSize), {{"type", "Boundary"}}));
+                                    alongX ? RVec(groundSize, 6, 2) : RVec(2, 6, groundSize),
+                                    {{"type", "Boundary"}}));
         }
         objects.push_back({{"name", "Boundaries"}, {"children", edges}});
     }
@@ -152,7 +177,8 @@ struct DrivingScene {
 J IntroCamera(Point spawn, double yaw) {
     const double r = yaw * Pi / 180;
     auto around = [&](double right, double up, double ahead) {
-        return RVec(spawn.x + right * std::cos(r) + ahead * std::sin(r), up, spawn.z + 3 - right * std::sin(r) + ahead * std::cos(r));
+        return RVec(spawn.x + right * std::cos(r) + ahead * std::sin(r), up,
+                    spawn.z + 3 - right * std::sin(r) + ahead * std::cos(r));
     };
     const double seconds = 3.0;
     J position = {{"property", "position"},
@@ -166,19 +192,27 @@ J IntroCamera(Point spawn, double yaw) {
                                      {{"time", seconds / 2}, {"value", RVec(12, yaw - 110, 0)}},
                                      {{"time", seconds}, {"value", RVec(10, yaw, 0)}}})}};
     J event = {{"time", seconds},
-               {"calls", J::array({{{"target", Ref("introCamera")}, {"component", "OnCarCameraFinish"}, {"op", "FinishCarCameraAnim"}, {"args", J::array()}}})}};
+               {"calls", J::array({{{"target", Ref("introCamera")},
+                                    {"component", "OnCarCameraFinish"},
+                                    {"op", "FinishCarCameraAnim"},
+                                    {"args", J::array()}}})}};
     return {{"id", "introCamera"},
             {"name", "IntroCamera"},
             {"tag", "MainCamera"},
             {"components", J::array({{{"type", "Camera"}},
                                      {{"type", "OnCarCameraFinish"}},
                                      {{"type", "Animator"},
-                                      {"clips", J::array({{{"name", "Intro"}, {"tracks", J::array({position, rotation})}, {"events", J::array({event})}}})}}})}};
+                                      {"clips", J::array({{{"name", "Intro"},
+                                                           {"tracks", J::array({position, rotation})},
+                                                           {"events", J::array({event})}}})}}})}};
 }
 
-double Yaw(Point from, Point to) { return std::atan2(to.x - from.x, to.z - from.z) * 180.0 / Pi; }
-double Length(Point a, Point b) { return std::hypot(b.x - a.x, b.z - a.z); }
-
+double Yaw(Point from, Point to) {
+    return std::atan2(to.x - from.x, to.z - from.z) * 180.0 / Pi;
+}
+double Length(Point a, Point b) {
+    return std::hypot(b.x - a.x, b.z - a.z);
+}
 
 // Where a distance along the road falls, and which way the road runs there.
 struct RoadPlace {
@@ -191,8 +225,9 @@ RoadPlace PlaceAlong(const std::vector<Point>& road, double distance) {
         const double length = Length(road[i], road[i + 1]);
         if (distance <= length || i + 2 == road.size()) {
             const double t = std::min(distance / length, 1.0);
-            return {{road[i].x + (road[i + 1].x - road[i].x) * t, road[i].z + (road[i + 1].z - road[i].z) * t},
-                    Yaw(road[i], road[i + 1])};
+            return {
+                {road[i].x + (road[i + 1].x - road[i].x) * t, road[i].z + (road[i + 1].z - road[i].z) * t},
+                Yaw(road[i], road[i + 1])};
         }
         distance -= length;
     }
@@ -206,28 +241,40 @@ J RoutePointAt(const std::string& name, const RoadPlace& place, double speed, J 
 }
 
 // A zone across the road at a place, `length` metres long.
-J ZoneAt(const std::string& id, const std::string& name, const RoadPlace& place, double width, double length, J component) {
+J ZoneAt(const std::string& id, const std::string& name, const RoadPlace& place, double width, double length,
+         J component) {
     return {{"id", id},
             {"name", name},
             {"position", RVec(place.at.x, 1.5, place.at.z)},
             {"rotation", RVec(0, place.yaw, 0)},
-            {"components", J::array({{{"type", "BoxCollider"}, {"size", RVec(width + 4, 3, length)}, {"isTrigger", true}}, component})}};
+            {"components",
+             J::array({{{"type", "BoxCollider"}, {"size", RVec(width + 4, 3, length)}, {"isTrigger", true}},
+                       component})}};
 }
 
 // A panel of the user interface with a caption, anchored at a point of the screen (0..1).
-J Panel(const std::string& id, const std::string& name, const std::string& caption, J color, J anchor, bool active = false) {
+J Panel(const std::string& id, const std::string& name, const std::string& caption, J color, J anchor,
+        bool active = false) {
     J o = J::object();
     if (!id.empty()) o["id"] = id;
     o["name"] = name;
     o["layer"] = UiLayer;
     o["active"] = active;
-    o["components"] = J::array({{{"type", "UiRect"}, {"anchorMin", anchor}, {"anchorMax", anchor}, {"sizeDelta", J::array({560, 84})}},
+    o["components"] = J::array({{{"type", "UiRect"},
+                                 {"anchorMin", anchor},
+                                 {"anchorMax", anchor},
+                                 {"sizeDelta", J::array({560, 84})}},
                                 {{"type", "Image"}, {"color", color}}});
-    o["children"] = J::array({{{"name", "Caption"},
-                               {"layer", UiLayer},
-                               {"components", J::array({{{"type", "UiRect"}, {"anchorMin", J::array({0, 0})}, {"anchorMax", J::array({1, 1})}},
-                                                        {{"type", "Text"}, {"text", caption}, {"fontSize", 28}, {"color", Vec(1, 1, 1)},
-                                                         {"alignment", "MiddleCenter"}}})}}});
+    o["children"] = J::array(
+        {{{"name", "Caption"},
+          {"layer", UiLayer},
+          {"components",
+           J::array({{{"type", "UiRect"}, {"anchorMin", J::array({0, 0})}, {"anchorMax", J::array({1, 1})}},
+                     {{"type", "Text"},
+                      {"text", caption},
+                      {"fontSize", 28},
+                      {"color", Vec(1, 1, 1)},
+                      {"alignment", "MiddleCenter"}}})}}});
     return o;
 }
 
@@ -273,7 +320,8 @@ void WriteLesson(const J& lesson, const std::string& folder) {
     const double speed = lesson["speed"];
     double extent = 0;
     for (const Point& p : road) extent = std::max({extent, std::fabs(p.x), std::fabs(p.z)});
-    DrivingScene scene(std::ceil((extent + 60) / 50) * 100, RVec(road[0].x, 0, road[0].z + 3), Yaw(road[0], road[1]), false);
+    DrivingScene scene(std::ceil((extent + 60) / 50) * 100, RVec(road[0].x, 0, road[0].z + 3),
+                       Yaw(road[0], road[1]), false);
 
     J pieces = J::array();
     for (std::size_t i = 0; i + 1 < road.size(); ++i) {
@@ -291,7 +339,8 @@ void WriteLesson(const J& lesson, const std::string& folder) {
     }
     const double finishAt = lesson["finish"];
 
-    // The route: a point every 20 m, slower into bends and up to a stop; the rule actions of a careful driver.
+    // The route: a point every 20 m, slower into bends and up to a stop; the rule actions of a careful
+    // driver.
     struct Waypoint {
         double at;
         double speed;
@@ -307,50 +356,68 @@ void WriteLesson(const J& lesson, const std::string& folder) {
         if (kind == "indicator") {
             const bool left = rule["side"] == "left";
             const double from = rule["from"], to = rule["to"];
-            const std::string check = "signalCheck" + std::to_string(zones.size()), fail = "signalFail" + std::to_string(zones.size());
-            zones.push_back(ZoneAt(check, "CheckSignal", PlaceAlong(road, (from + to - 8) / 2), width, to - 8 - from,
-                                   {{"type", "CheckSignal"}, {"FailedSignal", Ref(fail)}, {"signalLeft", left}}));
-            zones.push_back(ZoneAt(fail, "FailedSignal", PlaceAlong(road, to), width, 4,
-                                   {{"type", "FailedSignal"}, {"SignalChecker", Ref(check)}, {"signalLeft", left}}));
+            const std::string check = "signalCheck" + std::to_string(zones.size()),
+                              fail = "signalFail" + std::to_string(zones.size());
+            zones.push_back(
+                ZoneAt(check, "CheckSignal", PlaceAlong(road, (from + to - 8) / 2), width, to - 8 - from,
+                       {{"type", "CheckSignal"}, {"FailedSignal", Ref(fail)}, {"signalLeft", left}}));
+            zones.push_back(
+                ZoneAt(fail, "FailedSignal", PlaceAlong(road, to), width, 4,
+                       {{"type", "FailedSignal"}, {"SignalChecker", Ref(check)}, {"signalLeft", left}}));
             route.push_back({from - 12, speed, {{"action", left ? "IndicatorLeft" : "IndicatorRight"}}});
             route.push_back({to + 25, speed, {{"action", "IndicatorOff"}}});
         } else if (kind == "stop") {
             const double at = rule["at"];
-            const std::string check = "stopCheck" + std::to_string(zones.size()), fail = "stopFail" + std::to_string(zones.size());
-            zones.push_back(ZoneAt(check, "CheckStop", PlaceAlong(road, at - 6), width, 12, {{"type", "CheckStop"}, {"FailedStop", Ref(fail)}}));
-            zones.push_back(ZoneAt(fail, "StopSignFail", PlaceAlong(road, at + 3), width, 3, {{"type", "StopSignFail"}, {"StopChecker", Ref(check)}}));
+            const std::string check = "stopCheck" + std::to_string(zones.size()),
+                              fail = "stopFail" + std::to_string(zones.size());
+            zones.push_back(ZoneAt(check, "CheckStop", PlaceAlong(road, at - 6), width, 12,
+                                   {{"type", "CheckStop"}, {"FailedStop", Ref(fail)}}));
+            zones.push_back(ZoneAt(fail, "StopSignFail", PlaceAlong(road, at + 3), width, 3,
+                                   {{"type", "StopSignFail"}, {"StopChecker", Ref(check)}}));
             const RoadPlace sign = PlaceAlong(road, at);
             const double r = sign.yaw * Pi / 180, side = width / 2 + 1.5;
-            signs.push_back(Box("StopSign", RVec(sign.at.x + side * std::cos(r), 1.6, sign.at.z - side * std::sin(r)), Vec(0.9, 0.9, 0.1),
-                                "StopSign", Round(sign.yaw)));
+            signs.push_back(Box("StopSign",
+                                RVec(sign.at.x + side * std::cos(r), 1.6, sign.at.z - side * std::sin(r)),
+                                Vec(0.9, 0.9, 0.1), "StopSign", Round(sign.yaw)));
             route.push_back({at - 5, 12, {{"action", "Stop"}, {"seconds", 1.5}}});
             slowStretches.push_back(at - 5);
         }
     }
-    route.push_back({lesson["seatBelt"].get<double>() - 9, 15, {{"action", "Press"}, {"button", Ref("seatBeltButton")}}});
+    route.push_back(
+        {lesson["seatBelt"].get<double>() - 9, 15, {{"action", "Press"}, {"button", Ref("seatBeltButton")}}});
     for (double d = 20; d < finishAt + 15; d += 20) route.push_back({d, speed, J::object()});
     route.push_back({finishAt + 15, speed, J::object()});
     for (auto& w : route)
         for (double end : slowStretches)
             if (w.at > end - 25 && w.at <= end + 3) w.speed = std::min(w.speed, 20.0);
-    std::stable_sort(route.begin(), route.end(), [](const Waypoint& a, const Waypoint& b) { return a.at < b.at; });
+    std::stable_sort(route.begin(), route.end(),
+                     [](const Waypoint& a, const Waypoint& b) { return a.at < b.at; });
     J points = J::array();
     for (std::size_t i = 0; i < route.size(); ++i)
-        points.push_back(RoutePointAt("Point" + std::to_string(i + 1), PlaceAlong(road, route[i].at), route[i].speed, route[i].extra));
-    scene.objects.push_back({{"name", "Route"}, {"components", J::array({{{"type", "DrivingRoute"}}})}, {"children", points}});
+        points.push_back(RoutePointAt("Point" + std::to_string(i + 1), PlaceAlong(road, route[i].at),
+                                      route[i].speed, route[i].extra));
+    scene.objects.push_back(
+        {{"name", "Route"}, {"components", J::array({{{"type", "DrivingRoute"}}})}, {"children", points}});
     scene.objects.push_back(IntroCamera(road[0], Yaw(road[0], road[1])));
 
     // The seat-belt button of the dashboard, and the check once the car drives off.
-    scene.AddToControls({{"id", "seatBeltButton"},
-                         {"name", "SeatBeltButton"},
-                         {"layer", UiLayer},
-                         {"components", J::array({{{"type", "UiRect"}, {"anchorMin", J::array({0.08, 0.9})}, {"anchorMax", J::array({0.08, 0.9})}, {"sizeDelta", J::array({110, 110})}},
-                                                  {{"type", "Image"}, {"sprite", "ui/seat_belt"}, {"color", Vec(1, 1, 1)}},
-                                                  {{"type", "Button"}},
-                                                  {{"type", "Animator"}, {"enabled", false}}})}});
+    scene.AddToControls(
+        {{"id", "seatBeltButton"},
+         {"name", "SeatBeltButton"},
+         {"layer", UiLayer},
+         {"components", J::array({{{"type", "UiRect"},
+                                   {"anchorMin", J::array({0.08, 0.9})},
+                                   {"anchorMax", J::array({0.08, 0.9})},
+                                   {"sizeDelta", J::array({110, 110})}},
+                                  {{"type", "Image"}, {"sprite", "ui/seat_belt"}, {"color", Vec(1, 1, 1)}},
+                                  {{"type", "Button"}},
+                                  {{"type", "Animator"}, {"enabled", false}}})}});
     zones.push_back(ZoneAt("seatBeltCheck", "SeatBeltCheck", PlaceAlong(road, lesson["seatBelt"]), width, 4,
                            {{"type", "TriggerEvent"},
-                            {"onEnter", J::array({{{"target", Ref("ruleHub")}, {"component", "Warnings"}, {"op", "CheckSeatBelt"}, {"args", J::array()}}})}}));
+                            {"onEnter", J::array({{{"target", Ref("ruleHub")},
+                                                   {"component", "Warnings"},
+                                                   {"op", "CheckSeatBelt"},
+                                                   {"args", J::array()}}})}}));
     scene.objects.push_back({{"name", "Rules"}, {"children", zones}});
     scene.objects.push_back({{"name", "Signs"}, {"children", signs}});
 
@@ -360,9 +427,10 @@ void WriteLesson(const J& lesson, const std::string& folder) {
     int gateNumber = 0;
     for (const auto& at : lesson["checkpoints"]) {
         const std::string id = "checkpoint" + std::to_string(++gateNumber);
-        J gate = ZoneAt(id, "Checkpoint" + std::to_string(gateNumber), PlaceAlong(road, at.get<double>()), width, 3,
-                        {{"type", "CheckpointWithHide"}, {"consumeObj", Ref(id + "Ring")}});
-        gate["children"] = J::array({Box("Ring", RVec(0, 1.5, 0), RVec(width + 2, 3, 0.3), "Checkpoint", 0, 0, false)});
+        J gate = ZoneAt(id, "Checkpoint" + std::to_string(gateNumber), PlaceAlong(road, at.get<double>()),
+                        width, 3, {{"type", "CheckpointWithHide"}, {"consumeObj", Ref(id + "Ring")}});
+        gate["children"] =
+            J::array({Box("Ring", RVec(0, 1.5, 0), RVec(width + 2, 3, 0.3), "Checkpoint", 0, 0, false)});
         gate["children"][0]["id"] = id + "Ring";
         gates.push_back(gate);
         gateRefs.push_back(Ref(id));
@@ -384,8 +452,10 @@ void WriteLesson(const J& lesson, const std::string& folder) {
     for (const Popup& popup : Popups) {
         const std::string id = std::string("popup") + popup.field;
         hub[popup.field] = Ref(id);
-        J panel = Panel(id, popup.field, popup.caption, popup.pass ? Vec(0.1, 0.55, 0.2) : Vec(0.75, 0.12, 0.1), J::array({0.5, 0.8}));
-        if (std::string(popup.field) == "SeatBeltSuccessPopup") panel["components"].push_back({{"type", "HideInSeconds"}, {"secondsToHide", 2.0}});
+        J panel = Panel(id, popup.field, popup.caption,
+                        popup.pass ? Vec(0.1, 0.55, 0.2) : Vec(0.75, 0.12, 0.1), J::array({0.5, 0.8}));
+        if (std::string(popup.field) == "SeatBeltSuccessPopup")
+            panel["components"].push_back({{"type", "HideInSeconds"}, {"secondsToHide", 2.0}});
         popups.push_back(panel);
     }
     scene.objects.push_back({{"id", "ruleHub"}, {"name", "RuleHub"}, {"components", J::array({hub})}});
@@ -394,29 +464,52 @@ void WriteLesson(const J& lesson, const std::string& folder) {
         return J{{"id", id},
                  {"name", name},
                  {"layer", UiLayer},
-                 {"components", J::array({{{"type", "UiRect"}, {"anchorMin", J::array({0.5, y})}, {"anchorMax", J::array({0.5, y})}, {"sizeDelta", J::array({400, 50})}},
-                                          {{"type", "Text"}, {"text", "0"}, {"fontSize", 30}, {"color", Vec(1, 1, 1)}, {"alignment", "MiddleCenter"}}})}};
+                 {"components", J::array({{{"type", "UiRect"},
+                                           {"anchorMin", J::array({0.5, y})},
+                                           {"anchorMax", J::array({0.5, y})},
+                                           {"sizeDelta", J::array({400, 50})}},
+                                          {{"type", "Text"},
+                                           {"text", "0"},
+                                           {"fontSize", 30},
+                                           {"color", Vec(1, 1, 1)},
+                                           {"alignment", "MiddleCenter"}}})}};
     };
     auto button = [](const std::string& id, const std::string& name, const std::string& op, double x) {
         return J{{"id", id},
                  {"name", name},
                  {"layer", UiLayer},
-                 {"components", J::array({{{"type", "UiRect"}, {"anchorMin", J::array({x, 0.15})}, {"anchorMax", J::array({x, 0.15})}, {"sizeDelta", J::array({220, 80})}},
+                 {"components", J::array({{{"type", "UiRect"},
+                                           {"anchorMin", J::array({x, 0.15})},
+                                           {"anchorMax", J::array({x, 0.15})},
+                                           {"sizeDelta", J::array({220, 80})}},
                                           {{"type", "Image"}, {"color", Vec(0.95, 0.7, 0.1)}},
                                           {{"type", "Button"},
-                                           {"onClick", J::array({{{"target", Ref("finishPopup")}, {"component", "LevelFinishPopup"}, {"op", op}, {"args", J::array()}}})}}})},
+                                           {"onClick", J::array({{{"target", Ref("finishPopup")},
+                                                                  {"component", "LevelFinishPopup"},
+                                                                  {"op", op},
+                                                                  {"args", J::array()}}})}}})},
                  {"children", J::array({{{"name", "Caption"},
                                          {"layer", UiLayer},
-                                         {"components", J::array({{{"type", "UiRect"}, {"anchorMin", J::array({0, 0})}, {"anchorMax", J::array({1, 1})}},
-                                                                  {{"type", "Text"}, {"text", name}, {"fontSize", 26}, {"alignment", "MiddleCenter"}}})}}})}};
+                                         {"components", J::array({{{"type", "UiRect"},
+                                                                   {"anchorMin", J::array({0, 0})},
+                                                                   {"anchorMax", J::array({1, 1})}},
+                                                                  {{"type", "Text"},
+                                                                   {"text", name},
+                                                                   {"fontSize", 26},
+                                                                   {"alignment", "MiddleCenter"}}})}}})}};
     };
     J stars = J::array();
     for (int i = 1; i <= 3; ++i)
-        stars.push_back({{"id", "star" + std::to_string(i)},
-                         {"name", "Star" + std::to_string(i)},
-                         {"layer", UiLayer},
-                         {"components", J::array({{{"type", "UiRect"}, {"anchorMin", J::array({0.3 + 0.2 * (i - 1), 0.75})}, {"anchorMax", J::array({0.3 + 0.2 * (i - 1), 0.75})}, {"sizeDelta", J::array({120, 120})}},
-                                                  {{"type", "Image"}, {"sprite", "ui/star"}, {"color", Vec(1, 0.85, 0.1)}}})}});
+        stars.push_back(
+            {{"id", "star" + std::to_string(i)},
+             {"name", "Star" + std::to_string(i)},
+             {"layer", UiLayer},
+             {"components",
+              J::array({{{"type", "UiRect"},
+                         {"anchorMin", J::array({0.3 + 0.2 * (i - 1), 0.75})},
+                         {"anchorMax", J::array({0.3 + 0.2 * (i - 1), 0.75})},
+                         {"sizeDelta", J::array({120, 120})}},
+                        {{"type", "Image"}, {"sprite", "ui/star"}, {"color", Vec(1, 0.85, 0.1)}}})}});
     J finishChildren = stars;
     finishChildren.push_back(label("levelReward", "LevelReward", 0.55));
     finishChildren.push_back(label("rulesReward", "RulesReward", 0.45));
@@ -424,15 +517,21 @@ void WriteLesson(const J& lesson, const std::string& folder) {
     finishChildren.push_back(button("nextButton", "Next", "NextLvl", 0.8));
     finishChildren.push_back(button("restartButton", "Restart", "RestartLvl", 0.5));
     finishChildren.push_back(button("menuButton", "Menu", "Menu", 0.2));
-    popups.push_back({{"id", "finishPopup"},
-                      {"name", "FinishPopup"},
-                      {"layer", UiLayer},
-                      {"active", false},
-                      {"components", J::array({{{"type", "UiRect"}, {"anchorMin", J::array({0.1, 0.1})}, {"anchorMax", J::array({0.9, 0.9})}},
-                                               {{"type", "Image"}, {"color", J::array({0.05, 0.08, 0.15, 0.92})}},
-                                               {{"type", "LevelFinishPopup"}}})},
-                      {"children", finishChildren}});
-    scene.objects.push_back({{"name", "RulesCanvas"}, {"layer", UiLayer}, {"components", J::array({{{"type", "Canvas"}, {"sortingOrder", 10}}})}, {"children", popups}});
+    popups.push_back(
+        {{"id", "finishPopup"},
+         {"name", "FinishPopup"},
+         {"layer", UiLayer},
+         {"active", false},
+         {"components",
+          J::array(
+              {{{"type", "UiRect"}, {"anchorMin", J::array({0.1, 0.1})}, {"anchorMax", J::array({0.9, 0.9})}},
+               {{"type", "Image"}, {"color", J::array({0.05, 0.08, 0.15, 0.92})}},
+               {{"type", "LevelFinishPopup"}}})},
+         {"children", finishChildren}});
+    scene.objects.push_back({{"name", "RulesCanvas"},
+                             {"layer", UiLayer},
+                             {"components", J::array({{{"type", "Canvas"}, {"sortingOrder", 10}}})},
+                             {"children", popups}});
 
     scene.Write(folder, "Level" + std::to_string(lesson["number"].get<int>()));
 }
@@ -469,7 +568,8 @@ void WriteCity(const J& city, const std::string& folder) {
         for (int j = 0; j < blocks; ++j) {
             const double height = 12 + ((i * 7 + j * 3) % 5) * 8;
             buildings.push_back(Box("Block" + std::to_string(i * blocks + j + 1),
-                                    RVec(-half + street + i * pitch + block / 2, height / 2, -half + street + j * pitch + block / 2),
+                                    RVec(-half + street + i * pitch + block / 2, height / 2,
+                                         -half + street + j * pitch + block / 2),
                                     RVec(block, height, block), "Building"));
         }
     scene.objects.push_back({{"name", "City"}, {"children", buildings}});
@@ -500,39 +600,52 @@ int main(int argc, char** argv) {
     WriteCity(design["city"], folder);
 
     const J& ramp = design["megaRamp"];
-    WriteStuntScene("MegaRampScene", "MegaRampLvls", "MegaRamp", ramp["levels"], folder, [&](int level, J& children) {
-        const double height = ramp["firstRampHeight"].get<double>() + (level - 1) * ramp["heightStep"].get<double>();
-        const double gap = ramp["firstGap"].get<double>() + (level - 1) * ramp["gapStep"].get<double>();
-        const double rampLength = 24, angle = std::atan(height / rampLength) * 180 / Pi;
-        children.push_back(Box("Runway", Vec(0, 0.01, -100), Vec(10, 0.02, 110), "Road", 0, 0, false));
-        children.push_back(Box("Ramp", RVec(0, height / 2 - 0.4, -45 + rampLength / 2), RVec(10, 0.8, std::hypot(rampLength, height)),
-                               "Ramp", 0, -angle));
-        children.push_back(Box("Landing", RVec(0, height / 2, -45 + rampLength + gap + 30), RVec(12, height, 60), "Ramp"));
-    });
+    WriteStuntScene(
+        "MegaRampScene", "MegaRampLvls", "MegaRamp", ramp["levels"], folder, [&](int level, J& children) {
+            const double height =
+                ramp["firstRampHeight"].get<double>() + (level - 1) * ramp["heightStep"].get<double>();
+            const double gap = ramp["firstGap"].get<double>() + (level - 1) * ramp["gapStep"].get<double>();
+            const double rampLength = 24, angle = std::atan(height / rampLength) * 180 / Pi;
+            children.push_back(Box("Runway", Vec(0, 0.01, -100), Vec(10, 0.02, 110), "Road", 0, 0, false));
+            children.push_back(Box("Ramp", RVec(0, height / 2 - 0.4, -45 + rampLength / 2),
+                                   RVec(10, 0.8, std::hypot(rampLength, height)), "Ramp", 0, -angle));
+            children.push_back(Box("Landing", RVec(0, height / 2, -45 + rampLength + gap + 30),
+                                   RVec(12, height, 60), "Ramp"));
+        });
     const J& brake = design["breakMode"];
-    WriteStuntScene("BreakGameScene", "BreakModeLvls", "BreakLevel", brake["levels"], folder, [&](int level, J& children) {
-        const double runUp = brake["firstRunUp"].get<double>() + (level - 1) * brake["runUpStep"].get<double>();
-        const double stopZone = brake["firstStopZone"].get<double>() + (level - 1) * brake["stopZoneStep"].get<double>();
-        const double start = -150;
-        children.push_back(Box("Runway", RVec(0, 0.01, start + runUp / 2), RVec(10, 0.02, runUp), "Road", 0, 0, false));
-        children.push_back(Box("StopZone", RVec(0, 0.02, start + runUp + stopZone / 2), RVec(10, 0.02, stopZone), "StopZone", 0, 0, false));
-        children.push_back(Box("Wall", RVec(0, 1.5, start + runUp + stopZone + 1), Vec(12, 3, 2), "Barrier"));
-    });
+    WriteStuntScene("BreakGameScene", "BreakModeLvls", "BreakLevel", brake["levels"], folder,
+                    [&](int level, J& children) {
+                        const double runUp = brake["firstRunUp"].get<double>() +
+                                             (level - 1) * brake["runUpStep"].get<double>();
+                        const double stopZone = brake["firstStopZone"].get<double>() +
+                                                (level - 1) * brake["stopZoneStep"].get<double>();
+                        const double start = -150;
+                        children.push_back(Box("Runway", RVec(0, 0.01, start + runUp / 2),
+                                               RVec(10, 0.02, runUp), "Road", 0, 0, false));
+                        children.push_back(Box("StopZone", RVec(0, 0.02, start + runUp + stopZone / 2),
+                                               RVec(10, 0.02, stopZone), "StopZone", 0, 0, false));
+                        children.push_back(Box("Wall", RVec(0, 1.5, start + runUp + stopZone + 1),
+                                               Vec(12, 3, 2), "Barrier"));
+                    });
     const J& park = design["parking"];
-    WriteStuntScene("ParkingScene", "ParkingLvls", "ParkingLevel", park["levels"], folder, [&](int level, J& children) {
-        const double bay = park["firstBayWidth"].get<double>() + (level - 1) * park["bayWidthStep"].get<double>();
-        const double distance = park["firstDistance"].get<double>() + (level - 1) * park["distanceStep"].get<double>();
-        const double z = -150 + distance;
-        auto barrier = [&](const std::string& name, J position, J size) {
-            J b = Box(name, position, size, "Barrier");
-            b["components"].push_back({{"type", "ParkingBoundary"}});
-            return b;
-        };
-        children.push_back(Box("Lane", RVec(0, 0.01, -150 + distance / 2), RVec(8, 0.02, distance + 10), "Road", 0, 0, false));
-        children.push_back(barrier("BayLeft", RVec(-bay / 2 - 0.25, 0.5, z + 3), Vec(0.5, 1, 6)));
-        children.push_back(barrier("BayRight", RVec(bay / 2 + 0.25, 0.5, z + 3), Vec(0.5, 1, 6)));
-        children.push_back(barrier("BayEnd", RVec(0, 0.5, z + 6.25), RVec(bay + 1, 1, 0.5)));
-    });
+    WriteStuntScene(
+        "ParkingScene", "ParkingLvls", "ParkingLevel", park["levels"], folder, [&](int level, J& children) {
+            const double bay =
+                park["firstBayWidth"].get<double>() + (level - 1) * park["bayWidthStep"].get<double>();
+            const double distance =
+                park["firstDistance"].get<double>() + (level - 1) * park["distanceStep"].get<double>();
+            const double z = -150 + distance;
+            auto barrier = [&](const std::string& name, J position, J size) {
+                J b = Box(name, position, size, "Barrier");
+                b["components"].push_back({{"type", "ParkingBoundary"}});
+                return b;
+            };
+            children.push_back(Box("Lane", RVec(0, 0.01, -150 + distance / 2), RVec(8, 0.02, distance + 10),
+                                   "Road", 0, 0, false));
+            children.push_back(barrier("BayLeft", RVec(-bay / 2 - 0.25, 0.5, z + 3), Vec(0.5, 1, 6)));
+            children.push_back(barrier("BayRight", RVec(bay / 2 + 0.25, 0.5, z + 3), Vec(0.5, 1, 6)));
+            children.push_back(barrier("BayEnd", RVec(0, 0.5, z + 6.25), RVec(bay + 1, 1, 0.5)));
+        });
     order.insert(order.end(), {"GameScene", "MegaRampScene", "BreakGameScene", "ParkingScene"});
 
     std::ofstream buildOrder(folder + "/BuildOrder.json");

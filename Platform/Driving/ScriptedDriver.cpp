@@ -120,8 +120,9 @@ void ScriptedDriver::FixedUpdate() {
     const Vector3 target = point.transform().position();
     const Vector3 position = car->transform().position();
     Steer(*car, target);
-    HoldSpeed(*car, style == DrivingStyle::Reckless ? std::min(recklessSpeed, point.targetSpeed * recklessFactor)
-                                                    : point.targetSpeed);
+    HoldSpeed(*car, style == DrivingStyle::Reckless
+                        ? std::min(recklessSpeed, point.targetSpeed * recklessFactor)
+                        : point.targetSpeed);
     // Reached inside its circle, or passed: beyond the line through the point across the leg to it.
     const Vector3 from = next_ > 0 ? points[next_ - 1]->transform().position() : legStart_;
     const Vector3 leg{target.x - from.x, 0, target.z - from.z};

@@ -28,7 +28,7 @@ class ScriptedDriver : public Component {
 public:
     DrivingRoute* route = nullptr;
     DrivingStyle style = DrivingStyle::Good;
-    float recklessSpeed = 90;   // km/h at the most
+    float recklessSpeed = 90;    // km/h at the most
     float recklessFactor = 1.8f; // times each point's speed, so that bends stay drivable
 
     void FixedUpdate() override;

@@ -20,13 +20,17 @@ namespace {
 constexpr float HideDelay = 0.35f;
 }
 
-void CheckpointWithHide::Start() { gameObject().SetActive(false); }
+void CheckpointWithHide::Start() {
+    gameObject().SetActive(false);
+}
 
 void CheckpointWithHide::DelayShowHud() {
     if (hudMeterObj) hudMeterObj->SetActive(true);
 }
 
-void CheckpointWithHide::hideThis() { gameObject().SetActive(false); }
+void CheckpointWithHide::hideThis() {
+    gameObject().SetActive(false);
+}
 
 void CheckpointWithHide::OnTriggerEnter(GameObject& other) {
     if (!other.CompareTag("PlayerCar")) return;

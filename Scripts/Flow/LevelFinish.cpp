@@ -61,17 +61,25 @@ void CountUp(float amount, float& shown, Text* label) {
 }
 } // namespace
 
-void LevelFinish::Awake() { instance = this; }
+void LevelFinish::Awake() {
+    instance = this;
+}
 
 void LevelFinish::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-void LevelFinish::Start() { gameplayType = PrefsStore::GetInt("GameplayType"); }
+void LevelFinish::Start() {
+    gameplayType = PrefsStore::GetInt("GameplayType");
+}
 
-int LevelFinish::CurrentLevel() const { return PrefsStore::GetInt(GameplayType::Key(gameplayType, "_currentLevel")); }
+int LevelFinish::CurrentLevel() const {
+    return PrefsStore::GetInt(GameplayType::Key(gameplayType, "_currentLevel"));
+}
 
-int LevelFinish::Failures() const { return Warnings::instance ? Warnings::instance->warningsNbr : 0; }
+int LevelFinish::Failures() const {
+    return Warnings::instance ? Warnings::instance->warningsNbr : 0;
+}
 
 void LevelFinish::ShowFirstCheckpoint() {
     if (Checkpoints.empty() || !Checkpoints[0]) return;
@@ -105,10 +113,12 @@ void LevelFinish::EndLevel() {
     const int m = gameplayType;
     const int c = CurrentLevel();
     const std::string finishedKey = GameplayType::Key(m, "_LevelFinished");
-    if (PrefsStore::GetInt(finishedKey) < c) PrefsStore::SetInt(finishedKey, PrefsStore::GetInt(finishedKey) + 1);
+    if (PrefsStore::GetInt(finishedKey) < c)
+        PrefsStore::SetInt(finishedKey, PrefsStore::GetInt(finishedKey) + 1);
     PrefsStore::SetInt(GameplayType::Key(m, "_LevelStars") + std::to_string(c - 1), 3 - Failures());
     PrefsStore::SetInt("Coins", PrefsStore::GetInt("Coins") + GlobalFunctions::LevelFinishReward + c * 100);
-    PrefsStore::SetInt("Coins", PrefsStore::GetInt("Coins") + (3 - Failures()) * GlobalFunctions::LevelWarningReward);
+    PrefsStore::SetInt("Coins",
+                       PrefsStore::GetInt("Coins") + (3 - Failures()) * GlobalFunctions::LevelWarningReward);
     ShowLevelFinishPopup();
     for (GameObject* checkpoint : Checkpoints)
         if (checkpoint) checkpoint->SetActive(false);
@@ -161,11 +171,20 @@ void LevelFinish::NextLevel() {
         }
     };
     switch (m) {
-    case GameplayType::Lessons: modeOrFreeRide(GlobalFunctions::NormalModeTotalLvls, "Level" + std::to_string(n)); break;
-    case GameplayType::MegaRamp: modeOrFreeRide(GlobalFunctions::MegaRampModeTotalLvls, "MegaRampScene"); break;
-    case GameplayType::BreakMode: modeOrFreeRide(GlobalFunctions::BreakModeTotalLvls, "BreakGameScene"); break;
-    case GameplayType::Parking: modeOrFreeRide(GlobalFunctions::ParkingModeTotalLvls, "ParkingScene"); break;
-    default: break;
+    case GameplayType::Lessons:
+        modeOrFreeRide(GlobalFunctions::NormalModeTotalLvls, "Level" + std::to_string(n));
+        break;
+    case GameplayType::MegaRamp:
+        modeOrFreeRide(GlobalFunctions::MegaRampModeTotalLvls, "MegaRampScene");
+        break;
+    case GameplayType::BreakMode:
+        modeOrFreeRide(GlobalFunctions::BreakModeTotalLvls, "BreakGameScene");
+        break;
+    case GameplayType::Parking:
+        modeOrFreeRide(GlobalFunctions::ParkingModeTotalLvls, "ParkingScene");
+        break;
+    default:
+        break;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "Scripts/Flow/SpawnLevel.h"
 
+#include "Platform/Engine.h"
 #include "Platform/GameObject.h"
 #include "Platform/Physics/HeightFog.h"
 #include "Platform/Physics/Rigidbody.h"
@@ -8,7 +9,6 @@
 #include "Platform/Rendering/Camera.h"
 #include "Platform/Resources.h"
 #include "Platform/SceneManager.h"
-#include "Platform/Engine.h"
 #include "Platform/Vehicle/FollowCamera.h"
 #include "Platform/Vehicle/NetworkSync.h"
 #include "Platform/Vehicle/VehicleController.h"
@@ -44,14 +44,18 @@ static const auto registration = Reflect<SpawnLevel>("SpawnLevel")
 namespace {
 constexpr Vector3 AboveSpawn{0, 1.0f, 0};
 
-std::string SelectedCarTemplate() { return "car" + std::to_string(PrefsStore::GetInt("currentSelectedCar")); }
+std::string SelectedCarTemplate() {
+    return "car" + std::to_string(PrefsStore::GetInt("currentSelectedCar"));
+}
 
 FollowCamera* CameraOf(GameObject* cameraObject) {
     return cameraObject ? cameraObject->GetComponent<FollowCamera>() : nullptr;
 }
 } // namespace
 
-void SpawnLevel::Awake() { instance = this; }
+void SpawnLevel::Awake() {
+    instance = this;
+}
 
 void SpawnLevel::OnDestroy() {
     if (instance == this) instance = nullptr;
@@ -59,10 +63,14 @@ void SpawnLevel::OnDestroy() {
 
 std::vector<GameObject*>* SpawnLevel::LevelsOf(int mode) {
     switch (mode) {
-    case GameplayType::MegaRamp: return &MegaRampLvls;
-    case GameplayType::BreakMode: return &BreakModeLvls;
-    case GameplayType::Parking: return &ParkingLvls;
-    default: return nullptr;
+    case GameplayType::MegaRamp:
+        return &MegaRampLvls;
+    case GameplayType::BreakMode:
+        return &BreakModeLvls;
+    case GameplayType::Parking:
+        return &ParkingLvls;
+    default:
+        return nullptr;
     }
 }
 
@@ -212,7 +220,9 @@ void SpawnLevel::DelayReposition() {
         car_container->transform().SetPosition(SpawnPoint->transform().position() + AboveSpawn);
 }
 
-void SpawnLevel::ResetRigidbodyDelayed() { Invoke("ResetRigidbody", 3.0f); }
+void SpawnLevel::ResetRigidbodyDelayed() {
+    Invoke("ResetRigidbody", 3.0f);
+}
 
 void SpawnLevel::ResetRigidbody() {
     VehicleController* active = VehicleSceneManager::Instance().activePlayerVehicle;

@@ -9,7 +9,9 @@ static const auto registration = Reflect<MobileControls>("MobileControls")
                                      .Field("BlackCanvasImage", &MobileControls::BlackCanvasImage)
                                      .Field("LightsOn", &MobileControls::LightsOn);
 
-void MobileControls::Awake() { instance = this; }
+void MobileControls::Awake() {
+    instance = this;
+}
 
 void MobileControls::OnDestroy() {
     if (instance == this) instance = nullptr;

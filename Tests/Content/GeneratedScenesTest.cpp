@@ -22,7 +22,8 @@ TEST(GeneratedScenesTest, CommittedScenesAreCurrent) {
     const fs::path out = fs::temp_directory_path() / ("roadwise-generated-" + std::to_string(::getpid()));
     fs::create_directories(out);
     const fs::path content = rw::test::GameContent();
-    const std::string command = std::string(ROADWISE_GENERATOR) + " " + (content / "Levels.json").string() + " " + out.string();
+    const std::string command =
+        std::string(ROADWISE_GENERATOR) + " " + (content / "Levels.json").string() + " " + out.string();
     ASSERT_EQ(std::system(command.c_str()), 0);
     int files = 0;
     for (const auto& entry : fs::directory_iterator(out)) {
@@ -33,6 +34,35 @@ TEST(GeneratedScenesTest, CommittedScenesAreCurrent) {
     }
     EXPECT_GT(files, 5);
     fs::remove_all(out);
+}
+
+} // namespace
+
+#include "Platform/Debug.h"
+#include "Platform/PrefsStore.h"
+#include "Platform/SceneManager.h"
+
+#include <map>
+
+namespace {
+
+// Every scene of the build order loads and runs for a while without an error line, in each mode
+// that opens it.
+TEST(GeneratedScenesTest, EverySceneLoadsAndRuns) {
+    rw::test::World world(rw::test::GameContent());
+    rw::PrefsStore::SetInt("currentSelectedCar", 15);
+    const std::map<std::string, int> modes{
+        {"GameScene", 2}, {"MegaRampScene", -1}, {"BreakGameScene", -2}, {"ParkingScene", -3}};
+    for (const std::string& scene : world.engine.scenes().buildOrder()) {
+        rw::PrefsStore::SetInt("GameplayType", modes.contains(scene) ? modes.at(scene) : 0);
+        rw::LogCapture log;
+        world.engine.scenes().LoadScene(scene);
+        world.engine.scenes().FrameEnd();
+        EXPECT_EQ(world.engine.scenes().activeScene(), scene);
+        rw::test::StepFor(world.engine, 1.0); // the first scenes move on by themselves
+        for (const auto& e : log.entries())
+            EXPECT_NE(e.level, rw::LogLevel::Error) << scene << ": " << e.message;
+    }
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "Scripts/Flow/LevelFinish.h"
 #include "Platform/Audio/AudioListener.h"
 #include "Platform/GameObject.h"
 #include "Platform/PrefsStore.h"
@@ -6,7 +7,6 @@
 #include "Platform/Time.h"
 #include "Platform/UI/Text.h"
 #include "Scripts/Flow/CheckpointWithHide.h"
-#include "Scripts/Flow/LevelFinish.h"
 #include "Scripts/Rules/Warnings.h"
 #include "Tests/TestSupport.h"
 

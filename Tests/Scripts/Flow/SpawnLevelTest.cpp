@@ -1,3 +1,4 @@
+#include "Scripts/Flow/SpawnLevel.h"
 #include "Platform/Animation/Animator.h"
 #include "Platform/GameObject.h"
 #include "Platform/Physics/HeightFog.h"
@@ -10,7 +11,7 @@
 #include "Platform/Vehicle/VehicleController.h"
 #include "Platform/Vehicle/VehicleSceneManager.h"
 #include "Scripts/Flow/Boundary.h"
-#include "Scripts/Flow/SpawnLevel.h"
+#include "Scripts/Flow/ParkingBoundary.h"
 #include "Tests/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +69,8 @@ TEST_F(SpawnLevelTest, LessonCarStandsOneAboveTheSpawnPointAndWaitsForTheLevelSt
     EXPECT_TRUE(Controller()->engineStarting()); // not at once
     StepFor(world.engine, 1.2);
     EXPECT_TRUE(Controller()->engineRunning());
-    EXPECT_EQ(VehicleSceneManager::Instance().activePlayerCamera, GameObject::Find("KartCamera")->GetComponent<FollowCamera>());
+    EXPECT_EQ(VehicleSceneManager::Instance().activePlayerCamera,
+              GameObject::Find("KartCamera")->GetComponent<FollowCamera>());
 }
 
 struct StuntCase {
@@ -83,11 +85,13 @@ TEST_P(StuntLevelTest, StoredLevelPicksTheLevelObjectAndTheOthersGo) {
     Open(-1);
     const int kept = GetParam().level;
     EXPECT_TRUE(Near(Car()->transform().position(), {100.0f * kept, 1, 10}));
-    EXPECT_EQ(Car()->transform().localRotation, Quaternion::Euler(0, 90, 0)); // stunt modes keep the template's turn
-    EXPECT_TRUE(Controller()->canControl); // stunt levels start at once
+    EXPECT_EQ(Car()->transform().localRotation,
+              Quaternion::Euler(0, 90, 0)); // stunt modes keep the template's turn
+    EXPECT_TRUE(Controller()->canControl);  // stunt levels start at once
     world.engine.Step(1.0f / 60);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(GameObject::Find("MegaRamp" + std::to_string(i)) != nullptr, i == kept) << "level object " << i;
+        EXPECT_EQ(GameObject::Find("MegaRamp" + std::to_string(i)) != nullptr, i == kept)
+            << "level object " << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(StoredLevels, StuntLevelTest,
@@ -119,6 +123,14 @@ TEST_F(SpawnLevelTest, BoundaryPutsTheCarBackAfterAFadeAndIgnoresContactsMeanwhi
     GameObject& other = GameObject::Create("Traffic");
     boundary.OnTriggerEnter(other); // not the player's car
     EXPECT_FALSE(spawner->repositioningCar);
+
+    // A parking barrier does the same on a collision, with the player's car or the player.
+    auto& barrier = GameObject::Create("Barrier").AddComponent<ParkingBoundary>();
+    barrier.OnTriggerEnter(*Car());
+    EXPECT_FALSE(spawner->repositioningCar);
+    other.tag = "Player";
+    barrier.OnCollisionEnter(other);
+    EXPECT_TRUE(spawner->repositioningCar);
 }
 
 TEST_F(SpawnLevelTest, OnlineSpawnerWakesTheConnectorAndPlacesTheNetworkedCarUnderTheSpawnPoint) {

@@ -51,9 +51,9 @@ TEST(StartupTest, FreshStoreWritesTheFirstRunValuesAndOpensTheFirstLessonThrough
 
     // Exactly the first-run values, before the lesson opens.
     const std::map<std::string, int> firstRun{
-        {"TrafficEnabled", 1}, {"graphicsQuality", 2}, {"controllerType", 0}, {"MotionBlur", 1},
-        {"Antialising", 1},    {"comesFromMulti", 0},  {"FirstStart", 1},     {"0_currentLevel", 1},
-        {"0_LevelFinished", 0}, {"Coins", 500},        {"currentSelectedCar", 15}, {"GameplayType", 0},
+        {"TrafficEnabled", 1},  {"graphicsQuality", 2}, {"controllerType", 0},      {"MotionBlur", 1},
+        {"Antialising", 1},     {"comesFromMulti", 0},  {"FirstStart", 1},          {"0_currentLevel", 1},
+        {"0_LevelFinished", 0}, {"Coins", 500},         {"currentSelectedCar", 15}, {"GameplayType", 0},
         {"isMultiplayer", 0}};
     const auto entries = PrefsStore::Database().Entries();
     ASSERT_EQ(entries.size(), firstRun.size());

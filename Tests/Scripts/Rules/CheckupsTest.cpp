@@ -152,9 +152,7 @@ TEST_P(CutSceneEnds, HandTheViewBackToTheCarCamera) {
     EXPECT_EQ(controller->engineRunning(), end.withRestartEngine); // at once, no start-up delay
     EXPECT_FALSE(finish.ObjToHide->activeSelf());
     EXPECT_FALSE(cutScene.activeSelf());
-    if (end.fogInLevel) {
-        EXPECT_EQ(GameObject::FindObjectOfType<HeightFog>()->camera, &eye);
-    }
+    EXPECT_EQ(GameObject::FindObjectOfType<HeightFog>(true)->camera == &eye, end.fogInLevel);
 }
 
 INSTANTIATE_TEST_SUITE_P(Checkups, CutSceneEnds,
