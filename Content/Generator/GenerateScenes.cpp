@@ -83,6 +83,18 @@ J Trigger(const std::string& name, J position, J size, J component) {
              J::array({{{"type", "BoxCollider"}, {"size", size}, {"isTrigger", true}}, component})}};
 }
 
+// A dashboard button of the driving controls, working the kind it names, at a point of the screen.
+J DashboardButton(const std::string& id, const std::string& kind, const std::string& sprite, double x, double y,
+                  bool animated = false) {
+    J components = J::array({{{"type", "UiRect"}, {"anchorMin", J::array({x, y})}, {"anchorMax", J::array({x, y})}, {"sizeDelta", J::array({96, 96})}},
+                             {{"type", "Image"}, {"sprite", sprite}, {"color", Vec(1, 1, 1)}},
+                             {{"type", "Button"},
+                              {"onClick", J::array({{{"target", Ref(id)}, {"component", "DashboardButton"}, {"op", "OnClicked"}, {"args", J::array()}}})}},
+                             {{"type", "DashboardButton"}, {"buttonType", kind}, {"button", Ref(id)}}});
+    if (animated) components.push_back({{"type", "Animator"}, {"enabled", false}});
+    return {{"id", id}, {"name", kind + "Button"}, {"layer", UiLayer}, {"components", components}};
+}
+
 // The objects every driving scene has: sun, ground, fog, the driving camera and controls, the spawner.
 struct DrivingScene {
     J objects = J::array();
@@ -122,7 +134,13 @@ struct DrivingScene {
                                                    {"anchorMin", J::array({0, 0})},
                                                    {"anchorMax", J::array({1, 1})}},
                                                   {{"type", "Image"}, {"color", Vec(0, 0, 0)}},
-                                                  {{"type", "Animator"}, {"enabled", false}}})}}})}});
+                                                  {{"type", "Animator"}, {"enabled", false}}})}},
+                        DashboardButton("lightsButton", "Lights", "ui/lights", 0.06, 0.5),
+                        DashboardButton("leftIndicatorButton", "LeftIndicator", "ui/indicator_left", 0.38, 0.9),
+                        DashboardButton("hazardButton", "HazardLights", "ui/hazard", 0.5, 0.9),
+                        DashboardButton("rightIndicatorButton", "RightIndicator", "ui/indicator_right", 0.62, 0.9),
+                        DashboardButton("driftButton", "Drift", "ui/drift", 0.94, 0.5),
+                        DashboardButton("sportButton", "Sport", "ui/sport", 0.94, 0.62)})}});
         objects.push_back({{"id", "spawnPoint"},
                            {"name", "SpawnPoint"},
                            {"position", spawnPosition},
@@ -401,17 +419,7 @@ void WriteLesson(const J& lesson, const std::string& folder) {
     scene.objects.push_back(IntroCamera(road[0], Yaw(road[0], road[1])));
 
     // The seat-belt button of the dashboard, and the check once the car drives off.
-    scene.AddToControls(
-        {{"id", "seatBeltButton"},
-         {"name", "SeatBeltButton"},
-         {"layer", UiLayer},
-         {"components", J::array({{{"type", "UiRect"},
-                                   {"anchorMin", J::array({0.08, 0.9})},
-                                   {"anchorMax", J::array({0.08, 0.9})},
-                                   {"sizeDelta", J::array({110, 110})}},
-                                  {{"type", "Image"}, {"sprite", "ui/seat_belt"}, {"color", Vec(1, 1, 1)}},
-                                  {{"type", "Button"}},
-                                  {{"type", "Animator"}, {"enabled", false}}})}});
+    scene.AddToControls(DashboardButton("seatBeltButton", "SeatBelt", "ui/seat_belt", 0.06, 0.62, true));
     zones.push_back(ZoneAt("seatBeltCheck", "SeatBeltCheck", PlaceAlong(road, lesson["seatBelt"]), width, 4,
                            {{"type", "TriggerEvent"},
                             {"onEnter", J::array({{{"target", Ref("ruleHub")},

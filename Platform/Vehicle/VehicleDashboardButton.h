@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Platform/NamedEnum.h"
+#include "Platform/Reflection.h"
+
 #include "Platform/Component.h"
 #include "Platform/Math.h"
 
@@ -36,6 +39,34 @@ enum class DashboardButtonType {
     SeatBelt,
     Sport
 };
+
+// Scene files name the kind ("Lights", "SeatBelt").
+inline constexpr EnumName<DashboardButtonType> DashboardButtonTypeNames[] = {
+    {DashboardButtonType::StartEngine, "StartEngine"},
+    {DashboardButtonType::ABS, "ABS"},
+    {DashboardButtonType::ESP, "ESP"},
+    {DashboardButtonType::TCS, "TCS"},
+    {DashboardButtonType::Lights, "Lights"},
+    {DashboardButtonType::LeftIndicator, "LeftIndicator"},
+    {DashboardButtonType::RightIndicator, "RightIndicator"},
+    {DashboardButtonType::Gear, "Gear"},
+    {DashboardButtonType::LowQuality, "LowQuality"},
+    {DashboardButtonType::MediumQuality, "MediumQuality"},
+    {DashboardButtonType::HighQuality, "HighQuality"},
+    {DashboardButtonType::SH, "SH"},
+    {DashboardButtonType::GearUp, "GearUp"},
+    {DashboardButtonType::GearDown, "GearDown"},
+    {DashboardButtonType::HazardLights, "HazardLights"},
+    {DashboardButtonType::SlowMotion, "SlowMotion"},
+    {DashboardButtonType::Record, "Record"},
+    {DashboardButtonType::Replay, "Replay"},
+    {DashboardButtonType::Neutral, "Neutral"},
+    {DashboardButtonType::ChangeCamera, "ChangeCamera"},
+    {DashboardButtonType::Drift, "Drift"},
+    {DashboardButtonType::SeatBelt, "SeatBelt"},
+    {DashboardButtonType::Sport, "Sport"}};
+template <>
+struct FieldCodec<DashboardButtonType> : NamedEnumCodec<DashboardButtonType, DashboardButtonTypeNames> {};
 
 // A dashboard button working the player's car (VehicleSceneManager::activePlayerVehicle). Lights
 // cycles off, low beam, low and high beam, off; an indicator button sets its side or, when already
