@@ -141,6 +141,29 @@ TEST_F(HeadlessGameTest, PrefsCommandWritesTypedValuesAndRefusesBadOnes) {
                            {"drivername", {{"type", "string"}, {"value", "Ann Lee"}}}}));
 }
 
+// The first lesson played by the scripted driver: careful, then reckless on a fresh store.
+TEST_F(HeadlessGameTest, AutopilotPlaysTheFirstLessonToItsFinish) {
+    struct Case {
+        const char* style;
+        int failures;
+    };
+    for (const Case c : {Case{"good", 0}, Case{"reckless", 3}}) {
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        const RunResult run = Game(std::string("--headless --seconds 60 --autopilot ") + c.style + " " + DataDir());
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        const Json summary = run.Of("summary").at(0);
+        EXPECT_EQ(summary["scene"], "Level1");
+        EXPECT_EQ(summary["warningsNbr"], c.failures) << c.style;
+        EXPECT_GT(summary["vehicle"]["distance"].get<double>(), 280) << c.style;
+        EXPECT_EQ(summary["vehicle"]["speed"], 0.0) << c.style; // stopped by the finish
+        const Json store = Json::parse(Game("prefs dump " + DataDir()).output);
+        EXPECT_EQ(store["0_LevelFinished"]["value"], 1) << c.style;
+        EXPECT_EQ(store["0_LevelStars0"]["value"], 3 - c.failures) << c.style;
+        EXPECT_EQ(store["Coins"]["value"], 500 + 500 + 100 + (3 - c.failures) * 300) << c.style;
+    }
+}
+
 TEST_F(HeadlessGameTest, UnknownOptionIsRefused) {
     EXPECT_EQ(Game("--headless --frame-dt 0").exitCode, 2);
     EXPECT_EQ(Game("--fly").exitCode, 2);
