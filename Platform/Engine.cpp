@@ -289,6 +289,9 @@ void Engine::Step(float frameSeconds) {
     ++Time::frameCount_;
 
     RunPendingStarts();
+    // Delayed calls that are due run before this frame's physics, so that what a rule zone shows again
+    // on each step stays shown even when an earlier call hides it now.
+    invokes_.RunDue(Time::time_);
 
     fixedAccumulator_ += std::min<double>(Time::deltaTime_, MaximumStepSeconds);
     const double fixedStep = Time::fixedDeltaTime_;
@@ -303,7 +306,6 @@ void Engine::Step(float frameSeconds) {
 
     RunPendingStarts();
     RunStep(&Component::Update);
-    invokes_.RunDue(Time::time_);
     ResumeCoroutines();
     RunStep(&Component::LateUpdate);
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->FrameEnd();

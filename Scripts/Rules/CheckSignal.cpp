@@ -33,13 +33,9 @@ void CheckSignal::Check(GameObject& other) {
     FailedSignal->SetActive(false);
     Warnings* hub = Warnings::instance;
     if (!hub) return;
-    // Shown again on every step while the indicator blinks: the hide of an earlier show is dropped,
-    // so the popup stays up meanwhile and hides 3 s after the last step that passed.
     if (signalLeft) {
-        hub->CancelInvoke("SignalLeftPassPopupHide");
         hub->SignalLeftPassPopupShow();
     } else {
-        hub->CancelInvoke("SignalRightPassPopupHide");
         hub->SignalRightPassPopupShow();
     }
 }

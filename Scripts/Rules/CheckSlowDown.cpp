@@ -40,9 +40,6 @@ void CheckSlowDown::Check(GameObject& other) {
     FailedSlowDown->SetActive(false);
     Warnings* hub = Warnings::instance;
     if (!hub) return;
-    // Shown again on every step while the car is slow enough: the hide of an earlier show is
-    // dropped, so the popup stays up meanwhile and hides 3 s after the last step that passed.
-    hub->CancelInvoke("SlowDownPassPopupHide");
     hub->SlowDownPassPopupShow();
 }
 

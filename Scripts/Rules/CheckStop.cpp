@@ -40,9 +40,6 @@ void CheckStop::Check(GameObject& other) {
     FailedStop->SetActive(false);
     Warnings* hub = Warnings::instance;
     if (!hub) return;
-    // Shown again on every step while the car stands: the hide of an earlier show is dropped, so the
-    // popup stays up while the car waits and hides 3 s after the last step that passed.
-    hub->CancelInvoke("StopPassPopupHide");
     hub->StopPassPopupShow();
 }
 

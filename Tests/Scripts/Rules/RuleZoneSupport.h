@@ -62,9 +62,11 @@ struct RuleZoneWorld : ::testing::Test {
     }
 
     // One physics step (the default 0.02 s) with the car inside `zone`.
+    // One frame of 0.02 s with the car inside: the frame's due delayed calls run, then its physics
+    // step reports the stay.
     void StepInside(Component& zone) {
-        Stay(zone, *car);
         world.engine.Step(0.02f);
+        Stay(zone, *car);
     }
 
     World world;

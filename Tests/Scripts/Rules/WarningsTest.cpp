@@ -1,6 +1,6 @@
+#include "Scripts/Rules/Warnings.h"
 #include "Platform/Animation/Animator.h"
 #include "Platform/GameObject.h"
-#include "Scripts/Rules/Warnings.h"
 #include "Platform/SceneManager.h"
 #include "Tests/TestSupport.h"
 
