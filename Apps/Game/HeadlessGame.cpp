@@ -94,7 +94,7 @@ int HeadlessGame::Run() {
         if (options_.script)
             script = std::make_unique<ScriptPlayer>(*options_.script, [this](Json e) { Emit(e); });
 
-        engine.scenes().LoadScene(engine.scenes().firstScene());
+        engine.scenes().LoadScene(options_.startScene.value_or(engine.scenes().firstScene()));
         engine.scenes().FrameEnd();
         while (!reachedTarget && Time::unscaledTime() + 1e-9 < options_.seconds) {
             engine.Step(options_.frameSeconds);

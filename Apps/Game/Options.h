@@ -12,6 +12,8 @@ struct GameOptions {
     float frameSeconds = 1.0f / 60.0f;
     double seconds = 60.0;
     std::optional<std::string> untilScene;
+    // Open this scene instead of the first one (for developers and tests).
+    std::optional<std::string> startScene;
     std::filesystem::path prefsFile;
     std::filesystem::path contentDir;
     std::optional<std::filesystem::path> script;

@@ -37,6 +37,7 @@ options:
   --frame-dt SECONDS   length of one frame (default 1/60)
   --seconds SECONDS    stop after this much frame time (default 60)
   --until-scene NAME   stop once the scene NAME is active
+  --scene NAME         open the scene NAME instead of the first scene (for developers)
   --data-dir DIR       folder for everything the game saves (the store is DIR/prefs.db)
   --prefs FILE         the saved-state file alone (default: $ROADWISE_PREFS, else
                        $XDG_DATA_HOME/roadwise/prefs.db, else ~/.local/share/roadwise/prefs.db)
@@ -74,7 +75,7 @@ int main(int argc, char** argv) {
     std::optional<std::filesystem::path> prefs, dataDir;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        const bool takesValue = a == "--frame-dt" || a == "--seconds" || a == "--until-scene" ||
+        const bool takesValue = a == "--frame-dt" || a == "--seconds" || a == "--until-scene" || a == "--scene" ||
                                 a == "--data-dir" || a == "--prefs" || a == "--script" || a == "--content" ||
                                 a == "--autopilot";
         if (takesValue && i + 1 >= args.size()) return Fail(a + " needs a value");
@@ -94,6 +95,8 @@ int main(int argc, char** argv) {
             options.seconds = number;
         } else if (a == "--until-scene") {
             options.untilScene = value;
+        } else if (a == "--scene") {
+            options.startScene = value;
         } else if (a == "--data-dir") {
             dataDir = value;
         } else if (a == "--prefs") {

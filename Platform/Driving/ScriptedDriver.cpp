@@ -34,6 +34,7 @@ void ScriptedDriver::Steer(VehicleController& car, Vector3 target) const {
 }
 
 void ScriptedDriver::HoldSpeed(VehicleController& car, float kmh) {
+    car.handbrakeInput = 0;
     const float error = kmh - car.speed();
     if (error > 0) {
         car.throttleInput = Mathf::Clamp(error / 8.0f, 0.15f, 1.0f);
