@@ -75,9 +75,9 @@ int main(int argc, char** argv) {
     std::optional<std::filesystem::path> prefs, dataDir;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        const bool takesValue = a == "--frame-dt" || a == "--seconds" || a == "--until-scene" || a == "--scene" ||
-                                a == "--data-dir" || a == "--prefs" || a == "--script" || a == "--content" ||
-                                a == "--autopilot";
+        const bool takesValue = a == "--frame-dt" || a == "--seconds" || a == "--until-scene" ||
+                                a == "--scene" || a == "--data-dir" || a == "--prefs" || a == "--script" ||
+                                a == "--content" || a == "--autopilot";
         if (takesValue && i + 1 >= args.size()) return Fail(a + " needs a value");
         const std::string value = takesValue ? args[++i] : std::string();
         double number = 0;

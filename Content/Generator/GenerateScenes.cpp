@@ -84,12 +84,18 @@ J Trigger(const std::string& name, J position, J size, J component) {
 }
 
 // A dashboard button of the driving controls, working the kind it names, at a point of the screen.
-J DashboardButton(const std::string& id, const std::string& kind, const std::string& sprite, double x, double y,
-                  bool animated = false) {
-    J components = J::array({{{"type", "UiRect"}, {"anchorMin", J::array({x, y})}, {"anchorMax", J::array({x, y})}, {"sizeDelta", J::array({96, 96})}},
+J DashboardButton(const std::string& id, const std::string& kind, const std::string& sprite, double x,
+                  double y, bool animated = false) {
+    J components = J::array({{{"type", "UiRect"},
+                              {"anchorMin", J::array({x, y})},
+                              {"anchorMax", J::array({x, y})},
+                              {"sizeDelta", J::array({96, 96})}},
                              {{"type", "Image"}, {"sprite", sprite}, {"color", Vec(1, 1, 1)}},
                              {{"type", "Button"},
-                              {"onClick", J::array({{{"target", Ref(id)}, {"component", "DashboardButton"}, {"op", "OnClicked"}, {"args", J::array()}}})}},
+                              {"onClick", J::array({{{"target", Ref(id)},
+                                                     {"component", "DashboardButton"},
+                                                     {"op", "OnClicked"},
+                                                     {"args", J::array()}}})}},
                              {{"type", "DashboardButton"}, {"buttonType", kind}, {"button", Ref(id)}}});
     if (animated) components.push_back({{"type", "Animator"}, {"enabled", false}});
     return {{"id", id}, {"name", kind + "Button"}, {"layer", UiLayer}, {"components", components}};
@@ -126,21 +132,22 @@ struct DrivingScene {
               J::array({{{"type", "Canvas"}},
                         {{"type", "MobileControls"}, {"BlackCanvasImage", Ref("blackImage")}}})},
              {"children",
-              J::array({{{"id", "blackImage"},
-                         {"name", "BlackImage"},
-                         {"layer", UiLayer},
-                         {"active", false},
-                         {"components", J::array({{{"type", "UiRect"},
-                                                   {"anchorMin", J::array({0, 0})},
-                                                   {"anchorMax", J::array({1, 1})}},
-                                                  {{"type", "Image"}, {"color", Vec(0, 0, 0)}},
-                                                  {{"type", "Animator"}, {"enabled", false}}})}},
-                        DashboardButton("lightsButton", "Lights", "ui/lights", 0.06, 0.5),
-                        DashboardButton("leftIndicatorButton", "LeftIndicator", "ui/indicator_left", 0.38, 0.9),
-                        DashboardButton("hazardButton", "HazardLights", "ui/hazard", 0.5, 0.9),
-                        DashboardButton("rightIndicatorButton", "RightIndicator", "ui/indicator_right", 0.62, 0.9),
-                        DashboardButton("driftButton", "Drift", "ui/drift", 0.94, 0.5),
-                        DashboardButton("sportButton", "Sport", "ui/sport", 0.94, 0.62)})}});
+              J::array(
+                  {{{"id", "blackImage"},
+                    {"name", "BlackImage"},
+                    {"layer", UiLayer},
+                    {"active", false},
+                    {"components", J::array({{{"type", "UiRect"},
+                                              {"anchorMin", J::array({0, 0})},
+                                              {"anchorMax", J::array({1, 1})}},
+                                             {{"type", "Image"}, {"color", Vec(0, 0, 0)}},
+                                             {{"type", "Animator"}, {"enabled", false}}})}},
+                   DashboardButton("lightsButton", "Lights", "ui/lights", 0.06, 0.5),
+                   DashboardButton("leftIndicatorButton", "LeftIndicator", "ui/indicator_left", 0.38, 0.9),
+                   DashboardButton("hazardButton", "HazardLights", "ui/hazard", 0.5, 0.9),
+                   DashboardButton("rightIndicatorButton", "RightIndicator", "ui/indicator_right", 0.62, 0.9),
+                   DashboardButton("driftButton", "Drift", "ui/drift", 0.94, 0.5),
+                   DashboardButton("sportButton", "Sport", "ui/sport", 0.94, 0.62)})}});
         objects.push_back({{"id", "spawnPoint"},
                            {"name", "SpawnPoint"},
                            {"position", spawnPosition},
@@ -259,13 +266,15 @@ J RoutePointAt(const std::string& name, const RoadPlace& place, double speed, J 
 }
 
 // A zone across the road at a place, `length` metres long.
-J ZoneAt(const std::string& id, const std::string& name, const RoadPlace& place, double width, double length, J component) {
+J ZoneAt(const std::string& id, const std::string& name, const RoadPlace& place, double width, double length,
+         J component) {
     J zone = J::object();
     if (!id.empty()) zone["id"] = id;
     zone["name"] = name;
     zone["position"] = RVec(place.at.x, 1.5, place.at.z);
     zone["rotation"] = RVec(0, place.yaw, 0);
-    zone["components"] = J::array({{{"type", "BoxCollider"}, {"size", RVec(width + 4, 3, length)}, {"isTrigger", true}}, component});
+    zone["components"] = J::array(
+        {{{"type", "BoxCollider"}, {"size", RVec(width + 4, 3, length)}, {"isTrigger", true}}, component});
     return zone;
 }
 
@@ -329,10 +338,9 @@ constexpr Popup Popups[] = {
     {"LightsOnPopupPassed", "Headlights on: well done", true},
 };
 
-
 // A named object with components at a place of the road, `side` metres to its right.
-J ObjectBeside(const std::string& id, const std::string& name, const RoadPlace& place, double side, double height,
-               J components = J::array(), J children = J::array()) {
+J ObjectBeside(const std::string& id, const std::string& name, const RoadPlace& place, double side,
+               double height, J components = J::array(), J children = J::array()) {
     const double r = place.yaw * Pi / 180;
     J o = J::object();
     if (!id.empty()) o["id"] = id;
@@ -358,8 +366,8 @@ struct RouteStep {
 // lights, a police checkup, a railway crossing, road works, a crosswalk, falling rocks, deer, a
 // traffic car and guidance arrows.
 template <class Route>
-void AddHazard(const std::string& kind, const J& rule, const std::vector<Point>& road, double width, J& zones, J& props,
-               Route& route, std::vector<double>& slowStretches) {
+void AddHazard(const std::string& kind, const J& rule, const std::vector<Point>& road, double width, J& zones,
+               J& props, Route& route, std::vector<double>& slowStretches) {
     const double at = rule["at"];
     const RoadPlace place = PlaceAlong(road, at);
     const std::string n = std::to_string(zones.size());
@@ -371,64 +379,94 @@ void AddHazard(const std::string& kind, const J& rule, const std::vector<Point>&
         route.push_back({at - 40, 20, J::object()});
         slowStretches.push_back(at);
     } else if (kind == "lights") {
-        zones.push_back(ZoneAt("", "CheckLightsOn", place, width, 3, {{"type", "CheckLightsOn"}, {"FailedLightsOn", Ref("lightsFailedPopup")}}));
+        zones.push_back(ZoneAt("", "CheckLightsOn", place, width, 3,
+                               {{"type", "CheckLightsOn"}, {"FailedLightsOn", Ref("lightsFailedPopup")}}));
         route.push_back({at - 30, 30, {{"action", "Press"}, {"button", Ref("lightsButton")}}});
     } else if (kind == "sign") {
-        props.push_back(ObjectBeside("signPopupParent" + n, "SignPopupParent", place, width / 2 + 2, 2, J::array(),
-                                     J::array({Box("SignPopup", Vec(0, 0, 0), Vec(1.2, 1.2, 0.1), "StopSign", 0, 0, false)})));
+        props.push_back(ObjectBeside(
+            "signPopupParent" + n, "SignPopupParent", place, width / 2 + 2, 2, J::array(),
+            J::array({Box("SignPopup", Vec(0, 0, 0), Vec(1.2, 1.2, 0.1), "StopSign", 0, 0, false)})));
         props.back()["children"][0]["id"] = "signPopup" + n;
         zones.push_back(ZoneAt("", "TriggerSignPopup", PlaceAlong(road, at - 20), width, 3,
-                               {{"type", "TriggerSignPopup"}, {"SignPopupParent", Ref("signPopupParent" + n)}, {"SignPopup", Ref("signPopup" + n)}}));
+                               {{"type", "TriggerSignPopup"},
+                                {"SignPopupParent", Ref("signPopupParent" + n)},
+                                {"SignPopup", Ref("signPopup" + n)}}));
     } else if (kind == "show") {
         props.push_back(ObjectBeside("shown" + n, "ShownScenery", place, width / 2 + 4, 1, J::array()));
         props.back()["active"] = false;
-        zones.push_back(ZoneAt("", "TriggerShowDetector", PlaceAlong(road, at - 30), width, 3,
-                               {{"type", "TriggerShowDetector"}, {"ObjectsToShow", J::array({Ref("shown" + n)})}}));
+        zones.push_back(
+            ZoneAt("", "TriggerShowDetector", PlaceAlong(road, at - 30), width, 3,
+                   {{"type", "TriggerShowDetector"}, {"ObjectsToShow", J::array({Ref("shown" + n)})}}));
     } else if (kind == "trafficLights") {
         // Two lights: ours and the crossing road's. Ours turns green first, after the start delay.
         J lights = J::array();
         for (int i = 0; i < 2; ++i) {
             const std::string l = n + "_" + std::to_string(i);
             const double side = i == 0 ? width / 2 + 1 : -(width / 2 + 1);
-            props.push_back(ObjectBeside("", "TrafficLight" + std::to_string(i + 1), place, side, 0, J::array(),
-                                         J::array({Box("Red", Vec(0, 3.2, 0), Vec(0.4, 0.4, 0.4), "LampRed", 0, 0, false),
-                                                   Box("Green", Vec(0, 2.6, 0), Vec(0.4, 0.4, 0.4), "LampGreen", 0, 0, false),
-                                                   {{"id", "blocker" + l}, {"name", "AiCarBlocker"}, {"position", Vec(0, -2.45, -6)},
-                                                    {"components", J::array({{{"type", "BoxCollider"}, {"size", RVec(width, 2, 1)}}})}}})));
+            props.push_back(ObjectBeside(
+                "", "TrafficLight" + std::to_string(i + 1), place, side, 0, J::array(),
+                J::array(
+                    {Box("Red", Vec(0, 3.2, 0), Vec(0.4, 0.4, 0.4), "LampRed", 0, 0, false),
+                     Box("Green", Vec(0, 2.6, 0), Vec(0.4, 0.4, 0.4), "LampGreen", 0, 0, false),
+                     {{"id", "blocker" + l},
+                      {"name", "AiCarBlocker"},
+                      {"position", Vec(0, -2.45, -6)},
+                      {"components", J::array({{{"type", "BoxCollider"}, {"size", RVec(width, 2, 1)}}})}}})));
             props.back()["children"][0]["id"] = "red" + l;
             props.back()["children"][1]["id"] = "green" + l;
-            J light = {{"AiCarBlocker", Ref("blocker" + l)}, {"RedLight", Ref("red" + l)}, {"GreenLight", Ref("green" + l)}};
+            J light = {{"AiCarBlocker", Ref("blocker" + l)},
+                       {"RedLight", Ref("red" + l)},
+                       {"GreenLight", Ref("green" + l)}};
             if (i == 0) {
-                zones.push_back(ZoneAt("redFail" + n, "TrafficLightFail", PlaceAlong(road, at + 1), width, 2,
-                                       {{"type", "TrafficLightFail"}, {"trafficPass", Ref("greenPass" + n)}}));
-                zones.push_back(ZoneAt("greenPass" + n, "TrafficLightPass", PlaceAlong(road, at + 4), width, 2, {{"type", "TrafficLightPass"}}));
+                zones.push_back(
+                    ZoneAt("redFail" + n, "TrafficLightFail", PlaceAlong(road, at + 1), width, 2,
+                           {{"type", "TrafficLightFail"}, {"trafficPass", Ref("greenPass" + n)}}));
+                zones.push_back(ZoneAt("greenPass" + n, "TrafficLightPass", PlaceAlong(road, at + 4), width,
+                                       2, {{"type", "TrafficLightPass"}}));
                 light["FailedTraffic"] = Ref("redFail" + n);
             }
             lights.push_back(light);
         }
         props.push_back(ObjectBeside("", "TrafficLightManager", place, 0, 0,
-                                     J::array({{{"type", "TrafficLightManager"}, {"waitingTime", 6}, {"delayedStartTime", 4}, {"TrafficLightz", lights}}})));
+                                     J::array({{{"type", "TrafficLightManager"},
+                                                {"waitingTime", 6},
+                                                {"delayedStartTime", 4},
+                                                {"TrafficLightz", lights}}})));
         route.push_back({at - 4, 10, {{"action", "Wait"}, {"seconds", 2.0}}});
         slowStretches.push_back(at - 4);
     } else if (kind == "police") {
         const std::string cam = "policeCamera" + n, parent = "policeCheckup" + n;
-        // The officer waves the car on: the pass shows, the drive-past zone is switched off, the car drives on.
-        J events = J::array({{{"time", 1.5}, {"calls", Calls(cam, "OnCameraAnimFinish", "Passpolice")}},
-                             {{"time", 2.9}, {"calls", Calls("policeDetector" + n, "PoliceCheckupWarning", "ShowWarningAndEndPoliceCheckup")}},
-                             {{"time", 3.0}, {"calls", Calls(cam, "OnCameraAnimFinish", "FinishCameraAnim")}}});
-        J camera = ObjectBeside(cam, "PoliceCamera", place, 8, 3,
-                                J::array({{{"type", "Camera"}},
-                                          {{"type", "OnCameraAnimFinish"}, {"CarCameraAnim", Ref("kartCamera")}, {"KartCanvas", Ref("kartCanvas")},
-                                           {"withRestartEngine", true}, {"withCanvasShow", true}},
-                                          {{"type", "Animator"},
-                                           {"clips", J::array({{{"name", "Checkup"}, {"duration", 3.0}, {"events", events}}})}}}));
+        // The officer waves the car on: the pass shows, the drive-past zone is switched off, the car drives
+        // on.
+        J events =
+            J::array({{{"time", 1.5}, {"calls", Calls(cam, "OnCameraAnimFinish", "Passpolice")}},
+                      {{"time", 2.9},
+                       {"calls", Calls("policeDetector" + n, "PoliceCheckupWarning",
+                                       "ShowWarningAndEndPoliceCheckup")}},
+                      {{"time", 3.0}, {"calls", Calls(cam, "OnCameraAnimFinish", "FinishCameraAnim")}}});
+        J camera = ObjectBeside(
+            cam, "PoliceCamera", place, 8, 3,
+            J::array(
+                {{{"type", "Camera"}},
+                 {{"type", "OnCameraAnimFinish"},
+                  {"CarCameraAnim", Ref("kartCamera")},
+                  {"KartCanvas", Ref("kartCanvas")},
+                  {"withRestartEngine", true},
+                  {"withCanvasShow", true}},
+                 {{"type", "Animator"},
+                  {"clips", J::array({{{"name", "Checkup"}, {"duration", 3.0}, {"events", events}}})}}}));
         camera["active"] = false;
-        J children = J::array({ZoneAt("", "CheckupScript", {{0, 0}, 0}, width, 3,
-                                      {{"type", "CheckupScript"}, {"KartCam", Ref("kartCamera")}, {"KartCanvas", Ref("kartCanvas")}, {"CameraToShow", Ref(cam)}}),
-                               ZoneAt("policeDetector" + n, "PolicePassedDetector", {{0, 6}, 0}, width, 2,
-                                      {{"type", "PolicePassedDetector"}, {"policeCheckupParent", Ref(parent)}}),
-                               camera});
-        children[1]["components"].push_back({{"type", "PoliceCheckupWarning"}, {"policeCheckupDetector", Ref("policeDetector" + n)}});
+        J children =
+            J::array({ZoneAt("", "CheckupScript", {{0, 0}, 0}, width, 3,
+                             {{"type", "CheckupScript"},
+                              {"KartCam", Ref("kartCamera")},
+                              {"KartCanvas", Ref("kartCanvas")},
+                              {"CameraToShow", Ref(cam)}}),
+                      ZoneAt("policeDetector" + n, "PolicePassedDetector", {{0, 6}, 0}, width, 2,
+                             {{"type", "PolicePassedDetector"}, {"policeCheckupParent", Ref(parent)}}),
+                      camera});
+        children[1]["components"].push_back(
+            {{"type", "PoliceCheckupWarning"}, {"policeCheckupDetector", Ref("policeDetector" + n)}});
         J checkup = ObjectBeside(parent, "PoliceCheckup", place, 0, 0, J::array(), children);
         props.push_back(checkup);
     } else if (kind == "railroad") {
@@ -437,35 +475,54 @@ void AddHazard(const std::string& kind, const J& rule, const std::vector<Point>&
                              {{"type", "RailroadFailDetector"}, {"RailRoadDetector", Ref("railPass" + n)}});
         trainZone["position"] = Vec(0, 1.5, 0);
         trainZone["rotation"] = Vec(0, 90, 0);
-        J train = ObjectBeside("train" + n, "Train", place, -40, 0,
-                               J::array({{{"type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}},
-                                         {{"type", "Animator"}, {"enabled", false},
-                                          {"clips", J::array({{{"name", "Cross"}, {"duration", 8.0},
-                                                               {"tracks", J::array({{{"property", "position"},
-                                                                                     {"keys", J::array({{{"time", 0}, {"value", RVec(place.at.x - 40, 0, place.at.z)}},
-                                                                                                        {{"time", 8}, {"value", RVec(place.at.x + 40, 0, place.at.z)}}})}}})}}})}}}),
-                               J::array({trainZone}));
+        J train = ObjectBeside(
+            "train" + n, "Train", place, -40, 0,
+            J::array(
+                {{{"type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}},
+                 {{"type", "Animator"},
+                  {"enabled", false},
+                  {"clips",
+                   J::array(
+                       {{{"name", "Cross"},
+                         {"duration", 8.0},
+                         {"tracks",
+                          J::array(
+                              {{{"property", "position"},
+                                {"keys",
+                                 J::array({{{"time", 0}, {"value", RVec(place.at.x - 40, 0, place.at.z)}},
+                                           {{"time", 8},
+                                            {"value", RVec(place.at.x + 40, 0, place.at.z)}}})}}})}}})}}}),
+            J::array({trainZone}));
         train["active"] = false;
         props.push_back(train);
         props.push_back(ObjectBeside("barrier" + n, "Barrier", PlaceAlong(road, at - 6), width / 2, 1,
                                      J::array({{{"type", "Animator"}, {"enabled", false}}})));
-        zones.push_back(ZoneAt("", "RailroadCheckup", PlaceAlong(road, at - 40), width, 3,
-                               {{"type", "RailroadCheckup"}, {"Train", Ref("train" + n)}, {"Barrier", Ref("barrier" + n)}}));
-        zones.push_back(ZoneAt("railPass" + n, "RailroadPassedDetector", PlaceAlong(road, at + 12), width, 3, {{"type", "RailroadPassedDetector"}}));
+        zones.push_back(ZoneAt(
+            "", "RailroadCheckup", PlaceAlong(road, at - 40), width, 3,
+            {{"type", "RailroadCheckup"}, {"Train", Ref("train" + n)}, {"Barrier", Ref("barrier" + n)}}));
+        zones.push_back(ZoneAt("railPass" + n, "RailroadPassedDetector", PlaceAlong(road, at + 12), width, 3,
+                               {{"type", "RailroadPassedDetector"}}));
         route.push_back({at - 12, 10, {{"action", "Stop"}, {"seconds", 8.0}}});
         slowStretches.push_back(at - 12);
     } else if (kind == "construction") {
-        zones.push_back(ZoneAt("worksPass" + n, "ConstructionPassedDetector", PlaceAlong(road, at), width / 2, 3,
-                               {{"type", "ConstructionPassedDetector"}, {"ConstructionFailDetectObj", Ref("worksFail" + n)}}));
-        zones.push_back(ZoneAt("worksFail" + n, "ConstructionFailDetector", PlaceAlong(road, at + 20), width, 3,
-                               {{"type", "ConstructionFailDetector"}, {"ConstructionPassDetector", Ref("worksPass" + n)}}));
-        props.push_back(ObjectBeside("", "RoadWorks", PlaceAlong(road, at + 10), width / 3, 0.5, J::array(),
-                                     J::array({Box("Cone", Vec(0, 0, 0), Vec(0.5, 1, 0.5), "Barrier", 0, 0, false)})));
+        zones.push_back(ZoneAt(
+            "worksPass" + n, "ConstructionPassedDetector", PlaceAlong(road, at), width / 2, 3,
+            {{"type", "ConstructionPassedDetector"}, {"ConstructionFailDetectObj", Ref("worksFail" + n)}}));
+        zones.push_back(ZoneAt(
+            "worksFail" + n, "ConstructionFailDetector", PlaceAlong(road, at + 20), width, 3,
+            {{"type", "ConstructionFailDetector"}, {"ConstructionPassDetector", Ref("worksPass" + n)}}));
+        props.push_back(
+            ObjectBeside("", "RoadWorks", PlaceAlong(road, at + 10), width / 3, 0.5, J::array(),
+                         J::array({Box("Cone", Vec(0, 0, 0), Vec(0.5, 1, 0.5), "Barrier", 0, 0, false)})));
     } else if (kind == "crosswalk") {
         // A pedestrian waits at the kerb; driving into them is the failure.
-        zones.push_back(ZoneAt("crossPass" + n, "CrosswalkPassedDetector", PlaceAlong(road, at), width, 3, {{"type", "CrosswalkPassedDetector"}}));
-        J pedestrian = ObjectBeside("", "Pedestrian", place, -(width / 2 + 2), 1, J::array({{{"type", "BoxCollider"}, {"size", Vec(1.5, 2, 1.5)}, {"isTrigger", true}},
-                                                                                          {{"type", "CrosswalkFailedDetector"}, {"CrosswalkPassDetector", Ref("crossPass" + n)}}}));
+        zones.push_back(ZoneAt("crossPass" + n, "CrosswalkPassedDetector", PlaceAlong(road, at), width, 3,
+                               {{"type", "CrosswalkPassedDetector"}}));
+        J pedestrian =
+            ObjectBeside("", "Pedestrian", place, -(width / 2 + 2), 1,
+                         J::array({{{"type", "BoxCollider"}, {"size", Vec(1.5, 2, 1.5)}, {"isTrigger", true}},
+                                   {{"type", "CrosswalkFailedDetector"},
+                                    {"CrosswalkPassDetector", Ref("crossPass" + n)}}}));
         zones.push_back(pedestrian);
         route.push_back({at - 10, 15, J::object()});
         slowStretches.push_back(at);
@@ -473,57 +530,75 @@ void AddHazard(const std::string& kind, const J& rule, const std::vector<Point>&
         J rocks = J::array();
         for (int i = 0; i < 3; ++i) {
             const std::string id = "rock" + n + "_" + std::to_string(i);
-            props.push_back(ObjectBeside(id, "Rock", PlaceAlong(road, at + 4 * i), width / 2 + 6, 8,
-                                         J::array({{{"type", "SphereCollider"}, {"radius", 0.8}},
-                                                   {{"type", "Rigidbody"}, {"mass", 300}, {"isKinematic", true}, {"useGravity", false}}})));
+            props.push_back(ObjectBeside(
+                id, "Rock", PlaceAlong(road, at + 4 * i), width / 2 + 6, 8,
+                J::array(
+                    {{{"type", "SphereCollider"}, {"radius", 0.8}},
+                     {{"type", "Rigidbody"}, {"mass", 300}, {"isKinematic", true}, {"useGravity", false}}})));
             props.back()["tag"] = "Rocks";
             rocks.push_back(Ref(id));
         }
-        zones.push_back(ZoneAt("", "RockFallTrigger", PlaceAlong(road, at - 30), width, 3, {{"type", "RockFallTrigger"}, {"Rocks", rocks}}));
-        zones.push_back(ZoneAt("", "DangersDetector", PlaceAlong(road, at + 6), width - 4, 16, {{"type", "DangersDetector"}}));
+        zones.push_back(ZoneAt("", "RockFallTrigger", PlaceAlong(road, at - 30), width, 3,
+                               {{"type", "RockFallTrigger"}, {"Rocks", rocks}}));
+        zones.push_back(ZoneAt("", "DangersDetector", PlaceAlong(road, at + 6), width - 4, 16,
+                               {{"type", "DangersDetector"}}));
     } else if (kind == "traffic") {
         // A traffic car driving alongside on its own lane, stopping for what comes in front of it.
         J waypoints = J::array();
         J refs = J::array();
         for (int i = 0; i < 2; ++i) {
             const std::string id = "trafficPoint" + n + "_" + std::to_string(i);
-            waypoints.push_back(ObjectBeside(id, "TrafficPoint", PlaceAlong(road, at + i * 150), -width - 4, 0));
+            waypoints.push_back(
+                ObjectBeside(id, "TrafficPoint", PlaceAlong(road, at + i * 150), -width - 4, 0));
             refs.push_back(Ref(id));
         }
         props.push_back({{"name", "TrafficPath"}, {"children", waypoints}});
         J wheels = J::array(), wheelRefs = J::array();
         for (int i = 0; i < 4; ++i) {
             const std::string id = "trafficWheel" + n + "_" + std::to_string(i);
-            wheels.push_back({{"id", id}, {"name", "Wheel"}, {"position", RVec(i % 2 ? 0.8 : -0.8, 0.35, i < 2 ? 1.3 : -1.3)},
+            wheels.push_back({{"id", id},
+                              {"name", "Wheel"},
+                              {"position", RVec(i % 2 ? 0.8 : -0.8, 0.35, i < 2 ? 1.3 : -1.3)},
                               {"components", J::array({{{"type", "RotateWheelsSpeed"}}})}});
             wheelRefs.push_back(Ref(id));
         }
-        wheels.push_back({{"name", "Detector"}, {"position", Vec(0, 0.8, 3.5)},
-                          {"components", J::array({{{"type", "BoxCollider"}, {"size", Vec(2, 1.5, 3)}, {"isTrigger", true}},
-                                                   {{"type", "AiCarDetector"}, {"wheelsObj", wheelRefs}}})}});
-        J car = ObjectBeside("", "TrafficCar", place, -width - 4, 0,
-                             J::array({{{"type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}},
-                                       {{"type", "BoxCollider"}, {"center", Vec(0, 0.8, 0)}, {"size", Vec(1.8, 1.4, 4.2)}},
-                                       {{"type", "WaypointFollower"}, {"waypoints", refs}, {"movementSpeed", 8}, {"loops", true}}}),
-                             wheels);
+        wheels.push_back({{"name", "Detector"},
+                          {"position", Vec(0, 0.8, 3.5)},
+                          {"components",
+                           J::array({{{"type", "BoxCollider"}, {"size", Vec(2, 1.5, 3)}, {"isTrigger", true}},
+                                     {{"type", "AiCarDetector"}, {"wheelsObj", wheelRefs}}})}});
+        J car = ObjectBeside(
+            "", "TrafficCar", place, -width - 4, 0,
+            J::array(
+                {{{"type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}},
+                 {{"type", "BoxCollider"}, {"center", Vec(0, 0.8, 0)}, {"size", Vec(1.8, 1.4, 4.2)}},
+                 {{"type", "WaypointFollower"}, {"waypoints", refs}, {"movementSpeed", 8}, {"loops", true}}}),
+            wheels);
         car["tag"] = "Car";
         props.push_back(car);
     } else if (kind == "arrows") {
         J arrows = J::array();
         for (int i = 0; i < 3; ++i)
-            arrows.push_back({{"name", "Arrow"}, {"tag", "Arrows"}, {"position", RVec(0, 0.05, 6.0 * i)},
-                              {"components", J::array({{{"type", "BoxCollider"}, {"size", Vec(1, 0.2, 2)}, {"isTrigger", true}}})}});
+            arrows.push_back(
+                {{"name", "Arrow"},
+                 {"tag", "Arrows"},
+                 {"position", RVec(0, 0.05, 6.0 * i)},
+                 {"components",
+                  J::array({{{"type", "BoxCollider"}, {"size", Vec(1, 0.2, 2)}, {"isTrigger", true}}})}});
         J group = ObjectBeside("arrows" + n, "GuidanceArrows", place, 0, 0, J::array(), arrows);
         group["active"] = false;
         props.push_back(group);
-        zones.push_back(ZoneAt("", "ArrowsDetectEnable", PlaceAlong(road, at - 20), width, 3, {{"type", "ArrowsDetectEnable"}, {"ArrowsParent", Ref("arrows" + n)}}));
-        zones.push_back(ZoneAt("", "FrontArrowsCollider", PlaceAlong(road, at + 20), width, 30, {{"type", "FrontArrowsCollider"}}));
+        zones.push_back(ZoneAt("", "ArrowsDetectEnable", PlaceAlong(road, at - 20), width, 3,
+                               {{"type", "ArrowsDetectEnable"}, {"ArrowsParent", Ref("arrows" + n)}}));
+        zones.push_back(ZoneAt("", "FrontArrowsCollider", PlaceAlong(road, at + 20), width, 30,
+                               {{"type", "FrontArrowsCollider"}}));
     }
 }
 
 // A lesson's scene, "Level" + its number, or a test track's own name.
 std::string SceneName(const J& lesson) {
-    return lesson.contains("scene") ? lesson["scene"].get<std::string>() : "Level" + std::to_string(lesson["number"].get<int>());
+    return lesson.contains("scene") ? lesson["scene"].get<std::string>()
+                                    : "Level" + std::to_string(lesson["number"].get<int>());
 }
 
 // A lesson: a road along a polyline, the car at its start, and a route for the scripted driver.
@@ -660,7 +735,8 @@ void WriteLesson(const J& lesson, const std::string& folder) {
             panel["components"].push_back({{"type", "HideInSeconds"}, {"secondsToHide", 2.0}});
         popups.push_back(panel);
     }
-    J lightsFailed = Panel("lightsFailedPopup", "LightsFailed", "Switch your headlights on", Vec(0.75, 0.12, 0.1), J::array({0.5, 0.7}));
+    J lightsFailed = Panel("lightsFailedPopup", "LightsFailed", "Switch your headlights on",
+                           Vec(0.75, 0.12, 0.1), J::array({0.5, 0.7}));
     lightsFailed["components"].push_back({{"type", "HideInSeconds"}, {"secondsToHide", 3.0}});
     popups.push_back(lightsFailed);
     scene.objects.push_back({{"id", "ruleHub"}, {"name", "RuleHub"}, {"components", J::array({hub})}});
