@@ -384,7 +384,16 @@ void AddHazard(const std::string& kind, const J& rule, const std::vector<Point>&
         route.push_back({at - 30, 30, {{"action", "Press"}, {"button", Ref("lightsButton")}}});
     } else if (kind == "sign") {
         props.push_back(ObjectBeside(
-            "signPopupParent" + n, "SignPopupParent", place, width / 2 + 2, 2, J::array(),
+            "signPopupParent" + n, "SignPopupParent", place, width / 2 + 2, 2,
+            // The sign's popup hides itself 3 s after it shows.
+            J::array({{{"type", "HideObject"}, {"ObjToHide", Ref("signPopup" + n)}},
+                      {{"type", "Animator"},
+                       {"clips",
+                        J::array({{{"name", "Show"},
+                                   {"duration", 3.0},
+                                   {"events", J::array({{{"time", 3.0},
+                                                         {"calls", Calls("signPopupParent" + n, "HideObject",
+                                                                         "HideObjNow")}}})}}})}}}),
             J::array({Box("SignPopup", Vec(0, 0, 0), Vec(1.2, 1.2, 0.1), "StopSign", 0, 0, false)})));
         props.back()["children"][0]["id"] = "signPopup" + n;
         zones.push_back(ZoneAt("", "TriggerSignPopup", PlaceAlong(road, at - 20), width, 3,

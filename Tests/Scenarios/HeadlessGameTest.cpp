@@ -150,7 +150,8 @@ TEST_F(HeadlessGameTest, AutopilotPlaysTheFirstLessonToItsFinish) {
     for (const Case c : {Case{"good", 0}, Case{"reckless", 3}}) {
         fs::remove_all(dir_);
         fs::create_directories(dir_);
-        const RunResult run = Game(std::string("--headless --seconds 60 --autopilot ") + c.style + " " + DataDir());
+        const RunResult run =
+            Game(std::string("--headless --seconds 60 --autopilot ") + c.style + " " + DataDir());
         ASSERT_EQ(run.exitCode, 0) << run.output;
         const Json summary = run.Of("summary").at(0);
         EXPECT_EQ(summary["scene"], "Level1");
@@ -161,6 +162,23 @@ TEST_F(HeadlessGameTest, AutopilotPlaysTheFirstLessonToItsFinish) {
         EXPECT_EQ(store["0_LevelFinished"]["value"], 1) << c.style;
         EXPECT_EQ(store["0_LevelStars0"]["value"], 3 - c.failures) << c.style;
         EXPECT_EQ(store["Coins"]["value"], 500 + 500 + 100 + (3 - c.failures) * 300) << c.style;
+    }
+}
+
+// The test track holds every kind of rule: a careful drive breaks none, a reckless one seven
+// (seat belt, indicator, slow-down, lights, stop, red light, crosswalk, ...).
+TEST_F(HeadlessGameTest, TestTrackJudgesEveryRule) {
+    for (const auto& [style, failures] : {std::pair{"good", 0}, std::pair{"reckless", 7}}) {
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        ASSERT_EQ(Game("prefs set currentSelectedCar 15 --type int " + DataDir()).exitCode, 0);
+        const RunResult run = Game(std::string("--headless --scene RuleTrack --seconds 200 --autopilot ") +
+                                   style + " " + DataDir());
+        ASSERT_EQ(run.exitCode, 0);
+        const Json summary = run.Of("summary").at(0);
+        EXPECT_EQ(summary["warningsNbr"], failures) << style;
+        EXPECT_GT(summary["vehicle"]["position"][2].get<double>(), 1270) << style << ": reaches the finish";
+        for (const auto& e : run.Of("log")) EXPECT_NE(e["level"], "error") << style << ": " << e["message"];
     }
 }
 
