@@ -9,7 +9,7 @@ class GameObject;
 // The check zone of an indicator rule, placed before a turn. While the player's car is inside it,
 // every physics step reads the car's indicator state; as soon as the asked-for side blinks, the
 // paired failure zone is switched off and the pass popup shows, again on every step while it holds,
-// so that it stays up until 3 s after the last step that passed.
+// so that it stays up meanwhile.
 // The hazard lights are not a turn signal and never pass.
 class CheckSignal : public Component {
 public:

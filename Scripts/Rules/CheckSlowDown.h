@@ -10,7 +10,7 @@ class VehicleController;
 // The check zone before a danger that asks the driver to slow down. While the player's car is inside
 // it, every physics step reads the car's speed; once the car is below 30 km/h, the paired failure
 // zone is switched off and the slow-down pass popup shows, again on every step while it holds, so
-// that it stays up until 3 s after the last step that passed.
+// that it stays up meanwhile.
 class CheckSlowDown : public Component {
 public:
     // km/h, the speed last read from the car.

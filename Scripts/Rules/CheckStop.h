@@ -10,7 +10,7 @@ class VehicleController;
 // The check zone at a stop sign. While the player's car is inside it, every physics step reads the
 // car's speed; once the car is below 0.5 km/h, the paired failure zone is switched off and the stop
 // pass popup shows, again on every step while the car stands, so that it stays up while the car
-// waits and until 3 s after it drives off.
+// waits.
 class CheckStop : public Component {
 public:
     // km/h, the speed last read from the car.
