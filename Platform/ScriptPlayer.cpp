@@ -42,11 +42,11 @@ ScriptPlayer::ScriptPlayer(const std::filesystem::path& file, Emit emit) : emit_
     for (int line = 1; std::getline(in, text); ++line) {
         if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
         const Action action{line, Json::parse(text, nullptr, false)};
-        if (action.spec.is_discarded() || !action.spec.is_object()) {
+        if (action.fields.is_discarded() || !action.fields.is_object()) {
             Fail(action, "not a JSON object");
             continue;
         }
-        const Json& s = action.spec;
+        const Json& s = action.fields;
         if (!s.contains("at") || !s["at"].is_number()) {
             Fail(action, "\"at\" must be a number of seconds");
             continue;
@@ -64,8 +64,8 @@ ScriptPlayer::ScriptPlayer(const std::filesystem::path& file, Emit emit) : emit_
 void ScriptPlayer::Run(double now, const std::string& activeScene) {
     while (next_ < actions_.size()) {
         const Action& action = actions_[next_];
-        if (now + 1e-9 < action.spec["at"].get<double>()) return;
-        if (action.spec.contains("scene") && action.spec["scene"] != activeScene) return;
+        if (now + 1e-9 < action.fields["at"].get<double>()) return;
+        if (action.fields.contains("scene") && action.fields["scene"] != activeScene) return;
         ++next_;
         Perform(action);
     }
@@ -95,7 +95,7 @@ GameObject* ScriptPlayer::FindObject(const std::string& path) const {
 }
 
 Component* ScriptPlayer::FindComponent(const Action& action, GameObject* object) {
-    const std::string typeName = action.spec["component"].get<std::string>();
+    const std::string typeName = action.fields["component"].get<std::string>();
     const TypeInfo* type = TypeRegistry::Instance().Find(typeName);
     if (!type) {
         Fail(action, "unknown component '" + typeName + "'");
@@ -115,7 +115,7 @@ Component* ScriptPlayer::FindComponent(const Action& action, GameObject* object)
 }
 
 void ScriptPlayer::Perform(const Action& action) {
-    const Json& s = action.spec;
+    const Json& s = action.fields;
     const std::string verb = s["do"];
     GameObject* object = nullptr;
     if (s.contains("object")) {

@@ -36,7 +36,7 @@ public:
 private:
     struct Action {
         int line;
-        Json spec;
+        Json fields;
     };
     void Perform(const Action& action);
     void Fail(const Action& action, const std::string& what);
