@@ -4,4 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
 tools/build.sh
-exec build/bin/roadwise --headless "$@"
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  exec build/bin/roadwise "$@"
+fi
+echo "No display: playing the first lesson headless with the scripted driver (build/bin/roadwise --help)." >&2
+exec build/bin/roadwise --headless --autopilot good --seconds 60 "$@"

@@ -94,14 +94,20 @@ int HeadlessGame::Run() {
         if (options_.script)
             script = std::make_unique<ScriptPlayer>(*options_.script, [this](Json e) { Emit(e); });
 
+        if (hooks_.started) hooks_.started(engine);
         engine.scenes().LoadScene(options_.startScene.value_or(engine.scenes().firstScene()));
         engine.scenes().FrameEnd();
         while (!reachedTarget && Time::unscaledTime() + 1e-9 < options_.seconds) {
+            if (hooks_.beforeFrame && !hooks_.beforeFrame()) break;
             engine.Step(options_.frameSeconds);
             MeasureDistance();
             if (script) script->Run(Time::unscaledTime(), engine.scenes().activeScene());
+            if (hooks_.afterFrame && !hooks_.afterFrame(engine)) break;
         }
-        Emit(Summary(engine));
+        Line summary = Summary(engine);
+        if (hooks_.summary) hooks_.summary(summary);
+        Emit(summary);
+        if (hooks_.stopping) hooks_.stopping(engine);
         PrefsStore::Use(nullptr);
     } catch (const ContentError& e) {
         Emit(Line{{"event", "error"}, {"message", e.what()}});

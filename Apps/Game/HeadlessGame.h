@@ -4,20 +4,37 @@
 #include "Platform/Json.h"
 #include "Platform/Math.h"
 
+#include <functional>
+
 namespace rw {
 
 class Engine;
 
-// Runs the game without a window at a fixed frame length and writes what happens to standard output,
-// one JSON object per line: scene changes, log lines, errors, script prints and a closing summary.
+// Runs the game at a fixed frame length and writes what happens to standard output, one JSON object
+// per line: scene changes, log lines, errors, script prints and a closing summary. Without hooks it
+// runs headless; a window back end hooks itself into the same run (WindowGame).
 class HeadlessGame {
 public:
-    explicit HeadlessGame(GameOptions options) : options_(std::move(options)) {}
+    using Line = nlohmann::ordered_json;
+
+    struct Hooks {
+        // Once the engine is made, before the first scene loads.
+        std::function<void(Engine&)> started;
+        // Before each frame and after it; false ends the run there.
+        std::function<bool()> beforeFrame;
+        std::function<bool(Engine&)> afterFrame;
+        // Adds to the closing summary.
+        std::function<void(Line&)> summary;
+        // Before the engine goes.
+        std::function<void(Engine&)> stopping;
+    };
+
+    explicit HeadlessGame(GameOptions options, Hooks hooks = {})
+        : hooks_(std::move(hooks)), options_(std::move(options)) {}
     // The process exit code: 0, or 2 when a content file cannot be used.
     int Run();
 
 private:
-    using Line = nlohmann::ordered_json;
     // Writes one line: the time first, unless the event places it itself.
     void Emit(const Line& event) const;
     void Emit(const Json& event) const;
@@ -31,6 +48,7 @@ private:
     const void* measuredVehicle_ = nullptr;
     Vector3 lastPosition_;
 
+    Hooks hooks_;
     GameOptions options_;
 };
 

@@ -11,6 +11,8 @@ struct GameOptions {
     bool headless = false;
     float frameSeconds = 1.0f / 60.0f;
     double seconds = 60.0;
+    // Whether --seconds was given (a window otherwise stays open until it is closed).
+    bool secondsGiven = false;
     std::optional<std::string> untilScene;
     // Open this scene instead of the first one (for developers and tests).
     std::optional<std::string> startScene;
@@ -19,6 +21,10 @@ struct GameOptions {
     std::optional<std::filesystem::path> script;
     // "good" or "reckless": the scripted driver takes the wheel in levels with a route.
     std::optional<std::string> autopilot;
+    // With a window: write what it shows after the frame at `screenshotAt` seconds to this PNG file, then
+    // stop.
+    std::optional<std::filesystem::path> screenshot;
+    double screenshotAt = 0;
 };
 
 // The store file from --prefs, else --data-dir, else the environment and the user's data folder.

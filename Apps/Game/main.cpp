@@ -1,8 +1,9 @@
-// The Roadwise game. Without a window back end in this build, every run is headless.
+// The Roadwise game: in a window, or headless with --headless.
 
 #include "Apps/Game/HeadlessGame.h"
 #include "Apps/Game/Options.h"
 #include "Apps/Game/PrefsCommand.h"
+#include "Apps/Game/WindowGame.h"
 #include "Platform/Engine.h"
 #include "Platform/PrefsDatabase.h"
 
@@ -29,13 +30,18 @@ constexpr const char* help = R"(usage: roadwise [options]
        roadwise prefs dump [--prefs FILE | --data-dir DIR]
        roadwise prefs set KEY VALUE --type int|float|string [--prefs FILE | --data-dir DIR]
 
-Plays Roadwise. With --headless the game runs without a window at a fixed frame length and
-prints one JSON object per line: scene changes, log lines, errors, script prints and a summary.
+Plays Roadwise in a window. With --headless the game runs without a window at a fixed frame
+length as fast as it can. Either way it prints one JSON object per line: scene changes, log lines,
+errors, script prints and a summary (with a window, the renderer's draw calls, triangles and
+milliseconds per frame too).
 
 options:
   --headless           run without a window
   --frame-dt SECONDS   length of one frame (default 1/60)
-  --seconds SECONDS    stop after this much frame time (default 60)
+  --seconds SECONDS    stop after this much frame time (default 60 headless; a window stays open
+                       until it is closed)
+  --screenshot FILE    with a window: write what it shows to the PNG file FILE, then stop
+  --at SECONDS         when to take the screenshot (default 0: after the first frame)
   --until-scene NAME   stop once the scene NAME is active
   --scene NAME         open the scene NAME instead of the first scene (for developers)
   --data-dir DIR       folder for everything the game saves (the store is DIR/prefs.db)
@@ -50,7 +56,8 @@ options:
   --content DIR        scenes and templates (default: $ROADWISE_CONTENT, else the built-in folder)
   --help               show this text
 
-exit status: 0 on success, 2 when the command line or a content file cannot be used.
+exit status: 0 on success, 2 when the command line or a content file cannot be used, or when no
+window can be opened (no display).
 )";
 
 int Fail(const std::string& problem) {
@@ -77,7 +84,7 @@ int main(int argc, char** argv) {
         const std::string& a = args[i];
         const bool takesValue = a == "--frame-dt" || a == "--seconds" || a == "--until-scene" ||
                                 a == "--scene" || a == "--data-dir" || a == "--prefs" || a == "--script" ||
-                                a == "--content" || a == "--autopilot";
+                                a == "--content" || a == "--autopilot" || a == "--screenshot" || a == "--at";
         if (takesValue && i + 1 >= args.size()) return Fail(a + " needs a value");
         const std::string value = takesValue ? args[++i] : std::string();
         double number = 0;
@@ -93,6 +100,7 @@ int main(int argc, char** argv) {
         } else if (a == "--seconds") {
             if (!ParseSeconds(value, number)) return Fail("--seconds takes a number of seconds");
             options.seconds = number;
+            options.secondsGiven = true;
         } else if (a == "--until-scene") {
             options.untilScene = value;
         } else if (a == "--scene") {
@@ -106,6 +114,11 @@ int main(int argc, char** argv) {
         } else if (a == "--autopilot") {
             if (value != "good" && value != "reckless") return Fail("--autopilot takes good or reckless");
             options.autopilot = value;
+        } else if (a == "--screenshot") {
+            options.screenshot = value;
+        } else if (a == "--at") {
+            if (!ParseSeconds(value, number)) return Fail("--at takes a number of seconds");
+            options.screenshotAt = number;
         } else if (a == "--content") {
             options.contentDir = value;
         } else {
@@ -113,5 +126,8 @@ int main(int argc, char** argv) {
         }
     }
     options.prefsFile = rw::ChoosePrefsFile(prefs, dataDir);
-    return rw::HeadlessGame(std::move(options)).Run();
+    if (options.headless && options.screenshot)
+        return Fail("--screenshot needs a window (leave out --headless)");
+    if (options.headless) return rw::HeadlessGame(std::move(options)).Run();
+    return rw::WindowGame(std::move(options)).Run();
 }

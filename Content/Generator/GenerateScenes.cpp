@@ -18,6 +18,14 @@ using J = nlohmann::ordered_json;
 constexpr double Pi = 3.14159265358979;
 constexpr int UiLayer = 5;
 
+// A canvas laid out for a landscape phone (1280 x 720) and scaled with the window's width, so that
+// the same controls fit a portrait phone or a large monitor.
+J PhoneCanvas(int sortingOrder) {
+    J canvas{{"type", "Canvas"}, {"referenceResolution", J::array({1280, 720})}};
+    if (sortingOrder != 0) canvas["sortingOrder"] = sortingOrder;
+    return canvas;
+}
+
 struct Point {
     double x, z;
 };
@@ -129,8 +137,8 @@ struct DrivingScene {
              {"layer", UiLayer},
              {"active", false},
              {"components",
-              J::array({{{"type", "Canvas"}},
-                        {{"type", "MobileControls"}, {"BlackCanvasImage", Ref("blackImage")}}})},
+              J::array(
+                  {PhoneCanvas(0), {{"type", "MobileControls"}, {"BlackCanvasImage", Ref("blackImage")}}})},
              {"children",
               J::array(
                   {{{"id", "blackImage"},
@@ -714,11 +722,20 @@ void WriteLesson(const J& lesson, const std::string& folder) {
     for (const auto& at : lesson["checkpoints"]) {
         const std::string id = "checkpoint" + std::to_string(++gateNumber);
         J gate = ZoneAt(id, "Checkpoint" + std::to_string(gateNumber), PlaceAlong(road, at.get<double>()),
-                        width, 3, {{"type", "CheckpointWithHide"}, {"consumeObj", Ref(id + "Ring")}});
+                        width, 3,
+                        {{"type", "CheckpointWithHide"},
+                         {"consumeObj", Ref(id + "Ring")},
+                         {"CheckpointSound", Ref(id + "Sound")}});
         gate["children"] =
             J::array({Box("Ring", RVec(0, 1.5, 0), RVec(width + 2, 3, 0.3), "Checkpoint", 0, 0, false)});
         gate["children"][0]["id"] = id + "Ring";
         gates.push_back(gate);
+        // Its chime, shown (and so played) on the pass; apart from the gate, which hides at once.
+        gates.push_back(
+            {{"id", id + "Sound"},
+             {"name", "Checkpoint" + std::to_string(gateNumber) + "Sound"},
+             {"active", false},
+             {"components", J::array({{{"type", "AudioSource"}, {"clip", "checkpoint"}, {"volume", 0.8}}})}});
         gateRefs.push_back(Ref(id));
     }
     scene.objects.push_back({{"name", "Checkpoints"}, {"children", gates}});
@@ -820,7 +837,7 @@ void WriteLesson(const J& lesson, const std::string& folder) {
          {"children", finishChildren}});
     scene.objects.push_back({{"name", "RulesCanvas"},
                              {"layer", UiLayer},
-                             {"components", J::array({{{"type", "Canvas"}, {"sortingOrder", 10}}})},
+                             {"components", J::array({PhoneCanvas(10)})},
                              {"children", popups}});
 
     scene.Write(folder, SceneName(lesson));

@@ -77,6 +77,7 @@ car = {
          "FrontLeftWheelCollider": {"ref": "flw"}, "FrontRightWheelCollider": {"ref": "frw"},
          "RearLeftWheelCollider": {"ref": "rlw"}, "RearRightWheelCollider": {"ref": "rrw"}},
         {"type": "NetworkSync"},
+        {"type": "AudioSource", "clip": "engine", "volume": 0.6, "loop": True, "playOnAwake": True},
     ],
     "children": [
         {"name": "Body", "position": [0, 0.9, 0], "scale": [1.76, 0.9, 4.3],

@@ -74,7 +74,6 @@ void CheckOperation(PersistentCall& call, bool eventHasValue) {
                        (eventHasValue ? " (the event's own value can stand in for a single argument)" : ""));
 }
 
-
 Json PassedValue(float value) {
     if (std::isfinite(value) && std::trunc(value) == value && std::fabs(value) < 1e15f)
         return static_cast<std::int64_t>(value);

@@ -1,0 +1,119 @@
+#include "Apps/Game/WindowGame.h"
+
+#include "Apps/Game/HeadlessGame.h"
+#include "Platform/Backends/GlRenderer.h"
+#include "Platform/Backends/PngWriter.h"
+#include "Platform/Backends/UiBackend.h"
+#include "Platform/Backends/UiQuad.h"
+#include "Platform/Backends/Window.h"
+#include "Platform/Engine.h"
+#include "Platform/EngineSystem.h"
+#include "Platform/Time.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+
+namespace rw {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Puts the renderer on the engine's frame loop.
+class DrawScene final : public EngineSystem {
+public:
+    explicit DrawScene(GlRenderer& renderer) : renderer_(renderer) {}
+    void FrameEnd() override { renderer_.FrameEnd(); }
+
+private:
+    GlRenderer& renderer_;
+};
+
+} // namespace
+
+int WindowGame::Run() {
+    std::unique_ptr<Window> window;
+    std::unique_ptr<GlRenderer> renderer;
+    std::unique_ptr<UiBackend> ui;
+    try {
+        Window::Settings settings;
+        window = std::make_unique<Window>(settings);
+        renderer = std::make_unique<GlRenderer>(*window);
+        ui = std::make_unique<UiBackend>();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "roadwise: %s; run with --headless to play without a window\n", e.what());
+        return 2;
+    }
+
+    GameOptions options = options_;
+    const bool screenshot = options.screenshot.has_value();
+    const std::filesystem::path screenshotFile = options.screenshot.value_or("");
+    const double screenshotAt = options.screenshotAt;
+    const auto frameLength = std::chrono::duration<double>(options.frameSeconds);
+    if (screenshot)
+        options.seconds = std::max(options.secondsGiven ? options.seconds : 0.0, options.screenshotAt + 1.0);
+    else if (!options.secondsGiven)
+        options.seconds = std::numeric_limits<double>::infinity();
+
+    bool screenshotFailed = false;
+    double workMs = 0;
+    std::int64_t frames = 0;
+    Clock::time_point frameStart;
+    // The user interface's quads for the frame.
+    std::vector<UiQuad> uiQuads;
+    window->onEvent = [&](const WindowEvent& e) {
+        ui->OnEvent(e, window->drawableWidth(), window->drawableHeight());
+    };
+
+    HeadlessGame::Hooks hooks;
+    hooks.started = [&](Engine& engine) { engine.AddSystem<DrawScene>(*renderer); };
+    hooks.beforeFrame = [&] {
+        frameStart = Clock::now();
+        return window->PumpEvents();
+    };
+    hooks.afterFrame = [&](Engine& engine) {
+        ui->Update(engine);
+        uiQuads.clear();
+        ui->Frame(engine, window->drawableWidth(), window->drawableHeight(), uiQuads);
+        renderer->DrawUi(uiQuads);
+        bool goOn = true;
+        if (screenshot && Time::unscaledTime() + 1e-9 >= screenshotAt) {
+            std::string error;
+            if (!WritePng(screenshotFile, renderer->ReadPixels(), &error)) {
+                std::fprintf(stderr, "roadwise: %s\n", error.c_str());
+                screenshotFailed = true;
+            }
+            goOn = false;
+        }
+        window->Present();
+        const auto worked = Clock::now() - frameStart;
+        workMs += std::chrono::duration<double, std::milli>(worked).count();
+        ++frames;
+        // Real time: vsync paces the frames where it works; elsewhere the loop waits out the frame.
+        // A screenshot run does not wait.
+        if (!screenshot && !window->vsync() && worked < frameLength)
+            std::this_thread::sleep_for(frameLength - worked);
+        return goOn;
+    };
+    hooks.summary = [&](HeadlessGame::Line& summary) {
+        const GlRenderer::Stats& stats = renderer->stats();
+        const double frameMs =
+            frames > 0 ? std::round(workMs / static_cast<double>(frames) * 100) / 100 : 0.0;
+        summary["render"] = {
+            {"drawCalls", stats.drawCalls}, {"triangles", stats.triangles}, {"frameMs", frameMs}};
+    };
+
+    const int exitCode = HeadlessGame(std::move(options), std::move(hooks)).Run();
+    window->onEvent = nullptr;
+    ui.reset();
+    renderer.reset();
+    window.reset();
+    if (exitCode == 0 && screenshotFailed) return 2;
+    return exitCode;
+}
+
+} // namespace rw

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Platform/Backends/UiQuad.h"
+
+#include <memory>
+#include <vector>
+
+namespace rw {
+
+class Engine;
+struct WindowEvent;
+
+// The user interface and sound of the windowed game in one place: the canvases as quads for the
+// renderer (texts written with the UI font, sprites drawn by code), touches, taps and dashboard
+// shortcuts from the window's events, and the sources' sounds on the sound card.
+//
+// Made once the window is open; then
+//   window.onEvent = [&](const WindowEvent& e) { ui.OnEvent(e, window.drawableWidth(),
+//   window.drawableHeight()); };
+// and after each engine step
+//   ui.Update(engine);
+//   quads.clear();
+//   ui.Frame(engine, window.drawableWidth(), window.drawableHeight(), quads);
+//   renderer.DrawUi(quads);
+class UiBackend {
+public:
+    UiBackend();
+    ~UiBackend();
+    UiBackend(const UiBackend&) = delete;
+    UiBackend& operator=(const UiBackend&) = delete;
+
+    // The window's pointer and text events (Input already has the touches); sizes in drawable pixels.
+    void OnEvent(const WindowEvent& event, int drawableWidth, int drawableHeight);
+    // After the engine's step: the sources' sounds.
+    void Update(Engine& engine);
+    // Appends the user interface's quads, bottom first.
+    void Frame(Engine& engine, int drawableWidth, int drawableHeight, std::vector<UiQuad>& out);
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+};
+
+} // namespace rw

@@ -1,0 +1,116 @@
+#include "Platform/UI/UiDrawList.h"
+
+#include "Platform/GameObject.h"
+#include "Platform/UI/Button.h"
+#include "Platform/UI/Canvas.h"
+#include "Platform/UI/Image.h"
+#include "Platform/UI/Slider.h"
+#include "Platform/UI/Text.h"
+#include "Platform/UI/Toggle.h"
+
+#include <algorithm>
+
+namespace rw {
+namespace {
+
+// The canvases at the root of a user interface, bottom first.
+std::vector<const Canvas*> RootCanvases() {
+    std::vector<const Canvas*> roots;
+    for (const Canvas* canvas : GameObject::FindObjectsOfType<Canvas>()) {
+        if (!canvas->isActiveAndEnabled()) continue;
+        const Transform* parent = canvas->transform().parent();
+        if (parent && parent->gameObject().GetComponentInParent<Canvas>()) continue;
+        roots.push_back(canvas);
+    }
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return roots;
+}
+
+float CanvasScale(const GameObject& object, Vector2 screenSize) {
+    const Canvas* outermost = nullptr;
+    for (const Transform* t = &object.transform(); t; t = t->parent())
+        if (const Canvas* c = t->gameObject().GetComponent<Canvas>()) outermost = c;
+    return outermost ? outermost->ScaleFactor(screenSize) : 1;
+}
+
+// `touchable`: every graphic that takes touches, drawn or not (an invisible one still catches them).
+void AddGraphics(const GameObject& object, Vector2 screenSize, float scale, bool touchable,
+                 std::vector<UiDrawItem>& out) {
+    if (!object.activeInHierarchy()) return;
+    const Rect rect = UiDrawList::RectOf(object, screenSize);
+    for (const auto& component : object.components()) {
+        const auto* graphic = dynamic_cast<const Graphic*>(component.get());
+        if (!graphic || !graphic->isActiveAndEnabled()) continue;
+        if (touchable ? !graphic->raycastTarget : graphic->color.a <= 0) continue;
+        UiDrawItem item;
+        item.rect = rect;
+        item.color = graphic->color;
+        item.graphic = graphic;
+        if (const auto* image = dynamic_cast<const Image*>(graphic)) {
+            item.kind = UiDrawItem::Kind::Image;
+            item.picture = image->sprite;
+            item.fullWidth = item.rect.width;
+            if (!touchable) item.rect.width *= Mathf::Clamp01(image->fillAmount);
+            if (item.rect.width <= 0 && !touchable) continue;
+        } else if (const auto* raw = dynamic_cast<const RawImage*>(graphic)) {
+            if (raw->texture.empty() && !touchable) continue;
+            item.kind = UiDrawItem::Kind::RawImage;
+            item.picture = raw->texture;
+        } else if (const auto* text = dynamic_cast<const Text*>(graphic)) {
+            if (text->text.empty() && !touchable) continue;
+            item.kind = UiDrawItem::Kind::Text;
+            item.text = text->text;
+            item.fontPixels = static_cast<float>(text->fontSize) * scale;
+            item.alignment = static_cast<int>(text->alignment);
+        } else {
+            continue;
+        }
+        out.push_back(std::move(item));
+    }
+    for (const Transform* child : object.transform().children())
+        AddGraphics(child->gameObject(), screenSize, scale, touchable, out);
+}
+
+} // namespace
+
+Rect UiDrawList::RectOf(const GameObject& object, Vector2 screenSize) {
+    if (const UiRect* rect = object.GetComponent<UiRect>()) return rect->WorldRect(screenSize);
+    const Transform* parent = object.transform().parent();
+    if (!parent || object.GetComponent<Canvas>()) return {0, 0, screenSize.x, screenSize.y};
+    return RectOf(parent->gameObject(), screenSize);
+}
+
+namespace {
+
+std::vector<UiDrawItem> Collect(Vector2 screenSize, bool touchable) {
+    std::vector<UiDrawItem> out;
+    for (const Canvas* canvas : RootCanvases())
+        AddGraphics(canvas->gameObject(), screenSize, CanvasScale(canvas->gameObject(), screenSize),
+                    touchable, out);
+    return out;
+}
+
+} // namespace
+
+std::vector<UiDrawItem> UiDrawList::Build(Vector2 screenSize) {
+    return Collect(screenSize, false);
+}
+
+Selectable* UiDrawList::HitTest(Vector2 screenSize, Vector2 point) {
+    const auto items = Collect(screenSize, true);
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        if (!it->rect.Contains(point)) continue;
+        for (const Transform* t = &it->graphic->transform(); t; t = t->parent()) {
+            const GameObject& object = t->gameObject();
+            Selectable* control = object.GetComponent<Button>();
+            if (!control) control = object.GetComponent<Slider>();
+            if (!control) control = object.GetComponent<Toggle>();
+            if (control) return control->IsInteractable() ? control : nullptr;
+        }
+        return nullptr;
+    }
+    return nullptr;
+}
+
+} // namespace rw

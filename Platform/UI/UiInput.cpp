@@ -1,0 +1,93 @@
+#include "Platform/UI/UiInput.h"
+
+#include "Platform/GameObject.h"
+#include "Platform/UI/Button.h"
+#include "Platform/UI/Slider.h"
+#include "Platform/UI/Toggle.h"
+#include "Platform/UI/UiDrawList.h"
+#include "Platform/Vehicle/VehicleDashboardButton.h"
+
+namespace rw {
+namespace {
+
+// The slider, if it is still there: the scene may have changed while the pointer was down.
+Slider* LiveSlider(const Selectable* control) {
+    if (!control) return nullptr;
+    for (Slider* slider : GameObject::FindObjectsOfType<Slider>())
+        if (slider == control) return slider;
+    return nullptr;
+}
+
+void Drag(Slider& slider, Vector2 p, Vector2 screen) {
+    if (!slider.IsInteractable()) return;
+    const Rect rect = UiDrawList::RectOf(slider.gameObject(), screen);
+    if (rect.width > 0) slider.SetNormalizedValue((p.x - rect.x) / rect.width);
+}
+
+} // namespace
+
+void UiInput::PointerDown(int pointer, Vector2 p, Vector2 screen) {
+    Selectable* control = UiDrawList::HitTest(screen, p);
+    held_[pointer] = control;
+    if (auto* slider = dynamic_cast<Slider*>(control)) Drag(*slider, p, screen);
+}
+
+void UiInput::PointerMove(int pointer, Vector2 p, Vector2 screen) {
+    const auto it = held_.find(pointer);
+    if (it == held_.end()) return;
+    if (Slider* slider = LiveSlider(it->second)) Drag(*slider, p, screen);
+}
+
+void UiInput::PointerUp(int pointer, Vector2 p, Vector2 screen) {
+    const auto it = held_.find(pointer);
+    if (it == held_.end()) return;
+    Selectable* downOn = it->second;
+    held_.erase(it);
+    // Only a control still under the pointer counts (which also means it is still there).
+    if (!downOn || UiDrawList::HitTest(screen, p) != downOn) return;
+    if (auto* button = dynamic_cast<Button*>(downOn))
+        button->Press();
+    else if (auto* toggle = dynamic_cast<Toggle*>(downOn))
+        toggle->Press();
+}
+
+void UiInput::Typed(std::string_view text) {
+    for (char c : text) Shortcut(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+}
+
+bool UiInput::Shortcut(char letter) {
+    DashboardButtonType type;
+    switch (letter) {
+    case 'L':
+        type = DashboardButtonType::Lights;
+        break;
+    case 'Q':
+        type = DashboardButtonType::LeftIndicator;
+        break;
+    case 'E':
+        type = DashboardButtonType::RightIndicator;
+        break;
+    case 'H':
+        type = DashboardButtonType::HazardLights;
+        break;
+    case 'B':
+        type = DashboardButtonType::SeatBelt;
+        break;
+    default:
+        return false;
+    }
+    for (VehicleDashboardButton* dash : GameObject::FindObjectsOfType<VehicleDashboardButton>()) {
+        if (dash->buttonType != type || !dash->isActiveAndEnabled()) continue;
+        // Through the button, so that its scene calls (the game's lesson steps) run as on a tap.
+        if (Button* button = dash->gameObject().GetComponent<Button>()) {
+            if (!button->IsInteractable()) continue;
+            button->Press();
+        } else {
+            dash->OnClicked();
+        }
+        return true;
+    }
+    return false;
+}
+
+} // namespace rw

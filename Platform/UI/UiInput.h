@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Platform/Math.h"
+
+#include <map>
+#include <string_view>
+
+namespace rw {
+
+class Selectable;
+
+// Works the user interface's controls from the window's pointers (the mouse is pointer 0, each
+// finger of a touch screen a pointer of its own) and typed keys. Input gets the touches from the
+// window itself; this only decides what they do to the controls:
+//  - a Button or Toggle is pressed when a pointer lifts inside the control it went down on;
+//  - a Slider follows the pointer that went down on it while it is held;
+//  - on a desktop keyboard L works the lights, Q and E the left and right indicators, H the hazard
+//    lights and B the seat belt, as a tap on their dashboard button would (only while that button
+//    is on screen).
+// Positions are in window pixels from the lower left; `screen` is the size the UI is laid out in.
+class UiInput {
+public:
+    void PointerDown(int pointer, Vector2 p, Vector2 screen);
+    void PointerMove(int pointer, Vector2 p, Vector2 screen);
+    void PointerUp(int pointer, Vector2 p, Vector2 screen);
+    // Typed text: each shortcut letter in it (either case) works its button.
+    void Typed(std::string_view text);
+
+    // One shortcut by letter; false if the letter is none or no such button is on screen.
+    static bool Shortcut(char letter);
+
+private:
+    // What each pointer went down on (nullptr: nothing that works).
+    std::map<int, Selectable*> held_;
+};
+
+} // namespace rw

@@ -1,0 +1,96 @@
+#include "Platform/UI/UiInput.h"
+#include "Platform/UI/Button.h"
+#include "Platform/UI/Canvas.h"
+#include "Platform/UI/Image.h"
+#include "Platform/UI/Slider.h"
+#include "Platform/UI/UiRect.h"
+#include "Platform/Vehicle/VehicleDashboardButton.h"
+#include "Tests/Platform/StateWorld.h"
+
+#include <gtest/gtest.h>
+
+namespace rw {
+namespace {
+
+using test::StateWorld;
+
+// A control with a picture, 100 x 100 pixels from (x, 0), on `canvas`.
+template <class Control> Control& Place(GameObject& canvas, const char* name, float x) {
+    GameObject& object = GameObject::Create(name, &canvas.transform());
+    auto& rect = object.AddComponent<UiRect>();
+    rect.anchorMin = rect.anchorMax = rect.pivot = {0, 0};
+    rect.anchoredPosition = {x, 0};
+    object.AddComponent<Image>();
+    return object.AddComponent<Control>();
+}
+
+TEST(UiInput, PressesWhatATapLiftsOnAndDragsSliders) {
+    StateWorld world;
+    GameObject& canvas = GameObject::Create("Canvas");
+    canvas.AddComponent<Canvas>();
+    auto& button = Place<Button>(canvas, "Next", 0);
+    auto& slider = Place<Slider>(canvas, "Volume", 200);
+    int presses = 0;
+    button.onClick.AddListener([&] { ++presses; });
+    const Vector2 screen{800, 600};
+    UiInput input;
+
+    // Down and up inside; down inside and up outside; down outside and up inside.
+    const std::tuple<Vector2, Vector2, int> taps[] = {
+        {{50, 50}, {60, 40}, 1},
+        {{50, 50}, {150, 50}, 0},
+        {{150, 50}, {50, 50}, 0},
+    };
+    for (const auto& [down, up, pressed] : taps) {
+        SCOPED_TRACE(up.x);
+        presses = 0;
+        input.PointerDown(0, down, screen);
+        input.PointerUp(0, up, screen);
+        EXPECT_EQ(presses, pressed);
+    }
+
+    // Two fingers at once: each works what it went down on.
+    input.PointerDown(1, {225, 50}, screen);
+    EXPECT_FLOAT_EQ(slider.value(), 0.25f);
+    input.PointerDown(2, {10, 10}, screen);
+    input.PointerMove(1, {275, 80}, screen);
+    EXPECT_FLOAT_EQ(slider.value(), 0.75f);
+    input.PointerMove(1, {900, 80}, screen); // past its end
+    EXPECT_FLOAT_EQ(slider.value(), 1);
+    input.PointerUp(2, {10, 10}, screen);
+    input.PointerUp(1, {900, 80}, screen);
+    EXPECT_EQ(presses, 1);
+    input.PointerMove(1, {210, 80}, screen); // no longer held
+    EXPECT_FLOAT_EQ(slider.value(), 1);
+}
+
+TEST(UiInput, ShortcutKeysPressTheDashboardButtons) {
+    StateWorld world;
+    GameObject& canvas = GameObject::Create("Canvas");
+    canvas.AddComponent<Canvas>();
+    std::vector<std::string> pressed;
+    const std::pair<const char*, DashboardButtonType> buttons[] = {
+        {"Lights", DashboardButtonType::Lights},        {"Left", DashboardButtonType::LeftIndicator},
+        {"Right", DashboardButtonType::RightIndicator}, {"Hazard", DashboardButtonType::HazardLights},
+        {"Belt", DashboardButtonType::SeatBelt},
+    };
+    float x = 0;
+    for (const auto& [name, type] : buttons) {
+        auto& button = Place<Button>(canvas, name, x += 100);
+        button.gameObject().AddComponent<VehicleDashboardButton>().buttonType = type;
+        button.onClick.AddListener([&pressed, name = std::string(name)] { pressed.push_back(name); });
+    }
+
+    UiInput input;
+    input.Typed("lqEhbx");
+    EXPECT_EQ(pressed, (std::vector<std::string>{"Lights", "Left", "Right", "Hazard", "Belt"}));
+
+    // Hidden dashboards take no shortcuts.
+    canvas.SetActive(false);
+    EXPECT_FALSE(UiInput::Shortcut('L'));
+    EXPECT_FALSE(UiInput::Shortcut('Z'));
+    EXPECT_EQ(pressed.size(), 5u);
+}
+
+} // namespace
+} // namespace rw
