@@ -48,6 +48,7 @@ std::optional<Key> GameKey(SDL_Scancode code, SDL_Keycode sym) {
 struct Window::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
+    SDL_Sensor* accelerometer = nullptr; // a phone's or tablet's tilt sensor, when there is one
 };
 
 Window::Window(const Settings& settings) : impl_(std::make_unique<Impl>()) {
@@ -68,6 +69,10 @@ Window::Window(const Settings& settings) : impl_(std::make_unique<Impl>()) {
         SDL_Quit();
         throw std::runtime_error("no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)");
     }
+
+    if (SDL_InitSubSystem(SDL_INIT_SENSOR) == 0)
+        for (int i = 0; i < SDL_NumSensors() && !impl_->accelerometer; ++i)
+            if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) impl_->accelerometer = SDL_SensorOpen(i);
 
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                          (settings.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
@@ -105,6 +110,7 @@ Window::Window(const Settings& settings) : impl_(std::make_unique<Impl>()) {
 }
 
 Window::~Window() {
+    if (impl_->accelerometer) SDL_SensorClose(impl_->accelerometer);
     if (impl_->context) SDL_GL_DeleteContext(impl_->context);
     if (impl_->window) SDL_DestroyWindow(impl_->window);
     SDL_Quit();
@@ -245,6 +251,13 @@ bool Window::PumpEvents() {
     auto held = [](Key a, Key b) { return Input::GetKey(a) || Input::GetKey(b) ? 1.0f : 0.0f; };
     Input::SetAxis("Horizontal", held(Key::RightArrow, Key::D) - held(Key::LeftArrow, Key::A));
     Input::SetAxis("Vertical", held(Key::UpArrow, Key::W) - held(Key::DownArrow, Key::S));
+    // Tilt: the sensor in g where there is one; on a desktop the steering keys tip a flat phone.
+    float g[3];
+    if (impl_->accelerometer && SDL_SensorGetData(impl_->accelerometer, g, 3) == 0)
+        Input::SetAcceleration(
+            {g[0] / SDL_STANDARD_GRAVITY, g[1] / SDL_STANDARD_GRAVITY, g[2] / SDL_STANDARD_GRAVITY});
+    else
+        Input::SetAcceleration({0.5f * Input::GetAxis("Horizontal"), 0, -1});
     return open;
 }
 
