@@ -109,6 +109,27 @@ J DashboardButton(const std::string& id, const std::string& kind, const std::str
     return {{"id", id}, {"name", kind + "Button"}, {"layer", UiLayer}, {"components", components}};
 }
 
+// An on-screen driving control that works while held: a pedal or a steering arrow.
+J HoldControl(const std::string& name, const std::string& sprite, double x, double y,
+              const std::string& action) {
+    auto call = [&](const std::string& op) {
+        return J::array({{{"target", Ref("kartCanvas")},
+                          {"component", "MobileControls"},
+                          {"op", op + action},
+                          {"args", J::array()}}});
+    };
+    return {
+        {"name", name},
+        {"layer", UiLayer},
+        {"components",
+         J::array({{{"type", "UiRect"},
+                    {"anchorMin", J::array({x, y})},
+                    {"anchorMax", J::array({x, y})},
+                    {"sizeDelta", J::array({150, 150})}},
+                   {{"type", "Image"}, {"sprite", sprite}, {"color", J::array({1, 1, 1, 0.85})}},
+                   {{"type", "HoldButton"}, {"onPress", call("Press")}, {"onRelease", call("Release")}}})}};
+}
+
 // The objects every driving scene has: sun, ground, fog, the driving camera and controls, the spawner.
 struct DrivingScene {
     J objects = J::array();
@@ -155,7 +176,11 @@ struct DrivingScene {
                    DashboardButton("hazardButton", "HazardLights", "ui/hazard", 0.5, 0.9),
                    DashboardButton("rightIndicatorButton", "RightIndicator", "ui/indicator_right", 0.62, 0.9),
                    DashboardButton("driftButton", "Drift", "ui/drift", 0.94, 0.5),
-                   DashboardButton("sportButton", "Sport", "ui/sport", 0.94, 0.62)})}});
+                   DashboardButton("sportButton", "Sport", "ui/sport", 0.94, 0.62),
+                   HoldControl("SteerLeft", "ui/indicator_left", 0.08, 0.14, "Left"),
+                   HoldControl("SteerRight", "ui/indicator_right", 0.22, 0.14, "Right"),
+                   HoldControl("Brake", "ui/pedal_brake", 0.78, 0.14, "Brake"),
+                   HoldControl("Gas", "ui/pedal_gas", 0.92, 0.14, "Gas")})}});
         objects.push_back({{"id", "spawnPoint"},
                            {"name", "SpawnPoint"},
                            {"position", spawnPosition},

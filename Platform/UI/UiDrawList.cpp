@@ -3,6 +3,7 @@
 #include "Platform/GameObject.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Canvas.h"
+#include "Platform/UI/HoldButton.h"
 #include "Platform/UI/Image.h"
 #include "Platform/UI/Slider.h"
 #include "Platform/UI/Text.h"
@@ -106,6 +107,7 @@ Selectable* UiDrawList::HitTest(Vector2 screenSize, Vector2 point) {
             Selectable* control = object.GetComponent<Button>();
             if (!control) control = object.GetComponent<Slider>();
             if (!control) control = object.GetComponent<Toggle>();
+            if (!control) control = object.GetComponent<HoldButton>();
             if (control) return control->IsInteractable() ? control : nullptr;
         }
         return nullptr;

@@ -2,6 +2,7 @@
 
 #include "Platform/GameObject.h"
 #include "Platform/UI/Button.h"
+#include "Platform/UI/HoldButton.h"
 #include "Platform/UI/Slider.h"
 #include "Platform/UI/Toggle.h"
 #include "Platform/UI/UiDrawList.h"
@@ -10,11 +11,11 @@
 namespace rw {
 namespace {
 
-// The slider, if it is still there: the scene may have changed while the pointer was down.
-Slider* LiveSlider(const Selectable* control) {
+// The control, if it is still there: the scene may have changed while the pointer was down.
+template <class T> T* Live(const Selectable* control) {
     if (!control) return nullptr;
-    for (Slider* slider : GameObject::FindObjectsOfType<Slider>())
-        if (slider == control) return slider;
+    for (T* live : GameObject::FindObjectsOfType<T>(true))
+        if (live == control) return live;
     return nullptr;
 }
 
@@ -30,12 +31,13 @@ void UiInput::PointerDown(int pointer, Vector2 p, Vector2 screen) {
     Selectable* control = UiDrawList::HitTest(screen, p);
     held_[pointer] = control;
     if (auto* slider = dynamic_cast<Slider*>(control)) Drag(*slider, p, screen);
+    if (auto* hold = dynamic_cast<HoldButton*>(control)) hold->PointerDown();
 }
 
 void UiInput::PointerMove(int pointer, Vector2 p, Vector2 screen) {
     const auto it = held_.find(pointer);
     if (it == held_.end()) return;
-    if (Slider* slider = LiveSlider(it->second)) Drag(*slider, p, screen);
+    if (Slider* slider = Live<Slider>(it->second)) Drag(*slider, p, screen);
 }
 
 void UiInput::PointerUp(int pointer, Vector2 p, Vector2 screen) {
@@ -43,6 +45,11 @@ void UiInput::PointerUp(int pointer, Vector2 p, Vector2 screen) {
     if (it == held_.end()) return;
     Selectable* downOn = it->second;
     held_.erase(it);
+    // A held control lets go wherever the pointer lifts.
+    if (HoldButton* hold = Live<HoldButton>(downOn)) {
+        hold->PointerUp();
+        return;
+    }
     // Only a control still under the pointer counts (which also means it is still there).
     if (!downOn || UiDrawList::HitTest(screen, p) != downOn) return;
     if (auto* button = dynamic_cast<Button*>(downOn))

@@ -1,6 +1,7 @@
 #include "Platform/UI/UiInput.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Canvas.h"
+#include "Platform/UI/HoldButton.h"
 #include "Platform/UI/Image.h"
 #include "Platform/UI/Slider.h"
 #include "Platform/UI/UiRect.h"
@@ -94,3 +95,35 @@ TEST(UiInput, ShortcutKeysPressTheDashboardButtons) {
 
 } // namespace
 } // namespace rw
+
+namespace {
+
+// A pedal works from the finger going down on it until that finger lifts, wherever it lifts.
+TEST(HoldButtonTest, WorksWhileHeldAndLetsGoWhereverThePointerLifts) {
+    rw::test::StateWorld world;
+    rw::GameObject& canvas = rw::GameObject::Create("Canvas");
+    canvas.AddComponent<rw::Canvas>();
+    rw::GameObject& pedal = rw::GameObject::Create("Gas", &canvas.transform());
+    auto& rect = pedal.AddComponent<rw::UiRect>();
+    rect.anchorMin = rect.anchorMax = {0.9f, 0.1f};
+    rect.sizeDelta = {100, 100};
+    pedal.AddComponent<rw::Image>();
+    auto& hold = pedal.AddComponent<rw::HoldButton>();
+    int presses = 0, releases = 0;
+    hold.onPress.AddListener([&] { ++presses; });
+    hold.onRelease.AddListener([&] { ++releases; });
+    rw::UiInput input;
+    const rw::Vector2 screen{1000, 500};
+    input.PointerDown(1, {900, 50}, screen);
+    EXPECT_TRUE(hold.held());
+    input.PointerMove(1, {500, 300}, screen);
+    EXPECT_TRUE(hold.held()); // sliding off keeps the pedal down until the finger lifts
+    input.PointerUp(1, {500, 300}, screen);
+    EXPECT_FALSE(hold.held());
+    input.PointerDown(2, {100, 400}, screen); // elsewhere
+    input.PointerUp(2, {900, 50}, screen);
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(releases, 1);
+}
+
+} // namespace
