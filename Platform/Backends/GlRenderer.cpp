@@ -4,6 +4,7 @@
 #include "Platform/Backends/RenderMath.h"
 #include "Platform/Backends/Window.h"
 #include "Platform/GameObject.h"
+#include "Platform/Physics/HeightFog.h"
 #include "Platform/Rendering/Camera.h"
 #include "Platform/Rendering/Light.h"
 #include "Platform/Rendering/MeshFilter.h"
@@ -16,6 +17,7 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <stdexcept>
@@ -36,7 +38,11 @@ layout(location = 3) in vec4 aModel1;
 layout(location = 4) in vec4 aModel2;
 layout(location = 5) in vec4 aModel3;
 uniform mat4 uViewProjection;
+uniform mat4 uShadowMatrix;
 out vec3 vWorld;
+out vec4 vShadow;
+out vec3 vSurface;
+out vec3 vLocalNormal;
 out vec3 vNormal;
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
@@ -45,6 +51,10 @@ void main() {
     // The cofactors: the inverse transpose up to its scale, safe for flattened objects.
     mat3 normalMatrix = mat3(cross(y, z), cross(z, x), cross(x, y));
     vWorld = world.xyz;
+    vShadow = uShadowMatrix * world;
+    // The object's own axes in metres, for textures that keep their size however it is scaled.
+    vSurface = aPosition * vec3(length(x), length(y), length(z));
+    vLocalNormal = aNormal;
     vNormal = normalMatrix * aNormal * sign(dot(x, cross(y, z)) + 1e-12);
     gl_Position = uViewProjection * world;
 }
@@ -53,7 +63,20 @@ void main() {
 const char* const SceneFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
+in vec4 vShadow;
+in vec3 vSurface;
+in vec3 vLocalNormal;
 uniform vec4 uColor;
+uniform int uTextured;
+uniform sampler2D uMainTexture;
+uniform float uTextureSize;
+uniform int uShadows;
+uniform highp sampler2DShadow uShadowMap;
+uniform float uShadowTexel;
+uniform int uHeightFog;
+uniform float uHeightFogDensity;
+uniform float uHeightFogBase;
+uniform float uHeightFogFalloff;
 uniform vec3 uEmission;
 uniform float uGlossiness;
 uniform float uMetallic;
@@ -80,14 +103,34 @@ vec3 Shade(vec3 albedo, vec3 n, vec3 v, vec3 l, vec3 radiance) {
     return radiance * (albedo * (1.0 - uMetallic * 0.8) * diffuse + specularColor * specular * diffuse);
 }
 
+// The share of sunlight reaching this point: 3 by 3 filtered taps of the sun's depth map.
+float Sunlight(vec3 n) {
+    if (uShadows == 0) return 1.0;
+    vec3 c = vShadow.xyz / vShadow.w;
+    if (any(lessThan(c, vec3(0.0))) || any(greaterThan(c, vec3(1.0)))) return 1.0;
+    float bias = 0.0008 + 0.0025 * (1.0 - abs(dot(n, uToSun)));
+    float lit = 0.0;
+    for (int y = -1; y <= 1; ++y)
+        for (int x = -1; x <= 1; ++x)
+            lit += texture(uShadowMap, vec3(c.xy + vec2(float(x), float(y)) * uShadowTexel, c.z - bias));
+    return lit / 9.0;
+}
+
 void main() {
     vec3 n = normalize(vNormal);
     vec3 v = normalize(uCameraPosition - vWorld);
     if (dot(n, v) < 0.0) n = -n;
     vec3 albedo = uColor.rgb;
+    if (uTextured != 0) {
+        // Projected along the object's own axis the face looks down; the object's centre in a
+        // tile's middle. The textures are centred on mid grey: twice them tints the colour.
+        vec3 a = abs(vLocalNormal);
+        vec2 uv = a.y >= a.x && a.y >= a.z ? vSurface.xz : (a.x >= a.z ? vSurface.zy : vSurface.xy);
+        albedo *= 2.0 * texture(uMainTexture, uv / uTextureSize + 0.5).rgb;
+    }
     vec3 hemisphere = uAmbient * (1.15 + 0.35 * n.y);
     vec3 color = albedo * hemisphere + uEmission;
-    color += Shade(albedo, n, v, uToSun, uSunColor);
+    color += Shade(albedo, n, v, uToSun, uSunColor) * Sunlight(n);
     for (int i = 0; i < uLightCount; ++i) {
         vec3 toLight = uLightPosition[i].xyz - vWorld;
         float range = uLightPosition[i].w;
@@ -106,9 +149,130 @@ void main() {
         float f = exp(-uFogDensity * length(uCameraPosition - vWorld));
         color = mix(uFogColor, color, clamp(f, 0.0, 1.0));
     }
+    if (uHeightFog != 0) {
+        // Density k * exp(-a * (h - base)) integrated along the ray from the eye.
+        vec3 ray = vWorld - uCameraPosition;
+        float distance = length(ray);
+        float a = uHeightFogFalloff;
+        float h0 = uCameraPosition.y - uHeightFogBase;
+        float dy = ray.y;
+        float amount = uHeightFogDensity * exp(-a * max(h0, -20.0)) * distance;
+        if (abs(dy) > 1e-3) amount *= (1.0 - exp(-a * dy)) / (a * dy);
+        float f = exp(-max(amount, 0.0));
+        color = mix(uFogColor, color, clamp(f, 0.0, 1.0));
+    }
     fragColor = vec4(color, uColor.a);
 }
 )";
+
+const char* const DepthVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec4 aModel0;
+layout(location = 3) in vec4 aModel1;
+layout(location = 4) in vec4 aModel2;
+layout(location = 5) in vec4 aModel3;
+uniform mat4 uViewProjection;
+void main() {
+    gl_Position = uViewProjection * mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const DepthFragment = R"(
+void main() {}
+)";
+
+constexpr int ShadowSize = 2048;
+constexpr int TextureSize = 256;
+// The metres one tile of a material's texture covers.
+constexpr float TextureMetres = 8.0f;
+
+float Hash(int x, int y, int seed) {
+    std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u +
+                      static_cast<std::uint32_t>(y) * 668265263u +
+                      static_cast<std::uint32_t>(seed) * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return static_cast<float>((h ^ (h >> 16)) & 0xffffu) / 65535.0f;
+}
+
+// Smooth noise that tiles every `period` cells.
+float Noise(float x, float y, int period, int seed) {
+    const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+    const float fx = x - static_cast<float>(x0), fy = y - static_cast<float>(y0);
+    const float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+    auto at = [&](int i, int j) {
+        return Hash(((i % period) + period) % period, ((j % period) + period) % period, seed);
+    };
+    const float top = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * sx;
+    const float bottom = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * sx;
+    return top + (bottom - top) * sy;
+}
+
+// A tiling picture for a texture name, centred on mid grey: asphalt with a dashed centre line and
+// edge lines for roads, grass, else a checker.
+std::vector<std::uint8_t> ProceduralTexture(const std::string& name) {
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const int kind = lower.find("road") != std::string::npos    ? 0
+                     : lower.find("grass") != std::string::npos ? 1
+                                                                : 2;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(TextureSize) * TextureSize * 4);
+    const float metre = static_cast<float>(TextureSize) / TextureMetres;
+    for (int y = 0; y < TextureSize; ++y) {
+        for (int x = 0; x < TextureSize; ++x) {
+            float r = 0.5f, gr = 0.5f, b = 0.5f;
+            const float u = static_cast<float>(x) + 0.5f, v = static_cast<float>(y) + 0.5f;
+            if (kind == 0) {
+                const float grain = 0.75f * Hash(x, y, 1) + 0.25f * Noise(u / 8, v / 8, TextureSize / 8, 2);
+                r = gr = b = 0.42f + 0.16f * grain;
+                const float across = std::abs(u - TextureSize * 0.5f);
+                const bool centre = across < 0.07f * metre && std::fmod(v, 3.0f * metre) < 1.5f * metre;
+                const bool edge = std::abs(across - 3.6f * metre) < 0.07f * metre;
+                if (centre || edge) r = gr = b = 0.95f;
+            } else if (kind == 1) {
+                const float patches = Noise(u / 32, v / 32, TextureSize / 32, 3);
+                const float blades = Hash(x, y, 4);
+                const float shade = 0.38f + 0.18f * patches + 0.14f * blades;
+                r = shade * 0.95f, gr = shade, b = shade * 0.9f;
+            } else {
+                const bool odd = ((x / (TextureSize / 8)) + (y / (TextureSize / 8))) % 2 != 0;
+                r = gr = b = odd ? 0.42f : 0.58f;
+            }
+            std::uint8_t* out = pixels.data() + (static_cast<std::size_t>(y) * TextureSize + x) * 4;
+            out[0] = static_cast<std::uint8_t>(std::clamp(r, 0.0f, 1.0f) * 255);
+            out[1] = static_cast<std::uint8_t>(std::clamp(gr, 0.0f, 1.0f) * 255);
+            out[2] = static_cast<std::uint8_t>(std::clamp(b, 0.0f, 1.0f) * 255);
+            out[3] = 255;
+        }
+    }
+    return pixels;
+}
+// Half the side of the square around the camera's target that casts and takes shadows, in metres.
+constexpr float ShadowReach = 30.0f;
+
+// The sun's view of a box around `center`, looking along -toSun, to clip space.
+Matrix4 SunViewProjection(Vector3 center, Vector3 toSun) {
+    const Vector3 f = (toSun * -1.0f).normalized();
+    const Vector3 helper = std::abs(f.y) > 0.99f ? Vector3{1, 0, 0} : Vector3{0, 1, 0};
+    const Vector3 r = Vector3::Cross(f, helper).normalized();
+    const Vector3 u = Vector3::Cross(r, f);
+    const Vector3 eye = center + toSun * 100.0f;
+    Matrix4 view;
+    const Vector3 rows[3] = {r, u, f * -1.0f};
+    for (int i = 0; i < 3; ++i) {
+        view.at(i, 0) = rows[i].x;
+        view.at(i, 1) = rows[i].y;
+        view.at(i, 2) = rows[i].z;
+        view.at(i, 3) = -Vector3::Dot(rows[i], eye);
+    }
+    const float nearPlane = 1.0f, farPlane = 250.0f;
+    Matrix4 ortho;
+    ortho.at(0, 0) = 1.0f / ShadowReach;
+    ortho.at(1, 1) = 1.0f / ShadowReach;
+    ortho.at(2, 2) = -2.0f / (farPlane - nearPlane);
+    ortho.at(2, 3) = -(farPlane + nearPlane) / (farPlane - nearPlane);
+    return ortho * view;
+}
 
 const char* const SkyVertex = R"(
 out vec2 vNdc;
@@ -278,7 +442,27 @@ Camera* ViewingCamera() {
 
 struct GlRenderer::Impl {
     bool gles = false;
-    GLuint sceneProgram = 0, skyProgram = 0, uiProgram = 0;
+    GLuint sceneProgram = 0, skyProgram = 0, uiProgram = 0, depthProgram = 0;
+    GLuint shadowFbo = 0, shadowMap = 0;
+    // The procedural textures by name, made the first time one is asked for.
+    std::map<std::string, GLuint> textures;
+
+    GLuint TextureNamed(const std::string& name) {
+        auto [it, added] = textures.try_emplace(name, 0);
+        if (!added) return it->second;
+        const std::vector<std::uint8_t> pixels = ProceduralTexture(name);
+        glGenTextures(1, &it->second);
+        glBindTexture(GL_TEXTURE_2D, it->second);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, TextureSize, TextureSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     pixels.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        return it->second;
+    }
     GLuint emptyVao = 0;
     GpuMesh meshes[std::size(MeshNames)];
     GLuint instances = 0;
@@ -310,6 +494,7 @@ GlRenderer::GlRenderer(Window& window) : impl_(std::make_unique<Impl>()), window
     g.sceneProgram = Link(g.gles, SceneVertex, SceneFragment);
     g.skyProgram = Link(g.gles, SkyVertex, SkyFragment);
     g.uiProgram = Link(g.gles, UiVertex, UiFragment);
+    g.depthProgram = Link(g.gles, DepthVertex, DepthFragment);
     glGetIntegerv(GL_MAX_SAMPLES, &g.maxSamples);
     glGenVertexArrays(1, &g.emptyVao);
     glGenBuffers(1, &g.instances);
@@ -381,6 +566,10 @@ GlRenderer::~GlRenderer() {
     glDeleteProgram(g.sceneProgram);
     glDeleteProgram(g.skyProgram);
     glDeleteProgram(g.uiProgram);
+    glDeleteProgram(g.depthProgram);
+    for (const auto& [name, texture] : g.textures) glDeleteTextures(1, &texture);
+    if (g.shadowFbo) glDeleteFramebuffers(1, &g.shadowFbo);
+    if (g.shadowMap) glDeleteTextures(1, &g.shadowMap);
 }
 
 void GlRenderer::FrameEnd() {
@@ -512,9 +701,98 @@ void GlRenderer::FrameEnd() {
         for (const Impl::Batch* batch : order)
             all.insert(all.end(), batch->models.begin(), batch->models.end());
 
+        glBindBuffer(GL_ARRAY_BUFFER, g.instances);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(Matrix4)), all.data(),
+                     GL_STREAM_DRAW);
+
+        // The sun's depth map over the area around where the camera looks, opaque objects casting.
+        const bool shadows = sun && QualitySettings::shadows();
+        Matrix4 shadowMatrix;
+        if (shadows) {
+            if (!g.shadowMap) {
+                glGenTextures(1, &g.shadowMap);
+                glBindTexture(GL_TEXTURE_2D, g.shadowMap);
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, ShadowSize, ShadowSize, 0,
+                             GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+                glGenFramebuffers(1, &g.shadowFbo);
+                glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
+                glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, g.shadowMap, 0);
+                const GLenum none = GL_NONE;
+                glDrawBuffers(1, &none);
+                glReadBuffer(GL_NONE);
+            }
+            const Vector3 forward = camera->transform().forward().normalized();
+            const Vector3 target = eye + forward * (ShadowReach * 0.6f);
+            // Snapped to the map's texels so that shadow edges stay put as the camera moves.
+            const Matrix4 sunView = SunViewProjection(target, toSun);
+            Vector3 snapped = sunView.MultiplyPoint(target);
+            const float ndcTexel = 2.0f / ShadowSize;
+            snapped = {std::round(snapped.x / ndcTexel) * ndcTexel - snapped.x,
+                       std::round(snapped.y / ndcTexel) * ndcTexel - snapped.y, 0};
+            Matrix4 nudge;
+            nudge.at(0, 3) = snapped.x;
+            nudge.at(1, 3) = snapped.y;
+            const Matrix4 lightViewProjection = nudge * sunView;
+            Matrix4 bias;
+            for (int i = 0; i < 3; ++i) {
+                bias.at(i, i) = 0.5f;
+                bias.at(i, 3) = 0.5f;
+            }
+            shadowMatrix = bias * lightViewProjection;
+
+            glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
+            glViewport(0, 0, ShadowSize, ShadowSize);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            glUseProgram(g.depthProgram);
+            Uniform(g.depthProgram, "uViewProjection", lightViewProjection);
+            std::size_t start = 0;
+            for (const Impl::Batch* batch : order) {
+                const auto count = static_cast<GLsizei>(batch->models.size());
+                if (!batch->transparent) {
+                    const GpuMesh& mesh = g.meshes[batch->mesh];
+                    glBindVertexArray(mesh.vao);
+                    for (GLuint k = 0; k < 4; ++k)
+                        glVertexAttribPointer(
+                            2 + k, 4, GL_FLOAT, GL_FALSE, sizeof(Matrix4),
+                            reinterpret_cast<const void*>(start * sizeof(Matrix4) + k * 4 * sizeof(float)));
+                    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, count);
+                    ++stats_.drawCalls;
+                    stats_.triangles += static_cast<std::int64_t>(mesh.indexCount / 3) * count;
+                }
+                start += batch->models.size();
+            }
+            glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? g.scene.fbo : 0);
+            glViewport(0, 0, width, height);
+        }
+
+        // Fog thickening towards the ground, when the scene has it for this camera.
+        const HeightFog* heightFog = nullptr;
+        if (GameObject* holder = GameObject::Find("Height Fog Global"))
+            if (const HeightFog* fog = holder->GetComponent<HeightFog>())
+                if (fog->isActiveAndEnabled() && (!fog->camera || fog->camera == camera)) heightFog = fog;
+
         glUseProgram(g.sceneProgram);
         const GLuint p = g.sceneProgram;
         Uniform(p, "uViewProjection", viewProjection);
+        Uniform(p, "uShadowMatrix", shadowMatrix);
+        Uniform(p, "uShadows", shadows ? 1 : 0);
+        Uniform(p, "uShadowMap", 1);
+        Uniform(p, "uShadowTexel", 1.0f / ShadowSize);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadows ? g.shadowMap : 0);
+        glActiveTexture(GL_TEXTURE0);
+        Uniform(p, "uMainTexture", 2);
+        Uniform(p, "uTextureSize", TextureMetres);
+        Uniform(p, "uHeightFog", heightFog ? 1 : 0);
+        Uniform(p, "uHeightFogDensity", std::max(RenderSettings::fogDensity, 0.02f) * 2.0f);
+        Uniform(p, "uHeightFogBase", 0.0f);
+        Uniform(p, "uHeightFogFalloff", 0.3f);
         Uniform(p, "uCameraPosition", eye);
         Uniform(p, "uToSun", toSun);
         Uniform(p, "uAmbient", RenderSettings::ambientLight);
@@ -542,9 +820,6 @@ void GlRenderer::FrameEnd() {
         glUniform4fv(glGetUniformLocation(p, "uLightColor"), MaxLights, colors);
         glUniform4fv(glGetUniformLocation(p, "uLightSpot"), MaxLights, spots);
 
-        glBindBuffer(GL_ARRAY_BUFFER, g.instances);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(Matrix4)), all.data(),
-                     GL_STREAM_DRAW);
         std::size_t first = 0;
         bool blending = false;
         for (const Impl::Batch* batch : order) {
@@ -566,6 +841,14 @@ void GlRenderer::FrameEnd() {
             Uniform(p, "uGlossiness", m ? std::clamp(m->GetFloat("_Glossiness"), 0.0f, 1.0f) : 0.2f);
             Uniform(p, "uMetallic", m ? std::clamp(m->GetFloat("_Metallic"), 0.0f, 1.0f) : 0.0f);
             Uniform(p, "uSunColor", batch->sunlit ? sunColor : Color{0, 0, 0, 1});
+            const std::string texture = m ? m->mainTexture() : std::string();
+            Uniform(p, "uTextured", texture.empty() ? 0 : 1);
+            if (!texture.empty()) {
+                const GLuint id = g.TextureNamed(texture);
+                glActiveTexture(GL_TEXTURE2);
+                glBindTexture(GL_TEXTURE_2D, id);
+                glActiveTexture(GL_TEXTURE0);
+            }
 
             const GpuMesh& mesh = g.meshes[batch->mesh];
             glBindVertexArray(mesh.vao);
