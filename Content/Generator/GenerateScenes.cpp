@@ -141,17 +141,18 @@ struct DrivingScene {
         objects.push_back(Box("Ground", Vec(0, -0.5, 0), RVec(groundSize, 1, groundSize), "Grass"));
         objects.push_back(
             {{"name", "Height Fog Global"}, {"components", J::array({{{"type", "HeightFog"}}})}});
+        // The driving camera: the follow camera moves the root; the camera that draws (and that the
+        // height fog is for) is the first child of its first child.
         objects.push_back(
             {{"id", "kartCamera"},
              {"name", "KartCamera"},
-             {"tag", "MainCamera"},
              {"active", false},
-             {"components", J::array({{{"type", "Camera"}}, {{"type", "FollowCamera"}}})},
+             {"components", J::array({{{"type", "FollowCamera"}}})},
              {"children",
               J::array({{{"name", "Rig"},
-                         {"children", J::array({{{"name", "FogCamera"},
-                                                 {"components",
-                                                  J::array({{{"type", "Camera"}, {"depth", -1}}})}}})}}})}});
+                         {"children", J::array({{{"name", "Camera"},
+                                                 {"tag", "MainCamera"},
+                                                 {"components", J::array({{{"type", "Camera"}}})}}})}}})}});
         objects.push_back(
             {{"id", "kartCanvas"},
              {"name", "KartCanvas"},
