@@ -54,8 +54,8 @@ void UiBackend::Frame(Engine& /*engine*/, int drawableWidth, int drawableHeight,
         }
         quad.x = item.rect.x, quad.y = item.rect.y, quad.w = item.rect.width, quad.h = item.rect.height;
         quad.r = item.color.r, quad.g = item.color.g, quad.b = item.color.b, quad.a = item.color.a;
-        // Raw images name textures the renderer does not have yet: they draw as their colour.
-        if (item.kind == UiDrawItem::Kind::Image) quad.image = parts_->sprites.Get(item.picture);
+        // Images show their sprite, raw images their texture, both made by our own code from the name.
+        quad.image = parts_->sprites.Get(item.picture);
         if (quad.image && item.fullWidth > item.rect.width) quad.u1 = item.rect.width / item.fullWidth;
         out.push_back(std::move(quad));
     }

@@ -120,6 +120,8 @@ bool Letter(P p, char c) {
     static const std::map<char, std::array<const char*, 5>> glyphs = {
         {'D', {"##.", "#.#", "#.#", "#.#", "##."}},
         {'S', {"###", "#..", "###", "..#", "###"}},
+        {'G', {"###", "#..", "#.#", "#.#", "###"}},
+        {'B', {"##.", "#.#", "##.", "#.#", "##."}},
     };
     const auto it = glyphs.find(c);
     if (it == glyphs.end()) return Ring(p);
@@ -141,6 +143,8 @@ std::shared_ptr<UiImage> Make(const std::string& sprite) {
     if (sprite == "ui/seat_belt") return Paint(kIconSize, Tile(SeatBelt));
     if (sprite == "ui/drift") return Paint(kIconSize, Tile([](P p) { return Letter(p, 'D'); }));
     if (sprite == "ui/sport") return Paint(kIconSize, Tile([](P p) { return Letter(p, 'S'); }));
+    if (sprite == "ui/pedal_gas") return Paint(kIconSize, Tile([](P p) { return Letter(p, 'G'); }));
+    if (sprite == "ui/pedal_brake") return Paint(kIconSize, Tile([](P p) { return Letter(p, 'B'); }));
     if (sprite.starts_with("ui/")) return Paint(kIconSize, Tile(Ring));
     // A picture we have no drawing for (the loading screen's backdrops): a dim gradient, so that
     // the texts over it stay readable whatever its tint.
