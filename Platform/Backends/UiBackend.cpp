@@ -35,6 +35,9 @@ void UiBackend::OnEvent(const WindowEvent& event, int drawableWidth, int drawabl
     case WindowEvent::Kind::Text:
         input.Typed(event.text);
         break;
+    case WindowEvent::Kind::KeyDown:
+        input.KeyDown(event.key);
+        break;
     default:
         break;
     }

@@ -5,6 +5,7 @@
 #include "Platform/UI/Canvas.h"
 #include "Platform/UI/HoldButton.h"
 #include "Platform/UI/Image.h"
+#include "Platform/UI/InputField.h"
 #include "Platform/UI/Slider.h"
 #include "Platform/UI/Text.h"
 #include "Platform/UI/Toggle.h"
@@ -108,6 +109,7 @@ Selectable* UiDrawList::HitTest(Vector2 screenSize, Vector2 point) {
             if (!control) control = object.GetComponent<Slider>();
             if (!control) control = object.GetComponent<Toggle>();
             if (!control) control = object.GetComponent<HoldButton>();
+            if (!control) control = object.GetComponent<InputField>();
             if (control) return control->IsInteractable() ? control : nullptr;
         }
         return nullptr;

@@ -3,6 +3,7 @@
 #include "Platform/GameObject.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/HoldButton.h"
+#include "Platform/UI/InputField.h"
 #include "Platform/UI/Slider.h"
 #include "Platform/UI/Toggle.h"
 #include "Platform/UI/UiDrawList.h"
@@ -51,14 +52,50 @@ void UiInput::PointerUp(int pointer, Vector2 p, Vector2 screen) {
         return;
     }
     // Only a control still under the pointer counts (which also means it is still there).
-    if (!downOn || UiDrawList::HitTest(screen, p) != downOn) return;
+    if (!downOn || UiDrawList::HitTest(screen, p) != downOn) {
+        StopEditing();
+        return;
+    }
+    if (auto* field = dynamic_cast<InputField*>(downOn)) {
+        if (field != Editing()) StopEditing();
+        editing_ = field;
+        return;
+    }
+    StopEditing();
     if (auto* button = dynamic_cast<Button*>(downOn))
         button->Press();
     else if (auto* toggle = dynamic_cast<Toggle*>(downOn))
         toggle->Press();
 }
 
+InputField* UiInput::Editing() const {
+    return Live<InputField>(editing_);
+}
+
+void UiInput::StopEditing() {
+    if (InputField* field = Editing()) field->EndEdit();
+    editing_ = nullptr;
+}
+
+void UiInput::KeyDown(Key key) {
+    InputField* field = Editing();
+    if (!field) return;
+    if (key == Key::Return) {
+        StopEditing();
+    } else if (key == Key::Backspace && !field->text().empty()) {
+        std::string text = field->text();
+        std::size_t cut = text.size() - 1;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+            --cut; // whole UTF-8 characters
+        field->SetText(text.substr(0, cut));
+    }
+}
+
 void UiInput::Typed(std::string_view text) {
+    if (InputField* field = Editing()) {
+        field->SetText(field->text() + std::string(text));
+        return;
+    }
     for (char c : text) Shortcut(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
 }
 

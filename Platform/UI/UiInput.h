@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Input/Input.h"
 #include "Platform/Math.h"
 
 #include <map>
@@ -7,6 +8,7 @@
 
 namespace rw {
 
+class InputField;
 class Selectable;
 
 // Works the user interface's controls from the window's pointers (the mouse is pointer 0, each
@@ -16,15 +18,20 @@ class Selectable;
 //  - a Slider follows the pointer that went down on it while it is held;
 //  - on a desktop keyboard L works the lights, Q and E the left and right indicators, H the hazard
 //    lights and B the seat belt, as a tap on their dashboard button would (only while that button
-//    is on screen).
+//    is on screen);
+//  - a tap on an InputField edits it: typed text goes into it (shortcuts wait meanwhile), Backspace
+//    takes the last character back, Return or a tap elsewhere ends the edit.
 // Positions are in window pixels from the lower left; `screen` is the size the UI is laid out in.
 class UiInput {
 public:
     void PointerDown(int pointer, Vector2 p, Vector2 screen);
     void PointerMove(int pointer, Vector2 p, Vector2 screen);
     void PointerUp(int pointer, Vector2 p, Vector2 screen);
-    // Typed text: each shortcut letter in it (either case) works its button.
+    // Typed text: into the field being edited, else each shortcut letter in it (either case) works
+    // its button.
     void Typed(std::string_view text);
+    // Backspace and Return for the field being edited.
+    void KeyDown(Key key);
 
     // One shortcut by letter; false if the letter is none or no such button is on screen.
     static bool Shortcut(char letter);
@@ -32,6 +39,9 @@ public:
 private:
     // What each pointer went down on (nullptr: nothing that works).
     std::map<int, Selectable*> held_;
+    InputField* editing_ = nullptr;
+    InputField* Editing() const;
+    void StopEditing();
 };
 
 } // namespace rw

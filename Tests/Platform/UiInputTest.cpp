@@ -3,6 +3,7 @@
 #include "Platform/UI/Canvas.h"
 #include "Platform/UI/HoldButton.h"
 #include "Platform/UI/Image.h"
+#include "Platform/UI/InputField.h"
 #include "Platform/UI/Slider.h"
 #include "Platform/UI/UiRect.h"
 #include "Platform/Vehicle/VehicleDashboardButton.h"
@@ -124,6 +125,38 @@ TEST(HoldButtonTest, WorksWhileHeldAndLetsGoWhereverThePointerLifts) {
     input.PointerUp(2, {900, 50}, screen);
     EXPECT_EQ(presses, 1);
     EXPECT_EQ(releases, 1);
+}
+
+} // namespace
+
+namespace {
+
+// A tap on a text field edits it: typing goes in, shortcuts wait, Backspace and Return work.
+TEST(InputFieldEditTest, TapTypeTakeBackAndEnd) {
+    rw::test::StateWorld world;
+    rw::GameObject& canvas = rw::GameObject::Create("Canvas");
+    canvas.AddComponent<rw::Canvas>();
+    rw::GameObject& name = rw::GameObject::Create("DriverName", &canvas.transform());
+    auto& rect = name.AddComponent<rw::UiRect>();
+    rect.anchorMin = rect.anchorMax = {0.5f, 0.5f};
+    rect.sizeDelta = {300, 60};
+    name.AddComponent<rw::Image>();
+    auto& field = name.AddComponent<rw::InputField>();
+    std::vector<std::string> ended;
+    field.onEndEdit.AddListener([&](const std::string& text) { ended.push_back(text); });
+    rw::UiInput input;
+    const rw::Vector2 screen{1000, 500};
+    input.Typed("ignored");
+    EXPECT_EQ(field.text(), "");
+    input.PointerDown(0, {500, 250}, screen);
+    input.PointerUp(0, {500, 250}, screen);
+    input.Typed("Zoë");
+    input.KeyDown(rw::Key::Backspace); // takes the whole "ë" back
+    EXPECT_EQ(field.text(), "Zo");
+    input.KeyDown(rw::Key::Return);
+    input.Typed("x"); // no longer editing
+    EXPECT_EQ(field.text(), "Zo");
+    EXPECT_EQ(ended, (std::vector<std::string>{"Zo"}));
 }
 
 } // namespace
