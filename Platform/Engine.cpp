@@ -62,6 +62,20 @@ GameObject& Engine::CreateObject(std::string name, Transform* parent) {
     return object;
 }
 
+bool Engine::Alive(const GameObject* object) const {
+    if (!object) return false;
+    for (const auto& o : objects_)
+        if (o.get() == object) return !o->destroyRequested_;
+    return false;
+}
+
+bool Engine::Alive(const Component* component) const {
+    if (!component) return false;
+    for (const Component* c : components_)
+        if (c == component) return !c->destroyRequested_;
+    return false;
+}
+
 void Engine::RegisterComponent(Component& c) {
     components_.push_back(&c);
     if (!building() && c.gameObject().activeInHierarchy()) ActivateComponent(c);

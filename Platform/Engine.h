@@ -57,6 +57,10 @@ public:
 
     GameObject& CreateObject(std::string name, Transform* parent);
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    // Whether a pointer kept from earlier still names a live object or component of this engine (not
+    // destroyed, not freed); for references that may outlive what they point at.
+    bool Alive(const GameObject* object) const;
+    bool Alive(const Component* component) const;
     std::size_t componentCount() const { return components_.size(); }
 
     // While objects are being built from a file, their lifecycle steps wait; WakeUp then runs

@@ -16,13 +16,9 @@ std::string Describe(const PersistentCall& call) {
     return call.component + "." + call.operation;
 }
 
-// The target if it is still an object of the running engine. A destroyed target may have been freed,
-// so it is looked up rather than read.
+// The target if it is still an object of the running engine (a destroyed one may have been freed).
 GameObject* LiveTarget(GameObject* target) {
-    if (!target) return nullptr;
-    for (const auto& object : Engine::Current().objects())
-        if (object.get() == target) return object->isDestroyed() ? nullptr : target;
-    return nullptr;
+    return Engine::Current().Alive(target) ? target : nullptr;
 }
 
 void ReadCall(const Json& j, PersistentCall& call, ReferenceResolver& r, bool eventHasValue,

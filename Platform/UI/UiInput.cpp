@@ -1,5 +1,6 @@
 #include "Platform/UI/UiInput.h"
 
+#include "Platform/Engine.h"
 #include "Platform/GameObject.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/HoldButton.h"
@@ -13,11 +14,8 @@ namespace rw {
 namespace {
 
 // The control, if it is still there: the scene may have changed while the pointer was down.
-template <class T> T* Live(const Selectable* control) {
-    if (!control) return nullptr;
-    for (T* live : GameObject::FindObjectsOfType<T>(true))
-        if (live == control) return live;
-    return nullptr;
+template <class T> T* Live(Selectable* control) {
+    return Engine::Current().Alive(control) ? dynamic_cast<T*>(control) : nullptr;
 }
 
 void Drag(Slider& slider, Vector2 p, Vector2 screen) {

@@ -10,20 +10,11 @@ namespace rw {
 static const auto registration =
     Reflect<RockFallTrigger>("RockFallTrigger").Field("Rocks", &RockFallTrigger::Rocks);
 
-namespace {
-// Rocks that hit the car are destroyed, so a later entry may find some of them gone.
-bool Exists(const GameObject* object) {
-    if (!object) return false;
-    for (const auto& o : Engine::Current().objects())
-        if (o.get() == object) return !o->isDestroyed();
-    return false;
-}
-} // namespace
-
 void RockFallTrigger::OnTriggerEnter(GameObject& other) {
     if (!other.CompareTag("PlayerCar")) return;
     for (GameObject* rock : Rocks) {
-        if (!Exists(rock)) continue;
+        // Rocks that hit the car are destroyed, so a later entry may find some of them gone.
+        if (!Engine::Current().Alive(rock)) continue;
         Rigidbody* body = rock->GetComponent<Rigidbody>();
         if (!body) continue;
         body->useGravity = true;
