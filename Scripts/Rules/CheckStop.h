@@ -1,32 +1,19 @@
 #pragma once
 
-#include "Platform/Component.h"
+#include "Scripts/Rules/SpeedCheckZone.h"
 
 namespace rw {
 
-class GameObject;
-class VehicleController;
-
-// The check zone at a stop sign. While the player's car is inside it, every physics step reads the
-// car's speed; once the car is below 0.5 km/h, the paired failure zone is switched off and the stop
-// pass popup shows, again on every step while the car stands, so that it stays up while the car
-// waits.
-class CheckStop : public Component {
+// The check zone at a stop sign: passes once the car is below 0.5 km/h, and keeps showing the stop
+// pass popup while the car stands.
+class CheckStop : public SpeedCheckZone {
 public:
-    // km/h, the speed last read from the car.
-    float currSpeed = 0.1f;
     GameObject* FailedStop = nullptr;
 
-    void OnTriggerEnter(GameObject& other) override;
-    void OnTriggerStay(GameObject& other) override;
-
 protected:
-    // km/h, as the car reports it (never negative). Tests stand in for it at exact limits, which
-    // no velocity of a body reaches.
-    virtual float CarSpeed(const VehicleController& car) const;
-
-private:
-    void Check(GameObject& other);
+    float Limit() const override { return 0.5f; }
+    GameObject* FailureZone() const override { return FailedStop; }
+    void ShowPass(Warnings& hub) const override;
 };
 
 } // namespace rw
