@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace rw {
 
@@ -21,6 +23,12 @@ inline float Lerp(float a, float b, float t) {
 inline float MoveTowards(float current, float target, float maxDelta) {
     if (std::fabs(target - current) <= maxDelta) return target;
     return current + (target > current ? maxDelta : -maxDelta);
+}
+// a + b held at the limits of a 32-bit integer instead of wrapping round; b is wide enough for the
+// product of two such integers.
+constexpr int SaturatingAdd(int a, std::int64_t b) {
+    return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{a} + b, std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
 }
 } // namespace Mathf
 

@@ -14,8 +14,12 @@ const std::string& SceneLoader::targetScene() const {
     return target_ ? target_->scene : none;
 }
 
+bool SceneLoader::CanLoad(const std::string& sceneName, const std::string& loadingSceneName) const {
+    return scenes_.Exists(sceneName) && scenes_.Exists(loadingSceneName);
+}
+
 void SceneLoader::LoadScene(const std::string& sceneName, const std::string& loadingSceneName) {
-    if (!scenes_.Exists(sceneName) || !scenes_.Exists(loadingSceneName)) {
+    if (!CanLoad(sceneName, loadingSceneName)) {
         Debug::LogError("Scene '" + (scenes_.Exists(sceneName) ? loadingSceneName : sceneName) +
                         "' couldn't be loaded: it is not in the build order");
         return;

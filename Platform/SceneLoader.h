@@ -16,7 +16,10 @@ public:
 
     static SceneLoader& Instance();
 
+    // An unknown scene (not in the build order) is logged and nothing happens.
     void LoadScene(const std::string& sceneName, const std::string& loadingSceneName);
+    // Whether both scenes are in the build order, so that LoadScene will go ahead.
+    bool CanLoad(const std::string& sceneName, const std::string& loadingSceneName) const;
 
     // Cleared when a load starts; the loaded scene is switched to once it is true.
     bool allowSceneActivation = false;

@@ -130,6 +130,19 @@ J HoldControl(const std::string& name, const std::string& sprite, double x, doub
                    {{"type", "HoldButton"}, {"onPress", call("Press")}, {"onRelease", call("Release")}}})}};
 }
 
+// The black screen of a put-back: it fades in while the car is taken back to the start (1.1 s after
+// it shows), fades out again and hides itself.
+J BlackFade() {
+    J alpha = {{"property", "alpha"},
+               {"keys", J::array({{{"time", 0}, {"value", 0}},
+                                  {{"time", 0.4}, {"value", 1}},
+                                  {{"time", 1.3}, {"value", 1}},
+                                  {{"time", 1.8}, {"value", 0}}})}};
+    J shown = {{"property", "active"},
+               {"keys", J::array({{{"time", 0}, {"value", true}}, {{"time", 1.8}, {"value", false}}})}};
+    return {{"name", "Fade"}, {"tracks", J::array({alpha, shown})}};
+}
+
 // The objects every driving scene has: sun, ground, fog, the driving camera and controls, the spawner.
 struct DrivingScene {
     J objects = J::array();
@@ -167,11 +180,13 @@ struct DrivingScene {
                     {"name", "BlackImage"},
                     {"layer", UiLayer},
                     {"active", false},
-                    {"components", J::array({{{"type", "UiRect"},
-                                              {"anchorMin", J::array({0, 0})},
-                                              {"anchorMax", J::array({1, 1})}},
-                                             {{"type", "Image"}, {"color", Vec(0, 0, 0)}},
-                                             {{"type", "Animator"}, {"enabled", false}}})}},
+                    {"components",
+                     J::array(
+                         {{{"type", "UiRect"},
+                           {"anchorMin", J::array({0, 0})},
+                           {"anchorMax", J::array({1, 1})}},
+                          {{"type", "Image"}, {"color", Vec(0, 0, 0)}},
+                          {{"type", "Animator"}, {"enabled", false}, {"clips", J::array({BlackFade()})}}})}},
                    DashboardButton("lightsButton", "Lights", "ui/lights", 0.06, 0.5),
                    DashboardButton("leftIndicatorButton", "LeftIndicator", "ui/indicator_left", 0.38, 0.9),
                    DashboardButton("hazardButton", "HazardLights", "ui/hazard", 0.5, 0.9),
@@ -293,23 +308,30 @@ RoadPlace PlaceAlong(const std::vector<Point>& road, double distance) {
     return {road.back(), 0};
 }
 
-J RoutePointAt(const std::string& name, const RoadPlace& place, double speed, J extra = J::object()) {
-    J point = {{"type", "RoutePoint"}, {"targetSpeed", speed}};
-    for (const auto& [key, value] : extra.items()) point[key] = value;
-    return {{"name", name}, {"position", RVec(place.at.x, 0, place.at.z)}, {"components", J::array({point})}};
+// The point `side` metres to the right of a place of the road.
+Point Beside(const RoadPlace& place, double side) {
+    const double r = place.yaw * Pi / 180;
+    return {place.at.x + side * std::cos(r), place.at.z - side * std::sin(r)};
 }
 
-// A zone across the road at a place, `length` metres long.
-J ZoneAt(const std::string& id, const std::string& name, const RoadPlace& place, double width, double length,
-         J component) {
+// A zone `across` metres wide and `length` metres long, centred `side` metres right of a place of the road.
+J ZoneBeside(const std::string& id, const std::string& name, const RoadPlace& place, double side,
+             double across, double length, J component) {
+    const Point at = Beside(place, side);
     J zone = J::object();
     if (!id.empty()) zone["id"] = id;
     zone["name"] = name;
-    zone["position"] = RVec(place.at.x, 1.5, place.at.z);
+    zone["position"] = RVec(at.x, 1.5, at.z);
     zone["rotation"] = RVec(0, place.yaw, 0);
     zone["components"] = J::array(
-        {{{"type", "BoxCollider"}, {"size", RVec(width + 4, 3, length)}, {"isTrigger", true}}, component});
+        {{{"type", "BoxCollider"}, {"size", RVec(across, 3, length)}, {"isTrigger", true}}, component});
     return zone;
+}
+
+// A zone across the whole road at a place, `length` metres long.
+J ZoneAt(const std::string& id, const std::string& name, const RoadPlace& place, double width, double length,
+         J component) {
+    return ZoneBeside(id, name, place, 0, width + 4, length, std::move(component));
 }
 
 // A panel of the user interface with a caption, anchored at a point of the screen (0..1).
@@ -375,11 +397,11 @@ constexpr Popup Popups[] = {
 // A named object with components at a place of the road, `side` metres to its right.
 J ObjectBeside(const std::string& id, const std::string& name, const RoadPlace& place, double side,
                double height, J components = J::array(), J children = J::array()) {
-    const double r = place.yaw * Pi / 180;
+    const Point at = Beside(place, side);
     J o = J::object();
     if (!id.empty()) o["id"] = id;
     o["name"] = name;
-    o["position"] = RVec(place.at.x + side * std::cos(r), height, place.at.z - side * std::sin(r));
+    o["position"] = RVec(at.x, height, at.z);
     o["rotation"] = RVec(0, place.yaw, 0);
     if (!components.empty()) o["components"] = components;
     if (!children.empty()) o["children"] = children;
@@ -390,18 +412,61 @@ J Calls(const std::string& target, const std::string& component, const std::stri
     return J::array({{{"target", Ref(target)}, {"component", component}, {"op", op}, {"args", J::array()}}});
 }
 
+// A point of the scripted driver's route, `at` metres along the road and `side` metres right of its
+// centre line, for the drivers named ("Every", "GoodOnly", "RecklessOnly").
 struct RouteStep {
     double at;
     double speed;
     J extra;
+    double side = 0;
+    std::string drivers = "Every";
 };
+
+// A stretch the careful driver drives `side` metres off the centre line (into a checkup lane, round
+// road works or fallen rocks) while the reckless one keeps straight on.
+struct Detour {
+    double from, to, side;
+};
+
+J RoutePointAt(const std::string& name, const RoadPlace& place, const RouteStep& step) {
+    J point = {{"type", "RoutePoint"}, {"targetSpeed", step.speed}};
+    for (const auto& [key, value] : step.extra.items()) point[key] = value;
+    if (step.drivers != "Every") point["drivers"] = step.drivers;
+    const Point at = Beside(place, step.side);
+    return {{"name", name}, {"position", RVec(at.x, 0, at.z)}, {"components", J::array({point})}};
+}
+
+// Splits the steps inside each detour into the careful driver's, moved aside, and the reckless
+// driver's, on the centre line; the careful driver also gets a point every 10 m of the detour.
+void ApplyDetours(std::vector<RouteStep>& route, const std::vector<Detour>& detours, double speed) {
+    std::vector<RouteStep> out;
+    for (const RouteStep& step : route) {
+        const auto detour = std::find_if(detours.begin(), detours.end(), [&](const Detour& d) {
+            return step.at >= d.from && step.at <= d.to;
+        });
+        if (detour == detours.end() || step.drivers != "Every") {
+            out.push_back(step);
+            continue;
+        }
+        RouteStep careful = step, straight = step;
+        careful.side = detour->side;
+        careful.drivers = "GoodOnly";
+        straight.drivers = "RecklessOnly";
+        out.push_back(careful);
+        out.push_back(straight);
+    }
+    for (const Detour& d : detours)
+        for (double at = d.from; at <= d.to; at += 10)
+            out.push_back({at, speed, J::object(), d.side, "GoodOnly"});
+    route = std::move(out);
+}
 
 // The rules beyond indicators and stops: slow-down zones, the lights check, road signs, traffic
 // lights, a police checkup, a railway crossing, road works, a crosswalk, falling rocks, deer, a
 // traffic car and guidance arrows.
-template <class Route>
 void AddHazard(const std::string& kind, const J& rule, const std::vector<Point>& road, double width, J& zones,
-               J& props, Route& route, std::vector<double>& slowStretches) {
+               J& props, std::vector<RouteStep>& route, std::vector<double>& slowStretches,
+               std::vector<Detour>& detours) {
     const double at = rule["at"];
     const RoadPlace place = PlaceAlong(road, at);
     const std::string n = std::to_string(zones.size());
@@ -499,19 +564,27 @@ void AddHazard(const std::string& kind, const J& rule, const std::vector<Point>&
                  {{"type", "Animator"},
                   {"clips", J::array({{{"name", "Checkup"}, {"duration", 3.0}, {"events", events}}})}}}));
         camera["active"] = false;
+        // The officer stops cars in the checkup lane on the right; a car that keeps to the middle of
+        // the road drives past the checkup into the zone behind it.
+        const double lane = width / 2 - 2;
         J children =
-            J::array({ZoneAt("", "CheckupScript", {{0, 0}, 0}, width, 3,
-                             {{"type", "CheckupScript"},
-                              {"KartCam", Ref("kartCamera")},
-                              {"KartCanvas", Ref("kartCanvas")},
-                              {"CameraToShow", Ref(cam)}}),
-                      ZoneAt("policeDetector" + n, "PolicePassedDetector", {{0, 6}, 0}, width, 2,
-                             {{"type", "PolicePassedDetector"}, {"policeCheckupParent", Ref(parent)}}),
+            J::array({ZoneBeside("", "CheckupScript", {{0, 0}, 0}, lane, 2.4, 3,
+                                 {{"type", "CheckupScript"},
+                                  {"KartCam", Ref("kartCamera")},
+                                  {"KartCanvas", Ref("kartCanvas")},
+                                  {"CameraToShow", Ref(cam)}}),
+                      ZoneBeside("policeDetector" + n, "PolicePassedDetector", {{0, 6}, 0}, -(width / 4 + 1),
+                                 width / 2 + 4, 2,
+                                 {{"type", "PolicePassedDetector"}, {"policeCheckupParent", Ref(parent)}}),
                       camera});
         children[1]["components"].push_back(
             {{"type", "PoliceCheckupWarning"}, {"policeCheckupDetector", Ref("policeDetector" + n)}});
+        children.push_back(
+            Box("Officer", RVec(lane + 2.2, 0.9, 1), Vec(0.6, 1.8, 0.4), "Barrier", 0, 0, false));
         J checkup = ObjectBeside(parent, "PoliceCheckup", place, 0, 0, J::array(), children);
         props.push_back(checkup);
+        detours.push_back({at - 20, at + 15, lane});
+        route.push_back({at - 25, 20, J::object()});
     } else if (kind == "railroad") {
         // The train crosses once the car comes near; being on the crossing with it is the failure.
         J trainZone = ZoneAt("railFail" + n, "RailroadFailDetector", {{0, 0}, 0}, 8, 20,
@@ -548,43 +621,82 @@ void AddHazard(const std::string& kind, const J& rule, const std::vector<Point>&
         route.push_back({at - 12, 10, {{"action", "Stop"}, {"seconds", 8.0}}});
         slowStretches.push_back(at - 12);
     } else if (kind == "construction") {
-        zones.push_back(ZoneAt(
-            "worksPass" + n, "ConstructionPassedDetector", PlaceAlong(road, at), width / 2, 3,
+        // Road works close the right half of the road for 20 m: the careful driver takes the left
+        // lane past them (the pass zone), the reckless one drives through the works (the failure zone).
+        const RoadPlace middle = PlaceAlong(road, at + 10);
+        zones.push_back(ZoneBeside(
+            "worksPass" + n, "ConstructionPassedDetector", middle, -(width / 2 - 2), 3, 3,
             {{"type", "ConstructionPassedDetector"}, {"ConstructionFailDetectObj", Ref("worksFail" + n)}}));
-        zones.push_back(ZoneAt(
-            "worksFail" + n, "ConstructionFailDetector", PlaceAlong(road, at + 20), width, 3,
+        zones.push_back(ZoneBeside(
+            "worksFail" + n, "ConstructionFailDetector", middle, width / 4 + 1, width / 2 + 2, 3,
             {{"type", "ConstructionFailDetector"}, {"ConstructionPassDetector", Ref("worksPass" + n)}}));
-        props.push_back(
-            ObjectBeside("", "RoadWorks", PlaceAlong(road, at + 10), width / 3, 0.5, J::array(),
-                         J::array({Box("Cone", Vec(0, 0, 0), Vec(0.5, 1, 0.5), "Barrier", 0, 0, false)})));
+        J cones = J::array();
+        for (int i = 0; i <= 4; ++i)
+            cones.push_back(Box("Cone", RVec(0, 0, 5.0 * i - 10), Vec(0.5, 1, 0.5), "Barrier", 0, 0, false));
+        props.push_back(ObjectBeside("", "RoadWorks", middle, 0.6, 0.5, J::array(), cones));
+        detours.push_back({at - 10, at + 30, -(width / 2 - 2)});
+        slowStretches.push_back(at + 30);
     } else if (kind == "crosswalk") {
-        // A pedestrian waits at the kerb; driving into them is the failure.
-        zones.push_back(ZoneAt("crossPass" + n, "CrosswalkPassedDetector", PlaceAlong(road, at), width, 3,
+        // As the car comes near, a pedestrian steps onto the crosswalk from the left kerb, waits in the
+        // middle of the road and walks on to the right kerb; driving into them is the failure. The
+        // careful driver stops before the stripes until the road is clear.
+        const double kerb = width / 2 + 2;
+        J walk = {{"path", "Pedestrian"},
+                  {"property", "position"},
+                  {"keys", J::array({{{"time", 0}, {"value", RVec(-kerb, 1, 0)}},
+                                     {{"time", 2.0}, {"value", Vec(0, 1, 0)}},
+                                     {{"time", 7.0}, {"value", Vec(0, 1, 0)}},
+                                     {{"time", 9.0}, {"value", RVec(kerb, 1, 0)}}})}};
+        J pedestrian = {
+            {"name", "Pedestrian"},
+            {"position", RVec(-kerb, 1, 0)},
+            {"components",
+             J::array(
+                 {{{"type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}},
+                  {{"type", "BoxCollider"}, {"size", Vec(1.2, 2, 1.2)}, {"isTrigger", true}},
+                  {{"type", "CrosswalkFailedDetector"}, {"CrosswalkPassDetector", Ref("crossPass" + n)}}})},
+            {"children",
+             J::array({Box("Figure", Vec(0, 0, 0), Vec(0.5, 1.8, 0.35), "Building", 0, 0, false)})}};
+        J crossing = ObjectBeside(
+            "crossing" + n, "Crossing", place, 0, 0,
+            J::array({{{"type", "Animator"},
+                       {"clips", J::array({{{"name", "Walk"}, {"tracks", J::array({walk})}}})}}}),
+            J::array({pedestrian}));
+        crossing["active"] = false;
+        props.push_back(crossing);
+        J stripes = J::array();
+        for (int i = 0; i < 5; ++i)
+            stripes.push_back(Box("Stripe", RVec(width * (i - 2) / 5.0, 0.025, 0), RVec(width / 10, 0.01, 3),
+                                  "RoadMarking", 0, 0, false));
+        props.push_back(ObjectBeside("", "CrosswalkStripes", place, 0, 0, J::array(), stripes));
+        zones.push_back(
+            ZoneAt("", "TriggerShowDetector", PlaceAlong(road, at - 45), width, 3,
+                   {{"type", "TriggerShowDetector"}, {"ObjectsToShow", J::array({Ref("crossing" + n)})}}));
+        zones.push_back(ZoneAt("crossPass" + n, "CrosswalkPassedDetector", PlaceAlong(road, at + 3), width, 3,
                                {{"type", "CrosswalkPassedDetector"}}));
-        J pedestrian =
-            ObjectBeside("", "Pedestrian", place, -(width / 2 + 2), 1,
-                         J::array({{{"type", "BoxCollider"}, {"size", Vec(1.5, 2, 1.5)}, {"isTrigger", true}},
-                                   {{"type", "CrosswalkFailedDetector"},
-                                    {"CrosswalkPassDetector", Ref("crossPass" + n)}}}));
-        zones.push_back(pedestrian);
         route.push_back({at - 10, 15, J::object()});
+        route.push_back({at - 7, 10, {{"action", "Stop"}, {"seconds", 6.0}}});
         slowStretches.push_back(at);
     } else if (kind == "rocks") {
         J rocks = J::array();
         for (int i = 0; i < 3; ++i) {
             const std::string id = "rock" + n + "_" + std::to_string(i);
             props.push_back(ObjectBeside(
-                id, "Rock", PlaceAlong(road, at + 4 * i), width / 2 + 6, 8,
+                id, "Rock", PlaceAlong(road, at + 4 * i), 0, 8,
                 J::array(
                     {{{"type", "SphereCollider"}, {"radius", 0.8}},
                      {{"type", "Rigidbody"}, {"mass", 300}, {"isKinematic", true}, {"useGravity", false}}})));
             props.back()["tag"] = "Rocks";
             rocks.push_back(Ref(id));
         }
+        // The rocks come down onto the road as the car comes near: a car driving on meets them (the
+        // car's danger detector counts the hit); the careful driver waits for them to land and drives
+        // round them.
         zones.push_back(ZoneAt("", "RockFallTrigger", PlaceAlong(road, at - 30), width, 3,
                                {{"type", "RockFallTrigger"}, {"Rocks", rocks}}));
-        zones.push_back(ZoneAt("", "DangersDetector", PlaceAlong(road, at + 6), width - 4, 16,
-                               {{"type", "DangersDetector"}}));
+        route.push_back({at - 24, 10, {{"action", "Stop"}, {"seconds", 3.0}}});
+        slowStretches.push_back(at - 24);
+        detours.push_back({at - 12, at + 20, -(width / 2 - 1.5)});
     } else if (kind == "traffic") {
         // A traffic car driving alongside on its own lane, stopping for what comes in front of it.
         J waypoints = J::array();
@@ -638,161 +750,41 @@ void AddHazard(const std::string& kind, const J& rule, const std::vector<Point>&
     }
 }
 
-// A lesson's scene, "Level" + its number, or a test track's own name.
-std::string SceneName(const J& lesson) {
-    return lesson.contains("scene") ? lesson["scene"].get<std::string>()
-                                    : "Level" + std::to_string(lesson["number"].get<int>());
+// A checkpoint gate across the road at a place, and its chime beside it (shown, and so played, on the
+// pass; apart from the gate, which hides at once).
+void AddGate(J& gates, J& gateRefs, const std::string& id, const std::string& name, const RoadPlace& place,
+             double width) {
+    J gate = ZoneAt(id, name, place, width, 3,
+                    {{"type", "CheckpointWithHide"},
+                     {"consumeObj", Ref(id + "Ring")},
+                     {"CheckpointSound", Ref(id + "Sound")}});
+    gate["children"] =
+        J::array({Box("Ring", RVec(0, 1.5, 0), RVec(width + 2, 3, 0.3), "Checkpoint", 0, 0, false)});
+    gate["children"][0]["id"] = id + "Ring";
+    gates.push_back(gate);
+    gates.push_back(
+        {{"id", id + "Sound"},
+         {"name", name + "Sound"},
+         {"active", false},
+         {"components", J::array({{{"type", "AudioSource"}, {"clip", "checkpoint"}, {"volume", 0.8}}})}});
+    gateRefs.push_back(Ref(id));
 }
 
-// A lesson: a road along a polyline, the car at its start, and a route for the scripted driver.
-void WriteLesson(const J& lesson, const std::string& folder) {
-    std::vector<Point> road;
-    for (const auto& p : lesson["road"]) road.push_back({p[0].get<double>(), p[1].get<double>()});
-    const double width = lesson["roadWidth"];
-    const double speed = lesson["speed"];
-    double extent = 0;
-    for (const Point& p : road) extent = std::max({extent, std::fabs(p.x), std::fabs(p.z)});
-    DrivingScene scene(std::ceil((extent + 60) / 50) * 100, RVec(road[0].x, 0, road[0].z + 3),
-                       Yaw(road[0], road[1]), false);
+// The finish zone of a level: entering it ends the level and opens the scene's finish popup.
+J FinishZone(const std::string& id, const RoadPlace& place, double across, double length, const J& gateRefs) {
+    return ZoneBeside(id, "Finish", place, 0, across, length,
+                      {{"type", "LevelFinish"},
+                       {"FinishLevelPopup", Ref("finishPopup")},
+                       {"Stars", J::array({Ref("star1"), Ref("star2"), Ref("star3")})},
+                       {"LevelRewardTxt", Ref("levelReward")},
+                       {"LevelRulesRewardTxt", Ref("rulesReward")},
+                       {"LevelTotalRewardTxt", Ref("totalReward")},
+                       {"NextLevelBtn", Ref("nextButton")},
+                       {"Checkpoints", gateRefs}});
+}
 
-    J pieces = J::array();
-    for (std::size_t i = 0; i + 1 < road.size(); ++i) {
-        const Point a = road[i], b = road[i + 1];
-        pieces.push_back(Box("Road" + std::to_string(i + 1), RVec((a.x + b.x) / 2, 0.01, (a.z + b.z) / 2),
-                             RVec(width, 0.02, Length(a, b) + width), "Road", Round(Yaw(a, b)), 0, false));
-    }
-    scene.objects.push_back({{"name", "Road"}, {"children", pieces}});
-
-    std::vector<double> bends; // distances of the road's corners
-    double total = 0;
-    for (std::size_t i = 0; i + 1 < road.size(); ++i) {
-        total += Length(road[i], road[i + 1]);
-        if (i + 2 < road.size()) bends.push_back(total);
-    }
-    const double finishAt = lesson["finish"];
-
-    // The route: a point every 20 m, slower into bends and up to a stop; the rule actions of a careful
-    // driver.
-    using Waypoint = RouteStep;
-    std::vector<Waypoint> route;
-    std::vector<double> slowStretches; // ends of the stretches driven at 20 km/h
-    for (double b : bends) slowStretches.push_back(b);
-    J zones = J::array();
-    J signs = J::array();
-    for (const auto& rule : lesson["rules"]) {
-        const std::string kind = rule["kind"];
-        if (kind == "indicator") {
-            const bool left = rule["side"] == "left";
-            const double from = rule["from"], to = rule["to"];
-            const std::string check = "signalCheck" + std::to_string(zones.size()),
-                              fail = "signalFail" + std::to_string(zones.size());
-            zones.push_back(
-                ZoneAt(check, "CheckSignal", PlaceAlong(road, (from + to - 8) / 2), width, to - 8 - from,
-                       {{"type", "CheckSignal"}, {"FailedSignal", Ref(fail)}, {"signalLeft", left}}));
-            zones.push_back(
-                ZoneAt(fail, "FailedSignal", PlaceAlong(road, to), width, 4,
-                       {{"type", "FailedSignal"}, {"SignalChecker", Ref(check)}, {"signalLeft", left}}));
-            route.push_back({from - 12, speed, {{"action", left ? "IndicatorLeft" : "IndicatorRight"}}});
-            route.push_back({to + 25, speed, {{"action", "IndicatorOff"}}});
-        } else if (kind == "stop") {
-            const double at = rule["at"];
-            const std::string check = "stopCheck" + std::to_string(zones.size()),
-                              fail = "stopFail" + std::to_string(zones.size());
-            zones.push_back(ZoneAt(check, "CheckStop", PlaceAlong(road, at - 6), width, 12,
-                                   {{"type", "CheckStop"}, {"FailedStop", Ref(fail)}}));
-            zones.push_back(ZoneAt(fail, "StopSignFail", PlaceAlong(road, at + 3), width, 3,
-                                   {{"type", "StopSignFail"}, {"StopChecker", Ref(check)}}));
-            const RoadPlace sign = PlaceAlong(road, at);
-            const double r = sign.yaw * Pi / 180, side = width / 2 + 1.5;
-            signs.push_back(Box("StopSign",
-                                RVec(sign.at.x + side * std::cos(r), 1.6, sign.at.z - side * std::sin(r)),
-                                Vec(0.9, 0.9, 0.1), "StopSign", Round(sign.yaw)));
-            route.push_back({at - 5, 12, {{"action", "Stop"}, {"seconds", 1.5}}});
-            slowStretches.push_back(at - 5);
-        } else {
-            AddHazard(kind, rule, road, width, zones, signs, route, slowStretches);
-        }
-    }
-    route.push_back(
-        {lesson["seatBelt"].get<double>() - 9, 15, {{"action", "Press"}, {"button", Ref("seatBeltButton")}}});
-    for (double d = 20; d < finishAt + 15; d += 20) route.push_back({d, speed, J::object()});
-    route.push_back({finishAt + 15, speed, J::object()});
-    for (auto& w : route)
-        for (double end : slowStretches)
-            if (w.at > end - 25 && w.at <= end + 3) w.speed = std::min(w.speed, 20.0);
-    std::stable_sort(route.begin(), route.end(),
-                     [](const Waypoint& a, const Waypoint& b) { return a.at < b.at; });
-    J points = J::array();
-    for (std::size_t i = 0; i < route.size(); ++i)
-        points.push_back(RoutePointAt("Point" + std::to_string(i + 1), PlaceAlong(road, route[i].at),
-                                      route[i].speed, route[i].extra));
-    scene.objects.push_back(
-        {{"name", "Route"}, {"components", J::array({{{"type", "DrivingRoute"}}})}, {"children", points}});
-    scene.objects.push_back(IntroCamera(road[0], Yaw(road[0], road[1])));
-
-    // The seat-belt button of the dashboard, and the check once the car drives off.
-    scene.AddToControls(DashboardButton("seatBeltButton", "SeatBelt", "ui/seat_belt", 0.06, 0.62, true));
-    zones.push_back(ZoneAt("seatBeltCheck", "SeatBeltCheck", PlaceAlong(road, lesson["seatBelt"]), width, 4,
-                           {{"type", "TriggerEvent"},
-                            {"onEnter", J::array({{{"target", Ref("ruleHub")},
-                                                   {"component", "Warnings"},
-                                                   {"op", "CheckSeatBelt"},
-                                                   {"args", J::array()}}})}}));
-    scene.objects.push_back({{"name", "Rules"}, {"children", zones}});
-    scene.objects.push_back({{"name", "Signs"}, {"children", signs}});
-
-    // Checkpoint gates, then the finish.
-    J gates = J::array();
-    J gateRefs = J::array();
-    int gateNumber = 0;
-    for (const auto& at : lesson["checkpoints"]) {
-        const std::string id = "checkpoint" + std::to_string(++gateNumber);
-        J gate = ZoneAt(id, "Checkpoint" + std::to_string(gateNumber), PlaceAlong(road, at.get<double>()),
-                        width, 3,
-                        {{"type", "CheckpointWithHide"},
-                         {"consumeObj", Ref(id + "Ring")},
-                         {"CheckpointSound", Ref(id + "Sound")}});
-        gate["children"] =
-            J::array({Box("Ring", RVec(0, 1.5, 0), RVec(width + 2, 3, 0.3), "Checkpoint", 0, 0, false)});
-        gate["children"][0]["id"] = id + "Ring";
-        gates.push_back(gate);
-        // Its chime, shown (and so played) on the pass; apart from the gate, which hides at once.
-        gates.push_back(
-            {{"id", id + "Sound"},
-             {"name", "Checkpoint" + std::to_string(gateNumber) + "Sound"},
-             {"active", false},
-             {"components", J::array({{{"type", "AudioSource"}, {"clip", "checkpoint"}, {"volume", 0.8}}})}});
-        gateRefs.push_back(Ref(id));
-    }
-    scene.objects.push_back({{"name", "Checkpoints"}, {"children", gates}});
-    scene.objects.push_back(ZoneAt("finish", "Finish", PlaceAlong(road, finishAt), width, 6,
-                                   {{"type", "LevelFinish"},
-                                    {"FinishLevelPopup", Ref("finishPopup")},
-                                    {"Stars", J::array({Ref("star1"), Ref("star2"), Ref("star3")})},
-                                    {"LevelRewardTxt", Ref("levelReward")},
-                                    {"LevelRulesRewardTxt", Ref("rulesReward")},
-                                    {"LevelTotalRewardTxt", Ref("totalReward")},
-                                    {"NextLevelBtn", Ref("nextButton")},
-                                    {"Checkpoints", gateRefs}}));
-
-    // The rule hub and its popups.
-    J hub = {{"type", "Warnings"}, {"SeatBeltBtn", Ref("seatBeltButton")}};
-    J popups = J::array();
-    for (const Popup& popup : Popups) {
-        const std::string id = std::string("popup") + popup.field;
-        hub[popup.field] = Ref(id);
-        J panel = Panel(id, popup.field, popup.caption,
-                        popup.pass ? Vec(0.1, 0.55, 0.2) : Vec(0.75, 0.12, 0.1), J::array({0.5, 0.8}));
-        if (std::string(popup.field) == "SeatBeltSuccessPopup")
-            panel["components"].push_back({{"type", "HideInSeconds"}, {"secondsToHide", 2.0}});
-        popups.push_back(panel);
-    }
-    J lightsFailed = Panel("lightsFailedPopup", "LightsFailed", "Switch your headlights on",
-                           Vec(0.75, 0.12, 0.1), J::array({0.5, 0.7}));
-    lightsFailed["components"].push_back({{"type", "HideInSeconds"}, {"secondsToHide", 3.0}});
-    popups.push_back(lightsFailed);
-    scene.objects.push_back({{"id", "ruleHub"}, {"name", "RuleHub"}, {"components", J::array({hub})}});
-
+// The finish popup: the stars, the rewards counting up, and next, restart and menu.
+J FinishPopup() {
     auto label = [](const std::string& id, const std::string& name, double y) {
         return J{{"id", id},
                  {"name", name},
@@ -850,17 +842,151 @@ void WriteLesson(const J& lesson, const std::string& folder) {
     finishChildren.push_back(button("nextButton", "Next", "NextLvl", 0.8));
     finishChildren.push_back(button("restartButton", "Restart", "RestartLvl", 0.5));
     finishChildren.push_back(button("menuButton", "Menu", "Menu", 0.2));
-    popups.push_back(
-        {{"id", "finishPopup"},
-         {"name", "FinishPopup"},
-         {"layer", UiLayer},
-         {"active", false},
-         {"components",
-          J::array(
-              {{{"type", "UiRect"}, {"anchorMin", J::array({0.1, 0.1})}, {"anchorMax", J::array({0.9, 0.9})}},
-               {{"type", "Image"}, {"color", J::array({0.05, 0.08, 0.15, 0.92})}},
-               {{"type", "LevelFinishPopup"}}})},
-         {"children", finishChildren}});
+    return {{"id", "finishPopup"},
+            {"name", "FinishPopup"},
+            {"layer", UiLayer},
+            {"active", false},
+            {"components", J::array({{{"type", "UiRect"},
+                                      {"anchorMin", J::array({0.1, 0.1})},
+                                      {"anchorMax", J::array({0.9, 0.9})}},
+                                     {{"type", "Image"}, {"color", J::array({0.05, 0.08, 0.15, 0.92})}},
+                                     {{"type", "LevelFinishPopup"}}})},
+            {"children", finishChildren}};
+}
+
+// A lesson's scene, "Level" + its number, or a test track's own name.
+std::string SceneName(const J& lesson) {
+    return lesson.contains("scene") ? lesson["scene"].get<std::string>()
+                                    : "Level" + std::to_string(lesson["number"].get<int>());
+}
+
+// A lesson: a road along a polyline, the car at its start, and a route for the scripted driver.
+void WriteLesson(const J& lesson, const std::string& folder) {
+    std::vector<Point> road;
+    for (const auto& p : lesson["road"]) road.push_back({p[0].get<double>(), p[1].get<double>()});
+    const double width = lesson["roadWidth"];
+    const double speed = lesson["speed"];
+    double extent = 0;
+    for (const Point& p : road) extent = std::max({extent, std::fabs(p.x), std::fabs(p.z)});
+    DrivingScene scene(std::ceil((extent + 60) / 50) * 100, RVec(road[0].x, 0, road[0].z + 3),
+                       Yaw(road[0], road[1]), false);
+
+    J pieces = J::array();
+    for (std::size_t i = 0; i + 1 < road.size(); ++i) {
+        const Point a = road[i], b = road[i + 1];
+        pieces.push_back(Box("Road" + std::to_string(i + 1), RVec((a.x + b.x) / 2, 0.01, (a.z + b.z) / 2),
+                             RVec(width, 0.02, Length(a, b) + width), "Road", Round(Yaw(a, b)), 0, false));
+    }
+    scene.objects.push_back({{"name", "Road"}, {"children", pieces}});
+
+    std::vector<double> bends; // distances of the road's corners
+    double total = 0;
+    for (std::size_t i = 0; i + 1 < road.size(); ++i) {
+        total += Length(road[i], road[i + 1]);
+        if (i + 2 < road.size()) bends.push_back(total);
+    }
+    const double finishAt = lesson["finish"];
+
+    // The route: a point every 20 m, slower into bends and up to a stop; the rule actions of a careful
+    // driver.
+    std::vector<RouteStep> route;
+    std::vector<double> slowStretches; // ends of the stretches driven at 20 km/h
+    std::vector<Detour> detours;
+    for (double b : bends) slowStretches.push_back(b);
+    J zones = J::array();
+    J signs = J::array();
+    for (const auto& rule : lesson["rules"]) {
+        const std::string kind = rule["kind"];
+        if (kind == "indicator") {
+            const bool left = rule["side"] == "left";
+            const double from = rule["from"], to = rule["to"];
+            const std::string check = "signalCheck" + std::to_string(zones.size()),
+                              fail = "signalFail" + std::to_string(zones.size());
+            zones.push_back(
+                ZoneAt(check, "CheckSignal", PlaceAlong(road, (from + to - 8) / 2), width, to - 8 - from,
+                       {{"type", "CheckSignal"}, {"FailedSignal", Ref(fail)}, {"signalLeft", left}}));
+            zones.push_back(
+                ZoneAt(fail, "FailedSignal", PlaceAlong(road, to), width, 4,
+                       {{"type", "FailedSignal"}, {"SignalChecker", Ref(check)}, {"signalLeft", left}}));
+            route.push_back({from - 12, speed, {{"action", left ? "IndicatorLeft" : "IndicatorRight"}}});
+            route.push_back({to + 25, speed, {{"action", "IndicatorOff"}}});
+        } else if (kind == "stop") {
+            const double at = rule["at"];
+            const std::string check = "stopCheck" + std::to_string(zones.size()),
+                              fail = "stopFail" + std::to_string(zones.size());
+            zones.push_back(ZoneAt(check, "CheckStop", PlaceAlong(road, at - 6), width, 12,
+                                   {{"type", "CheckStop"}, {"FailedStop", Ref(fail)}}));
+            zones.push_back(ZoneAt(fail, "StopSignFail", PlaceAlong(road, at + 3), width, 3,
+                                   {{"type", "StopSignFail"}, {"StopChecker", Ref(check)}}));
+            const RoadPlace sign = PlaceAlong(road, at);
+            const double r = sign.yaw * Pi / 180, side = width / 2 + 1.5;
+            signs.push_back(Box("StopSign",
+                                RVec(sign.at.x + side * std::cos(r), 1.6, sign.at.z - side * std::sin(r)),
+                                Vec(0.9, 0.9, 0.1), "StopSign", Round(sign.yaw)));
+            route.push_back({at - 5, 12, {{"action", "Stop"}, {"seconds", 1.5}}});
+            slowStretches.push_back(at - 5);
+        } else {
+            AddHazard(kind, rule, road, width, zones, signs, route, slowStretches, detours);
+        }
+    }
+    route.push_back(
+        {lesson["seatBelt"].get<double>() - 9, 15, {{"action", "Press"}, {"button", Ref("seatBeltButton")}}});
+    for (double d = 20; d < finishAt + 15; d += 20) route.push_back({d, speed, J::object()});
+    route.push_back({finishAt + 15, speed, J::object()});
+    for (auto& w : route)
+        for (double end : slowStretches)
+            if (w.at > end - 25 && w.at <= end + 3) w.speed = std::min(w.speed, 20.0);
+    ApplyDetours(route, detours, 20);
+    std::stable_sort(route.begin(), route.end(),
+                     [](const RouteStep& a, const RouteStep& b) { return a.at < b.at; });
+    J points = J::array();
+    for (std::size_t i = 0; i < route.size(); ++i)
+        points.push_back(
+            RoutePointAt("Point" + std::to_string(i + 1), PlaceAlong(road, route[i].at), route[i]));
+    scene.objects.push_back(
+        {{"name", "Route"}, {"components", J::array({{{"type", "DrivingRoute"}}})}, {"children", points}});
+    scene.objects.push_back(IntroCamera(road[0], Yaw(road[0], road[1])));
+
+    // The seat-belt button of the dashboard, and the check once the car drives off.
+    scene.AddToControls(DashboardButton("seatBeltButton", "SeatBelt", "ui/seat_belt", 0.06, 0.62, true));
+    zones.push_back(ZoneAt("seatBeltCheck", "SeatBeltCheck", PlaceAlong(road, lesson["seatBelt"]), width, 4,
+                           {{"type", "TriggerEvent"},
+                            {"onEnter", J::array({{{"target", Ref("ruleHub")},
+                                                   {"component", "Warnings"},
+                                                   {"op", "CheckSeatBelt"},
+                                                   {"args", J::array()}}})}}));
+    scene.objects.push_back({{"name", "Rules"}, {"children", zones}});
+    scene.objects.push_back({{"name", "Signs"}, {"children", signs}});
+
+    // Checkpoint gates, then the finish.
+    J gates = J::array();
+    J gateRefs = J::array();
+    for (const auto& at : lesson["checkpoints"])
+        AddGate(gates, gateRefs, "checkpoint" + std::to_string(gateRefs.size() + 1),
+                "Checkpoint" + std::to_string(gateRefs.size() + 1), PlaceAlong(road, at.get<double>()),
+                width);
+    scene.objects.push_back({{"name", "Checkpoints"}, {"children", gates}});
+    scene.objects.push_back(FinishZone("finish", PlaceAlong(road, finishAt), width + 4, 6, gateRefs));
+
+    // The rule hub and its popups.
+    J hub = {{"type", "Warnings"}, {"SeatBeltBtn", Ref("seatBeltButton")}};
+    J popups = J::array();
+    for (const Popup& popup : Popups) {
+        const std::string id = std::string("popup") + popup.field;
+        hub[popup.field] = Ref(id);
+        J panel = Panel(id, popup.field, popup.caption,
+                        popup.pass ? Vec(0.1, 0.55, 0.2) : Vec(0.75, 0.12, 0.1), J::array({0.5, 0.8}));
+        if (std::string(popup.field) == "SeatBeltSuccessPopup")
+            panel["components"].push_back({{"type", "HideInSeconds"}, {"secondsToHide", 2.0}});
+        popups.push_back(panel);
+    }
+    J lightsFailed = Panel("lightsFailedPopup", "LightsFailed", "Switch your headlights on",
+                           Vec(0.75, 0.12, 0.1), J::array({0.5, 0.7}));
+    lightsFailed["components"].push_back({{"type", "HideInSeconds"}, {"secondsToHide", 3.0}});
+    popups.push_back(lightsFailed);
+    scene.objects.push_back({{"id", "ruleHub"}, {"name", "RuleHub"}, {"components", J::array({hub})}});
+
+    popups.push_back(FinishPopup());
     scene.objects.push_back({{"name", "RulesCanvas"},
                              {"layer", UiLayer},
                              {"components", J::array({PhoneCanvas(10)})},
@@ -869,7 +995,16 @@ void WriteLesson(const J& lesson, const std::string& folder) {
     scene.Write(folder, SceneName(lesson));
 }
 
-// A stunt scene: one level object per level, side by side, each with its "SpawnPoint".
+// What a stunt level holds beside its scenery, on its straight track along z (metres, from the
+// spawn point at -150): its gates, its finish zone and the scripted driver's route (`at` is z).
+struct StuntCourse {
+    std::vector<double> gates;
+    double finish = 0, finishHeight = 0, finishAcross = 14, finishLength = 6;
+    std::vector<RouteStep> route;
+};
+
+// A stunt scene: one level object per level, side by side, each with its "SpawnPoint", gates and
+// finish; one finish popup for them all.
 template <class Build>
 void WriteStuntScene(const std::string& name, const std::string& field, const std::string& prefix, int count,
                      const std::string& folder, Build build) {
@@ -880,7 +1015,23 @@ void WriteStuntScene(const std::string& name, const std::string& field, const st
         const std::string id = prefix + std::to_string(level);
         ids.push_back(id);
         J children = J::array({{{"name", "SpawnPoint"}, {"position", Vec(0, 0, -150)}}});
-        build(level, children);
+        const StuntCourse course = build(level, children);
+        J gates = J::array(), gateRefs = J::array();
+        for (double z : course.gates)
+            AddGate(gates, gateRefs, id + "Gate" + std::to_string(gateRefs.size() + 1),
+                    "Checkpoint" + std::to_string(gateRefs.size() + 1), {{0, z}, 0}, 10);
+        children.push_back({{"name", "Checkpoints"}, {"children", gates}});
+        J finish = FinishZone(id + "Finish", {{0, course.finish}, 0}, course.finishAcross,
+                              course.finishLength, gateRefs);
+        finish["position"][1] = Round(course.finishHeight + 1.5);
+        children.push_back(finish);
+        J points = J::array();
+        for (const RouteStep& step : course.route)
+            points.push_back(
+                RoutePointAt("Point" + std::to_string(points.size() + 1), {{0, step.at}, 0}, step));
+        children.push_back({{"name", "Route"},
+                            {"components", J::array({{{"type", "DrivingRoute"}}})},
+                            {"children", points}});
         scene.objects.push_back({{"id", id},
                                  {"name", id},
                                  {"active", false},
@@ -888,6 +1039,10 @@ void WriteStuntScene(const std::string& name, const std::string& field, const st
                                  {"children", children}});
     }
     scene.SetLevels(field, ids);
+    scene.objects.push_back({{"name", "FinishCanvas"},
+                             {"layer", UiLayer},
+                             {"components", J::array({PhoneCanvas(10)})},
+                             {"children", J::array({FinishPopup()})}});
     scene.Write(folder, name);
 }
 
@@ -944,6 +1099,16 @@ int main(int argc, char** argv) {
                                    RVec(10, 0.8, std::hypot(rampLength, height)), "Ramp", 0, -angle));
             children.push_back(Box("Landing", RVec(0, height / 2, -45 + rampLength + gap + 30),
                                    RVec(12, height, 60), "Ramp"));
+            StuntCourse course;
+            course.gates = {-110, -55};
+            course.finish = -45 + rampLength + gap + 45;
+            course.finishHeight = height;
+            course.route = {{-120, 120, J::object()},
+                            {-60, 130, J::object()},
+                            {-30, 130, J::object()},
+                            {course.finish, 60, J::object()},
+                            {course.finish + 20, 30, J::object()}};
+            return course;
         });
     const J& brake = design["breakMode"];
     WriteStuntScene("BreakGameScene", "BreakModeLvls", "BreakLevel", brake["levels"], folder,
@@ -959,6 +1124,13 @@ int main(int argc, char** argv) {
                                                RVec(10, 0.02, stopZone), "StopZone", 0, 0, false));
                         children.push_back(Box("Wall", RVec(0, 1.5, start + runUp + stopZone + 1),
                                                Vec(12, 3, 2), "Barrier"));
+                        StuntCourse course;
+                        course.gates = {start + runUp / 2};
+                        course.finish = start + runUp + stopZone / 2;
+                        course.finishLength = stopZone;
+                        course.route = {{start + runUp / 2, 70, J::object()},
+                                        {start + runUp, 70, {{"action", "Stop"}, {"seconds", 2.0}}}};
+                        return course;
                     });
     const J& park = design["parking"];
     WriteStuntScene(
@@ -978,6 +1150,15 @@ int main(int argc, char** argv) {
             children.push_back(barrier("BayLeft", RVec(-bay / 2 - 0.25, 0.5, z + 3), Vec(0.5, 1, 6)));
             children.push_back(barrier("BayRight", RVec(bay / 2 + 0.25, 0.5, z + 3), Vec(0.5, 1, 6)));
             children.push_back(barrier("BayEnd", RVec(0, 0.5, z + 6.25), RVec(bay + 1, 1, 0.5)));
+            StuntCourse course;
+            course.gates = {-150 + distance / 2};
+            course.finish = z + 3.5;
+            course.finishAcross = bay - 0.5;
+            course.finishLength = 3;
+            course.route = {{-150 + distance / 2, 20, J::object()},
+                            {z - 2, 10, J::object()},
+                            {z + 3.5, 6, {{"action", "Stop"}, {"seconds", 2.0}}}};
+            return course;
         });
     order.insert(order.end(), {"GameScene", "MegaRampScene", "BreakGameScene", "ParkingScene"});
     // Test tracks: lessons that hold every kind of rule, for tests and measurements; no menu opens them.

@@ -90,6 +90,10 @@ car = {
         wheel("rlw", "RearLeftWheel", -TRACK, REAR_AXLE),
         wheel("rrw", "RearRightWheel", TRACK, REAR_AXLE),
         {"name": "Lights", "children": lights},
+        # Counts a deer or a falling rock that the car meets (bodies only: zones never meet zones).
+        {"name": "DangerDetector", "position": [0, 1.2, 0.5],
+         "components": [{"type": "BoxCollider", "size": [2.4, 2.6, 5.6], "isTrigger": True},
+                        {"type": "DangersDetector"}]},
         {"name": "Stickers"},
         {"name": "Spoilers"},
     ],

@@ -10,13 +10,27 @@ static const auto pointRegistration = Reflect<RoutePoint>("RoutePoint")
                                           .Field("action", &RoutePoint::action)
                                           .Field("seconds", &RoutePoint::seconds)
                                           .Field("button", &RoutePoint::button)
-                                          .Field("radius", &RoutePoint::radius);
+                                          .Field("radius", &RoutePoint::radius)
+                                          .Field("drivers", &RoutePoint::drivers);
 static const auto routeRegistration = Reflect<DrivingRoute>("DrivingRoute");
 
-std::vector<RoutePoint*> DrivingRoute::Points() const {
+bool RoutePoint::IsFor(DrivingStyle style) const {
+    switch (drivers) {
+    case RouteDrivers::GoodOnly:
+        return style == DrivingStyle::Good;
+    case RouteDrivers::RecklessOnly:
+        return style == DrivingStyle::Reckless;
+    case RouteDrivers::Every:
+        break;
+    }
+    return true;
+}
+
+std::vector<RoutePoint*> DrivingRoute::Points(DrivingStyle style) const {
     std::vector<RoutePoint*> points;
     for (Transform* child : transform().children())
-        if (auto* p = child->gameObject().GetComponent<RoutePoint>()) points.push_back(p);
+        if (auto* p = child->gameObject().GetComponent<RoutePoint>(); p && p->IsFor(style))
+            points.push_back(p);
     return points;
 }
 

@@ -30,6 +30,24 @@ inline constexpr EnumName<RouteAction> RouteActionNames[] = {{RouteAction::None,
                                                              {RouteAction::Press, "Press"}};
 template <> struct FieldCodec<RouteAction> : NamedEnumCodec<RouteAction, RouteActionNames> {};
 
+enum class DrivingStyle {
+    Good = 0,     // keeps every rule the route asks for: indicators, stops, waits, detours, speeds
+    Reckless = 1, // drives the same route much faster and does nothing else: no indicators, no stops
+};
+
+inline constexpr EnumName<DrivingStyle> DrivingStyleNames[] = {{DrivingStyle::Good, "Good"},
+                                                               {DrivingStyle::Reckless, "Reckless"}};
+template <> struct FieldCodec<DrivingStyle> : NamedEnumCodec<DrivingStyle, DrivingStyleNames> {};
+
+// Which drivers head for a route point: a careful driver's detour (into a checkup lane, round road
+// works) is a point for the good style only, the straight line it leaves one for the reckless style.
+enum class RouteDrivers { Every = 0, GoodOnly = 1, RecklessOnly = 2 };
+
+inline constexpr EnumName<RouteDrivers> RouteDriversNames[] = {{RouteDrivers::Every, "Every"},
+                                                               {RouteDrivers::GoodOnly, "GoodOnly"},
+                                                               {RouteDrivers::RecklessOnly, "RecklessOnly"}};
+template <> struct FieldCodec<RouteDrivers> : NamedEnumCodec<RouteDrivers, RouteDriversNames> {};
+
 // One point of a route: where to drive, how fast, and what to do there.
 class RoutePoint : public Component {
 public:
@@ -38,12 +56,16 @@ public:
     float seconds = 0;
     GameObject* button = nullptr;
     float radius = 4; // how close counts as reached, metres
+    RouteDrivers drivers = RouteDrivers::Every;
+
+    bool IsFor(DrivingStyle style) const;
 };
 
 // A level's route for the scripted driver: its children with a RoutePoint, in order.
 class DrivingRoute : public Component {
 public:
-    std::vector<RoutePoint*> Points() const;
+    // The points a driver of the style heads for, in order.
+    std::vector<RoutePoint*> Points(DrivingStyle style) const;
 };
 
 } // namespace rw

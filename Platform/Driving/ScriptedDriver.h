@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Component.h"
+#include "Platform/Driving/DrivingRoute.h"
 #include "Platform/Math.h"
 #include "Platform/NamedEnum.h"
 #include "Platform/Reflection.h"
@@ -9,18 +10,7 @@
 
 namespace rw {
 
-class DrivingRoute;
-class RoutePoint;
 class VehicleController;
-
-enum class DrivingStyle {
-    Good = 0,     // keeps every rule the route asks for: indicators, stops, waits, buttons, speeds
-    Reckless = 1, // drives the same route much faster and does nothing else: no indicators, no stops
-};
-
-inline constexpr EnumName<DrivingStyle> DrivingStyleNames[] = {{DrivingStyle::Good, "Good"},
-                                                               {DrivingStyle::Reckless, "Reckless"}};
-template <> struct FieldCodec<DrivingStyle> : NamedEnumCodec<DrivingStyle, DrivingStyleNames> {};
 
 // The player of headless runs: drives the active player vehicle along a route, point by point,
 // steering towards the next point and holding its target speed.

@@ -40,7 +40,8 @@ Vector3 Abs(Vector3 v) {
 }
 
 // Who meets whom. Static colliders never meet each other, kinematic bodies meet neither static solids
-// nor each other, triggers meet everything but static triggers meet no static trigger.
+// nor each other, and triggers meet no trigger: a zone riding a car does not enter the zones the car
+// drives through.
 enum Group : int { StaticSolid = 1, StaticTrigger = 2, Dynamic = 4, Kinematic = 8, BodyTrigger = 16 };
 constexpr int Everything = StaticSolid | StaticTrigger | Dynamic | Kinematic | BodyTrigger;
 constexpr int MaskOf(int group) {
@@ -48,9 +49,11 @@ constexpr int MaskOf(int group) {
     case StaticSolid:
         return Dynamic | BodyTrigger;
     case StaticTrigger:
-        return Dynamic | Kinematic | BodyTrigger;
+        return Dynamic | Kinematic;
     case Kinematic:
         return Dynamic | StaticTrigger | BodyTrigger;
+    case BodyTrigger:
+        return StaticSolid | Dynamic | Kinematic;
     default:
         return Everything;
     }

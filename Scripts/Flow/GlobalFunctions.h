@@ -13,6 +13,8 @@ public:
     static constexpr int MegaRampModeTotalLvls = 39;
     static constexpr int BreakModeTotalLvls = 14;
     static constexpr int ParkingModeTotalLvls = 14;
+    // The car a new player gets, and the one driven when the selected car has no template.
+    static constexpr int FirstRunCar = 15;
 };
 
 } // namespace rw

@@ -1,6 +1,7 @@
 #include "Scripts/Flow/LevelFinish.h"
 
 #include "Platform/Audio/AudioListener.h"
+#include "Platform/Debug.h"
 #include "Platform/Engine.h"
 #include "Platform/GameObject.h"
 #include "Platform/Physics/Rigidbody.h"
@@ -18,6 +19,8 @@
 #include "Scripts/Rules/Warnings.h"
 
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <sstream>
 
 namespace rw {
@@ -81,6 +84,19 @@ int LevelFinish::Failures() const {
     return Warnings::instance ? Warnings::instance->warningsNbr : 0;
 }
 
+// Amounts are worked out wide, so that no stored level or failure count can wrap them round.
+std::int64_t LevelFinish::FinishReward(int level) {
+    return GlobalFunctions::LevelFinishReward + std::int64_t{level} * 100;
+}
+
+std::int64_t LevelFinish::RulesReward(int failures) {
+    return (3 - std::int64_t{failures}) * GlobalFunctions::LevelWarningReward;
+}
+
+int LevelFinish::StarsFor(int failures) {
+    return Mathf::SaturatingAdd(3, -std::int64_t{failures});
+}
+
 void LevelFinish::ShowFirstCheckpoint() {
     if (Checkpoints.empty() || !Checkpoints[0]) return;
     Checkpoints[0]->SetActive(true);
@@ -88,8 +104,8 @@ void LevelFinish::ShowFirstCheckpoint() {
 }
 
 void LevelFinish::ShowNextCheckpoint() {
-    checkpointsCollected += 1;
-    if (checkpointsCollected >= static_cast<int>(Checkpoints.size())) return;
+    checkpointsCollected = Mathf::SaturatingAdd(checkpointsCollected, 1);
+    if (checkpointsCollected < 0 || checkpointsCollected >= static_cast<int>(Checkpoints.size())) return;
     GameObject* next = Checkpoints[checkpointsCollected];
     if (!next) return;
     next->SetActive(true);
@@ -115,10 +131,10 @@ void LevelFinish::EndLevel() {
     const std::string finishedKey = GameplayType::Key(m, "_LevelFinished");
     if (PrefsStore::GetInt(finishedKey) < c)
         PrefsStore::SetInt(finishedKey, PrefsStore::GetInt(finishedKey) + 1);
-    PrefsStore::SetInt(GameplayType::Key(m, "_LevelStars") + std::to_string(c - 1), 3 - Failures());
-    PrefsStore::SetInt("Coins", PrefsStore::GetInt("Coins") + GlobalFunctions::LevelFinishReward + c * 100);
-    PrefsStore::SetInt("Coins",
-                       PrefsStore::GetInt("Coins") + (3 - Failures()) * GlobalFunctions::LevelWarningReward);
+    PrefsStore::SetInt(GameplayType::Key(m, "_LevelStars") + std::to_string(std::int64_t{c} - 1),
+                       StarsFor(Failures()));
+    PrefsStore::SetInt("Coins", Mathf::SaturatingAdd(PrefsStore::GetInt("Coins"), FinishReward(c)));
+    PrefsStore::SetInt("Coins", Mathf::SaturatingAdd(PrefsStore::GetInt("Coins"), RulesReward(Failures())));
     ShowLevelFinishPopup();
     for (GameObject* checkpoint : Checkpoints)
         if (checkpoint) checkpoint->SetActive(false);
@@ -131,9 +147,8 @@ void LevelFinish::ShowLevelFinishPopup() {
         if (Stars[i]) Stars[i]->SetActive(false);
     const int failures = Failures();
     StartCoroutine(RevealStars(failures));
-    const int c = CurrentLevel();
-    LevelFinishReward = static_cast<float>(GlobalFunctions::LevelFinishReward + c * 100);
-    LevelWarningReward = static_cast<float>((3 - failures) * GlobalFunctions::LevelWarningReward);
+    LevelFinishReward = static_cast<float>(FinishReward(CurrentLevel()));
+    LevelWarningReward = static_cast<float>(RulesReward(failures));
     LevelTotalReward = LevelFinishReward + LevelWarningReward;
     if (FinishLevelPopup) FinishLevelPopup->SetActive(true);
     Invoke("ShowNextLevelButton", 2.0f);
@@ -144,7 +159,8 @@ void LevelFinish::ShowNextLevelButton() {
 }
 
 Task LevelFinish::RevealStars(int failures) {
-    for (int i = 1; i < static_cast<int>(Stars.size()) - failures; ++i) {
+    const auto count = static_cast<std::int64_t>(Stars.size());
+    for (std::int64_t i = 1; i < count - failures && i < count; ++i) {
         co_await WaitForSeconds{0.5f};
         if (Stars[i]) Stars[i]->SetActive(true);
     }
@@ -159,16 +175,13 @@ void LevelFinish::Update() {
 
 void LevelFinish::NextLevel() {
     const int m = gameplayType;
-    const int n = CurrentLevel() + 1;
-    PrefsStore::SetInt(GameplayType::Key(m, "_currentLevel"), n);
-    auto load = [](const std::string& scene) { SceneLoader::Instance().LoadScene(scene, "LoadScreen"); };
-    auto modeOrFreeRide = [&](int total, const std::string& scene) {
-        if (n > total) {
-            PrefsStore::SetInt("GameplayType", GameplayType::FreeRide);
-            load("GameScene");
-        } else {
-            load(scene);
-        }
+    const int n = Mathf::SaturatingAdd(CurrentLevel(), 1);
+    // The scene of the next level, or free ride once the mode's last level is behind.
+    std::optional<std::string> scene;
+    bool freeRide = false;
+    auto modeOrFreeRide = [&](int total, std::string modeScene) {
+        freeRide = n > total;
+        scene = freeRide ? "GameScene" : std::move(modeScene);
     };
     switch (m) {
     case GameplayType::Lessons:
@@ -186,6 +199,16 @@ void LevelFinish::NextLevel() {
     default:
         break;
     }
+    // Progress moves on only to a level the game can open; otherwise the popup stays as it is.
+    if (scene && !SceneLoader::Instance().CanLoad(*scene, "LoadScreen")) {
+        Debug::LogError("Next level: scene '" + *scene +
+                        "' couldn't be loaded: it is not in the build order");
+        return;
+    }
+    PrefsStore::SetInt(GameplayType::Key(m, "_currentLevel"), n);
+    if (!scene) return;
+    if (freeRide) PrefsStore::SetInt("GameplayType", GameplayType::FreeRide);
+    SceneLoader::Instance().LoadScene(*scene, "LoadScreen");
 }
 
 void LevelFinish::RestartLevel() {

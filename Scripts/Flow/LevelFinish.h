@@ -2,6 +2,7 @@
 
 #include "Platform/Component.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,9 @@ private:
     Task RevealStars(int failures);
     int CurrentLevel() const;
     int Failures() const;
+    static std::int64_t FinishReward(int level);
+    static std::int64_t RulesReward(int failures);
+    static int StarsFor(int failures);
 
     bool levelFinished = false;
     // The finish pays and scores once per level, however often the zone is entered.

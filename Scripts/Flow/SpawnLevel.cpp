@@ -1,5 +1,6 @@
 #include "Scripts/Flow/SpawnLevel.h"
 
+#include "Platform/Debug.h"
 #include "Platform/Engine.h"
 #include "Platform/GameObject.h"
 #include "Platform/Physics/HeightFog.h"
@@ -14,6 +15,8 @@
 #include "Platform/Vehicle/VehicleController.h"
 #include "Platform/Vehicle/VehicleSceneManager.h"
 #include "Scripts/Flow/GameplayType.h"
+#include "Scripts/Flow/GlobalFunctions.h"
+#include "Scripts/Flow/LevelFinish.h"
 
 #include <algorithm>
 #include <string>
@@ -44,8 +47,13 @@ static const auto registration = Reflect<SpawnLevel>("SpawnLevel")
 namespace {
 constexpr Vector3 AboveSpawn{0, 1.0f, 0};
 
+// The template of the selected car; the first-run car when the store names none the game has.
 std::string SelectedCarTemplate() {
-    return "car" + std::to_string(PrefsStore::GetInt("currentSelectedCar"));
+    const std::string selected = "car" + std::to_string(PrefsStore::GetInt("currentSelectedCar"));
+    if (Engine::Current().resources().Exists(selected)) return selected;
+    const std::string firstRun = "car" + std::to_string(GlobalFunctions::FirstRunCar);
+    Debug::LogWarning("The selected car has no template named '" + selected + "'; driving " + firstRun);
+    return firstRun;
 }
 
 FollowCamera* CameraOf(GameObject* cameraObject) {
@@ -158,6 +166,7 @@ void SpawnLevel::DelayShowCheckpoints() {
     VehicleSceneManager& vehicles = VehicleSceneManager::Instance();
     vehicles.activePlayerCamera = CameraOf(KartCameraObj);
     if (vehicles.activePlayerCamera) vehicles.activePlayerCamera->SetTarget(CarController());
+    if (LevelFinish::instance) LevelFinish::instance->ShowFirstCheckpoint();
 }
 
 void SpawnLevel::DelayShowCamera() {

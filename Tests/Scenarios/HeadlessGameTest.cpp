@@ -165,10 +165,10 @@ TEST_F(HeadlessGameTest, AutopilotPlaysTheFirstLessonToItsFinish) {
     }
 }
 
-// The test track holds every kind of rule: a careful drive breaks none, a reckless one seven
-// (seat belt, indicator, slow-down, lights, stop, red light, crosswalk, ...).
+// The test track holds every kind of rule: a careful drive breaks none, a reckless one each of its
+// eleven (which ones: DrivingScenesTest.TestTrackFailsEveryRuleOfAReckless Drive).
 TEST_F(HeadlessGameTest, TestTrackJudgesEveryRule) {
-    for (const auto& [style, failures] : {std::pair{"good", 0}, std::pair{"reckless", 7}}) {
+    for (const auto& [style, failures] : {std::pair{"good", 0}, std::pair{"reckless", 11}}) {
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         ASSERT_EQ(Game("prefs set currentSelectedCar 15 --type int " + DataDir()).exitCode, 0);
