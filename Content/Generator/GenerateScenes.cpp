@@ -1152,12 +1152,12 @@ int main(int argc, char** argv) {
             children.push_back(barrier("BayEnd", RVec(0, 0.5, z + 6.25), RVec(bay + 1, 1, 0.5)));
             StuntCourse course;
             course.gates = {-150 + distance / 2};
-            course.finish = z + 3.5;
+            course.finish = z + 3;
             course.finishAcross = bay - 0.5;
-            course.finishLength = 3;
+            course.finishLength = 5;
             course.route = {{-150 + distance / 2, 20, J::object()},
                             {z - 2, 10, J::object()},
-                            {z + 3.5, 6, {{"action", "Stop"}, {"seconds", 2.0}}}};
+                            {z + 4.5, 6, {{"action", "Stop"}, {"seconds", 2.0}, {"radius", 1.0}}}};
             return course;
         });
     order.insert(order.end(), {"GameScene", "MegaRampScene", "BreakGameScene", "ParkingScene"});

@@ -166,7 +166,7 @@ TEST_F(HeadlessGameTest, AutopilotPlaysTheFirstLessonToItsFinish) {
 }
 
 // The test track holds every kind of rule: a careful drive breaks none, a reckless one each of its
-// eleven (which ones: DrivingScenesTest.TestTrackFailsEveryRuleOfAReckless Drive).
+// eleven (which ones: DrivingScenesTest.TestTrackFailsEveryRuleOfARecklessDrive).
 TEST_F(HeadlessGameTest, TestTrackJudgesEveryRule) {
     for (const auto& [style, failures] : {std::pair{"good", 0}, std::pair{"reckless", 11}}) {
         fs::remove_all(dir_);

@@ -1,5 +1,6 @@
 #include "Scripts/Flow/LevelFinish.h"
 #include "Platform/Audio/AudioListener.h"
+#include "Platform/Debug.h"
 #include "Platform/GameObject.h"
 #include "Platform/PrefsStore.h"
 #include "Platform/SceneLoader.h"
@@ -11,6 +12,9 @@
 #include "Tests/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
 
 using namespace rw;
 using namespace rw::test;
@@ -160,6 +164,74 @@ TEST_F(LevelFinishTest, CheckpointsShowOneAtATimeAndAPassHidesTheGate) {
     EXPECT_TRUE(finish->Checkpoints[1]->activeSelf());
     StepFor(world.engine, 0.4);
     EXPECT_FALSE(finish->Checkpoints[0]->activeSelf());
+}
+
+// A lesson whose next scene the game does not have: nothing is stored and the popup stays, so that
+// a restart still scores the lesson just played (it used to store lesson 2 and load nothing).
+TEST(LevelFinishNextTest, NextToASceneTheGameDoesNotHaveStoresNothingAndKeepsThePopup) {
+    World world; // the test content has no lesson scenes
+    PrefsStore::SetInt("GameplayType", 0);
+    PrefsStore::SetInt("0_currentLevel", 1);
+    GameObject& zone = GameObject::Create("Finish");
+    auto& finish = zone.AddComponent<LevelFinish>();
+    finish.FinishLevelPopup = &GameObject::Create("Popup");
+    world.engine.Step(1.0f / 60);
+    finish.EndLevel();
+    const int coins = PrefsStore::GetInt("Coins");
+    LogCapture log;
+    finish.NextLevel();
+    EXPECT_EQ(PrefsStore::GetInt("0_currentLevel"), 1);
+    EXPECT_EQ(PrefsStore::GetInt("GameplayType"), 0);
+    EXPECT_EQ(PrefsStore::GetInt("Coins"), coins);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "'Level2'"));
+    EXPECT_FALSE(SceneLoader::Instance().loading());
+    EXPECT_TRUE(finish.FinishLevelPopup->activeSelf());
+}
+
+struct ExtremeFinish {
+    const char* name;
+    friend void PrintTo(const ExtremeFinish& c, std::ostream* os) { *os << c.name; }
+    int coins, level, failures;
+    int coinsAfter, starsAfter;
+};
+
+class LevelFinishAmounts : public LevelFinishTest, public ::testing::WithParamInterface<ExtremeFinish> {};
+
+// Rewards are held at the limits of the coin counter instead of wrapping round (with "Coins" at
+// 2147483647 a finish used to make it negative).
+TEST_P(LevelFinishAmounts, HoldAtTheLimitsOfTheCounter) {
+    const ExtremeFinish& c = GetParam();
+    Build(0, c.level);
+    PrefsStore::SetInt("Coins", c.coins);
+    hub->warningsNbr = c.failures;
+    finish->EndLevel();
+    EXPECT_EQ(PrefsStore::GetInt("Coins"), c.coinsAfter);
+    EXPECT_EQ(PrefsStore::GetInt("0_LevelStars" + std::to_string(std::int64_t{c.level} - 1)), c.starsAfter);
+    StepFor(world.engine, 2.0); // the star reveal stays within the stars
+    EXPECT_TRUE(finish->FinishLevelPopup->activeSelf());
+}
+
+constexpr int Max = std::numeric_limits<int>::max(), Min = std::numeric_limits<int>::min();
+INSTANTIATE_TEST_SUITE_P(LevelFinishTest, LevelFinishAmounts,
+                         ::testing::Values(ExtremeFinish{"FullPurse", Max, 1, 0, Max, 3},
+                                           ExtremeFinish{"LastLevelNumber", 0, Max, 0, Max, 3},
+                                           ExtremeFinish{"CountlessFailures", 0, 1, Max, Min, 3 - Max},
+                                           ExtremeFinish{"NegativeFailures", 0, 1, -5, 600 + 8 * 300, 8},
+                                           ExtremeFinish{"FailuresBelowAnyCount", 0, 1, Min, Max, Max}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A checkpoint index set from outside (a script's `set LevelFinish.checkpointsCollected -5` then
+// `call ShowNextCheckpoint` used to read before the array) shows nothing.
+TEST_F(LevelFinishTest, ACheckpointIndexOutsideTheGatesShowsNothing) {
+    Build(0, 1);
+    GameObject& gate = GameObject::Create("Gate");
+    finish->Checkpoints = {&gate, nullptr};
+    gate.SetActive(false);
+    for (const int index : {-5, Max, 1}) {
+        finish->checkpointsCollected = index;
+        finish->ShowNextCheckpoint();
+        EXPECT_FALSE(gate.activeSelf()) << index;
+    }
 }
 
 } // namespace

@@ -1,0 +1,202 @@
+// The generated driving scenes played in the engine: what a player meets in them.
+
+#include "Platform/Animation/Animator.h"
+#include "Platform/Debug.h"
+#include "Platform/Driving/DrivingRoute.h"
+#include "Platform/Driving/ScriptedDriver.h"
+#include "Platform/GameObject.h"
+#include "Platform/PrefsStore.h"
+#include "Platform/SceneManager.h"
+#include "Platform/UI/Image.h"
+#include "Platform/Vehicle/VehicleController.h"
+#include "Platform/Vehicle/VehicleSceneManager.h"
+#include "Scripts/Flow/GameplayType.h"
+#include "Scripts/Flow/LevelFinish.h"
+#include "Scripts/Flow/SpawnLevel.h"
+#include "Scripts/Rules/Warnings.h"
+#include "Tests/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+using namespace rw;
+using namespace rw::test;
+
+namespace {
+
+struct DrivingScenesTest : ::testing::Test {
+    void Open(const std::string& scene, int mode) {
+        PrefsStore::SetInt("GameplayType", mode);
+        world.engine.scenes().LoadScene(scene);
+        world.engine.scenes().FrameEnd();
+        ASSERT_EQ(world.engine.scenes().activeScene(), scene);
+    }
+    void Drive(DrivingStyle style) {
+        auto& driver = GameObject::Create("Autopilot").AddComponent<ScriptedDriver>();
+        driver.route = GameObject::FindObjectOfType<DrivingRoute>();
+        ASSERT_NE(driver.route, nullptr);
+        driver.style = style;
+    }
+    static GameObject* Car() { return SpawnLevel::instance ? SpawnLevel::instance->carContainer() : nullptr; }
+    static GameObject* FindIncludingInactive(const std::string& name) {
+        for (const auto& o : Engine::Current().objects())
+            if (o->name == name && !o->isDestroyed()) return o.get();
+        return nullptr;
+    }
+
+    World world{GameContent()};
+};
+
+// The popups of the test track's rules that a drive shows at least once.
+std::set<std::string> PopupsShownOnTheTestTrack(DrivingScenesTest& test, DrivingStyle style) {
+    static const char* const popups[] = {"SeatBeltWarning",
+                                         "SeatBeltSuccessPopup",
+                                         "SignalLeftPopupFailed",
+                                         "SignalLeftPopupComplete",
+                                         "SlowDownFailed",
+                                         "SlowDownComplete",
+                                         "LightsFailed",
+                                         "LightsOnPopupPassed",
+                                         "StopPopupFailed",
+                                         "StopPopupComplete",
+                                         "TrafficPopupFailed",
+                                         "TrafficPopupComplete",
+                                         "CrosswalkPopupFailed",
+                                         "CrosswalkPopupComplete",
+                                         "ConstructionPopupFailed",
+                                         "ConstructionPopupComplete",
+                                         "PoliceCheckupFailed",
+                                         "PoliceCheckupPopupComplete",
+                                         "RailroadCheckupFailed",
+                                         "RailroadCheckupPopupComplete",
+                                         "RockPopupFailed"};
+    PrefsStore::SetInt("currentSelectedCar", 15);
+    test.Open("RuleTrack", GameplayType::Lessons);
+    test.Drive(style);
+    std::map<std::string, GameObject*> watched;
+    for (const char* name : popups) watched[name] = DrivingScenesTest::FindIncludingInactive(name);
+    std::set<std::string> shown;
+    for (int frame = 0;
+         frame < 200 * 60 && !(LevelFinish::instance && LevelFinish::instance->levelFinishedShown());
+         ++frame) {
+        test.world.engine.Step(1.0f / 60.0f);
+        for (const auto& [name, popup] : watched)
+            if (popup && popup->activeInHierarchy()) shown.insert(name);
+    }
+    EXPECT_TRUE(LevelFinish::instance && LevelFinish::instance->levelFinishedShown()) << "reaches the finish";
+    return shown;
+}
+
+// Every rule placed on the test track judges the car where it drives: a careful drive passes each,
+// a reckless one fails each, and the count of failures is the number of rules failed.
+TEST_F(DrivingScenesTest, TestTrackFailsEveryRuleOfARecklessDrive) {
+    const std::set<std::string> failed = PopupsShownOnTheTestTrack(*this, DrivingStyle::Reckless);
+    const std::set<std::string> expected{
+        "SeatBeltWarning",     "SignalLeftPopupFailed", "SlowDownFailed",       "LightsFailed",
+        "StopPopupFailed",     "TrafficPopupFailed",    "CrosswalkPopupFailed", "ConstructionPopupFailed",
+        "PoliceCheckupFailed", "RailroadCheckupFailed", "RockPopupFailed"};
+    for (const std::string& popup : expected) EXPECT_TRUE(failed.contains(popup)) << popup << " not shown";
+    ASSERT_NE(Warnings::instance, nullptr);
+    EXPECT_EQ(Warnings::instance->warningsNbr, static_cast<int>(expected.size()));
+}
+
+TEST_F(DrivingScenesTest, TestTrackPassesEveryRuleOfACarefulDrive) {
+    const std::set<std::string> shown = PopupsShownOnTheTestTrack(*this, DrivingStyle::Good);
+    for (const char* popup :
+         {"SeatBeltSuccessPopup", "SignalLeftPopupComplete", "SlowDownComplete",
+          "StopPopupComplete", "TrafficPopupComplete", "CrosswalkPopupComplete", "ConstructionPopupComplete",
+          "PoliceCheckupPopupComplete", "RailroadCheckupPopupComplete"})
+        EXPECT_TRUE(shown.contains(popup)) << popup << " not shown";
+    ASSERT_NE(Warnings::instance, nullptr);
+    EXPECT_EQ(Warnings::instance->warningsNbr, 0);
+}
+
+struct SceneInMode {
+    const char* scene;
+    int mode;
+    friend void PrintTo(const SceneInMode& c, std::ostream* os) { *os << c.scene; }
+};
+
+class PutBack : public DrivingScenesTest, public ::testing::WithParamInterface<SceneInMode> {};
+
+// A car that leaves the play area is put back at the start behind a black screen, which clears again.
+TEST_P(PutBack, FadesToBlackAndClearsAgain) {
+    PrefsStore::SetInt("currentSelectedCar", 15);
+    Open(GetParam().scene, GetParam().mode);
+    StepFor(world.engine, 4.0); // past a lesson's intro
+    GameObject* edge = GameObject::Find("Edge1");
+    GameObject* black = FindIncludingInactive("BlackImage");
+    ASSERT_TRUE(edge && black && Car());
+    const Vector3 start = Car()->transform().position();
+    Car()->transform().SetPosition(edge->transform().position());
+    StepFor(world.engine, 1.0);
+    ASSERT_TRUE(black->activeInHierarchy());
+    EXPECT_GT(black->GetComponent<Image>()->color.a, 0.95f) << "black while the car is moved";
+    StepFor(world.engine, 1.0);
+    EXPECT_FALSE(black->activeInHierarchy()) << "the screen is clear 2 s after the put-back began";
+    EXPECT_LT(Vector3::Distance(Car()->transform().position(), start), 3.0f);
+    // A second put-back fades the same way.
+    Car()->transform().SetPosition(edge->transform().position());
+    StepFor(world.engine, 1.0);
+    EXPECT_TRUE(black->activeInHierarchy());
+    StepFor(world.engine, 1.0);
+    EXPECT_FALSE(black->activeInHierarchy());
+}
+
+INSTANTIATE_TEST_SUITE_P(DrivingScenesTest, PutBack,
+                         ::testing::Values(SceneInMode{"Level1", GameplayType::Lessons},
+                                           SceneInMode{"GameScene", GameplayType::FreeRide},
+                                           SceneInMode{"MegaRampScene", GameplayType::MegaRamp},
+                                           SceneInMode{"BreakGameScene", GameplayType::BreakMode},
+                                           SceneInMode{"ParkingScene", GameplayType::Parking}),
+                         [](const auto& info) { return std::string(info.param.scene); });
+
+class StuntLevel : public DrivingScenesTest, public ::testing::WithParamInterface<SceneInMode> {};
+
+// Each stunt mode's level shows its first gate once it starts, and a careful drive finishes it.
+TEST_P(StuntLevel, ShowsItsFirstGateAndCanBeFinished) {
+    const int mode = GetParam().mode;
+    PrefsStore::SetInt("currentSelectedCar", 15);
+    PrefsStore::SetInt(GameplayType::Key(mode, "_currentLevel"), 1);
+    Open(GetParam().scene, mode);
+    StepFor(world.engine, 0.5);
+    ASSERT_NE(LevelFinish::instance, nullptr);
+    ASSERT_FALSE(LevelFinish::instance->Checkpoints.empty());
+    EXPECT_TRUE(LevelFinish::instance->Checkpoints[0]->activeInHierarchy());
+    Drive(DrivingStyle::Good);
+    for (int frame = 0; frame < 60 * 60 && !LevelFinish::instance->levelFinishedShown(); ++frame)
+        world.engine.Step(1.0f / 60.0f);
+    EXPECT_TRUE(LevelFinish::instance->levelFinishedShown());
+    EXPECT_EQ(PrefsStore::GetInt(GameplayType::Key(mode, "_LevelFinished")), 1);
+    EXPECT_EQ(LevelFinish::instance->checkpointsCollected,
+              static_cast<int>(LevelFinish::instance->Checkpoints.size()))
+        << "every gate passed on the way";
+}
+
+INSTANTIATE_TEST_SUITE_P(DrivingScenesTest, StuntLevel,
+                         ::testing::Values(SceneInMode{"MegaRampScene", GameplayType::MegaRamp},
+                                           SceneInMode{"BreakGameScene", GameplayType::BreakMode},
+                                           SceneInMode{"ParkingScene", GameplayType::Parking}),
+                         [](const auto& info) { return std::string(info.param.scene); });
+
+// A store that names no car the game has still gets a car to drive: the first-run car, with one
+// warning line.
+TEST_F(DrivingScenesTest, SelectedCarWithoutATemplateDrivesTheFirstRunCar) {
+    for (const bool absent : {true, false}) {
+        if (!absent) PrefsStore::SetInt("currentSelectedCar", 7);
+        LogCapture log;
+        Open("RuleTrack", GameplayType::Lessons);
+        ASSERT_NE(Car(), nullptr);
+        EXPECT_EQ(Car()->name, "car15");
+        int warnings = 0;
+        for (const auto& e : log.entries()) {
+            EXPECT_NE(e.level, LogLevel::Error) << e.message;
+            warnings += e.level == LogLevel::Warning;
+        }
+        EXPECT_EQ(warnings, 1);
+    }
+}
+
+} // namespace
