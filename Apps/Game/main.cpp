@@ -100,11 +100,9 @@ int main(int argc, char** argv) {
             options.headless = true;
         } else if (a == "--frame-dt") {
             // Checked as the float the engine steps with: 1e-300 is a double above 0 but a float of 0.
-            const bool parsed = ParseSeconds(value, number);
-            const float frame = static_cast<float>(number);
-            if (!parsed || !(frame >= ShortestFrame && frame <= 1.0f))
+            if (!ParseSeconds(value, number) || number > 1 || static_cast<float>(number) < ShortestFrame)
                 return Fail("--frame-dt takes seconds from 0.0001 to 1");
-            options.frameSeconds = frame;
+            options.frameSeconds = static_cast<float>(number);
         } else if (a == "--seconds") {
             if (!ParseSeconds(value, number)) return Fail("--seconds takes a number of seconds");
             options.seconds = number;
