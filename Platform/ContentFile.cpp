@@ -6,9 +6,7 @@
 #include "Platform/Reflection.h"
 #include "Platform/Resources.h"
 
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <unordered_map>
 
 namespace rw {
@@ -22,19 +20,6 @@ const std::unordered_set<std::string> objectKeys{"id",         "name",     "tag"
     throw ContentError(file.string() + ": " + (where.empty() ? "/" : where) + ": " + what);
 }
 
-std::string LineAndColumn(const std::string& text, std::size_t byte) {
-    std::size_t line = 1, column = 1;
-    for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
-
 bool IsReference(const Json& value) {
     return value.is_object() && value.contains("ref");
 }
@@ -43,11 +28,7 @@ bool IsReference(const Json& value) {
 
 std::shared_ptr<const ContentFile> ContentFile::Read(const std::filesystem::path& file, Kind kind,
                                                      Resources* templates) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ContentError(file.string() + ": cannot be opened");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), file, kind, templates);
+    return Parse(ReadTextFile(file), file, kind, templates);
 }
 
 std::shared_ptr<const ContentFile> ContentFile::Parse(const std::string& text,
@@ -55,14 +36,7 @@ std::shared_ptr<const ContentFile> ContentFile::Parse(const std::string& text,
                                                       Resources* templates) {
     std::shared_ptr<ContentFile> content(new ContentFile());
     content->file_ = file;
-    try {
-        content->document_ = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        std::string what = e.what();
-        if (const auto colon = what.rfind(": "); colon != std::string::npos) what = what.substr(colon + 2);
-        throw ContentError(file.string() + ": " + LineAndColumn(text, e.byte == 0 ? 0 : e.byte - 1) +
-                           ": malformed JSON: " + what);
-    }
+    content->document_ = ParseJson(text, file.string());
     const Json& doc = content->document_;
     if (!doc.is_object()) Fail(file, "", "expected a JSON object");
     if (kind == Kind::Scene) {
@@ -103,13 +77,14 @@ void ContentFile::Check(const Json& object, const std::string& pointer, Resource
     expect(
         "active", [](const Json& v) { return v.is_boolean(); }, "expected true or false");
     for (const char* key : {"position", "rotation", "scale"}) {
-        expect(
-            key,
-            [](const Json& v) {
-                return v.is_array() && v.size() == 3 && v[0].is_number() && v[1].is_number() &&
-                       v[2].is_number();
-            },
-            "expected an array of 3 numbers");
+        if (!object.contains(key)) continue;
+        try {
+            Vector3 v;
+            NoReferences none;
+            FieldCodec<Vector3>::Read(object[key], v, none);
+        } catch (const ContentError& e) {
+            Fail(file_, pointer + "/" + key, e.what());
+        }
     }
     if (object.contains("id")) {
         const std::string id = object["id"];
@@ -120,12 +95,17 @@ void ContentFile::Check(const Json& object, const std::string& pointer, Resource
         const std::string name = object["template"];
         if (!templates || !templates->Exists(name))
             Fail(file_, pointer + "/template", "no template named '" + name + "'");
+        std::size_t nesting = 0;
         try {
-            templates->Template(name);
+            nesting = templates->Template(name)->templateNesting() + 1;
         } catch (const ContentError& e) {
             Fail(file_, pointer + "/template",
                  std::string("template '") + name + "' cannot be used: " + e.what());
         }
+        if (nesting > MaxTemplateNesting)
+            Fail(file_, pointer + "/template",
+                 "templates nest deeper than " + std::to_string(MaxTemplateNesting));
+        templateNesting_ = std::max(templateNesting_, nesting);
     }
     if (object.contains("components")) {
         const Json& components = object["components"];

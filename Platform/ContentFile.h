@@ -29,6 +29,9 @@ class Transform;
 class ContentFile {
 public:
     enum class Kind { Scene, Template };
+    // How deep templates may include templates. Reading and building a file recurse into the
+    // templates it includes; the game's own files include none.
+    static constexpr std::size_t MaxTemplateNesting = 16;
 
     static std::shared_ptr<const ContentFile> Read(const std::filesystem::path& file, Kind kind,
                                                    Resources* templates);
@@ -39,6 +42,8 @@ public:
     // The root object descriptions, with their JSON pointers.
     const std::vector<std::pair<const Json*, std::string>>& roots() const { return roots_; }
     std::size_t objectCount() const { return objectCount_; }
+    // How deep the templates it includes nest: 0 when it includes none.
+    std::size_t templateNesting() const { return templateNesting_; }
 
 private:
     ContentFile() = default;
@@ -51,6 +56,7 @@ private:
     std::unordered_set<std::string> ids_;
     std::vector<std::pair<const Json*, std::string>> references_;
     std::size_t objectCount_ = 0;
+    std::size_t templateNesting_ = 0;
 };
 
 // Builds the objects of a checked file into the running engine.

@@ -2,7 +2,52 @@
 
 #include "Platform/GameObject.h"
 
+#include <cmath>
+#include <sstream>
+
 namespace rw {
+namespace {
+
+// A number as a person writes it: 0, 0.5, 3.40282e+38.
+std::string NumberText(double value) {
+    std::ostringstream text;
+    text << value;
+    return text.str();
+}
+
+std::string FloatRange(double largest) {
+    return "from " + NumberText(-largest) + " to " + NumberText(largest);
+}
+
+bool Within(double value, double largest) {
+    return std::abs(value) <= largest;
+}
+
+} // namespace
+
+double ReadNumber(const Json& j, double largest) {
+    if (!j.is_number()) throw ContentError("expected a number");
+    const double value = j.get<double>();
+    if (!Within(value, largest)) throw ContentError("expected a number " + FloatRange(largest));
+    return value;
+}
+
+std::uint64_t ReadEnumNumber(const Json& j, EnumNumbers numbers) {
+    if (!j.is_number_integer()) throw ContentError("expected a whole number (enumeration value)");
+    const bool negative = !j.is_number_unsigned() && j.get<std::int64_t>() < 0;
+    const std::uint64_t value = negative ? 0 : j.get<std::uint64_t>();
+    if (numbers.flags != 0) {
+        if (negative || (value & ~numbers.flags) != 0) {
+            std::string known;
+            for (std::uint64_t bit = 1; bit != 0; bit <<= 1)
+                if (numbers.flags & bit) known += (known.empty() ? "" : ", ") + std::to_string(bit);
+            throw ContentError("expected a sum of the flags " + known);
+        }
+    } else if (negative || value >= numbers.count) {
+        throw ContentError("expected 0 to " + std::to_string(numbers.count - 1));
+    }
+    return value;
+}
 
 void ReadNumbers(const Json& j, std::span<float> out, std::size_t minimum) {
     if (!j.is_array() || j.size() < minimum || j.size() > out.size())
@@ -10,10 +55,19 @@ void ReadNumbers(const Json& j, std::span<float> out, std::size_t minimum) {
                                ? "expected an array of " + std::to_string(out.size()) + " numbers"
                                : "expected an array of " + std::to_string(minimum) + " to " +
                                      std::to_string(out.size()) + " numbers");
+    constexpr double largest = std::numeric_limits<float>::max();
     for (std::size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) throw ContentError("expected numbers in the array");
+        if (!Within(j[i].get<double>(), largest))
+            throw ContentError("expected numbers " + FloatRange(largest) + " in the array");
         out[i] = j[i].get<float>();
     }
+}
+
+void FieldLimits::Check(double value) const {
+    if (lowestAllowed ? value >= lowest : value > lowest) return;
+    throw ContentError(std::string("expected a number ") + (lowestAllowed ? "of at least " : "above ") +
+                       NumberText(lowest));
 }
 
 void FieldCodec<Quaternion>::Read(const Json& j, Quaternion& q, ReferenceResolver&) {

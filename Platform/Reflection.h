@@ -1,12 +1,15 @@
 #pragma once
 
 #include "Platform/Component.h"
-#include "Platform/GameObject.h"
 #include "Platform/ContentError.h"
+#include "Platform/EnumNumbers.h"
+#include "Platform/GameObject.h"
 #include "Platform/Json.h"
 #include "Platform/Math.h"
 
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <span>
 #include <string>
@@ -14,6 +17,7 @@
 #include <type_traits>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace rw {
@@ -52,23 +56,35 @@ template <> struct FieldCodec<bool> {
 template <class T> struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static void Read(const Json& j, T& out, ReferenceResolver&) {
         if (!j.is_number_integer()) throw ContentError("expected a whole number");
+        if (!(j.is_number_unsigned() ? std::in_range<T>(j.get<std::uint64_t>())
+                                     : std::in_range<T>(j.get<std::int64_t>())))
+            throw ContentError("expected a whole number from " +
+                               std::to_string(std::numeric_limits<T>::min()) + " to " +
+                               std::to_string(std::numeric_limits<T>::max()));
         out = j.get<T>();
     }
     static Json Write(T v) { return v; }
 };
+
+// A JSON number that fits a floating-point type whose largest value is `largest`.
+double ReadNumber(const Json& j, double largest);
 
 template <class T> struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static void Read(const Json& j, T& out, ReferenceResolver&) {
-        if (!j.is_number()) throw ContentError("expected a number");
-        out = j.get<T>();
+        out = static_cast<T>(ReadNumber(j, std::numeric_limits<T>::max()));
     }
     static Json Write(T v) { return v; }
 };
 
+// A JSON whole number that is one of the enumeration's numbers.
+std::uint64_t ReadEnumNumber(const Json& j, EnumNumbers numbers);
+
+// Enumerations read by number; each states its numbers (EnumNumbersOf).
 template <class T> struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
     static void Read(const Json& j, T& out, ReferenceResolver&) {
-        if (!j.is_number_integer()) throw ContentError("expected a whole number (enumeration value)");
-        out = static_cast<T>(j.get<std::underlying_type_t<T>>());
+        static_assert(EnumNumbersOf<T>.count > 0 || EnumNumbersOf<T>.flags != 0,
+                      "state the enumeration's numbers with EnumNumbersOf beside it");
+        out = static_cast<T>(ReadEnumNumber(j, EnumNumbersOf<T>));
     }
     static Json Write(T v) { return static_cast<std::underlying_type_t<T>>(v); }
 };
@@ -81,7 +97,7 @@ template <> struct FieldCodec<std::string> {
     static Json Write(const std::string& v) { return v; }
 };
 
-// Reads an array of N numbers.
+// Reads an array of N numbers, each within a float's range.
 void ReadNumbers(const Json& j, std::span<float> out, std::size_t minimum);
 
 template <> struct FieldCodec<Vector2> {
@@ -168,6 +184,19 @@ template <> struct FieldCodec<Json> {
     static Json Write(const Json& v) { return v; }
 };
 
+// The lowest value of a number field where lower ones make no sense (a mass of 0, a negative radius):
+//
+//   .Field("mass", &Rigidbody::mass, FieldLimits::Above(0))
+struct FieldLimits {
+    double lowest = 0;
+    bool lowestAllowed = true;
+
+    static constexpr FieldLimits Above(double value) { return {value, false}; }
+    static constexpr FieldLimits AtLeast(double value) { return {value, true}; }
+    // Throws ContentError for a value below the limit.
+    void Check(double value) const;
+};
+
 struct FieldInfo {
     std::string name;
     std::function<void(Component&, const Json&, ReferenceResolver&)> read;
@@ -251,6 +280,19 @@ public:
                 FieldCodec<F>::Read(j, static_cast<T&>(c).*member, r);
             },
             [member](const Component& c) { return FieldCodec<F>::Write(static_cast<const T&>(c).*member); }});
+        return *this;
+    }
+
+    // A number field with a lower limit. A value past it is refused and leaves the field as it was.
+    template <class C, class F> Reflect& Field(std::string name, F C::*member, FieldLimits limits) {
+        static_assert(std::is_arithmetic_v<F> && !std::is_same_v<F, bool>, "limits are for number fields");
+        Field(std::move(name), member);
+        info_.fields.back().read = [member, limits](Component& c, const Json& j, ReferenceResolver& r) {
+            F value{};
+            FieldCodec<F>::Read(j, value, r);
+            limits.Check(static_cast<double>(value));
+            static_cast<T&>(c).*member = value;
+        };
         return *this;
     }
 

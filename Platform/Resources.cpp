@@ -39,6 +39,8 @@ std::shared_ptr<const ContentFile> Resources::Template(std::string_view name) {
     if (!Exists(name))
         throw ContentError("no template named '" + std::string(name) + "' in " + folder_.string());
     if (reading.contains(name)) throw ContentError("template '" + std::string(name) + "' includes itself");
+    if (reading.size() > ContentFile::MaxTemplateNesting)
+        throw ContentError("templates nest deeper than " + std::to_string(ContentFile::MaxTemplateNesting));
     reading.emplace(name);
     std::shared_ptr<const ContentFile> file;
     try {

@@ -7,21 +7,13 @@
 #include "Platform/Json.h"
 
 #include <algorithm>
-#include <fstream>
 
 namespace rw {
 
 SceneManager::SceneManager(Engine& engine, std::filesystem::path folder)
     : engine_(engine), folder_(std::move(folder)) {
     const auto orderFile = folder_ / "BuildOrder.json";
-    std::ifstream in(orderFile);
-    if (!in) throw ContentError(orderFile.string() + ": cannot be opened");
-    Json order;
-    try {
-        order = Json::parse(in);
-    } catch (const Json::parse_error& e) {
-        throw ContentError(orderFile.string() + ": malformed JSON: " + e.what());
-    }
+    const Json order = ParseJson(ReadTextFile(orderFile), orderFile.string());
     if (!order.is_object() || !order.contains("scenes") || !order["scenes"].is_array() ||
         order["scenes"].empty())
         throw ContentError(orderFile.string() + ": /scenes: expected a non-empty array of scene names");

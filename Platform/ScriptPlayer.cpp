@@ -6,7 +6,7 @@
 #include "Platform/UI/Text.h"
 
 #include <algorithm>
-#include <fstream>
+#include <sstream>
 #include <vector>
 
 namespace rw {
@@ -32,33 +32,36 @@ private:
 
 } // namespace
 
-ScriptPlayer::ScriptPlayer(const std::filesystem::path& file, Emit emit) : emit_(std::move(emit)) {
-    std::ifstream in(file);
-    if (!in) {
-        emit_({{"event", "error"}, {"message", "script " + file.string() + " cannot be opened"}});
-        return;
-    }
+ScriptPlayer::ScriptPlayer(const std::filesystem::path& file, Emit emit)
+    : file_(file), emit_(std::move(emit)) {
+    std::istringstream lines(ReadTextFile(file));
     std::string text;
-    for (int line = 1; std::getline(in, text); ++line) {
+    for (int line = 1; std::getline(lines, text); ++line) {
         if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
-        const Action action{line, Json::parse(text, nullptr, false)};
-        if (action.fields.is_discarded() || !action.fields.is_object()) {
-            Fail(action, "not a JSON object");
+        Action action{line, {}};
+        try {
+            action.fields = ParseJson(text, file.string(), line);
+        } catch (const ContentError& e) {
+            Skip(line, e.what());
             continue;
         }
-        const Json& s = action.fields;
-        if (!s.contains("at") || !s["at"].is_number()) {
-            Fail(action, "\"at\" must be a number of seconds");
+        if (const std::string problem = Problem(action.fields); !problem.empty()) {
+            Skip(line, LineMessage(line, problem));
             continue;
         }
-        if (!s.contains("do") || !s["do"].is_string() ||
-            std::find(std::begin(knownVerbs), std::end(knownVerbs), s["do"].get<std::string>()) ==
-                std::end(knownVerbs)) {
-            Fail(action, "\"do\" must be one of call, set, activate, print");
-            continue;
-        }
-        actions_.push_back(action);
+        actions_.push_back(std::move(action));
     }
+}
+
+std::string ScriptPlayer::Problem(const Json& s) {
+    if (!s.is_object()) return "not a JSON object";
+    if (!s.contains("at") || !s["at"].is_number()) return "\"at\" must be a number of seconds";
+    if (s.contains("scene") && !s["scene"].is_string()) return "\"scene\" must be a scene name";
+    if (!s.contains("do") || !s["do"].is_string() ||
+        std::find(std::begin(knownVerbs), std::end(knownVerbs), s["do"].get<std::string>()) ==
+            std::end(knownVerbs))
+        return "\"do\" must be one of call, set, activate, print";
+    return {};
 }
 
 void ScriptPlayer::Run(double now, const std::string& activeScene) {
@@ -71,10 +74,17 @@ void ScriptPlayer::Run(double now, const std::string& activeScene) {
     }
 }
 
+std::string ScriptPlayer::LineMessage(int line, const std::string& what) const {
+    return file_.string() + ": line " + std::to_string(line) + ": " + what;
+}
+
+void ScriptPlayer::Skip(int line, const std::string& message) {
+    ++badLines_;
+    emit_({{"event", "error"}, {"line", line}, {"message", message}});
+}
+
 void ScriptPlayer::Fail(const Action& action, const std::string& what) {
-    emit_({{"event", "error"},
-           {"line", action.line},
-           {"message", "script line " + std::to_string(action.line) + ": " + what}});
+    emit_({{"event", "error"}, {"line", action.line}, {"message", LineMessage(action.line, what)}});
 }
 
 GameObject* ScriptPlayer::FindObject(const std::string& path) const {
@@ -169,7 +179,11 @@ void ScriptPlayer::Perform(const Action& action) {
         } else {
             if (!s.contains("value")) return Fail(action, "set needs a \"value\"");
             PathReferences references([this](const std::string& path) { return FindObject(path); });
-            field->read(*component, s["value"], references);
+            try {
+                field->read(*component, s["value"], references);
+            } catch (const ContentError& e) {
+                return Fail(action, type.name + "." + field->name + ": " + e.what());
+            }
         }
     } catch (const ContentError& e) {
         Fail(action, e.what());

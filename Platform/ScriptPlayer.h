@@ -27,24 +27,35 @@ class ScriptPlayer {
 public:
     using Emit = std::function<void(Json event)>;
 
-    // Reads the script; malformed lines are reported through `emit` and skipped.
+    // Reads the script; a file that cannot be read is a ContentError. Bad lines (not a JSON object, a
+    // field of the wrong kind, an unknown verb) are reported through `emit` with their line and
+    // skipped.
     ScriptPlayer(const std::filesystem::path& file, Emit emit);
     // Runs every action that is due, in order. Call between frames.
     void Run(double now, const std::string& activeScene);
     bool finished() const { return next_ >= actions_.size(); }
+    std::size_t badLines() const { return badLines_; }
 
 private:
     struct Action {
         int line;
         Json fields;
     };
+    // The reason the line cannot be played, or empty.
+    static std::string Problem(const Json& fields);
+    std::string LineMessage(int line, const std::string& what) const;
+    // Reports a bad line, which is not played.
+    void Skip(int line, const std::string& message);
     void Perform(const Action& action);
+    // Reports an action that cannot be done now; the script goes on.
     void Fail(const Action& action, const std::string& what);
     GameObject* FindObject(const std::string& path) const;
     Component* FindComponent(const Action& action, GameObject* object);
 
+    std::filesystem::path file_;
     std::vector<Action> actions_;
     std::size_t next_ = 0;
+    std::size_t badLines_ = 0;
     Emit emit_;
 };
 

@@ -79,9 +79,16 @@ int HeadlessGame::Run() {
     });
     int exitCode = 0;
     try {
+        // The script first: one that cannot be read stops the game before anything is saved.
+        std::unique_ptr<ScriptPlayer> script;
+        if (options_.script)
+            script = std::make_unique<ScriptPlayer>(*options_.script, [this](Json e) { Emit(e); });
         PrefsDatabase prefs(options_.prefsFile);
         PrefsStore::Use(&prefs);
         Engine engine(options_.contentDir);
+        if (options_.startScene && !engine.scenes().Exists(*options_.startScene))
+            throw ContentError("--scene " + *options_.startScene + ": no such scene in " +
+                               (options_.contentDir / "Scenes" / "BuildOrder.json").string());
         bool reachedTarget = false;
         engine.scenes().AddLoadedListener([&](const std::string& scene) {
             Emit(Line{{"event", "scene"}, {"name", scene}});
@@ -90,10 +97,6 @@ int HeadlessGame::Run() {
             AttachAutopilot();
             if (options_.untilScene && scene == *options_.untilScene) reachedTarget = true;
         });
-        std::unique_ptr<ScriptPlayer> script;
-        if (options_.script)
-            script = std::make_unique<ScriptPlayer>(*options_.script, [this](Json e) { Emit(e); });
-
         if (hooks_.started) hooks_.started(engine);
         engine.scenes().LoadScene(options_.startScene.value_or(engine.scenes().firstScene()));
         engine.scenes().FrameEnd();
@@ -109,6 +112,11 @@ int HeadlessGame::Run() {
         Emit(summary);
         if (hooks_.stopping) hooks_.stopping(engine);
         PrefsStore::Use(nullptr);
+        if (script && script->badLines() > 0) {
+            std::fprintf(stderr, "roadwise: %s: %zu bad line(s) were skipped\n", options_.script->c_str(),
+                         script->badLines());
+            exitCode = 2;
+        }
     } catch (const ContentError& e) {
         Emit(Line{{"event", "error"}, {"message", e.what()}});
         std::fprintf(stderr, "roadwise: %s\n", e.what());

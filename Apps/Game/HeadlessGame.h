@@ -31,7 +31,8 @@ public:
 
     explicit HeadlessGame(GameOptions options, Hooks hooks = {})
         : hooks_(std::move(hooks)), options_(std::move(options)) {}
-    // The process exit code: 0, or 2 when a content file cannot be used.
+    // The process exit code: 0, or 2 when a content file or the script cannot be used, the script has
+    // bad lines or --scene names no scene of the build order.
     int Run();
 
 private:

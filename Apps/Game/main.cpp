@@ -37,13 +37,14 @@ milliseconds per frame too).
 
 options:
   --headless           run without a window
-  --frame-dt SECONDS   length of one frame (default 1/60)
+  --frame-dt SECONDS   length of one frame, 0.0001 to 1 (default 1/60)
   --seconds SECONDS    stop after this much frame time (default 60 headless; a window stays open
                        until it is closed)
   --screenshot FILE    with a window: write what it shows to the PNG file FILE, then stop
   --at SECONDS         when to take the screenshot (default 0: after the first frame)
   --until-scene NAME   stop once the scene NAME is active
-  --scene NAME         open the scene NAME instead of the first scene (for developers)
+  --scene NAME         open the scene NAME of the build order instead of the first scene (for
+                       developers)
   --data-dir DIR       folder for everything the game saves (the store is DIR/prefs.db)
   --prefs FILE         the saved-state file alone (default: $ROADWISE_PREFS, else
                        $XDG_DATA_HOME/roadwise/prefs.db, else ~/.local/share/roadwise/prefs.db)
@@ -56,9 +57,13 @@ options:
   --content DIR        scenes and templates (default: $ROADWISE_CONTENT, else the built-in folder)
   --help               show this text
 
-exit status: 0 on success, 2 when the command line or a content file cannot be used, or when no
-window can be opened (no display).
+exit status: 0 on success, 2 when the command line, a content file or the script cannot be used
+(a script's bad lines are reported and skipped, and the run ends with 2), or when no window can be
+opened (no display).
 )";
+
+// The shortest frame the game steps: 10,000 frames for each second of game time.
+constexpr float ShortestFrame = 0.0001f;
 
 int Fail(const std::string& problem) {
     std::fprintf(stderr, "roadwise: %s (see roadwise --help)\n", problem.c_str());
@@ -94,8 +99,9 @@ int main(int argc, char** argv) {
         } else if (a == "--headless") {
             options.headless = true;
         } else if (a == "--frame-dt") {
-            if (!ParseSeconds(value, number) || number <= 0 || number > 1)
-                return Fail("--frame-dt takes seconds above 0 and at most 1");
+            // Checked as the float the engine steps with: 1e-300 is a double above 0 but a float of 0.
+            if (!ParseSeconds(value, number) || number > 1 || static_cast<float>(number) < ShortestFrame)
+                return Fail("--frame-dt takes seconds from 0.0001 to 1");
             options.frameSeconds = static_cast<float>(number);
         } else if (a == "--seconds") {
             if (!ParseSeconds(value, number)) return Fail("--seconds takes a number of seconds");

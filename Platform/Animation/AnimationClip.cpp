@@ -123,7 +123,7 @@ template <class V> std::vector<Keyframe<V>> ReadKeys(const Json& j) {
             if (!j[i].contains("time") || !j[i]["time"].is_number())
                 throw ContentError("a key needs a \"time\" in seconds");
             if (!j[i].contains("value")) throw ContentError("a key needs a \"value\"");
-            keys[i].time = j[i]["time"].get<float>();
+            FieldCodec<float>::Read(j[i]["time"], keys[i].time, none);
             FieldCodec<V>::Read(j[i]["value"], keys[i].value, none);
         });
     }
@@ -171,7 +171,7 @@ void ReadEvent(const Json& j, AnimationEvent& event, ReferenceResolver& r) {
     ExpectKeys(j, {"time", "calls"}, "an event {\"time\", \"calls\"}");
     if (!j.contains("time") || !j["time"].is_number())
         throw ContentError("an event needs a \"time\" in seconds");
-    event.time = j["time"].get<float>();
+    FieldCodec<float>::Read(j["time"], event.time, r);
     if (!j.contains("calls")) throw ContentError("an event needs \"calls\"");
     // Into the event's own list: the targets are filled in there once the file's objects exist.
     detail::ReadPersistentCalls(j["calls"], event.calls, r, false);

@@ -8,7 +8,7 @@
 namespace rw {
 
 static const auto registration = Reflect<Rigidbody>("Rigidbody")
-                                     .Field("mass", &Rigidbody::mass)
+                                     .Field("mass", &Rigidbody::mass, FieldLimits::Above(0))
                                      .Field("useGravity", &Rigidbody::useGravity)
                                      .Field("isKinematic", &Rigidbody::isKinematic)
                                      .Field("drag", &Rigidbody::drag)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Component.h"
+#include "Platform/EnumNumbers.h"
 #include "Platform/Math.h"
 
 #include <cstdint>
@@ -23,6 +24,7 @@ enum class RigidbodyConstraints : std::uint32_t {
     FreezeRotation = 112,
     FreezeAll = 126
 };
+template <> inline constexpr EnumNumbers EnumNumbersOf<RigidbodyConstraints>{.flags = 126};
 constexpr RigidbodyConstraints operator|(RigidbodyConstraints a, RigidbodyConstraints b) {
     return static_cast<RigidbodyConstraints>(static_cast<std::uint32_t>(a) | static_cast<std::uint32_t>(b));
 }

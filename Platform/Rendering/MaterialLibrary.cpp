@@ -2,9 +2,6 @@
 
 #include "Platform/Engine.h"
 
-#include <fstream>
-#include <sstream>
-
 namespace rw {
 namespace {
 
@@ -48,8 +45,9 @@ Material ReadMaterial(const std::string& name, const Json& j, const std::string&
             });
         } else if (key == "floats") {
             ReadProperties(value, here, [&](const std::string& property, const Json& v) {
-                if (!v.is_number()) throw ContentError("expected a number");
-                material.SetFloat(property, v.get<float>());
+                float number = 0;
+                FieldCodec<float>::Read(v, number, none);
+                material.SetFloat(property, number);
             });
         } else {
             throw ContentError(here + ": unknown material property group '" + key +
@@ -69,20 +67,11 @@ MaterialLibrary& MaterialLibrary::Current() {
 
 MaterialLibrary MaterialLibrary::Read(const std::filesystem::path& file) {
     if (!std::filesystem::exists(file)) return {};
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ContentError(file.string() + ": cannot be opened");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), file);
+    return Parse(ReadTextFile(file), file);
 }
 
 MaterialLibrary MaterialLibrary::Parse(const std::string& text, const std::filesystem::path& file) {
-    Json doc;
-    try {
-        doc = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        throw ContentError(file.string() + ": malformed JSON: " + e.what());
-    }
+    const Json doc = ParseJson(text, file.string());
     if (!doc.is_object()) throw ContentError(file.string() + ": expected an object of materials by name");
     MaterialLibrary library;
     try {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Component.h"
+#include "Platform/EnumNumbers.h"
 
 #include <memory>
 #include <vector>
@@ -14,9 +15,11 @@ class VehicleLight;
 class WheelCollider;
 
 enum class IndicatorsOn { Off = 0, Right = 1, Left = 2, All = 3 };
+template <> inline constexpr EnumNumbers EnumNumbersOf<IndicatorsOn>{.count = 4};
 
 // Which wheels the engine drives.
 enum class VehicleDrive { RearWheelDrive = 0, AllWheelDrive = 1, FrontWheelDrive = 2 };
+template <> inline constexpr EnumNumbers EnumNumbersOf<VehicleDrive>{.count = 3};
 
 // Drives a car: the object's Rigidbody on its four wheel colliders, with an engine, a gearbox, brakes
 // and the car's lights. Set the inputs each frame (the on-screen controls do it for the player's car);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Component.h"
+#include "Platform/EnumNumbers.h"
 
 namespace rw {
 
@@ -33,5 +34,8 @@ public:
 private:
     bool on_ = false;
 };
+
+template <> inline constexpr EnumNumbers EnumNumbersOf<VehicleLight::LightType>{.count = 7};
+template <> inline constexpr EnumNumbers EnumNumbersOf<VehicleLight::IndicatorSide>{.count = 2};
 
 } // namespace rw

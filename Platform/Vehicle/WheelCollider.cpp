@@ -4,12 +4,13 @@
 
 namespace rw {
 
-static const auto registration = Reflect<WheelCollider>("WheelCollider")
-                                     .Field("radius", &WheelCollider::radius)
-                                     .Field("suspensionDistance", &WheelCollider::suspensionDistance)
-                                     .Field("suspensionSpring", &WheelCollider::suspensionSpring)
-                                     .Field("suspensionDamper", &WheelCollider::suspensionDamper)
-                                     .Field("mass", &WheelCollider::mass)
-                                     .Field("friction", &WheelCollider::friction);
+static const auto registration =
+    Reflect<WheelCollider>("WheelCollider")
+        .Field("radius", &WheelCollider::radius, FieldLimits::Above(0))
+        .Field("suspensionDistance", &WheelCollider::suspensionDistance, FieldLimits::AtLeast(0))
+        .Field("suspensionSpring", &WheelCollider::suspensionSpring, FieldLimits::AtLeast(0))
+        .Field("suspensionDamper", &WheelCollider::suspensionDamper, FieldLimits::AtLeast(0))
+        .Field("mass", &WheelCollider::mass, FieldLimits::AtLeast(0))
+        .Field("friction", &WheelCollider::friction, FieldLimits::AtLeast(0));
 
 } // namespace rw

@@ -18,6 +18,8 @@ struct RunResult {
     int exitCode = -1;
     std::vector<Json> events;
     std::string output;
+    // What it wrote to standard error.
+    std::string errors;
 
     std::vector<std::string> Scenes() const {
         std::vector<std::string> names;
@@ -46,12 +48,16 @@ protected:
 
     RunResult Game(const std::string& arguments) const {
         RunResult result;
-        const std::string command = std::string(ROADWISE_GAME_BINARY) + " " + arguments + " 2>/dev/null";
+        const fs::path errors = dir_ / "stderr.txt";
+        const std::string command =
+            std::string(ROADWISE_GAME_BINARY) + " " + arguments + " 2>" + errors.string();
         FILE* pipe = ::popen(command.c_str(), "r");
         char buffer[4096];
         while (pipe && std::fgets(buffer, sizeof buffer, pipe)) result.output += buffer;
         const int status = pipe ? ::pclose(pipe) : -1;
         result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::ifstream errorText(errors);
+        result.errors.assign(std::istreambuf_iterator<char>(errorText), std::istreambuf_iterator<char>());
         std::size_t start = 0;
         while (start < result.output.size()) {
             const std::size_t end = result.output.find('\n', start);
@@ -89,6 +95,7 @@ TEST_F(HeadlessGameTest, FirstStartGoesToTheFirstLessonAndALaterStartToTheMenu) 
     EXPECT_EQ(second.Scenes(), (std::vector<std::string>{"Start", "LoadScreen", "Menu"}));
 }
 
+// A bad line (line 3) is reported and skipped, the run goes on, and the game ends with status 2.
 TEST_F(HeadlessGameTest, ScriptActionsRunInOrderAndAMissingTargetIsReportedWithItsLine) {
     const fs::path script =
         Write("script.jsonl",
@@ -100,7 +107,7 @@ not json
 {"at": 0.07, "do": "call", "component": "FirstScene", "op": "Missing"}
 )");
     const RunResult run = Game("--headless --seconds 1 --script " + script.string() + " " + DataDir());
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, 2);
     const auto prints = run.Of("print");
     ASSERT_EQ(prints.size(), 2u) << run.output;
     EXPECT_EQ(prints[0],
@@ -180,6 +187,55 @@ TEST_F(HeadlessGameTest, TestTrackJudgesEveryRule) {
         EXPECT_GT(summary["vehicle"]["position"][2].get<double>(), 1270) << style << ": reaches the finish";
         for (const auto& e : run.Of("log")) EXPECT_NE(e["level"], "error") << style << ": " << e["message"];
     }
+}
+
+// A command line the game cannot use ends with status 2 and a message saying what is wrong: before
+// anything plays, or, for a script's bad lines, once the rest of the script has played.
+TEST_F(HeadlessGameTest, UnusableCommandLineEndsWithStatus2AndSaysWhy) {
+    const fs::path deep = Write("deep.jsonl", R"({"at": 0, "do": "print", "x": )" + std::string(200000, '[') +
+                                                  std::string(200000, ']') + "}\n");
+    const fs::path sceneNumber = Write("scene5.jsonl", R"({"at": 0, "scene": 5, "do": "print"}
+{"at": 0.05, "scene": "LoadScreen", "do": "print", "object": "Canvas/LvlNbrTitle"}
+)");
+    const fs::path missing = dir_ / "missing.jsonl";
+    struct Case {
+        std::string arguments;
+        std::string error; // the whole of standard error
+        bool plays;
+        const char* found = ""; // how it went before
+    };
+    const Case cases[] = {
+        {"--frame-dt 1e-300", "roadwise: --frame-dt takes seconds from 0.0001 to 1 (see roadwise --help)",
+         false, "roadwise --headless --frame-dt 1e-300: hang (a float frame of 0)"},
+        {"--frame-dt 0.00009", "roadwise: --frame-dt takes seconds from 0.0001 to 1 (see roadwise --help)",
+         false},
+        {"--script " + dir_.string(), "roadwise: " + dir_.string() + ": is a folder, not a file", false,
+         "roadwise --headless --script /tmp: the script ignored, status 0"},
+        {"--script " + missing.string(), "roadwise: " + missing.string() + ": cannot be opened", false,
+         "roadwise --headless --script missing.jsonl: status 0"},
+        {"--scene Nowhere",
+         "roadwise: --scene Nowhere: no such scene in " +
+             (test::GameContent() / "Scenes" / "BuildOrder.json").string(),
+         false, "roadwise --headless --scene Nowhere: status 0"},
+        {"--script " + deep.string(), "roadwise: " + deep.string() + ": 1 bad line(s) were skipped", true,
+         "roadwise --headless --script S, S one line of arrays nested 200000 deep: stack overflow"},
+        {"--script " + sceneNumber.string(),
+         "roadwise: " + sceneNumber.string() + ": 1 bad line(s) were skipped", true,
+         "roadwise --headless --script S, S a line with \"scene\": 5: every later line held back, status 0"},
+    };
+    for (const Case& c : cases) {
+        const RunResult run = Game("--headless --seconds 1 " + c.arguments + " " + DataDir());
+        EXPECT_EQ(run.exitCode, 2) << c.arguments << " (found: " << c.found << ")";
+        EXPECT_EQ(run.errors, c.error + "\n") << c.arguments;
+        EXPECT_EQ(!run.Scenes().empty(), c.plays) << c.arguments;
+    }
+    const RunResult held = Game("--headless --seconds 1 --script " + sceneNumber.string() + " " + DataDir());
+    ASSERT_EQ(held.Of("error").size(), 1u);
+    EXPECT_EQ(held.Of("error")[0]["line"], 1);
+    EXPECT_EQ(held.Of("error")[0]["message"],
+              sceneNumber.string() + ": line 1: \"scene\" must be a scene name");
+    ASSERT_EQ(held.Of("print").size(), 1u) << "the later line plays";
+    EXPECT_EQ(held.Of("print")[0]["line"], 2);
 }
 
 TEST_F(HeadlessGameTest, UnknownOptionIsRefused) {

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <sys/wait.h>
 
 namespace fs = std::filesystem;
 using rw::test::PngImage;
@@ -18,7 +20,8 @@ bool HaveXvfb() {
     return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
 }
 
-class WindowScreenshotTest : public ::testing::Test {
+// A test that runs the game in a window on an X display of Xvfb's, with a fresh folder.
+class XvfbTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!HaveXvfb()) {
@@ -31,6 +34,11 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
+    fs::path dir_;
+};
+
+class WindowScreenshotTest : public XvfbTest {
+protected:
     // A screenshot of a fresh game at a game time.
     PngImage Shot(const std::string& name, double at) const {
         const fs::path file = dir_ / name;
@@ -59,8 +67,6 @@ protected:
         return p.r > 35 && p.r < 120 && std::abs(p.r - p.g) < 15 && std::abs(p.b - p.g) < 25;
     }
     static bool Grass(PngImage::Pixel p) { return p.g > p.r + 30 && p.g > p.b + 30; }
-
-    fs::path dir_;
 };
 
 // One test, so that the two screenshots never race for an X display.
@@ -80,6 +86,24 @@ TEST_F(WindowScreenshotTest, LoadingScreenAndFirstLessonShowWhatThePlayerMustSee
     // Dashboard buttons: lights on the left, the indicators along the top.
     EXPECT_GT(Count(lesson, 0.02, 0.42, 0.1, 0.58, Bright), 30) << "the lights button";
     EXPECT_GT(Count(lesson, 0.34, 0.03, 0.66, 0.17, Bright), 60) << "the indicator buttons";
+}
+
+// The window plays through the same run as --headless, so it refuses the same command lines, with
+// status 2 and the same message. Its displays are counted from 150, apart from the screenshots'.
+TEST_F(XvfbTest, WindowRefusesWhatHeadlessRefuses) {
+    for (const auto& [arguments, message] :
+         {std::pair{"--scene Nowhere", "roadwise: --scene Nowhere: no such scene in "},
+          std::pair{"--script /", "roadwise: /: is a folder, not a file"}}) {
+        const fs::path errors = dir_ / "stderr.txt";
+        const std::string command = "xvfb-run -a -n 150 env LIBGL_ALWAYS_SOFTWARE=1 " +
+                                    std::string(ROADWISE_GAME_BINARY) + " " + arguments + " --data-dir " +
+                                    (dir_ / "data").string() + " >/dev/null 2>" + errors.string();
+        const int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << command;
+        std::ifstream in(errors);
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        EXPECT_NE(text.find(message), std::string::npos) << text;
+    }
 }
 
 } // namespace

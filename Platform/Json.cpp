@@ -1,0 +1,111 @@
+#include "Platform/Json.h"
+
+#include "Platform/ContentError.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace rw {
+namespace {
+
+// "line L, column C" of the byte at `index`.
+std::string Position(std::string_view text, std::size_t index, int firstLine) {
+    std::size_t line = static_cast<std::size_t>(firstLine), column = 1;
+    for (std::size_t i = 0; i < index && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+// Counts the nesting of arrays and objects outside texts, in one pass before parsing.
+void CheckNesting(std::string_view text, const std::string& source, int firstLine) {
+    std::size_t depth = 0;
+    bool inText = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inText) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inText = false;
+        } else if (c == '"') {
+            inText = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > MaxJsonDepth)
+                throw ContentError(source + ": " + Position(text, i, firstLine) + ": nested deeper than " +
+                                   std::to_string(MaxJsonDepth) + " arrays and objects");
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+}
+
+// Finds where the parser gives up on a text: the library's exceptions carry no position for some
+// errors (a number too large), but its event interface hands the position of every error.
+class ErrorFinder final : public Json::json_sax_t {
+public:
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t position, const std::string&, const Json::exception& e) override {
+        found = true;
+        byte = position;
+        what = e.what();
+        return false;
+    }
+
+    bool found = false;
+    std::size_t byte = 0; // counted from 1
+    std::string what;
+};
+
+// The library's message without its "[json.exception.parse_error.101] parse error at ...: " prefix.
+std::string Explanation(std::string what) {
+    if (const auto id = what.find("] "); what.starts_with("[json.exception.") && id != std::string::npos)
+        what.erase(0, id + 2);
+    if (what.starts_with("parse error"))
+        if (const auto colon = what.find(": "); colon != std::string::npos) what.erase(0, colon + 2);
+    return what;
+}
+
+} // namespace
+
+Json ParseJson(std::string_view text, const std::string& source, int firstLine) {
+    CheckNesting(text, source, firstLine);
+    try {
+        return Json::parse(text);
+    } catch (const Json::exception& e) {
+        ErrorFinder finder;
+        Json::sax_parse(text, &finder);
+        if (!finder.found) throw ContentError(source + ": malformed JSON: " + Explanation(e.what()));
+        throw ContentError(source + ": " + Position(text, finder.byte == 0 ? 0 : finder.byte - 1, firstLine) +
+                           ": malformed JSON: " + Explanation(finder.what));
+    }
+}
+
+std::string ReadTextFile(const std::filesystem::path& file) {
+    std::error_code error;
+    if (std::filesystem::is_directory(file, error))
+        throw ContentError(file.string() + ": is a folder, not a file");
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw ContentError(file.string() + ": cannot be opened");
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) throw ContentError(file.string() + ": cannot be read");
+    return text;
+}
+
+} // namespace rw
