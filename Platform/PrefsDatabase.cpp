@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <limits>
 #include <optional>
 #include <system_error>
@@ -25,6 +27,8 @@ constexpr const char* kCreateTable =
 constexpr const char* kUpsert = "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
                                 "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
 constexpr int kBusyTimeoutMs = 2000;
+// The first bytes of every SQLite database file.
+constexpr std::string_view kDatabaseHeader("SQLite format 3\0", 16);
 
 // The sibling files SQLite keeps beside a database; they belong to it and move with it.
 constexpr const char* kSiblingSuffixes[] = {"-wal", "-shm", "-journal"};
@@ -182,6 +186,16 @@ Inspection Inspect(const fs::path& file) {
     const auto size = fs::file_size(file, ec);
     if (ec) return Inspection::Unreadable(ec.message());
     if (size == 0) return {Inspection::State::Fresh, {}, {}};
+    // SQLite takes a one-byte file for an empty one (a work-around for an old file system), so a file that
+    // does not begin as every database does is recognised here.
+    {
+        std::ifstream in(file, std::ios::binary);
+        if (!in.is_open()) return Inspection::Unreadable(std::generic_category().message(errno));
+        char header[kDatabaseHeader.size()] = {};
+        in.read(header, sizeof header);
+        if (std::string_view(header, sizeof header) != kDatabaseHeader)
+            return Inspection::Damaged("file is not a database");
+    }
 
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);

@@ -227,6 +227,7 @@ const BadFile kBadFiles[] = {
          WriteBytes(file, bytes);
      }},
     {"ShortTextFile", [](const fs::path& file) { WriteBytes(file, "Coins=500\n"); }},
+    {"OneByte", [](const fs::path& file) { WriteBytes(file, "x"); }},
     {"OtherApplicationId",
      [](const fs::path& file) {
          // Everything as ours but the id.
@@ -336,6 +337,30 @@ TEST_P(PrefsBadFileTest, IsMovedAsideUntouchedAndAFreshStoreStarts) {
 
 INSTANTIATE_TEST_SUITE_P(PrefsDatabase, PrefsBadFileTest, ::testing::ValuesIn(kBadFiles),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A file with nothing in it yet is a store to set up, without a word.
+TEST(PrefsDatabase, EmptyFileBecomesAStoreQuietly) {
+    const BadFile cases[] = {
+        {"no file", [](const fs::path&) {}},
+        {"zero bytes", [](const fs::path& file) { WriteBytes(file, ""); }},
+        {"empty database", [](const fs::path& file) { RunSql(file, "CREATE TABLE t(x); DROP TABLE t;"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path file = dir / "prefs.db";
+        c.make(file);
+        LogCapture log;
+        {
+            PrefsDatabase db(file);
+            EXPECT_TRUE(db.durable());
+            db.SetInt("Coins", 42);
+        }
+        EXPECT_EQ(PrefsDatabase(file).GetInt("Coins"), 42);
+        EXPECT_TRUE(log.entries().empty()) << log.entries().front().message;
+        EXPECT_EQ(FilesStartingWith(dir.path(), ""), std::vector<fs::path>{file}) << "nothing left beside it";
+    }
+}
 
 TEST(PrefsDatabase, SecondDamagedFileDoesNotReplaceTheFirst) {
     TempDir dir;
