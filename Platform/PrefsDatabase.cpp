@@ -355,6 +355,7 @@ void PrefsDatabase::Open() {
     case Inspection::State::Fresh:
         break;
     }
+    loaded_ = true;
 
     std::string error;
     const bool fresh = found.state != Inspection::State::Ours;
@@ -442,36 +443,38 @@ bool PrefsDatabase::HasKey(std::string_view key) const {
     return values_.find(key) != values_.end();
 }
 
-void PrefsDatabase::SetInt(std::string_view key, int value) {
+bool PrefsDatabase::SetInt(std::string_view key, int value) {
     const auto it = values_.find(key);
     if (it != values_.end())
-        if (const int* old = std::get_if<int>(&it->second); old && *old == value) return;
-    Store(key, value);
+        if (const int* old = std::get_if<int>(&it->second); old && *old == value) return durable();
+    return Store(key, value);
 }
 
-void PrefsDatabase::SetFloat(std::string_view key, float value) {
+bool PrefsDatabase::SetFloat(std::string_view key, float value) {
     const auto it = values_.find(key);
     if (it != values_.end())
         // Bitwise, so that 0 and -0 are different values and a NaN equals itself.
         if (const float* old = std::get_if<float>(&it->second);
             old && std::bit_cast<std::uint32_t>(*old) == std::bit_cast<std::uint32_t>(value))
-            return;
-    Store(key, value);
+            return durable();
+    return Store(key, value);
 }
 
-void PrefsDatabase::SetString(std::string_view key, std::string_view value) {
+bool PrefsDatabase::SetString(std::string_view key, std::string_view value) {
     const auto it = values_.find(key);
     if (it != values_.end())
-        if (const std::string* old = std::get_if<std::string>(&it->second); old && *old == value) return;
-    Store(key, std::string(value));
+        if (const std::string* old = std::get_if<std::string>(&it->second); old && *old == value)
+            return durable();
+    return Store(key, std::string(value));
 }
 
-void PrefsDatabase::Store(std::string_view key, PrefValue value) {
-    Write(key, value);
+bool PrefsDatabase::Store(std::string_view key, PrefValue value) {
+    const bool written = Write(key, value);
     if (const auto it = values_.find(key); it != values_.end())
         it->second = std::move(value);
     else
         values_.emplace(std::string(key), std::move(value));
+    return written;
 }
 
 bool PrefsDatabase::Write(std::string_view key, const PrefValue& value) {

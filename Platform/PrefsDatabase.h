@@ -59,9 +59,12 @@ public:
     const std::string& GetString(std::string_view key) const;
     bool HasKey(std::string_view key) const;
 
-    void SetInt(std::string_view key, int value);
-    void SetFloat(std::string_view key, float value);
-    void SetString(std::string_view key, std::string_view value);
+    // Each returns whether the value is in the file: false when it is kept in memory only (no file, a file
+    // that could not be opened for writing, or a write that failed). A key that already holds the value is
+    // not written again.
+    bool SetInt(std::string_view key, int value);
+    bool SetFloat(std::string_view key, float value);
+    bool SetString(std::string_view key, std::string_view value);
 
     // Every entry, sorted by key (byte order).
     std::vector<PrefEntry> Entries() const;
@@ -71,6 +74,9 @@ public:
     const std::filesystem::path& file() const { return file_; }
     // Whether writes reach the file (false for an in-memory store and for a file that could not be opened).
     bool durable() const { return db_ != nullptr; }
+    // Whether the values are the file's (false for an in-memory store and for a file that could not be
+    // read: such a store starts empty). A file that can be read but not written is loaded, not durable.
+    bool loaded() const { return loaded_; }
 
     // $ROADWISE_PREFS if set; else $XDG_DATA_HOME/roadwise/prefs.db; else ~/.local/share/roadwise/prefs.db.
     static std::filesystem::path DefaultFile();
@@ -95,13 +101,14 @@ private:
     void Open();
     bool OpenForWriting(bool fresh, std::string& error);
     void CloseFile();
-    void Store(std::string_view key, PrefValue value);
+    bool Store(std::string_view key, PrefValue value);
     bool Write(std::string_view key, const PrefValue& value);
 
     std::filesystem::path file_;
     ValueMap values_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
+    bool loaded_ = false;
     bool writeFailing_ = false; // the last write failed and was logged; log again only after one succeeds
 };
 

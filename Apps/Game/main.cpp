@@ -57,7 +57,8 @@ options:
   --help               show this text
 
 exit status: 0 on success, 2 when the command line or a content file cannot be used, or when no
-window can be opened (no display).
+window can be opened (no display); prefs exits 1 when it cannot read the store (dump) or save to
+it (set).
 )";
 
 int Fail(const std::string& problem) {

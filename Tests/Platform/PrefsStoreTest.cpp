@@ -140,7 +140,7 @@ TEST(PrefsDatabase, ReopenedFileHoldsEverythingWritten) {
         LogCapture log;
         PrefsDatabase db(file);
         EXPECT_TRUE(db.durable());
-        db.SetInt("Coins", 500);
+        EXPECT_TRUE(db.SetInt("Coins", 500));
         db.SetInt("Debt", INT_MIN);
         db.SetInt("Max", INT_MAX);
         db.SetInt("-1_LevelStars0", 3);
@@ -401,7 +401,8 @@ TEST(PrefsDatabase, UnusableLocationKeepsWorkingInMemory) {
         LogCapture log;
         PrefsDatabase db(file);
         EXPECT_FALSE(db.durable());
-        db.SetInt("Coins", 5);
+        EXPECT_FALSE(db.loaded());
+        EXPECT_FALSE(db.SetInt("Coins", 5)) << "kept in memory only";
         EXPECT_EQ(db.GetInt("Coins"), 5);
         ASSERT_EQ(log.entries().size(), 1u);
         EXPECT_EQ(log.entries()[0].level, LogLevel::Error);

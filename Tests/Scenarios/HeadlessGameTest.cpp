@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sys/wait.h>
 
 using namespace rw;
@@ -18,6 +19,7 @@ struct RunResult {
     int exitCode = -1;
     std::vector<Json> events;
     std::string output;
+    std::string errors; // standard error
 
     std::vector<std::string> Scenes() const {
         std::vector<std::string> names;
@@ -46,12 +48,16 @@ protected:
 
     RunResult Game(const std::string& arguments) const {
         RunResult result;
-        const std::string command = std::string(ROADWISE_GAME_BINARY) + " " + arguments + " 2>/dev/null";
+        const fs::path errors = dir_ / "stderr.txt";
+        const std::string command =
+            std::string(ROADWISE_GAME_BINARY) + " " + arguments + " 2>" + errors.string();
         FILE* pipe = ::popen(command.c_str(), "r");
         char buffer[4096];
         while (pipe && std::fgets(buffer, sizeof buffer, pipe)) result.output += buffer;
         const int status = pipe ? ::pclose(pipe) : -1;
         result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::ifstream in(errors);
+        result.errors.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         std::size_t start = 0;
         while (start < result.output.size()) {
             const std::size_t end = result.output.find('\n', start);
@@ -139,6 +145,36 @@ TEST_F(HeadlessGameTest, PrefsCommandWritesTypedValuesAndRefusesBadOnes) {
     EXPECT_EQ(store, (Json{{"Coins", {{"type", "int"}, {"value", 5000}}},
                            {"CarShine_3", {{"type", "float"}, {"value", 0.75}}},
                            {"drivername", {{"type", "string"}, {"value", "Ann Lee"}}}}));
+}
+
+// A store the command cannot use is a failure with the reason on standard error, never an empty success.
+TEST_F(HeadlessGameTest, PrefsCommandFailsWhenItCannotReadOrSaveTheStore) {
+    fs::create_directories(dir_ / "folder.db" / "inside");
+    const std::string folder = (dir_ / "folder.db").string();
+    const std::string underAFile = (Write("notes.txt", "not a folder") / "prefs.db").string();
+    const std::string missing = (dir_ / "missing.db").string();
+    struct Case {
+        std::string command, path;
+        int exitCode;
+        std::string output;
+    };
+    const Case cases[] = {
+        {"prefs set Coins 5 --type int --prefs ", folder, 1, ""},
+        {"prefs set drivername Ann --type string --prefs ", underAFile, 1, ""},
+        {"prefs dump --prefs ", folder, 1, ""},
+        {"prefs dump --prefs ", missing, 0, "{}\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command + c.path);
+        const RunResult run = Game(c.command + c.path);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.output, c.output);
+        if (c.exitCode == 0)
+            EXPECT_EQ(run.errors, "");
+        else
+            EXPECT_NE(run.errors.find(c.path), std::string::npos) << run.errors;
+    }
+    EXPECT_FALSE(fs::exists(missing)) << "dump creates no store";
 }
 
 // The first lesson played by the scripted driver: careful, then reckless on a fresh store.
