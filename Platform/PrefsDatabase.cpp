@@ -9,12 +9,16 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <limits>
 #include <optional>
 #include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace rw {
 namespace fs = std::filesystem;
@@ -57,6 +61,33 @@ bool IsDamage(int rc) {
 
 std::string WithSuffix(const fs::path& p, std::string_view suffix) {
     return p.string() + std::string(suffix);
+}
+
+bool FolderWritable(const fs::path& file) {
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    return faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+bool HasJournal(const fs::path& file) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(WithSuffix(file, "-wal"), ec)) ||
+           fs::exists(fs::symlink_status(WithSuffix(file, "-journal"), ec));
+}
+
+// The file as an SQLite URI, whatever characters its path holds.
+std::string FileUri(const fs::path& file) {
+    // "file://" and an empty authority before an absolute path, so that one starting with "//" stays a path.
+    std::string uri = file.is_absolute() ? "file://" : "file:";
+    for (const char c : file.string()) {
+        if (c == '%' || c == '?' || c == '#') {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+            uri += escaped;
+        } else {
+            uri += c;
+        }
+    }
+    return uri;
 }
 
 // What was found at the file's path before opening it for writing.
@@ -197,8 +228,14 @@ Inspection Inspect(const fs::path& file) {
             return Inspection::Damaged("file is not a database");
     }
 
+    // SQLite reads a WAL database through a -shm index that it makes beside the file, which a folder it
+    // cannot write to cannot take. With no journal there (the store was closed: everything is in the file),
+    // the file is read as immutable, which needs no index.
+    const bool immutable = !FolderWritable(file) && !HasJournal(file);
+    const std::string name = immutable ? FileUri(file) + "?immutable=1" : file.string();
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    int rc = sqlite3_open_v2(name.c_str(), &raw, SQLITE_OPEN_READONLY | (immutable ? SQLITE_OPEN_URI : 0),
+                             nullptr);
     Connection db(raw);
     if (rc != SQLITE_OK) return Inspection::Unreadable(ErrorText(raw));
     sqlite3_extended_result_codes(raw, 1);
@@ -361,9 +398,10 @@ void PrefsDatabase::Open() {
     const bool fresh = found.state != Inspection::State::Ours;
     if (!OpenForWriting(fresh, error)) {
         CloseFile();
+        const std::string folder = FolderWritable(file_) ? "" : "; its folder cannot be written to";
         const std::string moved = movedTo ? "; the damaged file was moved to " + movedTo->string() : "";
         Debug::LogError("Could not open preferences file " + file_.string() + " for writing (" + error + ")" +
-                        moved + memoryOnly);
+                        folder + moved + memoryOnly);
         return;
     }
     if (movedTo)

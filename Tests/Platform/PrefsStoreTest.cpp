@@ -1,5 +1,6 @@
 #include "Platform/PrefsStore.h"
 #include "Platform/Debug.h"
+#include "Platform/Json.h"
 #include "Platform/PrefsDatabase.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <optional>
 #include <random>
 #include <regex>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -408,6 +410,94 @@ TEST(PrefsDatabase, UnusableLocationKeepsWorkingInMemory) {
         EXPECT_EQ(log.entries()[0].level, LogLevel::Error);
         EXPECT_TRUE(log.Contains(file.string()));
         EXPECT_TRUE(FilesStartingWith(dir.path(), "prefs.db.damaged").empty()) << "nothing is moved aside";
+    }
+}
+
+// Runs `work` in a child process that cannot write to `dir` and returns what it reports, or nullopt when
+// this machine offers no such process. The folder is made read-only; as root, which ignores permission
+// bits, the child first becomes an ordinary user, who is given the folder's files.
+std::optional<Json> ReportFromReadOnlyFolder(const fs::path& dir, const std::function<Json()>& work) {
+    constexpr uid_t kUser = 65534; // nobody
+    const bool root = geteuid() == 0;
+    if (root) {
+        EXPECT_EQ(chown(dir.c_str(), kUser, kUser), 0);
+        for (const auto& entry : fs::directory_iterator(dir))
+            EXPECT_EQ(chown(entry.path().c_str(), kUser, kUser), 0);
+    }
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                             fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    int channel[2];
+    EXPECT_EQ(pipe(channel), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(channel[0]);
+        if (root && (setgid(kUser) != 0 || setuid(kUser) != 0)) _exit(3);
+        if (access(dir.c_str(), W_OK) == 0) _exit(4); // the permission bits are not enforced here
+        const std::string report = work().dump();
+        _exit(write(channel[1], report.data(), report.size()) == static_cast<ssize_t>(report.size()) ? 0 : 1);
+    }
+    close(channel[1]);
+    std::string report;
+    char buffer[4096];
+    for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;) report.append(buffer, n);
+    close(channel[0]);
+    int status = -1;
+    waitpid(pid, &status, 0);
+    fs::permissions(dir, fs::perms::owner_all); // so that the folder can be removed
+    if (WIFEXITED(status) && (WEXITSTATUS(status) == 3 || WEXITSTATUS(status) == 4)) return std::nullopt;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child ended with status " << status;
+    return Json::parse(report, nullptr, false);
+}
+
+// SQLite reads a WAL store through a -shm index beside it, which a read-only folder cannot take; a store
+// closed normally has none left. A killed writer's -wal and -shm are still there and still writable.
+TEST(PrefsDatabase, StoreInAReadOnlyFolderIsRead) {
+    struct Case {
+        const char* name;
+        bool killed; // the last writer was killed after writing 700 coins
+        int coins;
+        bool saved;
+    };
+    for (const Case c : {Case{"closed", false, 500, false}, Case{"writer killed", true, 700, true}}) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path file = dir / "prefs #1?%.db"; // characters that mean something in an SQLite URI
+        {
+            PrefsDatabase db(file);
+            db.SetInt("Coins", 500);
+            db.SetString("drivername", "Ann");
+        }
+        if (c.killed)
+            RunInKilledChild([&] {
+                PrefsDatabase db(file);
+                db.SetInt("Coins", 700);
+                DieNow();
+            });
+        const auto report = ReportFromReadOnlyFolder(dir.path(), [&] {
+            LogCapture log;
+            PrefsDatabase db(file);
+            Json found{{"loaded", db.loaded()},
+                       {"coins", db.GetInt("Coins")},
+                       {"drivername", db.GetString("drivername")},
+                       {"saved", db.SetInt("Coins", 1)}};
+            for (const auto& e : log.entries()) found["log"].push_back({ToString(e.level), e.message});
+            return found;
+        });
+        if (!report) GTEST_SKIP() << "no process here is kept from writing to a read-only folder";
+        EXPECT_EQ((*report)["loaded"], true);
+        EXPECT_EQ((*report)["coins"], c.coins);
+        EXPECT_EQ((*report)["drivername"], "Ann");
+        EXPECT_EQ((*report)["saved"], c.saved);
+        if (c.saved) {
+            EXPECT_FALSE(report->contains("log")) << report->dump();
+        } else {
+            ASSERT_EQ((*report)["log"].size(), 1u) << report->dump();
+            EXPECT_EQ((*report)["log"][0][0], "error");
+            const std::string message = (*report)["log"][0][1];
+            EXPECT_NE(message.find(file.string()), std::string::npos) << message;
+            EXPECT_NE(message.find("changes will not be saved"), std::string::npos) << message;
+        }
+        EXPECT_EQ(PrefsDatabase(file).GetInt("Coins"), c.saved ? 1 : c.coins);
     }
 }
 
