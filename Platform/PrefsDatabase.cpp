@@ -325,6 +325,53 @@ int Exec(sqlite3* db, const char* sql) {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
 }
 
+bool Remove(const fs::path& p, std::string& error) {
+    std::error_code ec;
+    fs::remove(p, ec);
+    if (ec) error = "could not remove " + p.string() + ": " + ec.message();
+    return !ec;
+}
+
+bool RemoveSiblings(const fs::path& file, std::string& error) {
+    for (const char* suffix : kSiblingSuffixes)
+        if (!Remove(WithSuffix(file, suffix), error)) return false;
+    return true;
+}
+
+// Makes a fresh store at `file`, replacing an empty file there. The store is set up beside it under another
+// name and renamed into place, so that a process killed meanwhile leaves no store or a whole one: a store
+// half made in place would leave a rollback journal that looks like damage.
+bool CreateStore(const fs::path& file, std::string& error) {
+    const fs::path made = WithSuffix(file, ".new");
+    const auto removeMade = [&](std::string& why) { return Remove(made, why) && RemoveSiblings(made, why); };
+    // Left by a creation that was killed.
+    if (!removeMade(error)) return false;
+    const bool ready = [&] {
+        sqlite3* raw = nullptr;
+        const int rc =
+            sqlite3_open_v2(made.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        Connection db(raw);
+        // Everything is in the file before it turns to WAL, so that no -wal of it is needed.
+        const std::string setup =
+            "BEGIN IMMEDIATE; PRAGMA application_id=" + std::to_string(PrefsDatabase::kApplicationId) +
+            "; PRAGMA user_version=" + std::to_string(PrefsDatabase::kSchemaVersion) + "; " + kCreateTable +
+            "; COMMIT; PRAGMA journal_mode=WAL;";
+        if (rc == SQLITE_OK && Exec(raw, setup.c_str()) == SQLITE_OK) return true;
+        error = ErrorText(raw);
+        return false;
+    }();
+    // The journals of what was at the path would be replayed into the new store.
+    if (ready && RemoveSiblings(file, error)) {
+        std::error_code ec;
+        fs::rename(made, file, ec);
+        if (!ec) return true;
+        error = "could not move " + made.string() + " into place: " + ec.message();
+    }
+    std::string ignored;
+    removeMade(ignored);
+    return false;
+}
+
 } // namespace
 
 std::string_view ToString(PrefKind kind) {
@@ -395,8 +442,8 @@ void PrefsDatabase::Open() {
     loaded_ = true;
 
     std::string error;
-    const bool fresh = found.state != Inspection::State::Ours;
-    if (!OpenForWriting(fresh, error)) {
+    const bool ours = found.state == Inspection::State::Ours;
+    if (!(ours || CreateStore(file_, error)) || !OpenForWriting(error)) {
         CloseFile();
         const std::string folder = FolderWritable(file_) ? "" : "; its folder cannot be written to";
         const std::string moved = movedTo ? "; the damaged file was moved to " + movedTo->string() : "";
@@ -409,9 +456,8 @@ void PrefsDatabase::Open() {
                           "); moved it to " + movedTo->string() + " and started a fresh store");
 }
 
-bool PrefsDatabase::OpenForWriting(bool fresh, std::string& error) {
-    int rc = sqlite3_open_v2(file_.c_str(), &db_,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+bool PrefsDatabase::OpenForWriting(std::string& error) {
+    int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         error = ErrorText(db_);
         return false;
@@ -430,16 +476,6 @@ bool PrefsDatabase::OpenForWriting(bool fresh, std::string& error) {
         (rc = Exec(db_, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) {
         error = ErrorText(db_);
         return false;
-    }
-    if (fresh) {
-        const std::string setup = "BEGIN IMMEDIATE; PRAGMA application_id=" + std::to_string(kApplicationId) +
-                                  "; PRAGMA user_version=" + std::to_string(kSchemaVersion) + "; " +
-                                  kCreateTable + "; COMMIT;";
-        if (Exec(db_, setup.c_str()) != SQLITE_OK) {
-            error = ErrorText(db_);
-            Exec(db_, "ROLLBACK");
-            return false;
-        }
     }
     if (sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr) != SQLITE_OK) {
         error = ErrorText(db_);

@@ -36,9 +36,11 @@ struct PrefEntry {
 // case-sensitive. A key read as another kind than it holds reads as that kind's zero value; writing a key
 // with another kind replaces its kind.
 //
-// A file that is damaged or is not a Roadwise preferences file is never written to: it is moved aside to
-// `<name>.damaged-YYYYMMDD-HHMMSS` and a fresh store starts at its path. When the file cannot be opened or
-// created at all the store logs one error and keeps its values in memory only.
+// A new store is set up beside its path under a temporary name and renamed into place, so that a process
+// killed meanwhile leaves no store or a whole one. A file that is damaged or is not a Roadwise preferences
+// file is never written to: it is moved aside to `<name>.damaged-YYYYMMDD-HHMMSS` and a fresh store starts
+// at its path. When the file cannot be opened or created at all the store logs one error and keeps its
+// values in memory only; a file that can be read but not written (in a read-only folder, say) is read.
 //
 // Not thread-safe: use one store from one thread. The in-memory copy does not see writes that another
 // process makes to the same file after this store opened it.
@@ -99,7 +101,7 @@ private:
     using ValueMap = std::unordered_map<std::string, PrefValue, KeyHash, std::equal_to<>>;
 
     void Open();
-    bool OpenForWriting(bool fresh, std::string& error);
+    bool OpenForWriting(std::string& error);
     void CloseFile();
     bool Store(std::string_view key, PrefValue value);
     bool Write(std::string_view key, const PrefValue& value);

@@ -34,6 +34,12 @@ struct World {
     Engine engine;
 };
 
+// Runs `work` in child processes killed with SIGKILL at random moments of the time a whole run takes. `reset`
+// runs before each child starts and `check` after each one ends: once after a whole run (with -1), then
+// after each of `tries` kills (with its number). Stops at the first failed check.
+void KillAtRandomMoments(int tries, const std::function<void()>& reset, const std::function<void()>& work,
+                         const std::function<void(int)>& check);
+
 // Writes what happens to it into a shared journal as "<label>.<step>".
 class Recorder : public Component {
 public:

@@ -2,6 +2,7 @@
 #include "Platform/Debug.h"
 #include "Platform/Json.h"
 #include "Platform/PrefsDatabase.h"
+#include "Tests/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -54,6 +55,15 @@ std::string ReadBytes(const fs::path& file) {
 
 void WriteBytes(const fs::path& file, std::string_view bytes) {
     std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Returns the files in `dir` whose names start with `prefix`.
+std::vector<fs::path> FilesStartingWith(const fs::path& dir, const std::string& prefix) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().filename().string().starts_with(prefix)) found.push_back(entry.path());
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 // Ends the process at once, as a crash or a kill would: nothing is closed or flushed.
@@ -209,6 +219,30 @@ TEST(PrefsDatabase, WritesSurviveTheProcessBeingKilled) {
     EXPECT_EQ(db.size(), 3u);
 }
 
+TEST(PrefsDatabase, CreationKilledAtAnyMomentIsTakenUpQuietly) {
+    TempDir dir;
+    const fs::path file = dir / "prefs.db";
+    test::KillAtRandomMoments(
+        100,
+        [&] {
+            fs::remove_all(dir.path());
+            fs::create_directory(dir.path());
+        },
+        [&] { PrefsDatabase db(file); },
+        [&](int attempt) {
+            SCOPED_TRACE("after kill " + std::to_string(attempt));
+            LogCapture log;
+            {
+                PrefsDatabase db(file);
+                EXPECT_TRUE(db.SetInt("Coins", attempt));
+            }
+            EXPECT_EQ(PrefsDatabase(file).GetInt("Coins"), attempt);
+            EXPECT_TRUE(log.entries().empty()) << log.entries().front().message;
+            EXPECT_EQ(FilesStartingWith(dir.path(), ""), std::vector<fs::path>{file})
+                << "nothing left beside it";
+        });
+}
+
 // ---- Files that are damaged or not ours ------------------------------------------------------------------
 
 struct BadFile {
@@ -288,15 +322,6 @@ const BadFile kBadFiles[] = {
 };
 
 class PrefsBadFileTest : public ::testing::TestWithParam<BadFile> {};
-
-// Returns the files in `dir` whose names start with `prefix`.
-std::vector<fs::path> FilesStartingWith(const fs::path& dir, const std::string& prefix) {
-    std::vector<fs::path> found;
-    for (const auto& entry : fs::directory_iterator(dir))
-        if (entry.path().filename().string().starts_with(prefix)) found.push_back(entry.path());
-    std::sort(found.begin(), found.end());
-    return found;
-}
 
 TEST_P(PrefsBadFileTest, IsMovedAsideUntouchedAndAFreshStoreStarts) {
     TempDir dir;
