@@ -551,8 +551,22 @@ bool PrefsDatabase::Store(std::string_view key, PrefValue value) {
     return written;
 }
 
+PrefsDatabase::Batch::Batch(PrefsDatabase& db) : db_(db) {
+    if (db_.batches_++ == 0 && db_.db_ && Exec(db_.db_, "BEGIN IMMEDIATE") != SQLITE_OK)
+        db_.WriteFailed("preferences");
+}
+
+PrefsDatabase::Batch::~Batch() {
+    if (--db_.batches_ > 0 || !db_.db_ || sqlite3_get_autocommit(db_.db_)) return;
+    if (Exec(db_.db_, "COMMIT") == SQLITE_OK) return;
+    db_.WriteFailed("preferences");
+    Exec(db_.db_, "ROLLBACK");
+}
+
 bool PrefsDatabase::Write(std::string_view key, const PrefValue& value) {
     if (!upsert_) return false;
+    // A batch whose transaction could not begin, or was rolled back, writes nothing more: all or none.
+    if (batches_ > 0 && sqlite3_get_autocommit(db_)) return false;
     sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     sqlite3_bind_int(upsert_, 2, static_cast<int>(value.index()));
     if (const int* i = std::get_if<int>(&value))
@@ -572,12 +586,16 @@ bool PrefsDatabase::Write(std::string_view key, const PrefValue& value) {
         writeFailing_ = false;
         return true;
     }
+    WriteFailed("preference " + std::string(key));
+    if (batches_ > 0 && !sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK");
+    return false;
+}
+
+void PrefsDatabase::WriteFailed(const std::string& what) {
     // One line per run of failures, not one per write.
     if (!writeFailing_)
-        Debug::LogError("Could not save preference " + std::string(key) + " to " + file_.string() + ": " +
-                        ErrorText(db_));
+        Debug::LogError("Could not save " + what + " to " + file_.string() + ": " + ErrorText(db_));
     writeFailing_ = true;
-    return false;
 }
 
 fs::path PrefsDatabase::DefaultFile() {

@@ -63,10 +63,25 @@ public:
 
     // Each returns whether the value is in the file: false when it is kept in memory only (no file, a file
     // that could not be opened for writing, or a write that failed). A key that already holds the value is
-    // not written again.
+    // not written again. Inside a Batch, the value reaches the file when the batch ends.
     bool SetInt(std::string_view key, int value);
     bool SetFloat(std::string_view key, float value);
     bool SetString(std::string_view key, std::string_view value);
+
+    // Writes that belong together: while a batch lives, writes go to the file as one transaction that
+    // commits when it ends, so that a process killed before then leaves none of them in the file. A batch
+    // begun inside another joins it and commits with it. Values read back at once, as without a batch. A
+    // batch must end before its database.
+    class Batch {
+    public:
+        explicit Batch(PrefsDatabase& db);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        PrefsDatabase& db_;
+    };
 
     // Every entry, sorted by key (byte order).
     std::vector<PrefEntry> Entries() const;
@@ -105,12 +120,14 @@ private:
     void CloseFile();
     bool Store(std::string_view key, PrefValue value);
     bool Write(std::string_view key, const PrefValue& value);
+    void WriteFailed(const std::string& what);
 
     std::filesystem::path file_;
     ValueMap values_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     bool loaded_ = false;
+    int batches_ = 0;           // batches begun and not yet ended
     bool writeFailing_ = false; // the last write failed and was logged; log again only after one succeeds
 };
 

@@ -27,26 +27,7 @@ namespace rw {
 namespace {
 namespace fs = std::filesystem;
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "roadwise-prefs-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const fs::path& path() const { return path_; }
-    fs::path operator/(const fs::path& name) const { return path_ / name; }
-
-private:
-    fs::path path_;
-};
+using test::TempDir;
 
 std::string ReadBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -219,28 +200,68 @@ TEST(PrefsDatabase, WritesSurviveTheProcessBeingKilled) {
     EXPECT_EQ(db.size(), 3u);
 }
 
+TEST(PrefsDatabase, BatchReachesTheFileWhenItEndsAndNotBefore) {
+    TempDir dir;
+    const fs::path file = dir / "prefs.db";
+    RunInKilledChild([&] {
+        PrefsDatabase db(file);
+        db.SetInt("Before", 1);
+        const PrefsDatabase::Batch batch(db);
+        db.SetInt("Coins", 500);
+        {
+            const PrefsDatabase::Batch inner(db); // ends with the outer batch
+            db.SetString("Car", "Hatchback");
+        }
+        db.SetInt("Before", 2);
+        if (db.GetInt("Coins") != 500 || db.GetString("Car") != "Hatchback" || db.GetInt("Before") != 2)
+            _exit(1); // the values read back at once
+        DieNow();
+    });
+    {
+        const PrefsDatabase db(file);
+        EXPECT_EQ(db.size(), 1u);
+        EXPECT_EQ(db.GetInt("Before"), 1);
+    }
+    RunInKilledChild([&] {
+        PrefsDatabase db(file);
+        {
+            const PrefsDatabase::Batch batch(db);
+            db.SetInt("Coins", 500);
+            db.SetString("Car", "Hatchback");
+        }
+        DieNow();
+    });
+    const PrefsDatabase db(file);
+    EXPECT_EQ(db.GetInt("Coins"), 500);
+    EXPECT_EQ(db.GetString("Car"), "Hatchback");
+}
+
 TEST(PrefsDatabase, CreationKilledAtAnyMomentIsTakenUpQuietly) {
     TempDir dir;
     const fs::path file = dir / "prefs.db";
-    test::KillAtRandomMoments(
-        100,
-        [&] {
-            fs::remove_all(dir.path());
-            fs::create_directory(dir.path());
-        },
-        [&] { PrefsDatabase db(file); },
-        [&](int attempt) {
-            SCOPED_TRACE("after kill " + std::to_string(attempt));
-            LogCapture log;
-            {
-                PrefsDatabase db(file);
-                EXPECT_TRUE(db.SetInt("Coins", attempt));
-            }
-            EXPECT_EQ(PrefsDatabase(file).GetInt("Coins"), attempt);
-            EXPECT_TRUE(log.entries().empty()) << log.entries().front().message;
-            EXPECT_EQ(FilesStartingWith(dir.path(), ""), std::vector<fs::path>{file})
-                << "nothing left beside it";
-        });
+    test::RunKilledAtRandomMoments({
+        .tries = 100,
+        .reset =
+            [&] {
+                fs::remove_all(dir.path());
+                fs::create_directory(dir.path());
+            },
+        .prepare = {},
+        .work = [&] { PrefsDatabase db(file); },
+        .check =
+            [&](int kill) {
+                SCOPED_TRACE("after kill " + std::to_string(kill));
+                LogCapture log;
+                {
+                    PrefsDatabase db(file);
+                    EXPECT_TRUE(db.SetInt("Coins", kill));
+                }
+                EXPECT_EQ(PrefsDatabase(file).GetInt("Coins"), kill);
+                EXPECT_TRUE(log.entries().empty()) << log.entries().front().message;
+                EXPECT_EQ(FilesStartingWith(dir.path(), ""), std::vector<fs::path>{file})
+                    << "nothing left beside it";
+            },
+    });
 }
 
 // ---- Files that are damaged or not ours ------------------------------------------------------------------
