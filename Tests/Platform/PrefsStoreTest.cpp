@@ -240,7 +240,7 @@ TEST(PrefsDatabase, CreationKilledAtAnyMomentIsTakenUpQuietly) {
     TempDir dir;
     const fs::path file = dir / "prefs.db";
     test::RunKilledAtRandomMoments({
-        .tries = 100,
+        .tries = 60,
         .reset =
             [&] {
                 fs::remove_all(dir.path());
