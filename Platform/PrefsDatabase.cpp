@@ -94,7 +94,7 @@ std::string FileUri(const fs::path& file) {
 struct Inspection {
     enum class State {
         Missing,    // nothing there: create it
-        Fresh,      // an empty file or an empty SQLite database with no other program's id: set it up
+        Fresh,      // an empty file or an empty SQLite database with no other program's id: replace it
         Ours,       // a valid preferences file; `values` holds its entries
         Damaged,    // damaged or not ours: move it aside
         Unreadable, // cannot be looked at (permissions, locks, not a regular file): leave it alone
@@ -217,8 +217,8 @@ Inspection Inspect(const fs::path& file) {
     const auto size = fs::file_size(file, ec);
     if (ec) return Inspection::Unreadable(ec.message());
     if (size == 0) return {Inspection::State::Fresh, {}, {}};
-    // SQLite takes a one-byte file for an empty one (a work-around for an old file system), so a file that
-    // does not begin as every database does is recognised here.
+    // SQLite's unix layer reports a one-byte file as empty (a work-around for a file system that writes a
+    // byte into every new file), so a file that does not begin as every database does is recognised here.
     {
         std::ifstream in(file, std::ios::binary);
         if (!in.is_open()) return Inspection::Unreadable(std::generic_category().message(errno));
