@@ -6,13 +6,19 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <limits>
 #include <optional>
 #include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace rw {
 namespace fs = std::filesystem;
@@ -25,6 +31,8 @@ constexpr const char* kCreateTable =
 constexpr const char* kUpsert = "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
                                 "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
 constexpr int kBusyTimeoutMs = 2000;
+// The first bytes of every SQLite database file.
+constexpr std::string_view kDatabaseHeader("SQLite format 3\0", 16);
 
 // The sibling files SQLite keeps beside a database; they belong to it and move with it.
 constexpr const char* kSiblingSuffixes[] = {"-wal", "-shm", "-journal"};
@@ -55,11 +63,38 @@ std::string WithSuffix(const fs::path& p, std::string_view suffix) {
     return p.string() + std::string(suffix);
 }
 
+bool FolderWritable(const fs::path& file) {
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    return faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+bool HasJournal(const fs::path& file) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(WithSuffix(file, "-wal"), ec)) ||
+           fs::exists(fs::symlink_status(WithSuffix(file, "-journal"), ec));
+}
+
+// The file as an SQLite URI, whatever characters its path holds.
+std::string FileUri(const fs::path& file) {
+    // "file://" and an empty authority before an absolute path, so that one starting with "//" stays a path.
+    std::string uri = file.is_absolute() ? "file://" : "file:";
+    for (const char c : file.string()) {
+        if (c == '%' || c == '?' || c == '#') {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+            uri += escaped;
+        } else {
+            uri += c;
+        }
+    }
+    return uri;
+}
+
 // What was found at the file's path before opening it for writing.
 struct Inspection {
     enum class State {
         Missing,    // nothing there: create it
-        Fresh,      // an empty file or an empty SQLite database with no other program's id: set it up
+        Fresh,      // an empty file or an empty SQLite database with no other program's id: replace it
         Ours,       // a valid preferences file; `values` holds its entries
         Damaged,    // damaged or not ours: move it aside
         Unreadable, // cannot be looked at (permissions, locks, not a regular file): leave it alone
@@ -182,9 +217,25 @@ Inspection Inspect(const fs::path& file) {
     const auto size = fs::file_size(file, ec);
     if (ec) return Inspection::Unreadable(ec.message());
     if (size == 0) return {Inspection::State::Fresh, {}, {}};
+    // SQLite's unix layer reports a one-byte file as empty (a work-around for a file system that writes a
+    // byte into every new file), so a file that does not begin as every database does is recognised here.
+    {
+        std::ifstream in(file, std::ios::binary);
+        if (!in.is_open()) return Inspection::Unreadable(std::generic_category().message(errno));
+        char header[kDatabaseHeader.size()] = {};
+        in.read(header, sizeof header);
+        if (std::string_view(header, sizeof header) != kDatabaseHeader)
+            return Inspection::Damaged("file is not a database");
+    }
 
+    // SQLite reads a WAL database through a -shm index that it makes beside the file, which a folder it
+    // cannot write to cannot take. With no journal there (the store was closed: everything is in the file),
+    // the file is read as immutable, which needs no index.
+    const bool immutable = !FolderWritable(file) && !HasJournal(file);
+    const std::string name = immutable ? FileUri(file) + "?immutable=1" : file.string();
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    int rc = sqlite3_open_v2(name.c_str(), &raw, SQLITE_OPEN_READONLY | (immutable ? SQLITE_OPEN_URI : 0),
+                             nullptr);
     Connection db(raw);
     if (rc != SQLITE_OK) return Inspection::Unreadable(ErrorText(raw));
     sqlite3_extended_result_codes(raw, 1);
@@ -274,6 +325,53 @@ int Exec(sqlite3* db, const char* sql) {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
 }
 
+bool Remove(const fs::path& p, std::string& error) {
+    std::error_code ec;
+    fs::remove(p, ec);
+    if (ec) error = "could not remove " + p.string() + ": " + ec.message();
+    return !ec;
+}
+
+bool RemoveSiblings(const fs::path& file, std::string& error) {
+    for (const char* suffix : kSiblingSuffixes)
+        if (!Remove(WithSuffix(file, suffix), error)) return false;
+    return true;
+}
+
+// Makes a fresh store at `file`, replacing an empty file there. The store is set up beside it under another
+// name and renamed into place, so that a process killed meanwhile leaves no store or a whole one: a store
+// half made in place would leave a rollback journal that looks like damage.
+bool CreateStore(const fs::path& file, std::string& error) {
+    const fs::path made = WithSuffix(file, ".new");
+    const auto removeMade = [&](std::string& why) { return Remove(made, why) && RemoveSiblings(made, why); };
+    // Left by a creation that was killed.
+    if (!removeMade(error)) return false;
+    const bool ready = [&] {
+        sqlite3* raw = nullptr;
+        const int rc =
+            sqlite3_open_v2(made.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        Connection db(raw);
+        // Everything is in the file before it turns to WAL, so that no -wal of it is needed.
+        const std::string setup =
+            "BEGIN IMMEDIATE; PRAGMA application_id=" + std::to_string(PrefsDatabase::kApplicationId) +
+            "; PRAGMA user_version=" + std::to_string(PrefsDatabase::kSchemaVersion) + "; " + kCreateTable +
+            "; COMMIT; PRAGMA journal_mode=WAL;";
+        if (rc == SQLITE_OK && Exec(raw, setup.c_str()) == SQLITE_OK) return true;
+        error = ErrorText(raw);
+        return false;
+    }();
+    // The journals of what was at the path would be replayed into the new store.
+    if (ready && RemoveSiblings(file, error)) {
+        std::error_code ec;
+        fs::rename(made, file, ec);
+        if (!ec) return true;
+        error = "could not move " + made.string() + " into place: " + ec.message();
+    }
+    std::string ignored;
+    removeMade(ignored);
+    return false;
+}
+
 } // namespace
 
 std::string_view ToString(PrefKind kind) {
@@ -341,14 +439,16 @@ void PrefsDatabase::Open() {
     case Inspection::State::Fresh:
         break;
     }
+    loaded_ = true;
 
     std::string error;
-    const bool fresh = found.state != Inspection::State::Ours;
-    if (!OpenForWriting(fresh, error)) {
+    const bool ours = found.state == Inspection::State::Ours;
+    if (!(ours || CreateStore(file_, error)) || !OpenForWriting(error)) {
         CloseFile();
+        const std::string folder = FolderWritable(file_) ? "" : "; its folder cannot be written to";
         const std::string moved = movedTo ? "; the damaged file was moved to " + movedTo->string() : "";
         Debug::LogError("Could not open preferences file " + file_.string() + " for writing (" + error + ")" +
-                        moved + memoryOnly);
+                        folder + moved + memoryOnly);
         return;
     }
     if (movedTo)
@@ -356,9 +456,8 @@ void PrefsDatabase::Open() {
                           "); moved it to " + movedTo->string() + " and started a fresh store");
 }
 
-bool PrefsDatabase::OpenForWriting(bool fresh, std::string& error) {
-    int rc = sqlite3_open_v2(file_.c_str(), &db_,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+bool PrefsDatabase::OpenForWriting(std::string& error) {
+    int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         error = ErrorText(db_);
         return false;
@@ -377,16 +476,6 @@ bool PrefsDatabase::OpenForWriting(bool fresh, std::string& error) {
         (rc = Exec(db_, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) {
         error = ErrorText(db_);
         return false;
-    }
-    if (fresh) {
-        const std::string setup = "BEGIN IMMEDIATE; PRAGMA application_id=" + std::to_string(kApplicationId) +
-                                  "; PRAGMA user_version=" + std::to_string(kSchemaVersion) + "; " +
-                                  kCreateTable + "; COMMIT;";
-        if (Exec(db_, setup.c_str()) != SQLITE_OK) {
-            error = ErrorText(db_);
-            Exec(db_, "ROLLBACK");
-            return false;
-        }
     }
     if (sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr) != SQLITE_OK) {
         error = ErrorText(db_);
@@ -428,40 +517,56 @@ bool PrefsDatabase::HasKey(std::string_view key) const {
     return values_.find(key) != values_.end();
 }
 
-void PrefsDatabase::SetInt(std::string_view key, int value) {
+bool PrefsDatabase::SetInt(std::string_view key, int value) {
     const auto it = values_.find(key);
     if (it != values_.end())
-        if (const int* old = std::get_if<int>(&it->second); old && *old == value) return;
-    Store(key, value);
+        if (const int* old = std::get_if<int>(&it->second); old && *old == value) return durable();
+    return Store(key, value);
 }
 
-void PrefsDatabase::SetFloat(std::string_view key, float value) {
+bool PrefsDatabase::SetFloat(std::string_view key, float value) {
     const auto it = values_.find(key);
     if (it != values_.end())
         // Bitwise, so that 0 and -0 are different values and a NaN equals itself.
         if (const float* old = std::get_if<float>(&it->second);
             old && std::bit_cast<std::uint32_t>(*old) == std::bit_cast<std::uint32_t>(value))
-            return;
-    Store(key, value);
+            return durable();
+    return Store(key, value);
 }
 
-void PrefsDatabase::SetString(std::string_view key, std::string_view value) {
+bool PrefsDatabase::SetString(std::string_view key, std::string_view value) {
     const auto it = values_.find(key);
     if (it != values_.end())
-        if (const std::string* old = std::get_if<std::string>(&it->second); old && *old == value) return;
-    Store(key, std::string(value));
+        if (const std::string* old = std::get_if<std::string>(&it->second); old && *old == value)
+            return durable();
+    return Store(key, std::string(value));
 }
 
-void PrefsDatabase::Store(std::string_view key, PrefValue value) {
-    Write(key, value);
+bool PrefsDatabase::Store(std::string_view key, PrefValue value) {
+    const bool written = Write(key, value);
     if (const auto it = values_.find(key); it != values_.end())
         it->second = std::move(value);
     else
         values_.emplace(std::string(key), std::move(value));
+    return written;
+}
+
+PrefsDatabase::Batch::Batch(PrefsDatabase& db) : db_(db) {
+    if (db_.batches_++ == 0 && db_.db_ && Exec(db_.db_, "BEGIN IMMEDIATE") != SQLITE_OK)
+        db_.WriteFailed("preferences");
+}
+
+PrefsDatabase::Batch::~Batch() {
+    if (--db_.batches_ > 0 || !db_.db_ || sqlite3_get_autocommit(db_.db_)) return;
+    if (Exec(db_.db_, "COMMIT") == SQLITE_OK) return;
+    db_.WriteFailed("preferences");
+    Exec(db_.db_, "ROLLBACK");
 }
 
 bool PrefsDatabase::Write(std::string_view key, const PrefValue& value) {
     if (!upsert_) return false;
+    // A batch whose transaction could not begin, or was rolled back, writes nothing more: all or none.
+    if (batches_ > 0 && sqlite3_get_autocommit(db_)) return false;
     sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     sqlite3_bind_int(upsert_, 2, static_cast<int>(value.index()));
     if (const int* i = std::get_if<int>(&value))
@@ -481,12 +586,16 @@ bool PrefsDatabase::Write(std::string_view key, const PrefValue& value) {
         writeFailing_ = false;
         return true;
     }
+    WriteFailed("preference " + std::string(key));
+    if (batches_ > 0 && !sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK");
+    return false;
+}
+
+void PrefsDatabase::WriteFailed(const std::string& what) {
     // One line per run of failures, not one per write.
     if (!writeFailing_)
-        Debug::LogError("Could not save preference " + std::string(key) + " to " + file_.string() + ": " +
-                        ErrorText(db_));
+        Debug::LogError("Could not save " + what + " to " + file_.string() + ": " + ErrorText(db_));
     writeFailing_ = true;
-    return false;
 }
 
 fs::path PrefsDatabase::DefaultFile() {

@@ -36,9 +36,11 @@ struct PrefEntry {
 // case-sensitive. A key read as another kind than it holds reads as that kind's zero value; writing a key
 // with another kind replaces its kind.
 //
-// A file that is damaged or is not a Roadwise preferences file is never written to: it is moved aside to
-// `<name>.damaged-YYYYMMDD-HHMMSS` and a fresh store starts at its path. When the file cannot be opened or
-// created at all the store logs one error and keeps its values in memory only.
+// A new store is set up beside its path under a temporary name and renamed into place, so that a process
+// killed meanwhile leaves no store or a whole one. A file that is damaged or is not a Roadwise preferences
+// file is never written to: it is moved aside to `<name>.damaged-YYYYMMDD-HHMMSS` and a fresh store starts
+// at its path. When the file cannot be opened or created at all the store logs one error and keeps its
+// values in memory only; a file that can be read but not written (in a read-only folder, say) is read.
 //
 // Not thread-safe: use one store from one thread. The in-memory copy does not see writes that another
 // process makes to the same file after this store opened it.
@@ -59,9 +61,27 @@ public:
     const std::string& GetString(std::string_view key) const;
     bool HasKey(std::string_view key) const;
 
-    void SetInt(std::string_view key, int value);
-    void SetFloat(std::string_view key, float value);
-    void SetString(std::string_view key, std::string_view value);
+    // Each returns whether the value is in the file: false when it is kept in memory only (no file, a file
+    // that could not be opened for writing, or a write that failed). A key that already holds the value is
+    // not written again. Inside a Batch, the value reaches the file when the batch ends.
+    bool SetInt(std::string_view key, int value);
+    bool SetFloat(std::string_view key, float value);
+    bool SetString(std::string_view key, std::string_view value);
+
+    // Writes that belong together: while a batch lives, writes go to the file as one transaction that
+    // commits when it ends, so that a process killed before then leaves none of them in the file. A batch
+    // begun inside another joins it and commits with it. Values read back at once, as without a batch. A
+    // batch must end before its database.
+    class Batch {
+    public:
+        explicit Batch(PrefsDatabase& db);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        PrefsDatabase& db_;
+    };
 
     // Every entry, sorted by key (byte order).
     std::vector<PrefEntry> Entries() const;
@@ -71,6 +91,9 @@ public:
     const std::filesystem::path& file() const { return file_; }
     // Whether writes reach the file (false for an in-memory store and for a file that could not be opened).
     bool durable() const { return db_ != nullptr; }
+    // Whether the values are the file's (false for an in-memory store and for a file that could not be
+    // read: such a store starts empty). A file that can be read but not written is loaded, not durable.
+    bool loaded() const { return loaded_; }
 
     // $ROADWISE_PREFS if set; else $XDG_DATA_HOME/roadwise/prefs.db; else ~/.local/share/roadwise/prefs.db.
     static std::filesystem::path DefaultFile();
@@ -93,15 +116,18 @@ private:
     using ValueMap = std::unordered_map<std::string, PrefValue, KeyHash, std::equal_to<>>;
 
     void Open();
-    bool OpenForWriting(bool fresh, std::string& error);
+    bool OpenForWriting(std::string& error);
     void CloseFile();
-    void Store(std::string_view key, PrefValue value);
+    bool Store(std::string_view key, PrefValue value);
     bool Write(std::string_view key, const PrefValue& value);
+    void WriteFailed(const std::string& what);
 
     std::filesystem::path file_;
     ValueMap values_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
+    bool loaded_ = false;
+    int batches_ = 0;           // batches begun and not yet ended
     bool writeFailing_ = false; // the last write failed and was logged; log again only after one succeeds
 };
 

@@ -19,6 +19,8 @@ public:
     static void SetInt(std::string_view key, int value) { Database().SetInt(key, value); }
     static void SetFloat(std::string_view key, float value) { Database().SetFloat(key, value); }
     static void SetString(std::string_view key, std::string_view value) { Database().SetString(key, value); }
+    // Writes made while the returned batch lives reach the file together (PrefsDatabase::Batch).
+    [[nodiscard]] static PrefsDatabase::Batch Batch() { return PrefsDatabase::Batch(Database()); }
 
     // Makes `db` the store in use; the caller keeps it alive while it is in use. nullptr goes back to the
     // private in-memory store, which keeps its values for the whole run.

@@ -34,6 +34,33 @@ struct World {
     Engine engine;
 };
 
+// A new folder under the temporary directory, removed with everything in it at the end.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::filesystem::path& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Child processes killed with SIGKILL at random moments of their work, for tests of what a kill leaves.
+struct KilledRuns {
+    int tries = 50;
+    std::function<void()> reset;   // here, before each child starts
+    std::function<void()> prepare; // in the child before its work, never killed
+    std::function<void()> work;    // in the child, killed at a moment within the time a whole run takes
+    // Here, after each child ends: with -1 after a whole run, then with the number of each kill. The runs
+    // stop at the first failure.
+    std::function<void(int kill)> check;
+};
+void RunKilledAtRandomMoments(const KilledRuns& runs);
+
 // Writes what happens to it into a shared journal as "<label>.<step>".
 class Recorder : public Component {
 public:

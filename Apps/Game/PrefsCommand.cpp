@@ -22,6 +22,12 @@ int Usage(const std::string& problem) {
     return 2;
 }
 
+// The store could not be read or written; the store has logged why.
+int Failure(const std::string& problem) {
+    std::fprintf(stderr, "roadwise prefs: %s\n", problem.c_str());
+    return 1;
+}
+
 Json Dump(const PrefsDatabase& prefs) {
     Json all = Json::object();
     for (const PrefEntry& entry : prefs.Entries()) {
@@ -72,6 +78,7 @@ int RunPrefsCommand(const std::vector<std::string>& args) {
             return 0;
         }
         PrefsDatabase prefs(file);
+        if (!prefs.loaded()) return Failure("could not read " + file.string());
         std::puts(Dump(prefs).dump(2).c_str());
         return 0;
     }
@@ -80,24 +87,25 @@ int RunPrefsCommand(const std::vector<std::string>& args) {
         if (!type) return Usage("set needs --type int|float|string");
         const std::string& key = words[1];
         const std::string& text = words[2];
+        bool saved = false;
         if (*type == "int") {
             int v = 0;
             const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
             if (error != std::errc() || end != text.data() + text.size())
                 return Usage("'" + text + "' is not a 32-bit whole number");
-            PrefsDatabase(file).SetInt(key, v);
+            saved = PrefsDatabase(file).SetInt(key, v);
         } else if (*type == "float") {
             char* end = nullptr;
             const float v = std::strtof(text.c_str(), &end);
             if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(v))
                 return Usage("'" + text + "' is not a finite number");
-            PrefsDatabase(file).SetFloat(key, v);
+            saved = PrefsDatabase(file).SetFloat(key, v);
         } else if (*type == "string") {
-            PrefsDatabase(file).SetString(key, text);
+            saved = PrefsDatabase(file).SetString(key, text);
         } else {
             return Usage("--type must be int, float or string");
         }
-        return 0;
+        return saved ? 0 : Failure(key + " was not saved to " + file.string());
     }
     return Usage("unknown command '" + words[0] + "'");
 }

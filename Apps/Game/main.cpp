@@ -59,7 +59,7 @@ options:
 
 exit status: 0 on success, 2 when the command line, a content file or the script cannot be used
 (a script's bad lines are reported and skipped, and the run ends with 2), or when no window can be
-opened (no display).
+opened (no display); prefs exits 1 when it cannot read the store (dump) or save to it (set).
 )";
 
 // The shortest frame the game steps: 10,000 frames for each second of game time.

@@ -4,6 +4,7 @@
 #include "Platform/Reflection.h"
 #include "Platform/SceneLoader.h"
 #include "Scripts/Flow/GameplayType.h"
+#include "Scripts/Flow/GlobalFunctions.h"
 
 namespace rw {
 
@@ -22,19 +23,22 @@ void FirstScene::Start() {
 }
 
 void FirstScene::StartFirst() {
-    PrefsStore::SetInt("TrafficEnabled", 1);
-    PrefsStore::SetInt("graphicsQuality", 2);
-    PrefsStore::SetInt("controllerType", 0);
-    PrefsStore::SetInt("MotionBlur", 1);
-    PrefsStore::SetInt("Antialising", 1);
-    PrefsStore::SetInt("comesFromMulti", 0);
-    PrefsStore::SetInt("FirstStart", 1);
-    PrefsStore::SetInt("0_currentLevel", 1);
-    PrefsStore::SetInt("0_LevelFinished", 0);
-    PrefsStore::SetInt("Coins", 500);
-    PrefsStore::SetInt("currentSelectedCar", 15);
-    PrefsStore::SetInt("GameplayType", GameplayType::Lessons);
-    PrefsStore::SetInt("isMultiplayer", 0);
+    {
+        const auto firstRun = PrefsStore::Batch(); // saved all together or not at all
+        PrefsStore::SetInt("TrafficEnabled", 1);
+        PrefsStore::SetInt("graphicsQuality", 2);
+        PrefsStore::SetInt("controllerType", 0);
+        PrefsStore::SetInt("MotionBlur", 1);
+        PrefsStore::SetInt("Antialising", 1);
+        PrefsStore::SetInt("comesFromMulti", 0);
+        PrefsStore::SetInt("FirstStart", 1);
+        PrefsStore::SetInt("0_currentLevel", 1);
+        PrefsStore::SetInt("0_LevelFinished", 0);
+        PrefsStore::SetInt("Coins", 500);
+        PrefsStore::SetInt("currentSelectedCar", GlobalFunctions::FirstRunCar);
+        PrefsStore::SetInt("GameplayType", GameplayType::Lessons);
+        PrefsStore::SetInt("isMultiplayer", 0);
+    }
     SceneLoader::Instance().LoadScene("Level1", "LoadScreen");
 }
 

@@ -1,6 +1,8 @@
 #include "Platform/PrefsStore.h"
 #include "Platform/Debug.h"
+#include "Platform/Json.h"
 #include "Platform/PrefsDatabase.h"
+#include "Tests/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -17,6 +19,7 @@
 #include <optional>
 #include <random>
 #include <regex>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,26 +27,7 @@ namespace rw {
 namespace {
 namespace fs = std::filesystem;
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "roadwise-prefs-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const fs::path& path() const { return path_; }
-    fs::path operator/(const fs::path& name) const { return path_ / name; }
-
-private:
-    fs::path path_;
-};
+using test::TempDir;
 
 std::string ReadBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -52,6 +36,15 @@ std::string ReadBytes(const fs::path& file) {
 
 void WriteBytes(const fs::path& file, std::string_view bytes) {
     std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Returns the files in `dir` whose names start with `prefix`.
+std::vector<fs::path> FilesStartingWith(const fs::path& dir, const std::string& prefix) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().filename().string().starts_with(prefix)) found.push_back(entry.path());
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 // Ends the process at once, as a crash or a kill would: nothing is closed or flushed.
@@ -140,7 +133,7 @@ TEST(PrefsDatabase, ReopenedFileHoldsEverythingWritten) {
         LogCapture log;
         PrefsDatabase db(file);
         EXPECT_TRUE(db.durable());
-        db.SetInt("Coins", 500);
+        EXPECT_TRUE(db.SetInt("Coins", 500));
         db.SetInt("Debt", INT_MIN);
         db.SetInt("Max", INT_MAX);
         db.SetInt("-1_LevelStars0", 3);
@@ -207,6 +200,70 @@ TEST(PrefsDatabase, WritesSurviveTheProcessBeingKilled) {
     EXPECT_EQ(db.size(), 3u);
 }
 
+TEST(PrefsDatabase, BatchReachesTheFileWhenItEndsAndNotBefore) {
+    TempDir dir;
+    const fs::path file = dir / "prefs.db";
+    RunInKilledChild([&] {
+        PrefsDatabase db(file);
+        db.SetInt("Before", 1);
+        const PrefsDatabase::Batch batch(db);
+        db.SetInt("Coins", 500);
+        {
+            const PrefsDatabase::Batch inner(db); // ends with the outer batch
+            db.SetString("Car", "Hatchback");
+        }
+        db.SetInt("Before", 2);
+        if (db.GetInt("Coins") != 500 || db.GetString("Car") != "Hatchback" || db.GetInt("Before") != 2)
+            _exit(1); // the values read back at once
+        DieNow();
+    });
+    {
+        const PrefsDatabase db(file);
+        EXPECT_EQ(db.size(), 1u);
+        EXPECT_EQ(db.GetInt("Before"), 1);
+    }
+    RunInKilledChild([&] {
+        PrefsDatabase db(file);
+        {
+            const PrefsDatabase::Batch batch(db);
+            db.SetInt("Coins", 500);
+            db.SetString("Car", "Hatchback");
+        }
+        DieNow();
+    });
+    const PrefsDatabase db(file);
+    EXPECT_EQ(db.GetInt("Coins"), 500);
+    EXPECT_EQ(db.GetString("Car"), "Hatchback");
+}
+
+TEST(PrefsDatabase, CreationKilledAtAnyMomentIsTakenUpQuietly) {
+    TempDir dir;
+    const fs::path file = dir / "prefs.db";
+    test::RunKilledAtRandomMoments({
+        .tries = 60,
+        .reset =
+            [&] {
+                fs::remove_all(dir.path());
+                fs::create_directory(dir.path());
+            },
+        .prepare = {},
+        .work = [&] { PrefsDatabase db(file); },
+        .check =
+            [&](int kill) {
+                SCOPED_TRACE("after kill " + std::to_string(kill));
+                LogCapture log;
+                {
+                    PrefsDatabase db(file);
+                    EXPECT_TRUE(db.SetInt("Coins", kill));
+                }
+                EXPECT_EQ(PrefsDatabase(file).GetInt("Coins"), kill);
+                EXPECT_TRUE(log.entries().empty()) << log.entries().front().message;
+                EXPECT_EQ(FilesStartingWith(dir.path(), ""), std::vector<fs::path>{file})
+                    << "nothing left beside it";
+            },
+    });
+}
+
 // ---- Files that are damaged or not ours ------------------------------------------------------------------
 
 struct BadFile {
@@ -227,6 +284,7 @@ const BadFile kBadFiles[] = {
          WriteBytes(file, bytes);
      }},
     {"ShortTextFile", [](const fs::path& file) { WriteBytes(file, "Coins=500\n"); }},
+    {"OneByte", [](const fs::path& file) { WriteBytes(file, "x"); }},
     {"OtherApplicationId",
      [](const fs::path& file) {
          // Everything as ours but the id.
@@ -286,15 +344,6 @@ const BadFile kBadFiles[] = {
 
 class PrefsBadFileTest : public ::testing::TestWithParam<BadFile> {};
 
-// Returns the files in `dir` whose names start with `prefix`.
-std::vector<fs::path> FilesStartingWith(const fs::path& dir, const std::string& prefix) {
-    std::vector<fs::path> found;
-    for (const auto& entry : fs::directory_iterator(dir))
-        if (entry.path().filename().string().starts_with(prefix)) found.push_back(entry.path());
-    std::sort(found.begin(), found.end());
-    return found;
-}
-
 TEST_P(PrefsBadFileTest, IsMovedAsideUntouchedAndAFreshStoreStarts) {
     TempDir dir;
     const fs::path file = dir / "prefs.db";
@@ -337,6 +386,30 @@ TEST_P(PrefsBadFileTest, IsMovedAsideUntouchedAndAFreshStoreStarts) {
 INSTANTIATE_TEST_SUITE_P(PrefsDatabase, PrefsBadFileTest, ::testing::ValuesIn(kBadFiles),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A file with nothing in it yet is a store to set up, without a word.
+TEST(PrefsDatabase, EmptyFileBecomesAStoreQuietly) {
+    const BadFile cases[] = {
+        {"no file", [](const fs::path&) {}},
+        {"zero bytes", [](const fs::path& file) { WriteBytes(file, ""); }},
+        {"empty database", [](const fs::path& file) { RunSql(file, "CREATE TABLE t(x); DROP TABLE t;"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path file = dir / "prefs.db";
+        c.make(file);
+        LogCapture log;
+        {
+            PrefsDatabase db(file);
+            EXPECT_TRUE(db.durable());
+            db.SetInt("Coins", 42);
+        }
+        EXPECT_EQ(PrefsDatabase(file).GetInt("Coins"), 42);
+        EXPECT_TRUE(log.entries().empty()) << log.entries().front().message;
+        EXPECT_EQ(FilesStartingWith(dir.path(), ""), std::vector<fs::path>{file}) << "nothing left beside it";
+    }
+}
+
 TEST(PrefsDatabase, SecondDamagedFileDoesNotReplaceTheFirst) {
     TempDir dir;
     const fs::path file = dir / "prefs.db";
@@ -376,12 +449,101 @@ TEST(PrefsDatabase, UnusableLocationKeepsWorkingInMemory) {
         LogCapture log;
         PrefsDatabase db(file);
         EXPECT_FALSE(db.durable());
-        db.SetInt("Coins", 5);
+        EXPECT_FALSE(db.loaded());
+        EXPECT_FALSE(db.SetInt("Coins", 5)) << "kept in memory only";
         EXPECT_EQ(db.GetInt("Coins"), 5);
         ASSERT_EQ(log.entries().size(), 1u);
         EXPECT_EQ(log.entries()[0].level, LogLevel::Error);
         EXPECT_TRUE(log.Contains(file.string()));
         EXPECT_TRUE(FilesStartingWith(dir.path(), "prefs.db.damaged").empty()) << "nothing is moved aside";
+    }
+}
+
+// Runs `work` in a child process that cannot write to `dir` and returns what it reports, or nullopt when
+// this machine offers no such process. The folder is made read-only; as root, which ignores permission
+// bits, the child first becomes an ordinary user, who is given the folder's files.
+std::optional<Json> ReportFromReadOnlyFolder(const fs::path& dir, const std::function<Json()>& work) {
+    constexpr uid_t kUser = 65534; // nobody
+    const bool root = geteuid() == 0;
+    if (root) {
+        EXPECT_EQ(chown(dir.c_str(), kUser, kUser), 0);
+        for (const auto& entry : fs::directory_iterator(dir))
+            EXPECT_EQ(chown(entry.path().c_str(), kUser, kUser), 0);
+    }
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                             fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    int channel[2];
+    EXPECT_EQ(pipe(channel), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(channel[0]);
+        if (root && (setgid(kUser) != 0 || setuid(kUser) != 0)) _exit(3);
+        if (access(dir.c_str(), W_OK) == 0) _exit(4); // the permission bits are not enforced here
+        const std::string report = work().dump();
+        _exit(write(channel[1], report.data(), report.size()) == static_cast<ssize_t>(report.size()) ? 0 : 1);
+    }
+    close(channel[1]);
+    std::string report;
+    char buffer[4096];
+    for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;) report.append(buffer, n);
+    close(channel[0]);
+    int status = -1;
+    waitpid(pid, &status, 0);
+    fs::permissions(dir, fs::perms::owner_all); // so that the folder can be removed
+    if (WIFEXITED(status) && (WEXITSTATUS(status) == 3 || WEXITSTATUS(status) == 4)) return std::nullopt;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child ended with status " << status;
+    return Json::parse(report, nullptr, false);
+}
+
+// SQLite reads a WAL store through a -shm index beside it, which a read-only folder cannot take; a store
+// closed normally has none left. A killed writer's -wal and -shm are still there and still writable.
+TEST(PrefsDatabase, StoreInAReadOnlyFolderIsRead) {
+    struct Case {
+        const char* name;
+        bool killed; // the last writer was killed after writing 700 coins
+        int coins;
+        bool saved;
+    };
+    for (const Case c : {Case{"closed", false, 500, false}, Case{"writer killed", true, 700, true}}) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path file = dir / "prefs #1?%.db"; // characters that mean something in an SQLite URI
+        {
+            PrefsDatabase db(file);
+            db.SetInt("Coins", 500);
+            db.SetString("drivername", "Ann");
+        }
+        if (c.killed)
+            RunInKilledChild([&] {
+                PrefsDatabase db(file);
+                db.SetInt("Coins", 700);
+                DieNow();
+            });
+        const auto report = ReportFromReadOnlyFolder(dir.path(), [&] {
+            LogCapture log;
+            PrefsDatabase db(file);
+            Json found{{"loaded", db.loaded()},
+                       {"coins", db.GetInt("Coins")},
+                       {"drivername", db.GetString("drivername")},
+                       {"saved", db.SetInt("Coins", 1)}};
+            for (const auto& e : log.entries()) found["log"].push_back({ToString(e.level), e.message});
+            return found;
+        });
+        if (!report) GTEST_SKIP() << "no process here is kept from writing to a read-only folder";
+        EXPECT_EQ((*report)["loaded"], true);
+        EXPECT_EQ((*report)["coins"], c.coins);
+        EXPECT_EQ((*report)["drivername"], "Ann");
+        EXPECT_EQ((*report)["saved"], c.saved);
+        if (c.saved) {
+            EXPECT_FALSE(report->contains("log")) << report->dump();
+        } else {
+            ASSERT_EQ((*report)["log"].size(), 1u) << report->dump();
+            EXPECT_EQ((*report)["log"][0][0], "error");
+            const std::string message = (*report)["log"][0][1];
+            EXPECT_NE(message.find(file.string()), std::string::npos) << message;
+            EXPECT_NE(message.find("changes will not be saved"), std::string::npos) << message;
+        }
+        EXPECT_EQ(PrefsDatabase(file).GetInt("Coins"), c.saved ? 1 : c.coins);
     }
 }
 

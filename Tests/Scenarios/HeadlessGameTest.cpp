@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sys/wait.h>
 
 using namespace rw;
@@ -146,6 +147,36 @@ TEST_F(HeadlessGameTest, PrefsCommandWritesTypedValuesAndRefusesBadOnes) {
     EXPECT_EQ(store, (Json{{"Coins", {{"type", "int"}, {"value", 5000}}},
                            {"CarShine_3", {{"type", "float"}, {"value", 0.75}}},
                            {"drivername", {{"type", "string"}, {"value", "Ann Lee"}}}}));
+}
+
+// A store the command cannot use is a failure with the reason on standard error, never an empty success.
+TEST_F(HeadlessGameTest, PrefsCommandFailsWhenItCannotReadOrSaveTheStore) {
+    fs::create_directories(dir_ / "folder.db" / "inside");
+    const std::string folder = (dir_ / "folder.db").string();
+    const std::string underAFile = (Write("notes.txt", "not a folder") / "prefs.db").string();
+    const std::string missing = (dir_ / "missing.db").string();
+    struct Case {
+        std::string command, path;
+        int exitCode;
+        std::string output;
+    };
+    const Case cases[] = {
+        {"prefs set Coins 5 --type int --prefs ", folder, 1, ""},
+        {"prefs set drivername Ann --type string --prefs ", underAFile, 1, ""},
+        {"prefs dump --prefs ", folder, 1, ""},
+        {"prefs dump --prefs ", missing, 0, "{}\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command + c.path);
+        const RunResult run = Game(c.command + c.path);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.output, c.output);
+        if (c.exitCode == 0)
+            EXPECT_EQ(run.errors, "");
+        else
+            EXPECT_NE(run.errors.find(c.path), std::string::npos) << run.errors;
+    }
+    EXPECT_FALSE(fs::exists(missing)) << "dump creates no store";
 }
 
 // The first lesson played by the scripted driver: careful, then reckless on a fresh store.

@@ -1,4 +1,5 @@
 #include "Platform/GameObject.h"
+#include "Platform/PrefsDatabase.h"
 #include "Platform/PrefsStore.h"
 #include "Platform/SceneLoader.h"
 #include "Platform/SceneManager.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 
 using namespace rw;
 using namespace rw::test;
@@ -37,6 +39,12 @@ struct Game {
     std::vector<std::string> scenes;
 };
 
+const std::map<std::string, int> kFirstRun{
+    {"TrafficEnabled", 1},  {"graphicsQuality", 2}, {"controllerType", 0},      {"MotionBlur", 1},
+    {"Antialising", 1},     {"comesFromMulti", 0},  {"FirstStart", 1},          {"0_currentLevel", 1},
+    {"0_LevelFinished", 0}, {"Coins", 500},         {"currentSelectedCar", 15}, {"GameplayType", 0},
+    {"isMultiplayer", 0}};
+
 TEST(StartupTest, FreshStoreWritesTheFirstRunValuesAndOpensTheFirstLessonThroughTheLoadingScreen) {
     Game game;
     game.Launch();
@@ -50,20 +58,46 @@ TEST(StartupTest, FreshStoreWritesTheFirstRunValuesAndOpensTheFirstLessonThrough
     EXPECT_EQ(GameObject::Find("AdNativePanel"), nullptr); // hidden at once
 
     // Exactly the first-run values, before the lesson opens.
-    const std::map<std::string, int> firstRun{
-        {"TrafficEnabled", 1},  {"graphicsQuality", 2}, {"controllerType", 0},      {"MotionBlur", 1},
-        {"Antialising", 1},     {"comesFromMulti", 0},  {"FirstStart", 1},          {"0_currentLevel", 1},
-        {"0_LevelFinished", 0}, {"Coins", 500},         {"currentSelectedCar", 15}, {"GameplayType", 0},
-        {"isMultiplayer", 0}};
     const auto entries = PrefsStore::Database().Entries();
-    ASSERT_EQ(entries.size(), firstRun.size());
+    ASSERT_EQ(entries.size(), kFirstRun.size());
     for (const auto& e : entries) {
-        ASSERT_TRUE(firstRun.contains(e.key)) << e.key;
-        EXPECT_EQ(std::get<int>(e.value), firstRun.at(e.key)) << e.key;
+        ASSERT_TRUE(kFirstRun.contains(e.key)) << e.key;
+        EXPECT_EQ(std::get<int>(e.value), kFirstRun.at(e.key)) << e.key;
     }
 
     ASSERT_TRUE(game.RunUntil("Level1"));
     EXPECT_EQ(game.scenes, (std::vector<std::string>{"Start", "LoadScreen", "Level1"}));
+}
+
+// A first start killed half-way must not leave "FirstStart" without the coins and the car.
+TEST(StartupTest, FirstStartKilledAtAnyMomentLeavesAllTheFirstRunValuesOrNone) {
+    Game game;
+    const TempDir dir;
+    const std::filesystem::path file = dir / "prefs.db";
+    std::optional<PrefsDatabase> prefs; // the child's store
+    RunKilledAtRandomMoments({
+        .tries = 60,
+        .reset =
+            [&] {
+                std::filesystem::remove_all(dir.path());
+                std::filesystem::create_directory(dir.path());
+            },
+        .prepare =
+            [&] {
+                prefs.emplace(file);
+                PrefsStore::Use(&*prefs);
+                game.Launch();
+            },
+        .work = [&] { game.world.engine.Step(1.0f / 60); }, // the first scene starts
+        .check =
+            [&](int kill) {
+                SCOPED_TRACE("after kill " + std::to_string(kill));
+                const auto entries = PrefsDatabase(file).Entries();
+                if (entries.empty()) return;
+                ASSERT_EQ(entries.size(), kFirstRun.size());
+                for (const auto& e : entries) EXPECT_EQ(std::get<int>(e.value), kFirstRun.at(e.key)) << e.key;
+            },
+    });
 }
 
 TEST(StartupTest, LoadedSceneIsReleasedATenthOfASecondAfterTheLoadingSceneStarts) {
