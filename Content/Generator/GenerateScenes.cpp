@@ -281,6 +281,16 @@ J IntroCamera(Point spawn, double yaw) {
                                                            {"events", J::array({event})}}})}}})}};
 }
 
+struct Vec3 {
+    double x, y, z;
+};
+
+// The rotation (Euler degrees: pitch down, yaw) of a camera at `from` looking at `at`.
+J LookFrom(Vec3 from, Vec3 at) {
+    const double dx = at.x - from.x, dy = at.y - from.y, dz = at.z - from.z;
+    return RVec(-std::atan2(dy, std::hypot(dx, dz)) * 180 / Pi, std::atan2(dx, dz) * 180 / Pi, 0);
+}
+
 double Yaw(Point from, Point to) {
     return std::atan2(to.x - from.x, to.z - from.z) * 180.0 / Pi;
 }
@@ -552,21 +562,37 @@ void AddHazard(const std::string& kind, const J& rule, const std::vector<Point>&
                        {"calls", Calls("policeDetector" + n, "PoliceCheckupWarning",
                                        "ShowWarningAndEndPoliceCheckup")}},
                       {{"time", 3.0}, {"calls", Calls(cam, "OnCameraAnimFinish", "FinishCameraAnim")}}});
-        J camera = ObjectBeside(
-            cam, "PoliceCamera", place, 8, 3,
-            J::array(
-                {{{"type", "Camera"}},
-                 {{"type", "OnCameraAnimFinish"},
-                  {"CarCameraAnim", Ref("kartCamera")},
-                  {"KartCanvas", Ref("kartCanvas")},
-                  {"withRestartEngine", true},
-                  {"withCanvasShow", true}},
-                 {{"type", "Animator"},
-                  {"clips", J::array({{{"name", "Checkup"}, {"duration", 3.0}, {"events", events}}})}}}));
+        // The cut-scene looks back from ahead of the checkup at the stopped car and the police car,
+        // drawing slowly closer.
+        const double lane = width / 2 - 2;
+        const Vec3 car{lane, 0.9, 0};
+        const Vec3 from{lane + 7, 2.8, 11}, to{lane + 5, 2.2, 7};
+        J flight = {{"property", "position"},
+                    {"ease", "Smooth"},
+                    {"keys", J::array({{{"time", 0}, {"value", RVec(from.x, from.y, from.z)}},
+                                       {{"time", 3.0}, {"value", RVec(to.x, to.y, to.z)}}})}};
+        J look = {{"property", "rotation"},
+                  {"ease", "Smooth"},
+                  {"keys", J::array({{{"time", 0}, {"value", LookFrom(from, car)}},
+                                     {{"time", 3.0}, {"value", LookFrom(to, car)}}})}};
+        J camera = {{"id", cam},
+                    {"name", "PoliceCamera"},
+                    {"position", RVec(from.x, from.y, from.z)},
+                    {"rotation", LookFrom(from, car)},
+                    {"components", J::array({{{"type", "Camera"}},
+                                             {{"type", "OnCameraAnimFinish"},
+                                              {"CarCameraAnim", Ref("kartCamera")},
+                                              {"KartCanvas", Ref("kartCanvas")},
+                                              {"withRestartEngine", true},
+                                              {"withCanvasShow", true}},
+                                             {{"type", "Animator"},
+                                              {"clips", J::array({{{"name", "Checkup"},
+                                                                   {"duration", 3.0},
+                                                                   {"tracks", J::array({flight, look})},
+                                                                   {"events", events}}})}}})}};
         camera["active"] = false;
         // The officer stops cars in the checkup lane on the right; a car that keeps to the middle of
         // the road drives past the checkup into the zone behind it.
-        const double lane = width / 2 - 2;
         J children =
             J::array({ZoneBeside("", "CheckupScript", {{0, 0}, 0}, lane, 2.4, 3,
                                  {{"type", "CheckupScript"},
