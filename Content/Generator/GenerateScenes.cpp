@@ -331,10 +331,14 @@ J ZoneBeside(const std::string& id, const std::string& name, const RoadPlace& pl
     J zone = J::object();
     if (!id.empty()) zone["id"] = id;
     zone["name"] = name;
-    zone["position"] = RVec(at.x, 1.5, at.z);
+    // On the ground, so that a checkup that stops the car where its zone stands leaves it on the road.
+    zone["position"] = RVec(at.x, 0, at.z);
     zone["rotation"] = RVec(0, place.yaw, 0);
-    zone["components"] = J::array(
-        {{{"type", "BoxCollider"}, {"size", RVec(across, 3, length)}, {"isTrigger", true}}, component});
+    zone["components"] = J::array({{{"type", "BoxCollider"},
+                                    {"center", Vec(0, 1.5, 0)},
+                                    {"size", RVec(across, 3, length)},
+                                    {"isTrigger", true}},
+                                   component});
     return zone;
 }
 
@@ -615,7 +619,7 @@ void AddHazard(const std::string& kind, const J& rule, const std::vector<Point>&
         // The train crosses once the car comes near; being on the crossing with it is the failure.
         J trainZone = ZoneAt("railFail" + n, "RailroadFailDetector", {{0, 0}, 0}, 8, 20,
                              {{"type", "RailroadFailDetector"}, {"RailRoadDetector", Ref("railPass" + n)}});
-        trainZone["position"] = Vec(0, 1.5, 0);
+        trainZone["position"] = Vec(0, 0, 0);
         trainZone["rotation"] = Vec(0, 90, 0);
         J train = ObjectBeside(
             "train" + n, "Train", place, -40, 0,
@@ -1049,7 +1053,7 @@ void WriteStuntScene(const std::string& name, const std::string& field, const st
         children.push_back({{"name", "Checkpoints"}, {"children", gates}});
         J finish = FinishZone(id + "Finish", {{0, course.finish}, 0}, course.finishAcross,
                               course.finishLength, gateRefs);
-        finish["position"][1] = Round(course.finishHeight + 1.5);
+        finish["position"][1] = Round(course.finishHeight);
         children.push_back(finish);
         J points = J::array();
         for (const RouteStep& step : course.route)
