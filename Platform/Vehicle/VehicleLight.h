@@ -3,12 +3,17 @@
 #include "Platform/Component.h"
 #include "Platform/EnumNumbers.h"
 
+#include <string>
+
 namespace rw {
+
+class MeshRenderer;
 
 // A light of a car, switched by the car's VehicleController each frame by its type: headlights and
 // park lights with the low beam, high-beam headlights with the high beam, brake lights while braking,
 // reverse lights in reverse, indicators blinking on their side. External lights are left to the game.
-// The Light on the same object (its colour, reach and the layers it lights) shines while it is on.
+// The Light on the same object (its colour, reach and the layers it lights) shines while it is on,
+// and the car's lamp named by `lamp` (a part of the car's model, "HeadLight_L") glows in its colour.
 class VehicleLight : public Component {
 public:
     enum class LightType {
@@ -25,6 +30,8 @@ public:
     LightType lightType = LightType::HeadLight;
     // Which indicators it blinks with.
     IndicatorSide indicatorSide = IndicatorSide::Left;
+    // The name of the object in the car whose surface glows while the light is on; none when empty.
+    std::string lamp;
 
     bool isOn() const { return on_; }
     void SetOn(bool on);
@@ -32,7 +39,9 @@ public:
     void Awake() override;
 
 private:
+    void Glow();
     bool on_ = false;
+    MeshRenderer* lamp_ = nullptr;
 };
 
 template <> inline constexpr EnumNumbers EnumNumbersOf<VehicleLight::LightType>{.count = 7};
