@@ -44,8 +44,9 @@ SpriteShape Capsule(SpritePoint a, SpritePoint b, float thickness) {
     return [=](SpritePoint p) {
         const float dx = b.x - a.x, dy = b.y - a.y;
         const float lengthSquared = dx * dx + dy * dy;
-        const float t =
-            lengthSquared > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / lengthSquared, 0.0f, 1.0f) : 0;
+        const float t = lengthSquared > 0
+                            ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / lengthSquared, 0.0f, 1.0f)
+                            : 0;
         return Length(p.x - a.x - t * dx, p.y - a.y - t * dy) - thickness / 2;
     };
 }
@@ -60,7 +61,7 @@ SpriteShape Polygon(std::vector<SpritePoint> v) {
             const float t = std::clamp((wx * ex + wy * ey) / (ex * ex + ey * ey), 0.0f, 1.0f);
             const float bx = wx - ex * t, by = wy - ey * t;
             d = std::min(d, bx * bx + by * by);
-            const bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = ex * wy > ey * wx;
+            const bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = ex * wy> ey * wx;
             if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) sign = -sign;
         }
         return sign * std::sqrt(d);
@@ -76,7 +77,8 @@ SpriteShape Regular(SpritePoint c, float radius, int sides, bool flatTop) {
     const float step = 2 * std::numbers::pi_v<float> / static_cast<float>(sides);
     const float start = std::numbers::pi_v<float> / 2 + (flatTop ? step / 2 : 0);
     for (int i = 0; i < sides; ++i)
-        points.push_back({c.x + radius * std::cos(start + step * i), c.y + radius * std::sin(start + step * i)});
+        points.push_back(
+            {c.x + radius * std::cos(start + step * i), c.y + radius * std::sin(start + step * i)});
     return Polygon(std::move(points));
 }
 
@@ -154,7 +156,9 @@ std::shared_ptr<UiImage> SpritePainter::Finish() {
     image->width = width_;
     image->height = height_;
     image->pixels.resize(pixels_.size() * 4);
-    auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+    auto byte = [](float v) {
+        return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+    };
     for (std::size_t i = 0; i < pixels_.size(); ++i) {
         const SpriteColor& px = pixels_[i];
         const float a = px.a > 0 ? px.a : 1;

@@ -87,14 +87,14 @@ std::shared_ptr<const UiImage> TextRasterizer::Render(const std::string& text, i
                                                       int align) {
     if (!ready_ || text.empty()) return nullptr;
     pixels = std::clamp(pixels, 6, 256);
-    const Key key{text, pixels, static_cast<int>(std::max(box.x, 0.0f)), static_cast<int>(std::max(box.y, 0.0f)),
-                  align};
+    const Key key{text, pixels, static_cast<int>(std::max(box.x, 0.0f)),
+                  static_cast<int>(std::max(box.y, 0.0f)), align};
     if (auto it = cache_.find(key); it != cache_.end()) {
         it->second.lastUsed = frame_;
         return it->second.image;
     }
-    const TextFit fit = FitText(text, static_cast<float>(std::get<2>(key)), static_cast<float>(std::get<3>(key)),
-                                pixels, Metrics());
+    const TextFit fit = FitText(text, static_cast<float>(std::get<2>(key)),
+                                static_cast<float>(std::get<3>(key)), pixels, Metrics());
     std::string lines;
     for (std::size_t i = 0; i < fit.lines.size(); ++i) lines += (i ? "\n" : "") + fit.lines[i];
     Font* font = FontOf(fit.pixels);

@@ -47,7 +47,8 @@ SpriteShape Hazard() {
     auto triangle = [](float top, float half, float bottom) {
         return RoundPolygon({{0, top}, {half, bottom}, {-half, bottom}}, 0.05f);
     };
-    return Union({Outline(triangle(0.56f, 0.64f, -0.46f), 0.13f), Outline(triangle(0.16f, 0.26f, -0.24f), 0.09f)});
+    return Union(
+        {Outline(triangle(0.56f, 0.64f, -0.46f), 0.13f), Outline(triangle(0.16f, 0.26f, -0.24f), 0.09f)});
 }
 
 // A car seen from above, nose up, turned `degrees`.
@@ -63,7 +64,8 @@ SpriteShape Drift() {
         SpritePoint last{offset - 0.3f, -0.82f};
         for (int i = 1; i <= 8; ++i) {
             const float t = static_cast<float>(i) / 8;
-            const SpritePoint next{offset - 0.3f + 0.26f * std::sin(t * std::numbers::pi_v<float> * 1.3f) + 0.2f * t,
+            const SpritePoint next{offset - 0.3f + 0.26f * std::sin(t * std::numbers::pi_v<float> * 1.3f) +
+                                       0.2f * t,
                                    -0.82f + 0.72f * t};
             parts.push_back(Capsule(last, next, 0.08f));
             last = next;
@@ -83,7 +85,8 @@ SpriteShape Sport() {
 SpriteShape Star(float outer) {
     std::vector<SpritePoint> points;
     for (int i = 0; i < 10; ++i) {
-        const float angle = std::numbers::pi_v<float> / 2 + static_cast<float>(i) * std::numbers::pi_v<float> / 5;
+        const float angle =
+            std::numbers::pi_v<float> / 2 + static_cast<float>(i) * std::numbers::pi_v<float> / 5;
         const float radius = i % 2 == 0 ? outer : outer * 0.45f;
         points.push_back({radius * std::cos(angle), radius * std::sin(angle) - 0.04f});
     }
@@ -93,9 +96,11 @@ SpriteShape Star(float outer) {
 // A pedal plate with rubber ridges across it, `top` and `bottom` half widths apart.
 std::shared_ptr<UiImage> Pedal(float topHalf, float bottomHalf, float halfHeight, int ridges) {
     SpritePainter painter(kIconSize, kIconSize);
-    const SpriteShape plate =
-        RoundPolygon({{-bottomHalf, -halfHeight}, {bottomHalf, -halfHeight}, {topHalf, halfHeight}, {-topHalf, halfHeight}},
-                     0.12f);
+    const SpriteShape plate = RoundPolygon({{-bottomHalf, -halfHeight},
+                                            {bottomHalf, -halfHeight},
+                                            {topHalf, halfHeight},
+                                            {-topHalf, halfHeight}},
+                                           0.12f);
     painter.Glow(plate, {0, 0, 0, 0.45f}, 0.1f);
     painter.Fill(plate, [&](SpritePoint p) {
         const float shade = 0.72f + 0.2f * (p.y + halfHeight) / (2 * halfHeight);
@@ -104,7 +109,8 @@ std::shared_ptr<UiImage> Pedal(float topHalf, float bottomHalf, float halfHeight
     painter.Fill(Outline(plate, 0.05f), {0.35f, 0.37f, 0.4f, 1});
     const float span = 2 * (halfHeight - 0.2f);
     for (int i = 0; i < ridges; ++i) {
-        const float y = -halfHeight + 0.2f + span * (static_cast<float>(i) + 0.5f) / static_cast<float>(ridges);
+        const float y =
+            -halfHeight + 0.2f + span * (static_cast<float>(i) + 0.5f) / static_cast<float>(ridges);
         const float half = bottomHalf + (topHalf - bottomHalf) * (y + halfHeight) / (2 * halfHeight) - 0.13f;
         painter.Fill(RoundBox({0, y}, half, 0.045f, 0.045f), {0.22f, 0.24f, 0.27f, 1});
     }
@@ -147,15 +153,16 @@ std::shared_ptr<UiImage> GlowRing() {
 
 SpriteShape SeatBeltGlyph(const SpritePlace& at) {
     const SpritePoint from = at(-0.36f, 0.16f), to = at(0.34f, -0.6f);
-    const SpriteShape body = RoundPolygon({at(-0.4f, -0.72f), at(0.34f, -0.72f), at(0.24f, 0.14f), at(-0.3f, 0.14f)},
-                                          at(0.12f));
+    const SpriteShape body =
+        RoundPolygon({at(-0.4f, -0.72f), at(0.34f, -0.72f), at(0.24f, 0.14f), at(-0.3f, 0.14f)}, at(0.12f));
     return Union({Circle(at(-0.02f, 0.48f), at(0.18f)), Subtract(body, Capsule(from, to, at(0.24f))),
                   Capsule(from, to, at(0.11f)), Circle(at(0.02f, -0.2f), at(0.07f))});
 }
 
 SpriteShape LowBeamGlyph(const SpritePlace& at) {
     // The lamp's dome on the right, its beams dipping to the left.
-    std::vector<SpriteShape> parts{Intersect(Ellipse(at(-0.02f, 0), at(0.5f), at(0.42f)), HalfPlaneX(at(-0.02f, 0).x, false))};
+    std::vector<SpriteShape> parts{
+        Intersect(Ellipse(at(-0.02f, 0), at(0.5f), at(0.42f)), HalfPlaneX(at(-0.02f, 0).x, false))};
     for (float y : {0.3f, 0.1f, -0.1f, -0.3f})
         parts.push_back(Capsule(at(-0.7f, y - 0.1f), at(-0.22f, y), at(0.1f)));
     return Union(std::move(parts));

@@ -36,13 +36,15 @@ SpritePlace WarningSign(SpritePainter& painter, const SpritePlace& at) {
 // A turn arrow: up the middle, then round to the side.
 SpriteShape TurnArrow(const SpritePlace& at, bool left) {
     const float s = left ? -1.0f : 1.0f;
-    return Union({Capsule(at(-0.22f * s, -0.58f), at(-0.22f * s, 0.08f), at(0.2f)),
-                  Capsule(at(-0.22f * s, 0.08f), at(0.12f * s, 0.08f), at(0.2f)),
-                  RoundPolygon({at(0.56f * s, 0.08f), at(0.1f * s, 0.44f), at(0.1f * s, -0.28f)}, at(0.03f))});
+    return Union(
+        {Capsule(at(-0.22f * s, -0.58f), at(-0.22f * s, 0.08f), at(0.2f)),
+         Capsule(at(-0.22f * s, 0.08f), at(0.12f * s, 0.08f), at(0.2f)),
+         RoundPolygon({at(0.56f * s, 0.08f), at(0.1f * s, 0.44f), at(0.1f * s, -0.28f)}, at(0.03f))});
 }
 
 SpriteShape Figure(const SpritePlace& at) {
-    return Union({Circle(at(0.05f, 0.62f), at(0.17f)), Capsule(at(0.02f, 0.36f), at(-0.06f, -0.1f), at(0.24f)),
+    return Union({Circle(at(0.05f, 0.62f), at(0.17f)),
+                  Capsule(at(0.02f, 0.36f), at(-0.06f, -0.1f), at(0.24f)),
                   Capsule(at(-0.06f, -0.1f), at(0.3f, -0.66f), at(0.16f)),
                   Capsule(at(-0.06f, -0.1f), at(-0.36f, -0.66f), at(0.16f)),
                   Capsule(at(0.02f, 0.3f), at(0.36f, 0.0f), at(0.13f)),
@@ -50,8 +52,10 @@ SpriteShape Figure(const SpritePlace& at) {
 }
 
 SpriteShape Deer(const SpritePlace& at) {
-    return Union({Ellipse(at(-0.1f, -0.02f), at(0.52f), at(0.24f)), Capsule(at(0.3f, 0.1f), at(0.5f, 0.5f), at(0.2f)),
-                  Ellipse(at(0.62f, 0.56f), at(0.2f), at(0.12f)), Capsule(at(-0.5f, -0.1f), at(-0.56f, -0.7f), at(0.11f)),
+    return Union({Ellipse(at(-0.1f, -0.02f), at(0.52f), at(0.24f)),
+                  Capsule(at(0.3f, 0.1f), at(0.5f, 0.5f), at(0.2f)),
+                  Ellipse(at(0.62f, 0.56f), at(0.2f), at(0.12f)),
+                  Capsule(at(-0.5f, -0.1f), at(-0.56f, -0.7f), at(0.11f)),
                   Capsule(at(-0.3f, -0.1f), at(-0.32f, -0.7f), at(0.11f)),
                   Capsule(at(0.2f, -0.1f), at(0.24f, -0.7f), at(0.11f)),
                   Capsule(at(0.34f, -0.1f), at(0.44f, -0.7f), at(0.11f)),
@@ -62,7 +66,8 @@ SpriteShape Deer(const SpritePlace& at) {
 
 void Rocks(SpritePainter& painter, const SpritePlace& at) {
     painter.Fill(Polygon({at(-0.9f, -0.72f), at(-0.9f, 0.9f), at(-0.5f, 0.9f), at(0.2f, -0.72f)}), Ink);
-    for (const auto& [x, y, r] : std::array<std::array<float, 3>, 3>{{{0.12f, 0.5f, 0.2f}, {0.46f, 0.02f, 0.16f}, {0.52f, -0.54f, 0.18f}}})
+    for (const auto& [x, y, r] : std::array<std::array<float, 3>, 3>{
+             {{0.12f, 0.5f, 0.2f}, {0.46f, 0.02f, 0.16f}, {0.52f, -0.54f, 0.18f}}})
         painter.Fill(Regular(at(x, y), at(r), 6, false), Ink);
 }
 
@@ -91,8 +96,8 @@ void TrafficLight(SpritePainter& painter, const SpritePlace& at) {
 
 void PoliceBadge(SpritePainter& painter, const SpritePlace& at) {
     auto shield = [&](float grow) {
-        return RoundPolygon({at(0, 0.92f), at(0.8f, 0.62f), at(0.66f, -0.3f), at(0, -0.92f), at(-0.66f, -0.3f),
-                             at(-0.8f, 0.62f)},
+        return RoundPolygon({at(0, 0.92f), at(0.8f, 0.62f), at(0.66f, -0.3f), at(0, -0.92f),
+                             at(-0.66f, -0.3f), at(-0.8f, 0.62f)},
                             at(0.06f + grow));
     };
     painter.Fill(shield(0.04f), White);
@@ -114,9 +119,10 @@ struct LessonLook {
 };
 
 LessonLook LookOf(int lesson) {
-    static constexpr const char* signs[] = {"seat_belt",  "stop",  "headlights", "slow",       "traffic_light",
-                                            "crosswalk",  "railway", "police",   "road_works", "deer",
-                                            "rocks",      "indicator_right", "headlights", "stop", ""};
+    static constexpr const char* signs[] = {
+        "seat_belt", "stop",       "headlights", "slow",  "traffic_light",   "crosswalk",  "railway",
+        "police",    "road_works", "deer",       "rocks", "indicator_right", "headlights", "stop",
+        ""};
     const int index = (lesson - 1) % 15;
     return {static_cast<float>((lesson * 5) % 7 - 3) / 3, lesson == 3 || lesson == 13, signs[index]};
 }
@@ -127,14 +133,21 @@ std::shared_ptr<UiImage> LessonPicture(int lesson) {
     SpritePainter painter(512, 288);
     const float w = painter.aspect();
     const float horizon = 0.05f;
-    const SpriteColor skyTop = look.night ? SpriteColor{0.02f, 0.03f, 0.1f, 1} : SpriteColor{0.25f, 0.5f, 0.88f, 1};
-    const SpriteColor skyLow = look.night ? SpriteColor{0.12f, 0.14f, 0.3f, 1} : SpriteColor{0.75f, 0.86f, 0.96f, 1};
+    const SpriteColor skyTop =
+        look.night ? SpriteColor{0.02f, 0.03f, 0.1f, 1} : SpriteColor{0.25f, 0.5f, 0.88f, 1};
+    const SpriteColor skyLow =
+        look.night ? SpriteColor{0.12f, 0.14f, 0.3f, 1} : SpriteColor{0.75f, 0.86f, 0.96f, 1};
     const auto everywhere = [](SpritePoint) { return -1.0f; };
-    painter.Fill(everywhere, [&](SpritePoint p) { return Mix(skyLow, skyTop, std::clamp((p.y - horizon) / 0.95f, 0.0f, 1.0f)); });
+    painter.Fill(everywhere, [&](SpritePoint p) {
+        return Mix(skyLow, skyTop, std::clamp((p.y - horizon) / 0.95f, 0.0f, 1.0f));
+    });
     if (look.night) {
-        painter.Fill(Subtract(Circle({1.2f, 0.62f}, 0.16f), Circle({1.28f, 0.68f}, 0.14f)), {0.95f, 0.93f, 0.8f, 1});
+        painter.Fill(Subtract(Circle({1.2f, 0.62f}, 0.16f), Circle({1.28f, 0.68f}, 0.14f)),
+                     {0.95f, 0.93f, 0.8f, 1});
         for (int i = 0; i < 24; ++i)
-            painter.Fill(Circle({-w + 0.15f * static_cast<float>((i * 7) % 23), 0.25f + 0.07f * static_cast<float>((i * 5) % 11)}, 0.012f),
+            painter.Fill(Circle({-w + 0.15f * static_cast<float>((i * 7) % 23),
+                                 0.25f + 0.07f * static_cast<float>((i * 5) % 11)},
+                                0.012f),
                          {1, 1, 1, 0.8f});
     } else {
         painter.Glow(Circle({1.2f, 0.62f}, 0.13f), {1, 0.95f, 0.7f, 0.6f}, 0.25f);
@@ -144,8 +157,11 @@ std::shared_ptr<UiImage> LessonPicture(int lesson) {
     auto shade = [&](SpriteColor c) { return SpriteColor{c.r * dim, c.g * dim, c.b * dim, 1}; };
     painter.Fill(Ellipse({-1.1f, horizon - 0.1f}, 1.4f, 0.38f), shade({0.28f, 0.5f, 0.3f, 1}));
     painter.Fill(Ellipse({1.3f, horizon - 0.12f}, 1.2f, 0.32f), shade({0.32f, 0.56f, 0.32f, 1}));
-    painter.Fill([&](SpritePoint p) { return p.y - horizon; },
-                 [&](SpritePoint p) { return shade(Mix({0.36f, 0.62f, 0.28f, 1}, {0.45f, 0.7f, 0.32f, 1}, (horizon - p.y) / 1.1f)); });
+    painter.Fill(
+        [&](SpritePoint p) { return p.y - horizon; },
+        [&](SpritePoint p) {
+            return shade(Mix({0.36f, 0.62f, 0.28f, 1}, {0.45f, 0.7f, 0.32f, 1}, (horizon - p.y) / 1.1f));
+        });
     // The road: its centre line and half width at each height, wide near and narrow far.
     auto centre = [&](float t) { return look.bend * 0.9f * t * t; };
     auto half = [&](float t) { return 1.1f * (1 - t) + 0.03f * t; };
@@ -165,7 +181,8 @@ std::shared_ptr<UiImage> LessonPicture(int lesson) {
         const float t0 = static_cast<float>(i) / kSteps, t1 = static_cast<float>(i + 1) / kSteps;
         const float thick = 0.05f * (1 - t0) + 0.004f;
         for (float side : {-0.92f, 0.92f})
-            painter.Fill(Capsule({centre(t0) + side * half(t0), height(t0)}, {centre(t1) + side * half(t1), height(t1)}, thick),
+            painter.Fill(Capsule({centre(t0) + side * half(t0), height(t0)},
+                                 {centre(t1) + side * half(t1), height(t1)}, thick),
                          shade({0.95f, 0.95f, 0.95f, 1}));
         if (i % 2 == 0)
             painter.Fill(Capsule({centre(t0), height(t0)}, {centre(t1), height(t1)}, thick),
@@ -184,12 +201,16 @@ std::shared_ptr<UiImage> CityPicture() {
     SpritePainter painter(512, 288);
     const float w = painter.aspect();
     painter.Fill([](SpritePoint) { return -1.0f; },
-                 [](SpritePoint p) { return Mix({0.85f, 0.45f, 0.3f, 1}, {0.12f, 0.12f, 0.32f, 1}, (p.y + 1) / 2); });
+                 [](SpritePoint p) {
+                     return Mix({0.85f, 0.45f, 0.3f, 1}, {0.12f, 0.12f, 0.32f, 1}, (p.y + 1) / 2);
+                 });
     for (int i = 0; i < 14; ++i) {
-        const float x = -w + 0.26f * static_cast<float>(i) + 0.1f, top = -0.3f + 0.12f * static_cast<float>((i * 7) % 9);
+        const float x = -w + 0.26f * static_cast<float>(i) + 0.1f,
+                    top = -0.3f + 0.12f * static_cast<float>((i * 7) % 9);
         painter.Fill(RoundBox({x, (top - 1) / 2}, 0.12f, (top + 1) / 2, 0.01f), {0.08f, 0.08f, 0.14f, 1});
         for (float y = -0.9f; y < top - 0.1f; y += 0.12f)
-            painter.Fill(RoundBox({x, y}, 0.07f, 0.025f, 0.01f), {1, 0.85f, 0.45f, (i + static_cast<int>(y * 10)) % 3 ? 0.8f : 0.0f});
+            painter.Fill(RoundBox({x, y}, 0.07f, 0.025f, 0.01f),
+                         {1, 0.85f, 0.45f, (i + static_cast<int>(y * 10)) % 3 ? 0.8f : 0.0f});
     }
     return painter.Finish();
 }
@@ -218,7 +239,8 @@ bool PaintSignAt(SpritePainter& painter, const std::string& rule, const SpritePl
         painter.Fill(RoundBox(at(0, 0), at(0.94f), at(0.94f), at(0.16f)), White);
         painter.Fill(RoundBox(at(0, 0), at(0.86f), at(0.86f), at(0.12f)), SignBlue);
         painter.Fill(RoundPolygon({at(0, 0.72f), at(0.7f, -0.58f), at(-0.7f, -0.58f)}, at(0.04f)), White);
-        for (float x : {-0.4f, -0.13f, 0.14f, 0.41f}) painter.Fill(RoundBox(at(x, -0.5f), at(0.08f), at(0.05f), 0), Ink);
+        for (float x : {-0.4f, -0.13f, 0.14f, 0.41f})
+            painter.Fill(RoundBox(at(x, -0.5f), at(0.08f), at(0.05f), 0), Ink);
         painter.Fill(Figure({at(0, 0.02f), at.size * 0.38f}), Ink);
     } else if (rule == "police") {
         PoliceBadge(painter, at);
