@@ -45,11 +45,14 @@ J Label(const std::string& text, int fontSize, J color, const std::string& align
             {"color", color}, {"alignment", alignment}, {"raycastTarget", false}};
 }
 
-// An on-screen driving control that works while held: a pedal or a steering arrow.
-J HoldControl(const std::string& name, const std::string& sprite, double x, double y,
+// An on-screen driving control that works while held: a pedal or a steering arrow, `x` units from the
+// bottom corner it keeps to (0 the left one, 1 the right one), so that a narrow screen keeps it apart
+// from its neighbour.
+J HoldControl(const std::string& name, const std::string& sprite, double corner, double x,
               const std::string& action) {
     return UiObject(name,
-                    J::array({At(x, y, 150, 150),
+                    J::array({Rect(Pair(corner, 0), Pair(corner, 0), Pair(150, 150), Pair(0.5, 0.5),
+                                   Pair(corner > 0 ? -x : x, 100)),
                               Picture(sprite, Color(1, 1, 1, 0.9)),
                               {{"type", "HoldButton"},
                                {"onPress", Calls("kartCanvas", "MobileControls", "Press" + action)},
@@ -195,10 +198,10 @@ J DrivingControls() {
          DashboardButton("rightIndicatorButton", "RightIndicator", "ui/indicator_right", 0.62, 0.9),
          DashboardButton("driftButton", "Drift", "ui/drift", 0.94, 0.46),
          DashboardButton("sportButton", "Sport", "ui/sport", 0.94, 0.62),
-         HoldControl("SteerLeft", "ui/steer_left", 0.08, 0.14, "Left"),
-         HoldControl("SteerRight", "ui/steer_right", 0.22, 0.14, "Right"),
-         HoldControl("Brake", "ui/pedal_brake", 0.78, 0.14, "Brake"),
-         HoldControl("Gas", "ui/pedal_gas", 0.92, 0.14, "Gas"), SpeedometerGauge()});
+         HoldControl("SteerLeft", "ui/steer_left", 0, 100, "Left"),
+         HoldControl("SteerRight", "ui/steer_right", 0, 270, "Right"),
+         HoldControl("Brake", "ui/pedal_brake", 1, 270, "Brake"),
+         HoldControl("Gas", "ui/pedal_gas", 1, 100, "Gas"), SpeedometerGauge()});
 }
 
 J RulePopups(J& hub) {
