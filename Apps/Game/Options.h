@@ -25,6 +25,9 @@ struct GameOptions {
     // stop.
     std::optional<std::filesystem::path> screenshot;
     double screenshotAt = 0;
+    // The window's size in pixels.
+    int windowWidth = 1280;
+    int windowHeight = 720;
 };
 
 // The store file from --prefs, else --data-dir, else the environment and the user's data folder.

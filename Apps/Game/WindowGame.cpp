@@ -41,6 +41,8 @@ int WindowGame::Run() {
     std::unique_ptr<UiBackend> ui;
     try {
         Window::Settings settings;
+        settings.width = options_.windowWidth;
+        settings.height = options_.windowHeight;
         window = std::make_unique<Window>(settings);
         renderer = std::make_unique<GlRenderer>(*window);
         ui = std::make_unique<UiBackend>();

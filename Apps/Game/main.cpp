@@ -42,6 +42,8 @@ options:
                        until it is closed)
   --screenshot FILE    with a window: write what it shows to the PNG file FILE, then stop
   --at SECONDS         when to take the screenshot (default 0: after the first frame)
+  --window-size WxH    the window's size in pixels, 64x64 to 8192x8192 (default 1280x720), e.g.
+                       2400x1080 to see a phone's screen
   --until-scene NAME   stop once the scene NAME is active
   --scene NAME         open the scene NAME of the build order instead of the first scene (for
                        developers)
@@ -70,6 +72,20 @@ int Fail(const std::string& problem) {
     return 2;
 }
 
+// "2400x1080": a width and a height within what a window can be.
+bool ParseWindowSize(const std::string& text, int& width, int& height) {
+    const std::size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    auto number = [](const std::string& digits, int& out) {
+        if (digits.empty() || digits.size() > 4 ||
+            digits.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        out = std::stoi(digits);
+        return out >= 64 && out <= 8192;
+    };
+    return number(text.substr(0, x), width) && number(text.substr(x + 1), height);
+}
+
 bool ParseSeconds(const std::string& text, double& out) {
     char* end = nullptr;
     out = std::strtod(text.c_str(), &end);
@@ -89,7 +105,8 @@ int main(int argc, char** argv) {
         const std::string& a = args[i];
         const bool takesValue = a == "--frame-dt" || a == "--seconds" || a == "--until-scene" ||
                                 a == "--scene" || a == "--data-dir" || a == "--prefs" || a == "--script" ||
-                                a == "--content" || a == "--autopilot" || a == "--screenshot" || a == "--at";
+                                a == "--content" || a == "--autopilot" || a == "--screenshot" ||
+                                a == "--at" || a == "--window-size";
         if (takesValue && i + 1 >= args.size()) return Fail(a + " needs a value");
         const std::string value = takesValue ? args[++i] : std::string();
         double number = 0;
@@ -125,6 +142,9 @@ int main(int argc, char** argv) {
         } else if (a == "--at") {
             if (!ParseSeconds(value, number)) return Fail("--at takes a number of seconds");
             options.screenshotAt = number;
+        } else if (a == "--window-size") {
+            if (!ParseWindowSize(value, options.windowWidth, options.windowHeight))
+                return Fail("--window-size takes WIDTHxHEIGHT in pixels, each 64 to 8192");
         } else if (a == "--content") {
             options.contentDir = value;
         } else {

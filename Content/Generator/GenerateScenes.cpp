@@ -3,7 +3,8 @@
 //
 //   roadwise_generate <Levels.json> <output Scenes folder>
 
-#include <nlohmann/json.hpp>
+#include "Content/Generator/SceneJson.h"
+#include "Content/Generator/UiElements.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,17 +15,8 @@
 
 namespace {
 
-using J = nlohmann::ordered_json;
+using namespace scenegen;
 constexpr double Pi = 3.14159265358979;
-constexpr int UiLayer = 5;
-
-// A canvas laid out for a landscape phone (1280 x 720) and scaled with the window's width, so that
-// the same controls fit a portrait phone or a large monitor.
-J PhoneCanvas(int sortingOrder) {
-    J canvas{{"type", "Canvas"}, {"referenceResolution", J::array({1280, 720})}};
-    if (sortingOrder != 0) canvas["sortingOrder"] = sortingOrder;
-    return canvas;
-}
 
 struct Point {
     double x, z;
@@ -57,13 +49,6 @@ void Print(std::ostream& out, const J& value, int depth) {
     }
 }
 
-J Ref(const std::string& id) {
-    return {{"ref", id}};
-}
-J Vec(double x, double y, double z) {
-    return J::array({x, y, z});
-}
-
 double Round(double v) {
     return std::round(v * 1000.0) / 1000.0;
 }
@@ -89,45 +74,6 @@ J Trigger(const std::string& name, J position, J size, J component) {
             {"position", position},
             {"components",
              J::array({{{"type", "BoxCollider"}, {"size", size}, {"isTrigger", true}}, component})}};
-}
-
-// A dashboard button of the driving controls, working the kind it names, at a point of the screen.
-J DashboardButton(const std::string& id, const std::string& kind, const std::string& sprite, double x,
-                  double y, bool animated = false) {
-    J components = J::array({{{"type", "UiRect"},
-                              {"anchorMin", J::array({x, y})},
-                              {"anchorMax", J::array({x, y})},
-                              {"sizeDelta", J::array({96, 96})}},
-                             {{"type", "Image"}, {"sprite", sprite}, {"color", Vec(1, 1, 1)}},
-                             {{"type", "Button"},
-                              {"onClick", J::array({{{"target", Ref(id)},
-                                                     {"component", "DashboardButton"},
-                                                     {"op", "OnClicked"},
-                                                     {"args", J::array()}}})}},
-                             {{"type", "DashboardButton"}, {"buttonType", kind}, {"button", Ref(id)}}});
-    if (animated) components.push_back({{"type", "Animator"}, {"enabled", false}});
-    return {{"id", id}, {"name", kind + "Button"}, {"layer", UiLayer}, {"components", components}};
-}
-
-// An on-screen driving control that works while held: a pedal or a steering arrow.
-J HoldControl(const std::string& name, const std::string& sprite, double x, double y,
-              const std::string& action) {
-    auto call = [&](const std::string& op) {
-        return J::array({{{"target", Ref("kartCanvas")},
-                          {"component", "MobileControls"},
-                          {"op", op + action},
-                          {"args", J::array()}}});
-    };
-    return {
-        {"name", name},
-        {"layer", UiLayer},
-        {"components",
-         J::array({{{"type", "UiRect"},
-                    {"anchorMin", J::array({x, y})},
-                    {"anchorMax", J::array({x, y})},
-                    {"sizeDelta", J::array({150, 150})}},
-                   {{"type", "Image"}, {"sprite", sprite}, {"color", J::array({1, 1, 1, 0.85})}},
-                   {{"type", "HoldButton"}, {"onPress", call("Press")}, {"onRelease", call("Release")}}})}};
 }
 
 // The black screen of a put-back: it fades in while the car is taken back to the start (1.1 s after
@@ -174,29 +120,18 @@ struct DrivingScene {
              {"components",
               J::array(
                   {PhoneCanvas(0), {{"type", "MobileControls"}, {"BlackCanvasImage", Ref("blackImage")}}})},
-             {"children",
-              J::array(
-                  {{{"id", "blackImage"},
-                    {"name", "BlackImage"},
-                    {"layer", UiLayer},
-                    {"active", false},
-                    {"components",
-                     J::array(
-                         {{{"type", "UiRect"},
-                           {"anchorMin", J::array({0, 0})},
-                           {"anchorMax", J::array({1, 1})}},
-                          {{"type", "Image"}, {"color", Vec(0, 0, 0)}},
-                          {{"type", "Animator"}, {"enabled", false}, {"clips", J::array({BlackFade()})}}})}},
-                   DashboardButton("lightsButton", "Lights", "ui/lights", 0.06, 0.5),
-                   DashboardButton("leftIndicatorButton", "LeftIndicator", "ui/indicator_left", 0.38, 0.9),
-                   DashboardButton("hazardButton", "HazardLights", "ui/hazard", 0.5, 0.9),
-                   DashboardButton("rightIndicatorButton", "RightIndicator", "ui/indicator_right", 0.62, 0.9),
-                   DashboardButton("driftButton", "Drift", "ui/drift", 0.94, 0.5),
-                   DashboardButton("sportButton", "Sport", "ui/sport", 0.94, 0.62),
-                   HoldControl("SteerLeft", "ui/indicator_left", 0.08, 0.14, "Left"),
-                   HoldControl("SteerRight", "ui/indicator_right", 0.22, 0.14, "Right"),
-                   HoldControl("Brake", "ui/pedal_brake", 0.78, 0.14, "Brake"),
-                   HoldControl("Gas", "ui/pedal_gas", 0.92, 0.14, "Gas")})}});
+             {"children", J::array({{{"id", "blackImage"},
+                                     {"name", "BlackImage"},
+                                     {"layer", UiLayer},
+                                     {"active", false},
+                                     {"components", J::array({{{"type", "UiRect"},
+                                                               {"anchorMin", J::array({0, 0})},
+                                                               {"anchorMax", J::array({1, 1})}},
+                                                              {{"type", "Image"}, {"color", Vec(0, 0, 0)}},
+                                                              {{"type", "Animator"},
+                                                               {"enabled", false},
+                                                               {"clips", J::array({BlackFade()})}}})}}})}});
+        for (J& control : DrivingControls()) objects.back()["children"].push_back(std::move(control));
         objects.push_back({{"id", "spawnPoint"},
                            {"name", "SpawnPoint"},
                            {"position", spawnPosition},
@@ -348,66 +283,6 @@ J ZoneAt(const std::string& id, const std::string& name, const RoadPlace& place,
     return ZoneBeside(id, name, place, 0, width + 4, length, std::move(component));
 }
 
-// A panel of the user interface with a caption, anchored at a point of the screen (0..1).
-J Panel(const std::string& id, const std::string& name, const std::string& caption, J color, J anchor,
-        bool active = false) {
-    J o = J::object();
-    if (!id.empty()) o["id"] = id;
-    o["name"] = name;
-    o["layer"] = UiLayer;
-    o["active"] = active;
-    o["components"] = J::array({{{"type", "UiRect"},
-                                 {"anchorMin", anchor},
-                                 {"anchorMax", anchor},
-                                 {"sizeDelta", J::array({560, 84})}},
-                                {{"type", "Image"}, {"color", color}}});
-    o["children"] = J::array(
-        {{{"name", "Caption"},
-          {"layer", UiLayer},
-          {"components",
-           J::array({{{"type", "UiRect"}, {"anchorMin", J::array({0, 0})}, {"anchorMax", J::array({1, 1})}},
-                     {{"type", "Text"},
-                      {"text", caption},
-                      {"fontSize", 28},
-                      {"color", Vec(1, 1, 1)},
-                      {"alignment", "MiddleCenter"}}})}}});
-    return o;
-}
-
-// Every popup of the rule hub: field, caption, whether it is a pass.
-struct Popup {
-    const char* field;
-    const char* caption;
-    bool pass;
-};
-constexpr Popup Popups[] = {
-    {"SeatBeltWarning", "Fasten your seat belt!", false},
-    {"SeatBeltSuccessPopup", "Seat belt fastened", true},
-    {"PoliceCheckupPopupComplete", "Police checkup passed", true},
-    {"PoliceCheckupFailed", "You drove past the police checkup", false},
-    {"RailroadCheckupPopupComplete", "Railway crossing passed", true},
-    {"RailroadCheckupFailed", "You crossed in front of the train", false},
-    {"RockPopupComplete", "You got past the falling rocks", true},
-    {"RockPopupFailed", "Hit by falling rocks", false},
-    {"DeerPopupComplete", "You gave way to the deer", true},
-    {"DeerPopupFailed", "You hit a deer", false},
-    {"ConstructionPopupComplete", "Road works passed carefully", true},
-    {"ConstructionPopupFailed", "Too fast through the road works", false},
-    {"CrosswalkPopupComplete", "You gave way at the crosswalk", true},
-    {"CrosswalkPopupFailed", "You did not give way at the crosswalk", false},
-    {"SignalLeftPopupComplete", "Left indicator: well done", true},
-    {"SignalLeftPopupFailed", "Use your left indicator before turning", false},
-    {"SignalRightPopupComplete", "Right indicator: well done", true},
-    {"SignalRightPopupFailed", "Use your right indicator before turning", false},
-    {"StopPopupComplete", "Full stop: well done", true},
-    {"StopPopupFailed", "You did not stop at the stop sign", false},
-    {"TrafficPopupComplete", "You waited for green", true},
-    {"TrafficPopupFailed", "You ran a red light", false},
-    {"SlowDownComplete", "You slowed down in time", true},
-    {"SlowDownFailed", "Slow down in the marked zone", false},
-    {"LightsOnPopupPassed", "Headlights on: well done", true},
-};
-
 // A named object with components at a place of the road, `side` metres to its right.
 J ObjectBeside(const std::string& id, const std::string& name, const RoadPlace& place, double side,
                double height, J components = J::array(), J children = J::array()) {
@@ -420,10 +295,6 @@ J ObjectBeside(const std::string& id, const std::string& name, const RoadPlace& 
     if (!components.empty()) o["components"] = components;
     if (!children.empty()) o["children"] = children;
     return o;
-}
-
-J Calls(const std::string& target, const std::string& component, const std::string& op) {
-    return J::array({{{"target", Ref(target)}, {"component", component}, {"op", op}, {"args", J::array()}}});
 }
 
 // A point of the scripted driver's route, `at` metres along the road and `side` metres right of its
@@ -813,77 +684,6 @@ J FinishZone(const std::string& id, const RoadPlace& place, double across, doubl
                        {"Checkpoints", gateRefs}});
 }
 
-// The finish popup: the stars, the rewards counting up, and next, restart and menu.
-J FinishPopup() {
-    auto label = [](const std::string& id, const std::string& name, double y) {
-        return J{{"id", id},
-                 {"name", name},
-                 {"layer", UiLayer},
-                 {"components", J::array({{{"type", "UiRect"},
-                                           {"anchorMin", J::array({0.5, y})},
-                                           {"anchorMax", J::array({0.5, y})},
-                                           {"sizeDelta", J::array({400, 50})}},
-                                          {{"type", "Text"},
-                                           {"text", "0"},
-                                           {"fontSize", 30},
-                                           {"color", Vec(1, 1, 1)},
-                                           {"alignment", "MiddleCenter"}}})}};
-    };
-    auto button = [](const std::string& id, const std::string& name, const std::string& op, double x) {
-        return J{{"id", id},
-                 {"name", name},
-                 {"layer", UiLayer},
-                 {"components", J::array({{{"type", "UiRect"},
-                                           {"anchorMin", J::array({x, 0.15})},
-                                           {"anchorMax", J::array({x, 0.15})},
-                                           {"sizeDelta", J::array({220, 80})}},
-                                          {{"type", "Image"}, {"color", Vec(0.95, 0.7, 0.1)}},
-                                          {{"type", "Button"},
-                                           {"onClick", J::array({{{"target", Ref("finishPopup")},
-                                                                  {"component", "LevelFinishPopup"},
-                                                                  {"op", op},
-                                                                  {"args", J::array()}}})}}})},
-                 {"children", J::array({{{"name", "Caption"},
-                                         {"layer", UiLayer},
-                                         {"components", J::array({{{"type", "UiRect"},
-                                                                   {"anchorMin", J::array({0, 0})},
-                                                                   {"anchorMax", J::array({1, 1})}},
-                                                                  {{"type", "Text"},
-                                                                   {"text", name},
-                                                                   {"fontSize", 26},
-                                                                   {"alignment", "MiddleCenter"}}})}}})}};
-    };
-    J stars = J::array();
-    for (int i = 1; i <= 3; ++i)
-        stars.push_back(
-            {{"id", "star" + std::to_string(i)},
-             {"name", "Star" + std::to_string(i)},
-             {"layer", UiLayer},
-             {"components",
-              J::array({{{"type", "UiRect"},
-                         {"anchorMin", J::array({0.3 + 0.2 * (i - 1), 0.75})},
-                         {"anchorMax", J::array({0.3 + 0.2 * (i - 1), 0.75})},
-                         {"sizeDelta", J::array({120, 120})}},
-                        {{"type", "Image"}, {"sprite", "ui/star"}, {"color", Vec(1, 0.85, 0.1)}}})}});
-    J finishChildren = stars;
-    finishChildren.push_back(label("levelReward", "LevelReward", 0.55));
-    finishChildren.push_back(label("rulesReward", "RulesReward", 0.45));
-    finishChildren.push_back(label("totalReward", "TotalReward", 0.35));
-    finishChildren.push_back(button("nextButton", "Next", "NextLvl", 0.8));
-    finishChildren.push_back(button("restartButton", "Restart", "RestartLvl", 0.5));
-    finishChildren.push_back(button("menuButton", "Menu", "Menu", 0.2));
-    return {{"id", "finishPopup"},
-            {"name", "FinishPopup"},
-            {"layer", UiLayer},
-            {"active", false},
-            {"components", J::array({{{"type", "UiRect"},
-                                      {"anchorMin", J::array({0.1, 0.1})},
-                                      {"anchorMax", J::array({0.9, 0.9})}},
-                                     {{"type", "Image"}, {"color", J::array({0.05, 0.08, 0.15, 0.92})}},
-                                     {{"type", "LevelFinishPopup"}}})},
-            {"children", finishChildren}};
-}
-
 // A lesson's scene, "Level" + its number, or a test track's own name.
 std::string SceneName(const J& lesson) {
     return lesson.contains("scene") ? lesson["scene"].get<std::string>()
@@ -1000,20 +800,7 @@ void WriteLesson(const J& lesson, const std::string& folder) {
 
     // The rule hub and its popups.
     J hub = {{"type", "Warnings"}, {"SeatBeltBtn", Ref("seatBeltButton")}};
-    J popups = J::array();
-    for (const Popup& popup : Popups) {
-        const std::string id = std::string("popup") + popup.field;
-        hub[popup.field] = Ref(id);
-        J panel = Panel(id, popup.field, popup.caption,
-                        popup.pass ? Vec(0.1, 0.55, 0.2) : Vec(0.75, 0.12, 0.1), J::array({0.5, 0.8}));
-        if (std::string(popup.field) == "SeatBeltSuccessPopup")
-            panel["components"].push_back({{"type", "HideInSeconds"}, {"secondsToHide", 2.0}});
-        popups.push_back(panel);
-    }
-    J lightsFailed = Panel("lightsFailedPopup", "LightsFailed", "Switch your headlights on",
-                           Vec(0.75, 0.12, 0.1), J::array({0.5, 0.7}));
-    lightsFailed["components"].push_back({{"type", "HideInSeconds"}, {"secondsToHide", 3.0}});
-    popups.push_back(lightsFailed);
+    J popups = RulePopups(hub);
     scene.objects.push_back({{"id", "ruleHub"}, {"name", "RuleHub"}, {"components", J::array({hub})}});
 
     popups.push_back(FinishPopup());

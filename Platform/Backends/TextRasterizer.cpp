@@ -2,6 +2,7 @@
 
 #include "Platform/Debug.h"
 #include "Platform/UI/Text.h"
+#include "Platform/UI/TextLayout.h"
 #include "Platform/UI/UiDrawList.h"
 
 #include <SDL.h>
@@ -69,24 +70,41 @@ TextRasterizer::Font* TextRasterizer::FontOf(int pixels) {
     return slot->font ? slot.get() : nullptr;
 }
 
-std::shared_ptr<const UiImage> TextRasterizer::Render(const std::string& text, int pixels, int wrapWidth,
+TextMetrics TextRasterizer::Metrics() {
+    return {[this](std::string_view line, int pixels) {
+                Font* font = FontOf(pixels);
+                int w = 0, h = 0;
+                if (!font || TTF_SizeUTF8(font->font, std::string(line).c_str(), &w, &h) != 0) return 0.0f;
+                return static_cast<float>(w);
+            },
+            [this](int pixels) {
+                Font* font = FontOf(pixels);
+                return font ? static_cast<float>(TTF_FontLineSkip(font->font)) : static_cast<float>(pixels);
+            }};
+}
+
+std::shared_ptr<const UiImage> TextRasterizer::Render(const std::string& text, int pixels, Vector2 box,
                                                       int align) {
     if (!ready_ || text.empty()) return nullptr;
     pixels = std::clamp(pixels, 6, 256);
-    const Key key{text, pixels, std::max(wrapWidth, 0), align};
+    const Key key{text, pixels, static_cast<int>(std::max(box.x, 0.0f)),
+                  static_cast<int>(std::max(box.y, 0.0f)), align};
     if (auto it = cache_.find(key); it != cache_.end()) {
         it->second.lastUsed = frame_;
         return it->second.image;
     }
-    Font* font = FontOf(pixels);
-    if (!font) return nullptr;
+    const TextFit fit = FitText(text, static_cast<float>(std::get<2>(key)),
+                                static_cast<float>(std::get<3>(key)), pixels, Metrics());
+    std::string lines;
+    for (std::size_t i = 0; i < fit.lines.size(); ++i) lines += (i ? "\n" : "") + fit.lines[i];
+    Font* font = FontOf(fit.pixels);
+    if (!font || lines.empty()) return nullptr;
     TTF_SetFontWrappedAlign(font->font, align == 1   ? TTF_WRAPPED_ALIGN_CENTER
                                         : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
                                                      : TTF_WRAPPED_ALIGN_LEFT);
     const SDL_Color white{255, 255, 255, 255};
-    SDL_Surface* drawn = wrapWidth > 0 ? TTF_RenderUTF8_Blended_Wrapped(font->font, text.c_str(), white,
-                                                                        static_cast<Uint32>(wrapWidth))
-                                       : TTF_RenderUTF8_Blended(font->font, text.c_str(), white);
+    // Wrapped at the line breaks only: the lines are already fitted.
+    SDL_Surface* drawn = TTF_RenderUTF8_Blended_Wrapped(font->font, lines.c_str(), white, 0);
     if (!drawn) return nullptr;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(drawn);
@@ -112,8 +130,7 @@ bool TextRasterizer::QuadFor(const UiDrawItem& item, UiQuad& out) {
     const int column = item.alignment % 3; // left, centre, right
     const int row = item.alignment / 3;    // upper, middle, lower
     const int pixels = static_cast<int>(std::lround(item.fontPixels));
-    const int wrap = item.rect.width >= 1 ? static_cast<int>(item.rect.width) : 0;
-    auto image = Render(item.text, pixels, wrap, column);
+    auto image = Render(item.text, pixels, {item.rect.width, item.rect.height}, column);
     if (!image) return false;
     const Rect& r = item.rect;
     const float w = static_cast<float>(image->width), h = static_cast<float>(image->height);

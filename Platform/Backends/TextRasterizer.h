@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Backends/UiQuad.h"
+#include "Platform/Math.h"
 
 #include <cstdint>
 #include <map>
@@ -11,6 +12,7 @@
 
 namespace rw {
 
+struct TextMetrics;
 struct UiDrawItem;
 
 // Writes the user interface's texts with a TrueType font (DejaVu Sans Bold unless $ROADWISE_FONT
@@ -27,9 +29,10 @@ public:
     // Whether a font could be opened; without one texts are not drawn.
     bool ready() const { return ready_; }
 
-    // The text at `pixels` high, wrapped at `wrapWidth` pixels (0: one line), lines aligned
+    // The text at `pixels` high fitted into a `box` of pixels (see FitText: wrapped at its width and
+    // made smaller if it would not fit; a box of width 0 leaves the lines whole), lines aligned
     // 0 left, 1 centre, 2 right. nullptr for an empty text or without a font.
-    std::shared_ptr<const UiImage> Render(const std::string& text, int pixels, int wrapWidth, int align);
+    std::shared_ptr<const UiImage> Render(const std::string& text, int pixels, Vector2 box, int align);
 
     // The quad of a text item, placed in its rectangle by its alignment; false if nothing to draw.
     bool QuadFor(const UiDrawItem& item, UiQuad& out);
@@ -40,8 +43,10 @@ public:
 private:
     struct Font;
     Font* FontOf(int pixels);
+    TextMetrics Metrics();
 
-    using Key = std::tuple<std::string, int, int, int>;
+    // Text, pixels, box width and height, alignment.
+    using Key = std::tuple<std::string, int, int, int, int>;
     struct Entry {
         std::shared_ptr<const UiImage> image;
         std::uint64_t lastUsed = 0;

@@ -8,10 +8,19 @@
 
 namespace rw {
 
-// Pictures for the user interface's sprites, drawn by code (the game ships no picture files): white
-// icons on a dark rounded tile for the dashboard ("ui/lights", "ui/indicator_left", "ui/hazard",
-// "ui/seat_belt", ...), a star, and a dim backdrop for the loading screen's pictures. The quads tint
-// them with the Image's colour. An empty sprite name is a plain rectangle (nullptr).
+// Pictures for the user interface's sprites, drawn by code (the game ships no picture files), each
+// made the first time it is asked for:
+//  - white icons on a dark rounded tile for the dashboard ("ui/lights", "ui/indicator_left",
+//    "ui/hazard", "ui/seat_belt", "ui/drift", "ui/sport") and the ring they glow with ("ui/glow");
+//  - the driving controls: "ui/pedal_gas", "ui/pedal_brake", "ui/steer_left", "ui/steer_right";
+//  - rounded white plates for panels to tint: "ui/banner", "ui/card", "ui/button", "ui/gauge",
+//    "ui/bar", "ui/gear_box", "ui/badge"; and "ui/star";
+//  - the rule signs in their colours: "ui/sign_stop", "ui/sign_indicator_left", "ui/sign_seat_belt",
+//    "ui/sign_traffic_light", "ui/sign_crosswalk", "ui/sign_police", "ui/sign_railway",
+//    "ui/sign_rocks", "ui/sign_deer", "ui/sign_road_works", "ui/sign_slow", "ui/sign_headlights";
+//  - the loading screen's pictures: "Loading/Level<n>" (the lesson's road and its sign) and
+//    "Loading/City"; any other name is a dim backdrop.
+// The quads tint them with the Image's colour. An empty sprite name is a plain rectangle (nullptr).
 class UiSprites {
 public:
     std::shared_ptr<const UiImage> Get(const std::string& sprite);

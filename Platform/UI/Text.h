@@ -29,7 +29,9 @@ inline constexpr EnumName<TextAnchor> TextAnchorNames[] = {
     {TextAnchor::LowerRight, "LowerRight"}};
 template <> struct FieldCodec<TextAnchor> : NamedEnumCodec<TextAnchor, TextAnchorNames> {};
 
-// A text label of the user interface.
+// A text label of the user interface, written in its rectangle: its words wrap where the rectangle's
+// width ends and, when the lines would still be taller than the rectangle (or a word wider), the font
+// shrinks until they fit (see FitText). Line breaks ("\n") in the text always break.
 class Text : public Graphic {
 public:
     Text() { color = Color::black(); }

@@ -83,9 +83,11 @@ TEST_F(WindowScreenshotTest, LoadingScreenAndFirstLessonShowWhatThePlayerMustSee
     EXPECT_GT(Count(lesson, 0.0, 0.45, 0.15, 0.7, Grass) + Count(lesson, 0.85, 0.45, 1.0, 0.7, Grass), 100)
         << "the grass beside the road";
     EXPECT_GT(Count(lesson, 0.35, 0.35, 0.65, 0.75, Red), 2000) << "the player's red car";
-    // Dashboard buttons: lights on the left, the indicators along the top.
-    EXPECT_GT(Count(lesson, 0.02, 0.42, 0.1, 0.58, Bright), 30) << "the lights button";
+    // Dashboard buttons: lights on the left, the indicators along the top; the speedometer's white
+    // digits bottom centre.
+    EXPECT_GT(Count(lesson, 0.02, 0.47, 0.1, 0.61, Bright), 30) << "the lights button";
     EXPECT_GT(Count(lesson, 0.34, 0.03, 0.66, 0.17, Bright), 60) << "the indicator buttons";
+    EXPECT_GT(Count(lesson, 0.42, 0.8, 0.58, 0.92, Bright), 100) << "the speedometer";
 }
 
 // The window plays through the same run as --headless, so it refuses the same command lines, with

@@ -1,0 +1,31 @@
+// The small vocabulary the scene generator writes scene files in.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace scenegen {
+
+using J = nlohmann::ordered_json;
+
+// The layer of every user-interface object.
+constexpr int UiLayer = 5;
+
+inline J Ref(const std::string& id) {
+    return {{"ref", id}};
+}
+inline J Calls(const std::string& target, const std::string& component, const std::string& op) {
+    return J::array({{{"target", Ref(target)}, {"component", component}, {"op", op}, {"args", J::array()}}});
+}
+inline J Vec(double x, double y, double z) {
+    return J::array({x, y, z});
+}
+inline J Color(double r, double g, double b, double a) {
+    return J::array({r, g, b, a});
+}
+inline J Pair(double x, double y) {
+    return J::array({x, y});
+}
+
+} // namespace scenegen

@@ -1,0 +1,273 @@
+#include "Content/Generator/UiElements.h"
+
+#include <vector>
+
+namespace scenegen {
+namespace {
+
+// A UiRect: between two anchors (a point when they meet), `size` bigger, its pivot `offset` from them.
+J Rect(J anchorMin, J anchorMax, J size = Pair(0, 0), J pivot = Pair(0.5, 0.5), J offset = Pair(0, 0)) {
+    J rect = {{"type", "UiRect"}, {"anchorMin", anchorMin}, {"anchorMax", anchorMax}, {"sizeDelta", size}};
+    if (pivot != Pair(0.5, 0.5)) rect["pivot"] = pivot;
+    if (offset != Pair(0, 0)) rect["anchoredPosition"] = offset;
+    return rect;
+}
+J At(double x, double y, double width, double height) {
+    return Rect(Pair(x, y), Pair(x, y), Pair(width, height));
+}
+J Filling() {
+    return Rect(Pair(0, 0), Pair(1, 1));
+}
+
+J UiObject(const std::string& name, J components, J children = J::array()) {
+    J o = {{"name", name}, {"layer", UiLayer}, {"components", std::move(components)}};
+    if (!children.empty()) o["children"] = std::move(children);
+    return o;
+}
+
+// The object with an id (first, as in every scene file), and inactive unless `active`.
+J WithId(const std::string& id, const J& object, bool active = true) {
+    J o = {{"id", id}};
+    for (const auto& [key, value] : object.items()) {
+        o[key] = value;
+        if (key == "layer" && !active) o["active"] = false;
+    }
+    return o;
+}
+
+J Picture(const std::string& sprite, J color) {
+    return {{"type", "Image"}, {"sprite", sprite}, {"color", std::move(color)}};
+}
+
+// A text that takes no touches (the control under it gets them).
+J Label(const std::string& text, int fontSize, J color, const std::string& alignment = "MiddleCenter") {
+    return {{"type", "Text"}, {"text", text},           {"fontSize", fontSize},
+            {"color", color}, {"alignment", alignment}, {"raycastTarget", false}};
+}
+
+// An on-screen driving control that works while held: a pedal or a steering arrow, `x` units from the
+// bottom corner it keeps to (0 the left one, 1 the right one), so that a narrow screen keeps it apart
+// from its neighbour.
+J HoldControl(const std::string& name, const std::string& sprite, double corner, double x,
+              const std::string& action) {
+    return UiObject(name,
+                    J::array({Rect(Pair(corner, 0), Pair(corner, 0), Pair(150, 150), Pair(0.5, 0.5),
+                                   Pair(corner > 0 ? -x : x, 100)),
+                              Picture(sprite, Color(1, 1, 1, 0.9)),
+                              {{"type", "HoldButton"},
+                               {"onPress", Calls("kartCanvas", "MobileControls", "Press" + action)},
+                               {"onRelease", Calls("kartCanvas", "MobileControls", "Release" + action)}}}));
+}
+
+// The speed and gear of the player's car, bottom centre between the steering arrows and the pedals.
+J SpeedometerGauge() {
+    const J white = Vec(1, 1, 1);
+    const J speed =
+        WithId("gaugeSpeed",
+               UiObject("Speed", J::array({Rect(Pair(0.04, 0.34), Pair(0.7, 1)), Label("0", 60, white)})));
+    const J unit = WithId("gaugeUnit", UiObject("Unit", J::array({Rect(Pair(0.04, 0.12), Pair(0.7, 0.38)),
+                                                                  Label("km/h", 20, Color(1, 1, 1, 0.7))})));
+    const J gear =
+        WithId("gaugeGear", UiObject("Gear", J::array({Filling(), Label("N", 34, Vec(1, 0.82, 0.2))})));
+    J gearBox =
+        UiObject("GearBox", J::array({At(0.84, 0.6, 60, 60), Picture("ui/gear_box", Color(1, 1, 1, 0.14))}),
+                 J::array({gear}));
+    J track = UiObject("SpeedTrack", J::array({Rect(Pair(0.07, 0.1), Pair(0.93, 0.1), Pair(0, 10)),
+                                               Picture("ui/bar", Color(1, 1, 1, 0.18))}));
+    const J bar =
+        WithId("gaugeBar", UiObject("SpeedBar", J::array({Rect(Pair(0.07, 0.1), Pair(0.93, 0.1), Pair(0, 10)),
+                                                          {{"type", "Image"},
+                                                           {"sprite", "ui/bar"},
+                                                           {"color", Vec(0.3, 0.85, 1)},
+                                                           {"fillAmount", 0},
+                                                           {"raycastTarget", false}}})));
+    return UiObject("Speedometer",
+                    J::array({Rect(Pair(0.5, 0), Pair(0.5, 0), Pair(240, 132), Pair(0.5, 0), Pair(0, 14)),
+                              {{"type", "Image"},
+                               {"sprite", "ui/gauge"},
+                               {"color", Color(0.06, 0.08, 0.12, 0.8)},
+                               {"raycastTarget", false}},
+                              {{"type", "Speedometer"},
+                               {"speedText", Ref("gaugeSpeed")},
+                               {"unitText", Ref("gaugeUnit")},
+                               {"gearText", Ref("gaugeGear")},
+                               {"speedBar", Ref("gaugeBar")}}}),
+                    J::array({speed, unit, gearBox, track, bar}));
+}
+
+// Every popup of the rule hub: field, caption, whether it is a pass, the rule's sign.
+struct Popup {
+    const char* field;
+    const char* caption;
+    bool pass;
+    const char* sign;
+};
+constexpr Popup Popups[] = {
+    {"SeatBeltWarning", "Fasten your seat belt!", false, "seat_belt"},
+    {"SeatBeltSuccessPopup", "Seat belt fastened", true, "seat_belt"},
+    {"PoliceCheckupPopupComplete", "Police checkup passed", true, "police"},
+    {"PoliceCheckupFailed", "You drove past the police checkup", false, "police"},
+    {"RailroadCheckupPopupComplete", "Railway crossing passed", true, "railway"},
+    {"RailroadCheckupFailed", "You crossed in front of the train", false, "railway"},
+    {"RockPopupComplete", "You got past the falling rocks", true, "rocks"},
+    {"RockPopupFailed", "Hit by falling rocks", false, "rocks"},
+    {"DeerPopupComplete", "You gave way to the deer", true, "deer"},
+    {"DeerPopupFailed", "You hit a deer", false, "deer"},
+    {"ConstructionPopupComplete", "Road works passed carefully", true, "road_works"},
+    {"ConstructionPopupFailed", "Too fast through the road works", false, "road_works"},
+    {"CrosswalkPopupComplete", "You gave way at the crosswalk", true, "crosswalk"},
+    {"CrosswalkPopupFailed", "You did not give way at the crosswalk", false, "crosswalk"},
+    {"SignalLeftPopupComplete", "Left indicator: well done", true, "indicator_left"},
+    {"SignalLeftPopupFailed", "Use your left indicator before turning", false, "indicator_left"},
+    {"SignalRightPopupComplete", "Right indicator: well done", true, "indicator_right"},
+    {"SignalRightPopupFailed", "Use your right indicator before turning", false, "indicator_right"},
+    {"StopPopupComplete", "Full stop: well done", true, "stop"},
+    {"StopPopupFailed", "You did not stop at the stop sign", false, "stop"},
+    {"TrafficPopupComplete", "You waited for green", true, "traffic_light"},
+    {"TrafficPopupFailed", "You ran a red light", false, "traffic_light"},
+    {"SlowDownComplete", "You slowed down in time", true, "slow"},
+    {"SlowDownFailed", "Slow down in the marked zone", false, "slow"},
+    {"LightsOnPopupPassed", "Headlights on: well done", true, "headlights"},
+};
+
+// A rule's banner: its sign on the left, the caption beside it, green for a pass and red for a
+// failure. Top centre, below the indicator buttons and clear of every control.
+J Banner(const std::string& id, const std::string& name, const std::string& caption, bool pass,
+         const std::string& sign) {
+    J signChildren = J::array();
+    // The signs whose word is part of them.
+    const std::string word = sign == "stop" ? "STOP" : sign == "slow" ? "SLOW" : "";
+    if (!word.empty())
+        signChildren.push_back(UiObject(
+            "Word", J::array({Rect(Pair(0.1, 0.1), Pair(0.9, 0.9)),
+                              Label(word, 17, sign == "stop" ? Vec(1, 1, 1) : Vec(0.1, 0.1, 0.1))})));
+    J icon = UiObject("Sign",
+                      J::array({Rect(Pair(0, 0.5), Pair(0, 0.5), Pair(72, 72), Pair(0.5, 0.5), Pair(52, 0)),
+                                Picture("ui/sign_" + sign, Vec(1, 1, 1))}),
+                      signChildren);
+    J text = UiObject("Caption",
+                      J::array({Rect(Pair(0, 0), Pair(1, 1), Pair(-128, -12), Pair(0.5, 0.5), Pair(50, 0)),
+                                Label(caption, 28, Vec(1, 1, 1), "MiddleLeft")}));
+    return WithId(id,
+                  UiObject(name,
+                           J::array({At(0.5, 0.75, 640, 92),
+                                     Picture("ui/banner", pass ? Color(0.1, 0.55, 0.22, 0.95)
+                                                               : Color(0.78, 0.12, 0.1, 0.95))}),
+                           J::array({icon, text})),
+                  false);
+}
+
+} // namespace
+
+J PhoneCanvas(int sortingOrder) {
+    // Scaled with the window's height: a wider phone (2400 x 1080) gets more room between the
+    // controls at the edges, and nothing grows into its neighbour.
+    J canvas{{"type", "Canvas"}, {"referenceResolution", J::array({1280, 720})}, {"matchWidthOrHeight", 1}};
+    if (sortingOrder != 0) canvas["sortingOrder"] = sortingOrder;
+    return canvas;
+}
+
+J DashboardButton(const std::string& id, const std::string& kind, const std::string& sprite, double x,
+                  double y, bool animated) {
+    // The glow around the button: lit by the car's state (DashboardLamp) for the kinds the vehicle
+    // package knows, tinted by the game's button for drift, sport and the seat belt.
+    const bool gameKind = kind == "Drift" || kind == "Sport" || kind == "SeatBelt";
+    J glowComponents = J::array(
+        {Rect(Pair(0, 0), Pair(1, 1), Pair(16, 16)),
+         {{"type", "Image"}, {"sprite", "ui/glow"}, {"color", Color(1, 1, 1, 0)}, {"raycastTarget", false}}});
+    if (!gameKind)
+        glowComponents.push_back({{"type", "DashboardLamp"},
+                                  {"button", Ref(id)},
+                                  {"onColor", kind == "Lights" ? Vec(0.25, 0.9, 0.35) : Vec(1, 0.7, 0.1)}});
+    const J glow = WithId(id + "Glow", UiObject("Glow", glowComponents));
+    J dashboard = {{"type", "DashboardButton"}, {"buttonType", kind}, {"button", Ref(id)}};
+    if (gameKind) dashboard["BtnImgToChange"] = Ref(id + "Glow");
+    J components = J::array({At(x, y, 96, 96),
+                             Picture(sprite, Vec(1, 1, 1)),
+                             {{"type", "Button"}, {"onClick", Calls(id, "DashboardButton", "OnClicked")}},
+                             dashboard});
+    if (animated) components.push_back({{"type", "Animator"}, {"enabled", false}});
+    return WithId(id, UiObject(kind + "Button", components, J::array({glow})));
+}
+
+J DrivingControls() {
+    return J::array(
+        {DashboardButton("lightsButton", "Lights", "ui/lights", 0.06, 0.46),
+         DashboardButton("leftIndicatorButton", "LeftIndicator", "ui/indicator_left", 0.38, 0.9),
+         DashboardButton("hazardButton", "HazardLights", "ui/hazard", 0.5, 0.9),
+         DashboardButton("rightIndicatorButton", "RightIndicator", "ui/indicator_right", 0.62, 0.9),
+         DashboardButton("driftButton", "Drift", "ui/drift", 0.94, 0.46),
+         DashboardButton("sportButton", "Sport", "ui/sport", 0.94, 0.62),
+         HoldControl("SteerLeft", "ui/steer_left", 0, 100, "Left"),
+         HoldControl("SteerRight", "ui/steer_right", 0, 270, "Right"),
+         HoldControl("Brake", "ui/pedal_brake", 1, 270, "Brake"),
+         HoldControl("Gas", "ui/pedal_gas", 1, 100, "Gas"), SpeedometerGauge()});
+}
+
+J RulePopups(J& hub) {
+    J popups = J::array();
+    for (const Popup& popup : Popups) {
+        const std::string id = std::string("popup") + popup.field;
+        hub[popup.field] = Ref(id);
+        J banner = Banner(id, popup.field, popup.caption, popup.pass, popup.sign);
+        if (std::string(popup.field) == "SeatBeltSuccessPopup")
+            banner["components"].push_back({{"type", "HideInSeconds"}, {"secondsToHide", 2.0}});
+        popups.push_back(banner);
+    }
+    J lightsFailed =
+        Banner("lightsFailedPopup", "LightsFailed", "Switch your headlights on", false, "headlights");
+    lightsFailed["components"].push_back({{"type", "HideInSeconds"}, {"secondsToHide", 3.0}});
+    popups.push_back(lightsFailed);
+    return popups;
+}
+
+J FinishPopup() {
+    const J white = Vec(1, 1, 1), gold = Vec(1, 0.84, 0.25);
+    auto row = [&](const std::string& id, const std::string& name, const std::string& caption, double y,
+                   int size) {
+        const J value = WithId(id, UiObject(name, J::array({Rect(Pair(0.55, y), Pair(0.92, y), Pair(0, 50)),
+                                                            Label("0", size, gold, "MiddleRight")})));
+        return J::array({UiObject(name + "Label", J::array({Rect(Pair(0.08, y), Pair(0.55, y), Pair(0, 50)),
+                                                            Label(caption, size, white, "MiddleLeft")})),
+                         value});
+    };
+    auto button = [&](const std::string& id, const std::string& name, const std::string& op, double x,
+                      J color) {
+        return WithId(
+            id, UiObject(name,
+                         J::array({At(x, 0.12, 200, 72),
+                                   Picture("ui/button", color),
+                                   {{"type", "Button"},
+                                    {"onClick", Calls("finishPopup", "LevelFinishPopup", op)}}}),
+                         J::array({UiObject("Caption", J::array({Filling(), Label(name, 28, white)}))})));
+    };
+    J card = J::array(
+        {UiObject("Title", J::array({Rect(Pair(0, 1), Pair(1, 1), Pair(-40, 70), Pair(0.5, 1), Pair(0, -20)),
+                                     Label("Level complete!", 42, white)}))});
+    for (int i = 1; i <= 3; ++i) {
+        card.push_back(
+            WithId("star" + std::to_string(i),
+                   UiObject("Star" + std::to_string(i), J::array({At(0.3 + 0.2 * (i - 1), 0.68, 104, 104),
+                                                                  Picture("ui/star", Vec(1, 0.82, 0.15))}))));
+    }
+    for (const J& part : row("levelReward", "LevelReward", "Level reward", 0.47, 30)) card.push_back(part);
+    for (const J& part : row("rulesReward", "RulesReward", "Rules reward", 0.37, 30)) card.push_back(part);
+    card.push_back(UiObject("Rule", J::array({Rect(Pair(0.08, 0.315), Pair(0.92, 0.315), Pair(0, 2)),
+                                              Picture("", Color(1, 1, 1, 0.3))})));
+    for (const J& part : row("totalReward", "TotalReward", "Total", 0.26, 34)) card.push_back(part);
+    card.push_back(button("nextButton", "Next", "NextLvl", 0.8, Vec(0.2, 0.68, 0.3)));
+    card.push_back(button("restartButton", "Restart", "RestartLvl", 0.5, Vec(0.3, 0.4, 0.6)));
+    card.push_back(button("menuButton", "Menu", "Menu", 0.2, Vec(0.3, 0.4, 0.6)));
+    // The backdrop covers the driving controls and takes the touches that miss the card's buttons.
+    return WithId(
+        "finishPopup",
+        UiObject(
+            "FinishPopup",
+            J::array({Filling(), Picture("", Color(0.02, 0.03, 0.06, 0.93)), {{"type", "LevelFinishPopup"}}}),
+            J::array({UiObject(
+                "Card", J::array({At(0.5, 0.5, 760, 600), Picture("ui/card", Color(0.12, 0.16, 0.26, 1))}),
+                card)})),
+        false);
+}
+
+} // namespace scenegen

@@ -1,0 +1,154 @@
+// The driving screen of the generated lessons, laid out as a landscape phone and a 720p window show
+// it: the rule popups leave every control free, and the finish popup covers them.
+
+#include "Platform/GameObject.h"
+#include "Platform/SceneManager.h"
+#include "Platform/UI/Button.h"
+#include "Platform/UI/Canvas.h"
+#include "Platform/UI/HoldButton.h"
+#include "Platform/UI/Image.h"
+#include "Platform/UI/Text.h"
+#include "Platform/UI/UiDrawList.h"
+#include "Platform/Vehicle/Speedometer.h"
+#include "Platform/Vehicle/VehicleMobileControls.h"
+#include "Scripts/Flow/LevelFinish.h"
+#include "Tests/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace rw {
+namespace {
+
+constexpr Vector2 Screens[] = {{1280, 720}, {2400, 1080}, {1920, 1080}, {1024, 768}};
+
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+bool Inside(const Rect& inner, Vector2 screen) {
+    return inner.x >= 0 && inner.y >= 0 && inner.x + inner.width <= screen.x &&
+           inner.y + inner.height <= screen.y;
+}
+
+// What the player works or reads while driving: every button and held control of the driving
+// canvas (the mobile controls' canvas), and the speedometer.
+std::vector<const GameObject*> DrivingControls() {
+    const auto* controls = GameObject::FindObjectOfType<VehicleMobileControls>(true);
+    if (!controls) return {};
+    const Transform& canvas = controls->transform();
+    std::vector<const GameObject*> out;
+    auto add = [&](const auto& found) {
+        for (const Component* c : found)
+            if (c->transform().IsChildOf(canvas)) out.push_back(&c->gameObject());
+    };
+    add(GameObject::FindObjectsOfType<Button>(true));
+    add(GameObject::FindObjectsOfType<HoldButton>(true));
+    add(GameObject::FindObjectsOfType<Speedometer>(true));
+    return out;
+}
+
+// The panels of the rules' canvas: the rule hub's popups, and the finish popup apart.
+const GameObject* RulesCanvas() {
+    for (const Canvas* canvas : GameObject::FindObjectsOfType<Canvas>(true))
+        if (canvas->gameObject().name == "RulesCanvas") return &canvas->gameObject();
+    return nullptr;
+}
+std::vector<const GameObject*> RulePopups() {
+    std::vector<const GameObject*> popups;
+    if (const GameObject* canvas = RulesCanvas())
+        for (const Transform* child : canvas->transform().children())
+            if (child->gameObject().name != "FinishPopup") popups.push_back(&child->gameObject());
+    return popups;
+}
+GameObject* FinishPopup() {
+    if (const GameObject* canvas = RulesCanvas())
+        for (const Transform* child : canvas->transform().children())
+            if (child->gameObject().name == "FinishPopup") return &child->gameObject();
+    return nullptr;
+}
+
+class DrivingScreenLayout : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        PrefsStore::SetInt("currentSelectedCar", 15);
+        world.engine.scenes().LoadScene(GetParam());
+        world.engine.scenes().FrameEnd();
+        ASSERT_EQ(world.engine.scenes().activeScene(), GetParam());
+    }
+    test::World world{test::GameContent()};
+};
+
+TEST_P(DrivingScreenLayout, RulePopupsLeaveEveryControlFree) {
+    const auto controls = DrivingControls();
+    const auto popups = RulePopups();
+    ASSERT_GE(controls.size(), 11u); // 7 dashboard buttons, 2 arrows, 2 pedals, the speedometer
+    ASSERT_GE(popups.size(), 26u);
+    for (Vector2 screen : Screens) {
+        SCOPED_TRACE(std::to_string(screen.x) + "x" + std::to_string(screen.y));
+        for (const GameObject* control : controls) {
+            const Rect c = UiDrawList::RectOf(*control, screen);
+            EXPECT_TRUE(Inside(c, screen)) << control->name;
+            for (const GameObject* other : controls) {
+                if (other == control) continue;
+                EXPECT_FALSE(Overlap(c, UiDrawList::RectOf(*other, screen)))
+                    << control->name << " and " << other->name;
+            }
+            for (const GameObject* popup : popups)
+                EXPECT_FALSE(Overlap(c, UiDrawList::RectOf(*popup, screen)))
+                    << popup->name << " covers " << control->name;
+        }
+        for (const GameObject* popup : popups)
+            EXPECT_TRUE(Inside(UiDrawList::RectOf(*popup, screen), screen));
+    }
+}
+
+TEST_P(DrivingScreenLayout, TheFinishPopupCoversTheControlsAndTakesTheirTouches) {
+    GameObject* popup = FinishPopup();
+    ASSERT_NE(popup, nullptr);
+    popup->SetActive(true);
+    const auto controls = DrivingControls();
+    for (Vector2 screen : Screens) {
+        SCOPED_TRACE(screen.x);
+        EXPECT_EQ(UiDrawList::RectOf(*popup, screen), (Rect{0, 0, screen.x, screen.y}));
+        for (const GameObject* control : controls) {
+            Selectable* hit = UiDrawList::HitTest(screen, UiDrawList::RectOf(*control, screen).center());
+            // Nothing, or one of the popup's own buttons.
+            if (hit) {
+                EXPECT_TRUE(hit->gameObject().transform().IsChildOf(popup->transform())) << control->name;
+            }
+        }
+    }
+    EXPECT_GE(popup->GetComponent<Image>()->color.a, 0.9f) << "the controls would show through";
+}
+
+// Each counting reward has its label on its row, to its left; the card has its title.
+TEST_P(DrivingScreenLayout, TheFinishPopupLabelsItsRewards) {
+    GameObject* popup = FinishPopup();
+    ASSERT_NE(popup, nullptr);
+    popup->SetActive(true);
+    const LevelFinish* finish = GameObject::FindObjectOfType<LevelFinish>(true);
+    ASSERT_NE(finish, nullptr);
+    const Vector2 screen{1280, 720};
+    const std::vector<Text*> texts = popup->GetComponentsInChildren<Text>(true);
+    auto labelBeside = [&](const Text* value) -> std::string {
+        const Rect v = UiDrawList::RectOf(value->gameObject(), screen);
+        for (const Text* text : texts) {
+            const Rect t = UiDrawList::RectOf(text->gameObject(), screen);
+            if (text != value && t.x + t.width <= v.x + 1 && std::abs(t.center().y - v.center().y) < 2)
+                return text->text;
+        }
+        return "";
+    };
+    EXPECT_EQ(labelBeside(finish->LevelRewardTxt), "Level reward");
+    EXPECT_EQ(labelBeside(finish->LevelRulesRewardTxt), "Rules reward");
+    EXPECT_EQ(labelBeside(finish->LevelTotalRewardTxt), "Total");
+    EXPECT_TRUE(
+        std::any_of(texts.begin(), texts.end(), [](const Text* t) { return t->text == "Level complete!"; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(GeneratedLessons, DrivingScreenLayout, ::testing::Values("Level1", "RuleTrack"));
+
+} // namespace
+} // namespace rw
