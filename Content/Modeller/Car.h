@@ -20,14 +20,14 @@ struct WheelLayout {
 
 // The body's side profile and plan (metres; +z is the front, y up, the origin on the ground).
 struct BodyShape {
-    float length = 4.3f;
+    float length = 4.3f; // bumper to bumper
     float width = 1.8f;
     float clearance = 0.2f; // sill above the ground
     float noseTop = 0.72f;  // the front end's height
     float bonnet = 0.92f;   // the bonnet's height at the foot of the windscreen
     float roof = 1.42f;
-    float deck = 1.0f;      // the boot's height at the foot of the rear window (a pickup's bed walls)
-    float tail = 0.95f;     // the rear end's height
+    float deck = 1.0f;  // the boot's height at the foot of the rear window (a pickup's bed walls)
+    float tail = 0.95f; // the rear end's height
     float windscreenZ = 0.8f, roofFrontZ = 0.05f, roofRearZ = -0.85f, rearBaseZ = -1.5f;
     float tumblehome = 0.2f;     // how much narrower the roof is than the body, each side
     float flare = 0;             // wheel arches standing out from the sides

@@ -29,10 +29,23 @@ private:
     std::vector<V2> points_;
 };
 
-constexpr int RingPoints = 11; // the right half of a cross-section, from the middle of the floor up
+constexpr float BumperDepth = 0.04f; // how far the bumpers stand out from the body's ends
+constexpr int RingPoints = 11;       // the right half of a cross-section, from the middle of the floor up
 // Points of the half ring: floor, wheel well (inner foot, inner top, outer top), sill, side, shoulder,
 // the roof's (or bonnet's) edge, and the top across to the middle.
-enum Ring { FloorMiddle, WellFoot, WellTop, SillFoot, Sill, Side, Shoulder, TopEdge, TopOuter, TopInner, TopMiddle };
+enum Ring {
+    FloorMiddle,
+    WellFoot,
+    WellTop,
+    SillFoot,
+    Sill,
+    Side,
+    Shoulder,
+    TopEdge,
+    TopOuter,
+    TopInner,
+    TopMiddle
+};
 
 struct Section {
     float z = 0, halfWidth = 0, floor = 0, wellTop = 0, shoulder = 0, top = 0, halfTop = 0, cabin = 0;
@@ -43,7 +56,7 @@ struct Section {
 class CarBuilder {
 public:
     explicit CarBuilder(const CarDescription& car)
-        : car_(car), body_(car.body), half_(car.body.length / 2), top_(TopLine()),
+        : car_(car), body_(car.body), half_(car.body.length / 2 - BumperDepth), top_(TopLine()),
           belt_({{body_.windscreenZ, body_.bonnet - 0.03f}, {body_.rearBaseZ, body_.deck - 0.03f}}) {}
 
     Model Build() {
@@ -54,6 +67,7 @@ public:
         Node& bodyNode = model.root.Child("Body");
         Shell(bodyNode);
         Trim(bodyNode);
+        Pillar(bodyNode);
         Glass(model.root.Child("Windows"));
         Lamps(model.root);
         Mirrors(model.root);
@@ -71,13 +85,15 @@ public:
 private:
     Line TopLine() const {
         const BodyShape& b = body_;
-        std::vector<V2> top{{-half_, b.tail},       {b.rearBaseZ, b.deck},  {b.roofRearZ, b.roof},
+        std::vector<V2> top{{-half_, b.tail},       {b.rearBaseZ, b.deck},     {b.roofRearZ, b.roof},
                             {b.roofFrontZ, b.roof}, {b.windscreenZ, b.bonnet}, {half_, b.noseTop}};
         // The glass bows out a little, and the ends of the bonnet and the boot are rounded over.
         top.push_back({Lerp(b.windscreenZ, b.roofFrontZ, 0.5f), Lerp(b.bonnet, b.roof, 0.5f) + 0.025f});
-        if (!b.bed) top.push_back({Lerp(b.rearBaseZ, b.roofRearZ, 0.5f), Lerp(b.deck, b.roof, 0.5f) + 0.025f});
+        if (!b.bed)
+            top.push_back({Lerp(b.rearBaseZ, b.roofRearZ, 0.5f), Lerp(b.deck, b.roof, 0.5f) + 0.025f});
         const float nose = half_ - 0.1f;
-        top.push_back({nose, Lerp(b.bonnet, b.noseTop, (nose - b.windscreenZ) / (half_ - b.windscreenZ)) + 0.03f});
+        top.push_back(
+            {nose, Lerp(b.bonnet, b.noseTop, (nose - b.windscreenZ) / (half_ - b.windscreenZ)) + 0.03f});
         if (b.rearBaseZ > -half_ + 0.18f) {
             const float tail = -half_ + 0.1f;
             top.push_back({tail, Lerp(b.tail, b.deck, 0.1f / (b.rearBaseZ + half_)) + 0.03f});
@@ -95,7 +111,8 @@ private:
             z.push_back(-half_ + d);
         }
         // The wheel arches, from where each meets the sill over the top to the other side.
-        const float r = ArchRadius(), below = std::clamp((SillHeight(0) - car_.wheels.radius) / r, -0.9f, 0.9f);
+        const float r = ArchRadius(),
+                    below = std::clamp((SillHeight(0) - car_.wheels.radius) / r, -0.9f, 0.9f);
         const float start = std::asin(below);
         for (float axle : {car_.wheels.front, car_.wheels.rear})
             for (int i = 0; i <= 8; ++i) {
@@ -192,7 +209,8 @@ private:
     std::string BandMaterial(int band, const Section& a, const Section& b) const {
         if (band < SillFoot) return "Plastic";
         if (band == SillFoot && body_.cladding) return "Plastic";
-        const bool cockpit = body_.openTop && a.z >= body_.roofRearZ - 0.01f && b.z <= body_.windscreenZ + 0.01f;
+        const bool cockpit =
+            body_.openTop && a.z >= body_.roofRearZ - 0.01f && b.z <= body_.windscreenZ + 0.01f;
         if ((band == TopOuter || band == TopInner) && (cockpit || (a.bed && b.bed))) return "Plastic";
         return "CarPaint";
     }
@@ -214,7 +232,8 @@ private:
         // The ends: the whole cross-section closed flat.
         auto whole = [](const Section& s) {
             std::vector<V3> ring(s.ring.begin(), s.ring.end());
-            for (int k = TopMiddle - 1; k > FloorMiddle; --k) ring.push_back({-s.ring[k].x, s.ring[k].y, s.ring[k].z});
+            for (int k = TopMiddle - 1; k > FloorMiddle; --k)
+                ring.push_back({-s.ring[k].x, s.ring[k].y, s.ring[k].z});
             return ring;
         };
         Mesh ends;
@@ -232,14 +251,15 @@ private:
     void Trim(Node& node) const {
         const Section &nose = sections_.back(), &tail = sections_.front();
         for (const Section* end : {&nose, &tail}) {
-            const float out = end == &nose ? 1.0f : -1.0f, z = end->z;
-            node.Add(BumperMaterial(), BevelBox({0, end->floor + 0.11f, z - out * 0.04f},
+            const float out = end == &nose ? 1.0f : -1.0f, z = end->z + out * BumperDepth;
+            node.Add(BumperMaterial(), BevelBox({0, end->floor + 0.11f, z - out * 0.08f},
                                                 {2 * end->halfWidth + 0.04f, 0.18f, 0.16f}, 0.03f));
         }
         const float grille = nose.halfWidth - 0.42f;
         if (grille > 0.1f)
             node.Add(body_.chromeBumpers ? "Chrome" : "Plastic",
-                     Box({-grille, body_.noseTop - 0.2f, half_ - 0.01f}, {grille, body_.noseTop - 0.06f, half_ + 0.008f}));
+                     Box({-grille, body_.noseTop - 0.2f, half_ - 0.01f},
+                         {grille, body_.noseTop - 0.06f, half_ + 0.008f}));
         if (body_.openTop) Cockpit(node);
     }
 
@@ -247,12 +267,14 @@ private:
         const Section& s = Near(body_.roofRearZ + 0.25f);
         for (float x : {-0.35f, 0.35f}) {
             // Roll hoops behind the seats.
-            const V3 foot{x - 0.2f, s.top, body_.roofRearZ + 0.12f}, head{x + 0.2f, s.top, body_.roofRearZ + 0.12f};
+            const V3 foot{x - 0.2f, s.top, body_.roofRearZ + 0.12f},
+                head{x + 0.2f, s.top, body_.roofRearZ + 0.12f};
             const V3 lift{0, 0.3f, 0};
             node.Add("Chrome", Cylinder(foot, foot + lift, 0.025f, 8));
             node.Add("Chrome", Cylinder(head, head + lift, 0.025f, 8));
             node.Add("Chrome", Cylinder(foot + lift, head + lift, 0.025f, 8));
-            node.Add("Plastic", BevelBox({x, s.top + 0.05f, body_.roofRearZ + 0.4f}, {0.42f, 0.12f, 0.4f}, 0.04f));
+            node.Add("Plastic",
+                     BevelBox({x, s.top + 0.05f, body_.roofRearZ + 0.4f}, {0.42f, 0.12f, 0.4f}, 0.04f));
         }
     }
 
@@ -262,31 +284,40 @@ private:
         glass.Quad(a + n, b + n, c + n, d + n);
     }
 
-    void Glass(Node& node) const {
-        Mesh right;
-        // Side windows where the cabin stands full height.
+    // The sections the side windows run through: where the cabin stands most of its height.
+    std::vector<const Section*> SideWindows() const {
         std::vector<const Section*> side;
         for (const Section& s : sections_)
-            if (s.cabin >= 0.45f && s.z >= body_.sideGlassRearZ && !body_.openTop && !s.bed) side.push_back(&s);
-        auto low = [](const Section& s) { return Lerp(s.ring[Shoulder], s.ring[TopEdge], 0.12f); };
-        auto high = [](const Section& s) { return Lerp(s.ring[Shoulder], s.ring[TopEdge], 0.9f); };
+            if (s.cabin >= 0.45f && s.z >= body_.sideGlassRearZ && !body_.openTop && !s.bed)
+                side.push_back(&s);
+        return side;
+    }
+    static V3 WindowFoot(const Section& s) { return Lerp(s.ring[Shoulder], s.ring[TopEdge], 0.12f); }
+    static V3 WindowHead(const Section& s) { return Lerp(s.ring[Shoulder], s.ring[TopEdge], 0.9f); }
+
+    // The black pillar between the front and rear side windows of a long cabin.
+    void Pillar(Node& node) const {
+        const std::vector<const Section*> side = SideWindows();
+        if (side.size() < 2 || side.back()->z - side.front()->z < 1.1f) return;
+        const Section& s = Near(Lerp(side.front()->z, side.back()->z, 0.52f));
+        const V3 dz{0, 0, 0.045f}, a = WindowFoot(s), b = WindowHead(s);
+        Mesh pillar;
+        Proud(pillar, a - dz, b - dz, b + dz, a + dz, 0.012f);
+        BothSides(node, "Plastic", pillar);
+    }
+
+    void Glass(Node& node) const {
+        Mesh right;
+        const std::vector<const Section*> side = SideWindows();
         for (std::size_t i = 0; i + 1 < side.size(); ++i)
-            Proud(right, low(*side[i]), high(*side[i]), high(*side[i + 1]), low(*side[i + 1]));
-        if (side.size() > 1 && side.back()->z - side.front()->z > 1.1f) {
-            // The pillar between the front and rear doors.
-            const float z = Lerp(side.front()->z, side.back()->z, 0.52f);
-            const Section& s = Near(z);
-            const V3 dz{0, 0, 0.045f};
-            Mesh pillar;
-            const V3 a = low(s), b = high(s);
-            Proud(pillar, a - dz, b - dz, b + dz, a + dz, 0.012f);
-            BothSides(node, "Plastic", pillar); // drawn with the windows, in black
-        }
+            Proud(right, WindowFoot(*side[i]), WindowHead(*side[i]), WindowHead(*side[i + 1]),
+                  WindowFoot(*side[i + 1]));
         // The windscreen and the rear window across the top.
         for (std::size_t i = 0; i + 1 < sections_.size(); ++i) {
             const Section &a = sections_[i], &b = sections_[i + 1];
             const bool front = a.z >= body_.roofFrontZ - 0.001f && b.z <= body_.windscreenZ + 0.001f;
-            const bool rear = a.z >= body_.rearBaseZ - 0.001f && b.z <= body_.roofRearZ + 0.001f && !body_.bed;
+            const bool rear =
+                a.z >= body_.rearBaseZ - 0.001f && b.z <= body_.roofRearZ + 0.001f && !body_.bed;
             if ((!front && !rear) || body_.openTop) continue;
             auto column = [](const Section& s, int k) {
                 return k == TopEdge ? Lerp(s.ring[TopEdge], s.ring[TopOuter], 0.25f) : s.ring[k];
@@ -308,7 +339,8 @@ private:
             const Section& s = Near(body_.windscreenZ);
             const float x = s.halfTop - 0.04f;
             const V3 foot{0, s.top + 0.02f, body_.windscreenZ - 0.02f}, lean{0, 0.3f, -0.22f};
-            extra.Quad(foot + V3{x, 0, 0}, foot + V3{x, 0, 0} + lean, foot - V3{x, 0, 0} + lean, foot - V3{x, 0, 0});
+            extra.Quad(foot + V3{x, 0, 0}, foot + V3{x, 0, 0} + lean, foot - V3{x, 0, 0} + lean,
+                       foot - V3{x, 0, 0});
         }
         if (!extra.indices.empty()) node.Add("CarGlass", extra);
     }
@@ -317,9 +349,8 @@ private:
         const Section &nose = sections_.back(), &tail = sections_.front();
         const float h = body_.headLampHeight, w = body_.roundLamps ? h : 0.3f;
         const float hx = nose.halfWidth - 0.07f - w / 2, hy = body_.noseTop - 0.05f - h / 2;
-        const Mesh head = body_.roundLamps
-                              ? Cylinder({0, 0, -0.04f}, {0, 0, 0.012f}, h / 2, 12)
-                              : BevelBox({0, 0, -0.02f}, {w, h, 0.06f}, 0.015f);
+        const Mesh head = body_.roundLamps ? Cylinder({0, 0, -0.04f}, {0, 0, 0.012f}, h / 2, 12)
+                                           : BevelBox({0, 0, -0.02f}, {w, h, 0.06f}, 0.015f);
         root.Child("HeadLight_L", {-hx, hy, half_}).Add("HeadLamp", head);
         root.Child("HeadLight_R", {hx, hy, half_}).Add("HeadLamp", head);
         const float tw = 0.3f, th = 0.12f;
@@ -347,10 +378,10 @@ private:
         const Section &nose = sections_.back(), &tail = sections_.front();
         Mesh plates;
         const float px = 0.26f, ph = 0.11f;
-        const float fy = nose.floor + 0.11f - ph / 2, fz = half_ + 0.041f;
+        const float fy = nose.floor + 0.11f - ph / 2, fz = half_ + BumperDepth + 0.001f;
         plates.Polygon({{-px, fy, fz}, {px, fy, fz}, {px, fy + ph, fz}, {-px, fy + ph, fz}},
                        {{1, 1}, {0, 1}, {0, 0}, {1, 0}});
-        const float ry = tail.floor + 0.11f - ph / 2, rz = -half_ - 0.041f;
+        const float ry = tail.floor + 0.11f - ph / 2, rz = -half_ - BumperDepth - 0.001f;
         plates.Polygon({{px, ry, rz}, {-px, ry, rz}, {-px, ry + ph, rz}, {px, ry + ph, rz}},
                        {{1, 1}, {0, 1}, {0, 0}, {1, 0}});
         root.Child("Plate").Add("PlateWhite", plates);

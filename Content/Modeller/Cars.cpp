@@ -12,7 +12,8 @@ namespace {
 BodyShape CityCar() {
     BodyShape b;
     b.length = 3.55f, b.width = 1.64f, b.roof = 1.52f, b.noseTop = 0.68f, b.bonnet = 0.86f;
-    b.windscreenZ = 1.0f, b.roofFrontZ = 0.45f, b.roofRearZ = -1.2f, b.rearBaseZ = -1.6f, b.deck = 1.0f, b.tail = 0.98f;
+    b.windscreenZ = 1.0f, b.roofFrontZ = 0.45f, b.roofRearZ = -1.2f, b.rearBaseZ = -1.6f, b.deck = 1.0f,
+    b.tail = 0.98f;
     b.roundLamps = true, b.headLampHeight = 0.16f;
     return b;
 }
@@ -35,26 +36,31 @@ BodyShape Estate() {
 }
 BodyShape Coupe() {
     BodyShape b;
-    b.length = 4.5f, b.width = 1.82f, b.roof = 1.32f, b.bonnet = 0.88f, b.noseTop = 0.68f, b.windscreenZ = 0.7f;
-    b.roofFrontZ = -0.05f, b.roofRearZ = -0.7f, b.rearBaseZ = -1.6f, b.deck = 0.98f, b.tail = 0.94f, b.tumblehome = 0.24f;
+    b.length = 4.5f, b.width = 1.82f, b.roof = 1.32f, b.bonnet = 0.88f, b.noseTop = 0.68f,
+    b.windscreenZ = 0.7f;
+    b.roofFrontZ = -0.05f, b.roofRearZ = -0.7f, b.rearBaseZ = -1.6f, b.deck = 0.98f, b.tail = 0.94f,
+    b.tumblehome = 0.24f;
     return b;
 }
 BodyShape Roadster() {
     BodyShape b;
     b.length = 4.0f, b.width = 1.75f, b.openTop = true, b.noseTop = 0.66f, b.bonnet = 0.88f, b.roof = 0.92f;
-    b.windscreenZ = 0.5f, b.roofFrontZ = 0.45f, b.roofRearZ = -0.55f, b.rearBaseZ = -0.7f, b.deck = 0.92f, b.tail = 0.9f;
+    b.windscreenZ = 0.5f, b.roofFrontZ = 0.45f, b.roofRearZ = -0.55f, b.rearBaseZ = -0.7f, b.deck = 0.92f,
+    b.tail = 0.9f;
     return b;
 }
 BodyShape SportsCar() {
     BodyShape b;
-    b.length = 4.4f, b.width = 1.86f, b.roof = 1.28f, b.bonnet = 0.84f, b.noseTop = 0.6f, b.windscreenZ = 0.65f;
+    b.length = 4.4f, b.width = 1.86f, b.roof = 1.28f, b.bonnet = 0.84f, b.noseTop = 0.6f,
+    b.windscreenZ = 0.65f;
     b.roofFrontZ = -0.15f, b.roofRearZ = -0.75f, b.rearBaseZ = -1.75f, b.deck = 0.98f, b.tail = 0.95f;
     b.tumblehome = 0.25f, b.flare = 0.03f, b.headLampHeight = 0.07f, b.clearance = 0.16f;
     return b;
 }
 BodyShape MuscleCar() {
     BodyShape b;
-    b.length = 4.7f, b.width = 1.88f, b.roof = 1.35f, b.bonnet = 0.98f, b.noseTop = 0.86f, b.windscreenZ = 0.35f;
+    b.length = 4.7f, b.width = 1.88f, b.roof = 1.35f, b.bonnet = 0.98f, b.noseTop = 0.86f,
+    b.windscreenZ = 0.35f;
     b.roofFrontZ = -0.3f, b.roofRearZ = -0.95f, b.rearBaseZ = -1.9f, b.deck = 1.0f, b.tail = 0.95f;
     b.chromeBumpers = true, b.roundLamps = true, b.headLampHeight = 0.16f, b.flare = 0.02f;
     return b;
@@ -77,7 +83,8 @@ BodyShape Van() {
     BodyShape b;
     b.length = 4.9f, b.width = 1.9f, b.clearance = 0.22f, b.roof = 1.95f, b.bonnet = 1.05f, b.noseTop = 0.85f;
     b.windscreenZ = 1.7f, b.roofFrontZ = 1.05f, b.roofRearZ = -2.38f, b.rearBaseZ = -2.42f, b.deck = 1.9f;
-    b.tail = 1.85f, b.sideGlassRearZ = 0.3f, b.tumblehome = 0.08f, b.headLampHeight = 0.14f, b.cladding = true;
+    b.tail = 1.85f, b.sideGlassRearZ = 0.3f, b.tumblehome = 0.08f, b.headLampHeight = 0.14f,
+    b.cladding = true;
     return b;
 }
 BodyShape RallyCar() {
@@ -94,7 +101,8 @@ BodyShape Supercar() {
 }
 BodyShape PeopleCarrier() {
     BodyShape b;
-    b.length = 4.5f, b.width = 1.82f, b.roof = 1.68f, b.bonnet = 0.98f, b.noseTop = 0.78f, b.windscreenZ = 1.2f;
+    b.length = 4.5f, b.width = 1.82f, b.roof = 1.68f, b.bonnet = 0.98f, b.noseTop = 0.78f,
+    b.windscreenZ = 1.2f;
     b.roofFrontZ = 0.55f, b.roofRearZ = -1.95f, b.rearBaseZ = -2.1f, b.deck = 1.1f, b.tail = 1.05f;
     return b;
 }
@@ -113,7 +121,8 @@ BodyShape FiveDoor() {
 }
 BodyShape Fastback() {
     BodyShape b = Saloon();
-    b.length = 4.5f, b.roof = 1.38f, b.roofRearZ = -0.55f, b.rearBaseZ = -1.95f, b.deck = 0.98f, b.tail = 0.95f;
+    b.length = 4.5f, b.roof = 1.38f, b.roofRearZ = -0.55f, b.rearBaseZ = -1.95f, b.deck = 0.98f,
+    b.tail = 0.95f;
     b.tumblehome = 0.23f;
     return b;
 }
@@ -127,14 +136,16 @@ BodyShape OffRoader() {
 }
 BodyShape Limousine() {
     BodyShape b;
-    b.length = 5.2f, b.width = 1.9f, b.roof = 1.46f, b.bonnet = 0.95f, b.noseTop = 0.78f, b.windscreenZ = 1.05f;
+    b.length = 5.2f, b.width = 1.9f, b.roof = 1.46f, b.bonnet = 0.95f, b.noseTop = 0.78f,
+    b.windscreenZ = 1.05f;
     b.roofFrontZ = 0.25f, b.roofRearZ = -1.25f, b.rearBaseZ = -1.9f, b.deck = 1.05f, b.tail = 1.0f;
     b.chromeBumpers = true;
     return b;
 }
 BodyShape Wedge() {
     BodyShape b;
-    b.length = 4.25f, b.width = 1.84f, b.roof = 1.48f, b.bonnet = 0.9f, b.noseTop = 0.66f, b.windscreenZ = 1.1f;
+    b.length = 4.25f, b.width = 1.84f, b.roof = 1.48f, b.bonnet = 0.9f, b.noseTop = 0.66f,
+    b.windscreenZ = 1.1f;
     b.roofFrontZ = 0.05f, b.roofRearZ = -1.1f, b.rearBaseZ = -1.9f, b.deck = 1.08f, b.tail = 1.05f;
     b.headLampHeight = 0.05f, b.tumblehome = 0.18f;
     return b;

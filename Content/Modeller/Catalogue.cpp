@@ -7,6 +7,11 @@ ModelFiles AllModels() {
     AddCars(files);
     AddTraffic(files);
     AddWheels(files);
+    AddRoad(files);
+    AddSigns(files);
+    AddProps(files);
+    AddBuildings(files);
+    AddStunts(files);
     return files;
 }
 

@@ -20,7 +20,8 @@ Affine Affine::RotateZ(float r) {
     return {{c, s, 0}, {-s, c, 0}, {0, 0, 1}, {}};
 }
 Affine operator*(const Affine& outer, const Affine& inner) {
-    return {outer.Direction(inner.x), outer.Direction(inner.y), outer.Direction(inner.z), outer.Point(inner.t)};
+    return {outer.Direction(inner.x), outer.Direction(inner.y), outer.Direction(inner.z),
+            outer.Point(inner.t)};
 }
 
 std::uint32_t Mesh::Vertex(V3 p, V3 n, V2 uv) {
@@ -98,8 +99,8 @@ Mesh Mesh::MirroredX() const {
 }
 
 void Mesh::Weld() {
-    using Key = std::tuple<std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
-                           std::uint32_t, std::uint32_t>;
+    using Key = std::tuple<std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
+                           std::uint32_t, std::uint32_t, std::uint32_t>;
     auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f == 0.0f ? 0.0f : f); };
     std::map<Key, std::uint32_t> seen;
     Mesh out;
@@ -123,7 +124,9 @@ Mesh Transformed(Mesh mesh, const Affine& by) {
 
 namespace {
 
-float Cross2(V2 a, V2 b, V2 c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); }
+float Cross2(V2 a, V2 b, V2 c) {
+    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+}
 
 bool Inside(V2 p, V2 a, V2 b, V2 c) {
     return Cross2(a, b, p) >= 0 && Cross2(b, c, p) >= 0 && Cross2(c, a, p) >= 0;

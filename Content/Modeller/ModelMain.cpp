@@ -3,8 +3,9 @@
 //
 //   roadwise_model <Models folder> [--preview <folder>]
 //
-// --preview also draws each model into <folder>/<dir>_<name>.png, and the catalogue's cars side by
-// side into <folder>/cars.png, for a look by eye.
+// --preview also draws each model into <folder>/<dir>_<name>.png, each family side by side into
+// <folder>/<dir>.png, and the catalogue's cars from two sides into <folder>/cars-preview.png, for
+// a look by eye.
 
 #include "Content/Modeller/Catalogue.h"
 #include "Content/Modeller/Preview.h"
@@ -27,17 +28,27 @@ bool WriteFile(const fs::path& file, const void* bytes, std::size_t size) {
     return static_cast<bool>(out);
 }
 
+// The direction each family is best seen from.
+View ViewFor(const std::string& dir) {
+    if (dir == "signs") return {20, 8};
+    if (dir == "wheels") return {70, 10};
+    return {};
+}
+
 void DrawPreviews(const ModelFiles& files, const fs::path& folder) {
     fs::create_directories(folder);
     std::map<std::string, const Model*> byPath;
     for (const ModelFile& f : files) byPath[f.path] = &f.model;
+    std::map<std::string, std::vector<rw::RgbaImage>> families;
     for (const ModelFile& f : files) {
-        std::string name = f.path;
-        name[name.find('/')] = '_';
-        const bool car = f.path.starts_with("cars/") || f.path.starts_with("traffic/");
+        const std::string dir = f.path.substr(0, f.path.find('/'));
+        const bool car = dir == "cars" || dir == "traffic";
         const Model* wheel = car ? byPath.at("wheels/rim0") : nullptr;
-        rw::WritePng(folder / (name + ".png"), Preview(f.model, wheel, 320, 240, {}));
+        rw::RgbaImage picture = Preview(f.model, wheel, 320, 240, ViewFor(dir));
+        rw::WritePng(folder / (dir + "_" + f.path.substr(dir.size() + 1) + ".png"), picture);
+        families[dir].push_back(std::move(picture));
     }
+    for (const auto& [dir, tiles] : families) rw::WritePng(folder / (dir + ".png"), ContactSheet(tiles, 4));
     std::vector<rw::RgbaImage> tiles;
     for (const CarDescription& car : CatalogueCars()) {
         const Model* body = byPath.at("cars/" + car.file);
@@ -45,7 +56,7 @@ void DrawPreviews(const ModelFiles& files, const fs::path& folder) {
         tiles.push_back(Preview(*body, wheel, 260, 150, {35, 18, 48}));
         tiles.push_back(Preview(*body, wheel, 260, 150, {90, 0, 48}));
     }
-    rw::WritePng(folder / "cars.png", ContactSheet(tiles, 4));
+    rw::WritePng(folder / "cars-preview.png", ContactSheet(tiles, 4));
 }
 
 } // namespace

@@ -55,7 +55,8 @@ private:
             }
         }
         for (const Node& child : node.children) Walk(model, child, frame, inWheel);
-        if (wheel_ && !inWheel && node.name.rfind("Wheel_", 0) == 0 && node.children.empty() && node.parts.empty()) {
+        if (wheel_ && !inWheel && node.name.rfind("Wheel_", 0) == 0 && node.children.empty() &&
+            node.parts.empty()) {
             const float turn = node.position.x < 0 ? Pi : 0;
             Walk(*wheel_, wheel_->root, frame * Affine::RotateY(turn), true);
         }
@@ -69,8 +70,10 @@ private:
 
 std::array<double, 3> Colour(const Material& m, V2 uv) {
     if (m.texture.width == 0) return {m.color[0], m.color[1], m.color[2]};
-    const int x = std::clamp(static_cast<int>(uv.x * static_cast<float>(m.texture.width)), 0, m.texture.width - 1);
-    const int y = std::clamp(static_cast<int>(uv.y * static_cast<float>(m.texture.height)), 0, m.texture.height - 1);
+    const int x =
+        std::clamp(static_cast<int>(uv.x * static_cast<float>(m.texture.width)), 0, m.texture.width - 1);
+    const int y =
+        std::clamp(static_cast<int>(uv.y * static_cast<float>(m.texture.height)), 0, m.texture.height - 1);
     const std::uint8_t* p = &m.texture.pixels[(static_cast<std::size_t>(y) * m.texture.width + x) * 4];
     return {m.color[0] * p[0] / 255.0, m.color[1] * p[1] / 255.0, m.color[2] * p[2] / 255.0};
 }
@@ -81,7 +84,8 @@ RgbaImage Preview(const Model& model, const Model* wheel, int width, int height,
     const std::vector<Placed> triangles = Scene(model, wheel).Collect();
     // The game's frame has x to the right of a viewer looking along +z; the eye here looks along
     // -z of the turned frame, so its screen x is the turned -x.
-    const Affine eye = Affine::RotateX(view.pitchDegrees * Pi / 180) * Affine::RotateY(-view.yawDegrees * Pi / 180);
+    const Affine eye =
+        Affine::RotateX(view.pitchDegrees * Pi / 180) * Affine::RotateY(-view.yawDegrees * Pi / 180);
     auto project = [&](V3 p) {
         const V3 q = eye.Point(p);
         return V3{-q.x, q.y, q.z};
@@ -93,14 +97,17 @@ RgbaImage Preview(const Model& model, const Model* wheel, int width, int height,
             lo = {std::fmin(lo.x, s.x), std::fmin(lo.y, s.y), 0};
             hi = {std::fmax(hi.x, s.x), std::fmax(hi.y, s.y), 0};
         }
-    const float fit = 0.9f * std::fmin(width / std::fmax(hi.x - lo.x, 1e-3f), height / std::fmax(hi.y - lo.y, 1e-3f));
+    const float fit =
+        0.9f * std::fmin(width / std::fmax(hi.x - lo.x, 1e-3f), height / std::fmax(hi.y - lo.y, 1e-3f));
     const float scale = view.pixelsPerMetre > 0 ? view.pixelsPerMetre : fit;
     const V3 middle = (lo + hi) * 0.5f;
     RgbaImage image{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4)};
     for (std::size_t i = 0; i < image.pixels.size(); i += 4) {
-        image.pixels[i] = 205, image.pixels[i + 1] = 212, image.pixels[i + 2] = 218, image.pixels[i + 3] = 255;
+        image.pixels[i] = 205, image.pixels[i + 1] = 212, image.pixels[i + 2] = 218,
+        image.pixels[i + 3] = 255;
     }
-    std::vector<float> depth(static_cast<std::size_t>(width) * height, -std::numeric_limits<float>::infinity());
+    std::vector<float> depth(static_cast<std::size_t>(width) * height,
+                             -std::numeric_limits<float>::infinity());
     const V3 light = Normalized({-0.4f, 0.85f, 0.45f});
     for (const Placed& t : triangles) {
         V3 s[3];
@@ -112,10 +119,14 @@ RgbaImage Preview(const Model& model, const Model* wheel, int width, int height,
         const float lit = 0.4f + 0.6f * std::fabs(Dot(n, light));
         const float area = (s[1].x - s[0].x) * (s[2].y - s[0].y) - (s[2].x - s[0].x) * (s[1].y - s[0].y);
         if (std::fabs(area) < 1e-6f) continue;
-        const int x0 = std::max(0, static_cast<int>(std::floor(std::fmin(s[0].x, std::fmin(s[1].x, s[2].x)))));
-        const int x1 = std::min(width - 1, static_cast<int>(std::ceil(std::fmax(s[0].x, std::fmax(s[1].x, s[2].x)))));
-        const int y0 = std::max(0, static_cast<int>(std::floor(std::fmin(s[0].y, std::fmin(s[1].y, s[2].y)))));
-        const int y1 = std::min(height - 1, static_cast<int>(std::ceil(std::fmax(s[0].y, std::fmax(s[1].y, s[2].y)))));
+        const int x0 =
+            std::max(0, static_cast<int>(std::floor(std::fmin(s[0].x, std::fmin(s[1].x, s[2].x)))));
+        const int x1 =
+            std::min(width - 1, static_cast<int>(std::ceil(std::fmax(s[0].x, std::fmax(s[1].x, s[2].x)))));
+        const int y0 =
+            std::max(0, static_cast<int>(std::floor(std::fmin(s[0].y, std::fmin(s[1].y, s[2].y)))));
+        const int y1 =
+            std::min(height - 1, static_cast<int>(std::ceil(std::fmax(s[0].y, std::fmax(s[1].y, s[2].y)))));
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x) {
                 const float px = x + 0.5f, py = y + 0.5f;
@@ -130,7 +141,8 @@ RgbaImage Preview(const Model& model, const Model* wheel, int width, int height,
                 const V2 uv = t.uv[0] * w0 + t.uv[1] * w1 + t.uv[2] * w2;
                 const auto c = Colour(*t.material, uv);
                 std::uint8_t* out = &image.pixels[(static_cast<std::size_t>(y) * width + x) * 4];
-                for (int k = 0; k < 3; ++k) out[k] = static_cast<std::uint8_t>(std::clamp(c[k] * lit, 0.0, 1.0) * 255);
+                for (int k = 0; k < 3; ++k)
+                    out[k] = static_cast<std::uint8_t>(std::clamp(c[k] * lit, 0.0, 1.0) * 255);
             }
     }
     return image;
@@ -140,7 +152,8 @@ RgbaImage ContactSheet(const std::vector<RgbaImage>& tiles, int columns) {
     if (tiles.empty()) return {};
     const int w = tiles[0].width, h = tiles[0].height;
     const int rows = (static_cast<int>(tiles.size()) + columns - 1) / columns;
-    RgbaImage sheet{w * columns, h * rows, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * columns * h * rows * 4, 255)};
+    RgbaImage sheet{w * columns, h * rows,
+                    std::vector<std::uint8_t>(static_cast<std::size_t>(w) * columns * h * rows * 4, 255)};
     for (std::size_t i = 0; i < tiles.size(); ++i) {
         const int ox = static_cast<int>(i) % columns * w, oy = static_cast<int>(i) / columns * h;
         for (int y = 0; y < h; ++y)

@@ -8,8 +8,8 @@
 namespace rw::modeller {
 
 struct View {
-    float yawDegrees = 35;   // turned about y: 0 looks at the front (+z) face
-    float pitchDegrees = 20; // looking down
+    float yawDegrees = 35;    // turned about y: 0 looks at the front (+z) face
+    float pitchDegrees = 20;  // looking down
     float pixelsPerMetre = 0; // 0: the model fills the picture
 };
 

@@ -44,7 +44,8 @@ Mesh Loft(const std::vector<std::vector<V3>>& rings, bool closed, Shade shade, b
             const V3 na = corner(i, j), nb = corner(i, k), nc = corner(i + 1, k), nd = corner(i + 1, j);
             auto triangle = [&](V3 p, V3 np, V3 q, V3 nq, V3 r, V3 nr) {
                 if (Length(Cross(q - p, r - p)) < 1e-8f) return;
-                mesh.indices.insert(mesh.indices.end(), {mesh.Vertex(p, np), mesh.Vertex(q, nq), mesh.Vertex(r, nr)});
+                mesh.indices.insert(mesh.indices.end(),
+                                    {mesh.Vertex(p, np), mesh.Vertex(q, nq), mesh.Vertex(r, nr)});
             };
             triangle(a, na, b, nb, c, nc);
             triangle(a, na, c, nc, d, nd);
@@ -98,8 +99,8 @@ std::vector<V3> RoundedRect(float halfX, float halfZ, float radius, int cornerSe
     const float sx[4] = {1, 1, -1, -1}, sz[4] = {1, -1, -1, 1};
     for (int c = 0; c < 4; ++c) {
         for (int s = 0; s <= cornerSegments; ++s) {
-            const float a = (static_cast<float>(c) + static_cast<float>(s) / static_cast<float>(cornerSegments)) *
-                            Pi / 2;
+            const float a =
+                (static_cast<float>(c) + static_cast<float>(s) / static_cast<float>(cornerSegments)) * Pi / 2;
             ring.push_back({sx[c] * (halfX - radius) + radius * std::sin(a), y,
                             sz[c] * (halfZ - radius) + radius * std::cos(a)});
         }
@@ -131,7 +132,8 @@ Mesh Sphere(V3 centre, float radius, int rings, int segments, Shade shade) {
     std::vector<V2> profile;
     for (int i = 0; i <= rings; ++i) {
         const float t = Pi * static_cast<float>(i) / static_cast<float>(rings);
-        profile.push_back({-radius * std::cos(t), radius * std::sin(t)});
+        const bool pole = i == 0 || i == rings; // exactly on the axis, or the poles fray into slivers
+        profile.push_back({-radius * std::cos(t), pole ? 0 : radius * std::sin(t)});
     }
     return Transformed(Lathe(profile, segments, shade), AlongAxis(centre, {0, 1, 0}));
 }
@@ -148,6 +150,12 @@ Mesh Extrude(const std::vector<V2>& outline, float z0, float z1) {
         m.Quad({p.x, p.y, z0}, {q.x, q.y, z0}, {q.x, q.y, z1}, {p.x, p.y, z1});
     }
     return m;
+}
+
+Mesh ExtrudeAcross(const std::vector<V2>& side, float x0, float x1) {
+    // The outline's x becomes z and its extrusion runs along -x: a turn, so nothing is mirrored.
+    const Affine across{{0, 0, 1}, {0, 1, 0}, {-1, 0, 0}, {}};
+    return Transformed(Extrude(side, -x1, -x0), across);
 }
 
 } // namespace rw::modeller

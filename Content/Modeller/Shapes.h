@@ -36,5 +36,8 @@ Mesh Cone(V3 base, float radius, float height, int segments, Shade shade = Shade
 Mesh Sphere(V3 centre, float radius, int rings, int segments, Shade shade = Shade::Smooth);
 // The outline (x, y, counter-clockwise seen from +z) as a slab from z0 to z1.
 Mesh Extrude(const std::vector<V2>& outline, float z0, float z1);
+// A side outline (z, y, counter-clockwise with z to the right and y up) as a slab from x0 to x1:
+// ramps, roofs.
+Mesh ExtrudeAcross(const std::vector<V2>& side, float x0, float x1);
 
 } // namespace rw::modeller

@@ -28,7 +28,12 @@ Mesh Tyre() {
 }
 
 Mesh Barrel() {
-    return Lathe({{-0.1f, 0.195f}, {-0.1f, 0.216f}, {0.09f, 0.216f}, {0.105f, 0.228f}, {0.112f, 0.222f}, {0.1f, 0.196f}},
+    return Lathe({{-0.1f, 0.195f},
+                  {-0.1f, 0.216f},
+                  {0.09f, 0.216f},
+                  {0.105f, 0.228f},
+                  {0.112f, 0.222f},
+                  {0.1f, 0.196f}},
                  Round, Shade::SmoothAround, true);
 }
 
@@ -38,8 +43,12 @@ V3 OnFace(float radius, float turn, float x = Face) {
 }
 
 // A spoke tapering from `innerWidth` at the hub to `outerWidth` at the barrel, `thick` deep.
-Mesh Spoke(float turn, float inner, float outer, float innerWidth, float outerWidth, float thick, float x = Face) {
-    Mesh m = Extrude({{-innerWidth / 2, inner}, {innerWidth / 2, inner}, {outerWidth / 2, outer}, {-outerWidth / 2, outer}},
+Mesh Spoke(float turn, float inner, float outer, float innerWidth, float outerWidth, float thick,
+           float x = Face) {
+    Mesh m = Extrude({{-innerWidth / 2, inner},
+                      {innerWidth / 2, inner},
+                      {outerWidth / 2, outer},
+                      {-outerWidth / 2, outer}},
                      -thick / 2, thick / 2);
     // Outline across (z), out along the spoke (y), depth along the axle (x).
     const Affine upright{{0, 0, -1}, {0, 1, 0}, {1, 0, 0}, {x, 0, 0}};
@@ -53,8 +62,8 @@ Mesh Bar(V3 a, V3 b, float radius) {
 
 // The hub with its centre cap.
 void Hub(Node& rim, float radius = 0.06f) {
-    rim.Add("Rim", Lathe({{0.02f, 0}, {0.02f, radius}, {0.085f, radius}, {0.09f, radius * 0.6f}, {0.09f, 0}}, 12,
-                         Shade::SmoothAround));
+    rim.Add("Rim", Lathe({{0.02f, 0}, {0.02f, radius}, {0.085f, radius}, {0.09f, radius * 0.6f}, {0.09f, 0}},
+                         12, Shade::SmoothAround));
     rim.Add("Chrome", Lathe({{0.09f, 0}, {0.09f, 0.03f}, {0.098f, 0.02f}, {0.1f, 0}}, 12, Shade::Smooth));
 }
 
@@ -64,7 +73,8 @@ float Turn(int i, int n, float offset = 0) {
 
 // A flat disc on the face between two radii.
 Mesh Disc(float inner, float outer, float x) {
-    return Lathe({{x - 0.01f, outer}, {x, outer}, {x, inner}, {x - 0.01f, inner}}, Round, Shade::SmoothAround);
+    return Lathe({{x - 0.01f, outer}, {x, outer}, {x, inner}, {x - 0.01f, inner}}, Round,
+                 Shade::SmoothAround);
 }
 
 using Design = std::function<void(Node& rim)>;
@@ -78,14 +88,16 @@ const std::vector<Design>& Designs() {
         },
         // rim1: ten thin spokes
         [](Node& rim) {
-            for (int i = 0; i < 10; ++i) rim.Add("Rim", Spoke(Turn(i, 10), 0.05f, 0.205f, 0.026f, 0.02f, 0.025f));
+            for (int i = 0; i < 10; ++i)
+                rim.Add("Rim", Spoke(Turn(i, 10), 0.05f, 0.205f, 0.026f, 0.02f, 0.025f));
             Hub(rim);
         },
         // rim2: a mesh of crossed bars
         [](Node& rim) {
             for (int i = 0; i < 8; ++i)
                 for (float sweep : {-0.45f, 0.45f})
-                    rim.Add("Rim", Bar(OnFace(0.055f, Turn(i, 8)), OnFace(0.205f, Turn(i, 8) + sweep), 0.009f));
+                    rim.Add("Rim",
+                            Bar(OnFace(0.055f, Turn(i, 8)), OnFace(0.205f, Turn(i, 8) + sweep), 0.009f));
             rim.Add("Rim", Disc(0.19f, 0.21f, Face + 0.008f));
             Hub(rim, 0.065f);
         },
@@ -94,7 +106,8 @@ const std::vector<Design>& Designs() {
             rim.Add("Rim", Disc(0.05f, 0.21f, Face));
             for (int i = 0; i < 5; ++i) {
                 const V3 c = OnFace(0.13f, Turn(i, 5, 0.5f), Face + 0.001f);
-                rim.Add("Plastic", Cylinder(c - V3{0.004f, 0, 0}, c + V3{0.002f, 0, 0}, 0.03f, 12, Shade::Flat));
+                rim.Add("Plastic",
+                        Cylinder(c - V3{0.004f, 0, 0}, c + V3{0.002f, 0, 0}, 0.03f, 12, Shade::Flat));
             }
             Hub(rim);
         },
@@ -102,7 +115,8 @@ const std::vector<Design>& Designs() {
         [](Node& rim) {
             rim.Add("Chrome", Lathe({{0.09f, 0.222f}, {0.1f, 0.222f}, {0.1f, 0.165f}, {0.02f, 0.16f}}, Round,
                                     Shade::SmoothAround));
-            for (int i = 0; i < 5; ++i) rim.Add("Rim", Spoke(Turn(i, 5), 0.05f, 0.165f, 0.05f, 0.045f, 0.03f, 0.025f));
+            for (int i = 0; i < 5; ++i)
+                rim.Add("Rim", Spoke(Turn(i, 5), 0.05f, 0.165f, 0.05f, 0.045f, 0.03f, 0.025f));
             Hub(rim);
         },
         // rim5: six Y-shaped spokes
@@ -121,8 +135,11 @@ const std::vector<Design>& Designs() {
                 const Affine at = Affine::RotateX(Turn(i, 8)) * Affine::Move({Face - 0.008f, 0.165f, 0});
                 rim.Add("Plastic", Transformed(Box({0, -0.012f, -0.025f}, {0.004f, 0.012f, 0.025f}), at));
             }
-            rim.Add("Chrome", Lathe({{Face - 0.01f, 0}, {Face - 0.01f, 0.12f}, {Face + 0.01f, 0.11f},
-                                     {Face + 0.025f, 0.06f}, {Face + 0.03f, 0}},
+            rim.Add("Chrome", Lathe({{Face - 0.01f, 0},
+                                     {Face - 0.01f, 0.12f},
+                                     {Face + 0.01f, 0.11f},
+                                     {Face + 0.025f, 0.06f},
+                                     {Face + 0.03f, 0}},
                                     Round, Shade::Smooth));
         },
         // rim7: a turbine of swept blades
