@@ -222,12 +222,35 @@ private:
     }
 
     void Shell(Node& node) const {
+        // Each band of the ring is smooth along the car and hard against the next band, except where
+        // it folds more than a crease (the foot of the windscreen, the ends of the roof).
+        const std::size_t segments = sections_.size() - 1;
+        auto normal = [&](std::size_t i, int k) {
+            const auto &a = sections_[i].ring, &b = sections_[i + 1].ring;
+            return Normalized(Cross(b[k + 1] - a[k], b[k] - a[k + 1]));
+        };
         std::map<std::string, Mesh> bands;
-        for (std::size_t i = 0; i + 1 < sections_.size(); ++i) {
-            const Section &a = sections_[i], &b = sections_[i + 1];
-            for (int k = 0; k + 1 < RingPoints; ++k)
-                bands[BandMaterial(k, a, b)].Quad(a.ring[k], a.ring[k + 1], b.ring[k + 1], b.ring[k]);
-        }
+        for (int k = 0; k + 1 < RingPoints; ++k)
+            for (std::size_t i = 0; i < segments; ++i) {
+                const Section &a = sections_[i], &b = sections_[i + 1];
+                const std::string material = BandMaterial(k, a, b);
+                const V3 n = normal(i, k);
+                if (Length(Cross(b.ring[k + 1] - a.ring[k], b.ring[k] - a.ring[k + 1])) < 1e-8f) continue;
+                auto beside = [&](std::size_t j) {
+                    const V3 m = normal(j, k);
+                    const bool same = BandMaterial(k, sections_[j], sections_[j + 1]) == material;
+                    return same && Dot(m, n) > 0.8f ? Normalized(n + m) : n;
+                };
+                const V3 before = i > 0 ? beside(i - 1) : n, after = i + 1 < segments ? beside(i + 1) : n;
+                Mesh& mesh = bands[material];
+                const std::uint32_t p = mesh.Vertex(a.ring[k], before),
+                                    q = mesh.Vertex(a.ring[k + 1], before);
+                const std::uint32_t r = mesh.Vertex(b.ring[k + 1], after), t = mesh.Vertex(b.ring[k], after);
+                if (Length(Cross(a.ring[k + 1] - a.ring[k], b.ring[k + 1] - a.ring[k])) >= 1e-8f)
+                    mesh.indices.insert(mesh.indices.end(), {p, q, r});
+                if (Length(Cross(b.ring[k + 1] - a.ring[k], b.ring[k] - a.ring[k])) >= 1e-8f)
+                    mesh.indices.insert(mesh.indices.end(), {p, r, t});
+            }
         for (const auto& [material, mesh] : bands) BothSides(node, material, mesh);
         // The ends: the whole cross-section closed flat.
         auto whole = [](const Section& s) {
