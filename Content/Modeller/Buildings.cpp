@@ -1,0 +1,125 @@
+// Houses and city blocks: walls, roofs, and windows and doors a few centimetres proud of the walls.
+// Fronts face +z; every building stands on the ground with its middle at the origin.
+
+#include "Content/Modeller/Catalogue.h"
+#include "Content/Modeller/Shapes.h"
+
+namespace rw::modeller {
+
+namespace {
+
+struct Facade {
+    float width, depth; // of the walls
+    int floors;         // storeys of `storey` metres
+    float storey = 3.0f;
+    int columns;            // windows along the front and back
+    bool door = true;       // in the middle of the front
+    bool shopFront = false; // the ground floor glazed
+};
+
+// Windows (and the door) on the four walls of a box of walls.
+void Openings(Node& node, const Facade& f) {
+    Mesh glass, doors;
+    const float hx = f.width / 2, hz = f.depth / 2, proud = 0.03f;
+    const float win = 1.1f, tall = f.storey * 0.45f;
+    auto bay = [&](float along, float y, float w, float h, int wall, Mesh& into) {
+        // wall 0: front (+z), 1: back, 2: right (+x), 3: left.
+        const float a0 = along - w / 2, a1 = along + w / 2;
+        switch (wall) {
+        case 0:
+            into.Quad({a0, y, hz + proud}, {a1, y, hz + proud}, {a1, y + h, hz + proud},
+                      {a0, y + h, hz + proud});
+            break;
+        case 1:
+            into.Quad({a1, y, -hz - proud}, {a0, y, -hz - proud}, {a0, y + h, -hz - proud},
+                      {a1, y + h, -hz - proud});
+            break;
+        case 2:
+            into.Quad({hx + proud, y, a1}, {hx + proud, y, a0}, {hx + proud, y + h, a0},
+                      {hx + proud, y + h, a1});
+            break;
+        default:
+            into.Quad({-hx - proud, y, a0}, {-hx - proud, y, a1}, {-hx - proud, y + h, a1},
+                      {-hx - proud, y + h, a0});
+        }
+    };
+    const int sideColumns = std::max(1, static_cast<int>(f.depth / 3.2f));
+    for (int floor = 0; floor < f.floors; ++floor) {
+        const float y = floor * f.storey + f.storey * 0.3f;
+        if (floor == 0 && f.shopFront) {
+            bay(0, 0.3f, f.width * 0.85f, f.storey * 0.65f, 0, glass);
+            continue;
+        }
+        for (int c = 0; c < f.columns; ++c) {
+            const float along =
+                -hx + f.width * (static_cast<float>(c) + 0.5f) / static_cast<float>(f.columns);
+            const bool doorHere = floor == 0 && f.door && c == f.columns / 2;
+            if (!doorHere) bay(along, y, win, tall, 0, glass);
+            bay(along, y, win, tall, 1, glass);
+        }
+        for (int c = 0; c < sideColumns; ++c) {
+            const float along =
+                -hz + f.depth * (static_cast<float>(c) + 0.5f) / static_cast<float>(sideColumns);
+            bay(along, y, win, tall, 2, glass);
+            bay(along, y, win, tall, 3, glass);
+        }
+    }
+    if (f.door) {
+        const float along =
+            -hx + f.width * (static_cast<float>(f.columns / 2) + 0.5f) / static_cast<float>(f.columns);
+        bay(f.shopFront ? 0.0f : along, 0, 1.0f, 2.1f, 0, doors);
+    }
+    node.Add("WindowGlass", glass);
+    if (!doors.indices.empty()) node.Add("Door", doors);
+}
+
+// A pitched roof over walls `width` by `depth` at height `eaves`, its ridge along x.
+Mesh GableRoof(float width, float depth, float eaves, float rise) {
+    const float hz = depth / 2 + 0.3f;
+    return ExtrudeAcross({{-hz, eaves}, {hz, eaves}, {0, eaves + rise}}, -width / 2 - 0.3f, width / 2 + 0.3f);
+}
+
+Model House(const std::string& name, const Facade& f, float rise, const std::string& walls, bool chimney) {
+    Model m;
+    m.root.name = name;
+    const float height = f.floors * f.storey;
+    Node& body = m.root.Child("Walls");
+    body.Add(walls, Box({-f.width / 2, 0, -f.depth / 2}, {f.width / 2, height, f.depth / 2}));
+    if (rise > 0) // the gable ends: wall up under the roof
+        body.Add(walls,
+                 ExtrudeAcross({{-f.depth / 2, height}, {f.depth / 2, height}, {0, height + rise - 0.2f}},
+                               -f.width / 2, f.width / 2));
+    Node& roof = m.root.Child("Roof");
+    if (rise > 0)
+        roof.Add("Roof", GableRoof(f.width, f.depth, height - 0.15f, rise));
+    else
+        roof.Add("Concrete", Box({-f.width / 2 - 0.1f, height, -f.depth / 2 - 0.1f},
+                                 {f.width / 2 + 0.1f, height + 0.3f, f.depth / 2 + 0.1f}));
+    if (chimney)
+        roof.Add("Brick",
+                 Box({f.width / 4, height, -0.5f}, {f.width / 4 + 0.6f, height + rise + 0.6f, 0.1f}));
+    Openings(m.root.Child("Openings"), f);
+    return m;
+}
+
+// A block of flats or offices: a box of storeys with a parapet, windows all round.
+Model Block(const std::string& name, const Facade& f, const std::string& walls) {
+    Model m = House(name, f, 0, walls, false);
+    const float height = f.floors * f.storey;
+    m.root.Child("Plant").Add("PaintedMetal",
+                              BevelBox({f.width / 5, height + 1.0f, -f.depth / 5}, {3, 1.4f, 2}, 0.1f));
+    return m;
+}
+
+} // namespace
+
+void AddBuildings(ModelFiles& files) {
+    files.push_back({"buildings/house_a", House("house_a", {9, 7, 1, 3.0f, 3}, 2.2f, "Wall", true)});
+    files.push_back({"buildings/house_b", House("house_b", {8, 8, 2, 2.8f, 3}, 2.6f, "Brick", true)});
+    files.push_back({"buildings/house_c", House("house_c", {12, 8, 1, 3.2f, 4}, 0, "Wall", false)});
+    files.push_back({"buildings/block_a", Block("block_a", {16, 12, 4, 3.2f, 5}, "Concrete")});
+    files.push_back({"buildings/block_b", Block("block_b", {14, 14, 9, 3.2f, 4}, "Wall")});
+    files.push_back({"buildings/block_c", Block("block_c", {20, 12, 3, 3.6f, 6, true, true}, "Brick")});
+}
+
+} // namespace rw::modeller

@@ -1,0 +1,97 @@
+// Writes every model the game ships as Content/Models/<dir>/<name>.glb, and the garage's catalogue
+// Content/Models/cars.json, from the descriptions in Content/Modeller.
+//
+//   roadwise_model <Models folder> [--preview <folder>]
+//
+// --preview also draws each model into <folder>/<dir>_<name>.png, each family side by side into
+// <folder>/<dir>.png, and the catalogue's cars from two sides into <folder>/cars-preview.png, for
+// a look by eye.
+
+#include "Content/Modeller/Catalogue.h"
+#include "Content/Modeller/Preview.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+
+namespace fs = std::filesystem;
+using namespace rw::modeller;
+
+namespace {
+
+bool WriteFile(const fs::path& file, const void* bytes, std::size_t size) {
+    fs::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary);
+    out.write(static_cast<const char*>(bytes), static_cast<std::streamsize>(size));
+    return static_cast<bool>(out);
+}
+
+// The direction each family is best seen from.
+View ViewFor(const std::string& dir) {
+    if (dir == "signs") return {20, 8};
+    if (dir == "wheels") return {70, 10};
+    return {};
+}
+
+void DrawPreviews(const ModelFiles& files, const fs::path& folder) {
+    fs::create_directories(folder);
+    std::map<std::string, const Model*> byPath;
+    for (const ModelFile& f : files) byPath[f.path] = &f.model;
+    std::map<std::string, std::vector<rw::RgbaImage>> families;
+    for (const ModelFile& f : files) {
+        const std::string dir = f.path.substr(0, f.path.find('/'));
+        const bool car = dir == "cars" || dir == "traffic";
+        const Model* wheel = car ? byPath.at("wheels/rim0") : nullptr;
+        rw::RgbaImage picture = Preview(f.model, wheel, 320, 240, ViewFor(dir));
+        rw::WritePng(folder / (dir + "_" + f.path.substr(dir.size() + 1) + ".png"), picture);
+        families[dir].push_back(std::move(picture));
+    }
+    for (const auto& [dir, tiles] : families) rw::WritePng(folder / (dir + ".png"), ContactSheet(tiles, 4));
+    std::vector<rw::RgbaImage> tiles;
+    for (const CarDescription& car : CatalogueCars()) {
+        const Model* body = byPath.at("cars/" + car.file);
+        const Model* wheel = byPath.at("wheels/rim" + std::to_string(car.rim));
+        tiles.push_back(Preview(*body, wheel, 260, 150, {35, 18, 48}));
+        tiles.push_back(Preview(*body, wheel, 260, 150, {90, 0, 48}));
+    }
+    rw::WritePng(folder / "cars-preview.png", ContactSheet(tiles, 4));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2 && !(argc == 4 && std::string(argv[2]) == "--preview")) {
+        std::fprintf(stderr, "usage: roadwise_model <Models folder> [--preview <folder>]\n");
+        return 2;
+    }
+    const fs::path out = argv[1];
+    const ModelFiles files = AllModels();
+    std::set<fs::path> written;
+    std::size_t triangles = 0;
+    for (const ModelFile& f : files) {
+        const fs::path file = out / (f.path + ".glb");
+        const std::vector<std::uint8_t> bytes = EncodeGlb(f.model);
+        if (!WriteFile(file, bytes.data(), bytes.size())) {
+            std::fprintf(stderr, "roadwise_model: cannot write %s\n", file.c_str());
+            return 1;
+        }
+        written.insert(file);
+        triangles += f.model.root.triangles();
+    }
+    const std::string catalogue = CarsCatalogueJson();
+    if (!WriteFile(out / "cars.json", catalogue.data(), catalogue.size())) {
+        std::fprintf(stderr, "roadwise_model: cannot write %s\n", (out / "cars.json").c_str());
+        return 1;
+    }
+    // A model no longer described goes too.
+    for (const auto& entry : fs::recursive_directory_iterator(out))
+        if (entry.path().extension() == ".glb" && !written.contains(entry.path())) {
+            std::printf("removed %s\n", entry.path().c_str());
+            fs::remove(entry.path());
+        }
+    std::printf("%zu models, %zu triangles, in %s\n", files.size(), triangles, out.c_str());
+    if (argc == 4) DrawPreviews(files, argv[3]);
+    return 0;
+}
