@@ -1,9 +1,13 @@
 #include "Platform/ContentFile.h"
 
 #include "Platform/ContentError.h"
+#include "Platform/Debug.h"
 #include "Platform/Engine.h"
 #include "Platform/GameObject.h"
 #include "Platform/Reflection.h"
+#include "Platform/Rendering/MaterialLibrary.h"
+#include "Platform/Rendering/MeshFilter.h"
+#include "Platform/Rendering/MeshRenderer.h"
 #include "Platform/Resources.h"
 
 #include <functional>
@@ -14,7 +18,7 @@ namespace {
 
 const std::unordered_set<std::string> objectKeys{"id",         "name",     "tag",      "layer",
                                                  "active",     "position", "rotation", "scale",
-                                                 "components", "children", "template"};
+                                                 "components", "children", "template", "model"};
 
 [[noreturn]] void Fail(const std::filesystem::path& file, const std::string& where, const std::string& what) {
     throw ContentError(file.string() + ": " + (where.empty() ? "/" : where) + ": " + what);
@@ -107,6 +111,18 @@ void ContentFile::Check(const Json& object, const std::string& pointer, Resource
                  "templates nest deeper than " + std::to_string(MaxTemplateNesting));
         templateNesting_ = std::max(templateNesting_, nesting);
     }
+    if (object.contains("model")) {
+        if (!object["model"].is_string() || !ModelStore::ValidName(object["model"].get<std::string>()))
+            Fail(file_, pointer + "/model", "expected a model name, a path under Models/ without .glb (\"cars/car15\")");
+        // Read now, off the frame loop; a model that cannot be read leaves the object empty when it is
+        // built, with one error line then, and does not stop the file from loading.
+        if (templates) {
+            try {
+                templates->models().Get(object["model"].get<std::string>());
+            } catch (const ContentError&) {
+            }
+        }
+    }
     if (object.contains("components")) {
         const Json& components = object["components"];
         if (!components.is_array()) Fail(file_, pointer + "/components", "expected an array of components");
@@ -192,6 +208,7 @@ public:
             for (std::size_t i = 0; i < components.size(); ++i)
                 BuildComponent(*object, components[i], pointer + "/components/" + std::to_string(i));
         }
+        if (description.contains("model")) BuildModel(*object, description["model"].get<std::string>());
         if (description.contains("children")) {
             const Json& children = description["children"];
             for (std::size_t i = 0; i < children.size(); ++i)
@@ -217,6 +234,42 @@ public:
     }
 
 private:
+    // The model's node tree as children of `object`: one object per node, named and placed as the
+    // node, with a MeshFilter and a MeshRenderer on each node that has a mesh.
+    void BuildModel(GameObject& object, const std::string& name) {
+        const auto asset = templates_.models().Find(name, [&](const std::string& error) {
+            Debug::LogError("Model '" + name + "' cannot be used (objects drawing it stay empty): " + error);
+        });
+        if (!asset) return;
+        for (int root : asset->model->roots) BuildNode(*asset, root, object.transform(), object.layer, 0);
+    }
+
+    void BuildNode(const ModelAsset& asset, int index, Transform& parent, int layer, std::size_t depth) {
+        const Model& model = *asset.model;
+        const ModelNode& node = model.nodes[static_cast<std::size_t>(index)];
+        GameObject& object = engine_.CreateObject(node.name, &parent);
+        object.layer = layer;
+        Transform& t = object.transform();
+        t.localPosition = node.translation;
+        t.localRotation = node.rotation;
+        t.localScale = node.scale;
+        if (node.mesh >= 0) {
+            const ModelMesh& mesh = model.meshes[static_cast<std::size_t>(node.mesh)];
+            auto& filter = object.AddComponent<MeshFilter>();
+            filter.model = asset.name;
+            filter.mesh = model.FindMesh(mesh.name) == node.mesh ? mesh.name : "#" + std::to_string(node.mesh);
+            auto& renderer = object.AddComponent<MeshRenderer>();
+            MaterialLibrary& library = MaterialLibrary::Current();
+            for (const ModelPrimitive& primitive : mesh.primitives) {
+                const std::shared_ptr<Material>& own = asset.MaterialOf(primitive.material);
+                std::shared_ptr<Material> shared = library.Find(own->name);
+                renderer.sharedMaterials.push_back(shared ? shared : own);
+            }
+        }
+        if (depth >= Model::MaxNodeDepth) return;
+        for (int child : node.children) BuildNode(asset, child, t, layer, depth + 1);
+    }
+
     void BuildComponent(GameObject& object, const Json& description, const std::string& pointer) {
         const TypeInfo& type = *TypeRegistry::Instance().Find(description["type"].get<std::string>());
         Component& component = object.AddComponent(type);

@@ -24,7 +24,17 @@ class Transform;
 //   template: {"object": object}
 //   object:   {"id", "name", "tag", "layer", "active", "position", "rotation" (Euler degrees), "scale",
 //              "components": [{"type": "Text", "enabled": true, <field>: <value>, ...}],
-//              "children": [object, ...], "template": "car15"}
+//              "children": [object, ...], "template": "car15", "model": "cars/car15"}
+//   "model":  the model file Models/cars/car15.glb's node tree becomes children of the object (before
+//             its own "children"): one object per node, named as the node ("Body", "Wheel_FL") and
+//             placed by its translation, rotation and scale, in the object's layer; a node with a mesh
+//             gets a MeshFilter {"model", "mesh"} and a MeshRenderer with one material per primitive:
+//             the MaterialLibrary's material of the same name when Materials.json has one (so that
+//             "CarPaint" stays one recolourable paint), else the model's own material, shared by every
+//             object drawing that model (MeshRenderer::materials() gives an object copies of its own).
+//             The model is read with the file, off the frame loop. A model that is missing or damaged
+//             does not stop the file: the object is built without the model's children and one error
+//             line names the file and what is wrong.
 //   value of a reference field: {"ref": "<id>"} or null
 class ContentFile {
 public:

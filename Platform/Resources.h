@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Models/ModelStore.h"
+
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -13,10 +15,16 @@ class ContentFile;
 class GameObject;
 class Transform;
 
-// The store of templates ("car15" is Resources/car15.json), read once and kept.
+// The store of templates ("car15" is Resources/car15.json), read once and kept, and beside it the
+// store of the models they draw ("cars/car15" is Models/cars/car15.glb).
 class Resources {
 public:
-    explicit Resources(std::filesystem::path folder) : folder_(std::move(folder)) {}
+    // Models are looked for in `modelFolder`, else in the folder beside `folder` named Models.
+    explicit Resources(std::filesystem::path folder, std::filesystem::path modelFolder = {})
+        : folder_(std::move(folder)),
+          models_(modelFolder.empty() ? folder_.parent_path() / "Models" : std::move(modelFolder)) {}
+
+    ModelStore& models() { return models_; }
 
     // Builds a copy of the template in the running engine, as a child of `parent` when given.
     // A template that does not exist gives nullptr and an error log line.
@@ -32,6 +40,7 @@ private:
     }
 
     std::filesystem::path folder_;
+    ModelStore models_;
     std::mutex mutex_;
     std::map<std::string, std::shared_ptr<const ContentFile>, std::less<>> cache_;
 };

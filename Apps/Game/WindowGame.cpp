@@ -8,11 +8,14 @@
 #include "Platform/Backends/Window.h"
 #include "Platform/Engine.h"
 #include "Platform/EngineSystem.h"
+#include "Platform/PrefsStore.h"
+#include "Platform/Rendering/QualitySettings.h"
 #include "Platform/Time.h"
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -32,6 +35,21 @@ public:
 private:
     GlRenderer& renderer_;
 };
+
+// The graphics quality to start at: $ROADWISE_QUALITY ("Low", "Medium", "High" or 0 to 2) when set,
+// else the saved "graphicsQuality", else High.
+int ChosenQualityLevel() {
+    if (const char* env = std::getenv("ROADWISE_QUALITY"); env && *env) {
+        const std::string wanted = env;
+        const auto& names = QualitySettings::names();
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (names[i] == wanted) return static_cast<int>(i);
+        if (wanted.size() == 1 && wanted[0] >= '0' && wanted[0] <= '9') return wanted[0] - '0';
+        std::fprintf(stderr, "roadwise: ROADWISE_QUALITY=%s is not a quality level (Low, Medium, High)\n", env);
+    }
+    if (PrefsStore::HasKey("graphicsQuality")) return PrefsStore::GetInt("graphicsQuality");
+    return 2;
+}
 
 } // namespace
 
@@ -72,7 +90,10 @@ int WindowGame::Run() {
     };
 
     HeadlessGame::Hooks hooks;
-    hooks.started = [&](Engine& engine) { engine.AddSystem<DrawScene>(*renderer); };
+    hooks.started = [&](Engine& engine) {
+        engine.AddSystem<DrawScene>(*renderer);
+        QualitySettings::SetQualityLevel(ChosenQualityLevel());
+    };
     hooks.beforeFrame = [&] {
         frameStart = Clock::now();
         return window->PumpEvents();

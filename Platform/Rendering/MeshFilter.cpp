@@ -4,6 +4,8 @@
 
 namespace rw {
 
-static const auto registration = Reflect<MeshFilter>("MeshFilter").Field("mesh", &MeshFilter::mesh);
+static const auto registration = Reflect<MeshFilter>("MeshFilter")
+                                     .Field("mesh", &MeshFilter::mesh)
+                                     .Field("model", &MeshFilter::model);
 
 } // namespace rw

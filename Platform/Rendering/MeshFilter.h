@@ -6,11 +6,19 @@
 
 namespace rw {
 
-// The shape an object's MeshRenderer draws: a built-in mesh ("box", "cylinder", "plane", "ramp",
-// "wheel") or the name of a mesh file.
+// The shape an object's MeshRenderer draws.
+//   "mesh" alone:          a built-in mesh: "box", "cylinder", "plane", "ramp" or "wheel".
+//   "model" and "mesh":    the mesh of that name inside the model file Models/<model>.glb, else the
+//                          mesh of the model's node of that name:
+//                          {"type": "MeshFilter", "model": "cars/car15", "mesh": "Body"}
+// A model mesh has one part per primitive; the MeshRenderer's material slot i draws part i. A name
+// that finds nothing draws nothing (a missing or damaged model file is reported once, by name).
 class MeshFilter : public Component {
 public:
     std::string mesh;
+    // A model path under Content/Models without ".glb" ("cars/car15", "props/stop_sign"); empty for
+    // the built-in meshes.
+    std::string model;
 };
 
 } // namespace rw

@@ -13,6 +13,10 @@ struct QualityLevel {
     bool shadows = true;
     // Samples per pixel for anti-aliasing: 0 (none), 2, 4 or 8.
     int antiAliasing = 0;
+    // The sun's shadow map: texels a side, and the metres around where the camera looks that cast
+    // and take shadows (objects farther away cast none).
+    int shadowResolution = 2048;
+    float shadowDistance = 30;
 };
 
 // The graphics quality the player picked: "Low", "Medium" or "High" (levels 0 to 2), High unless

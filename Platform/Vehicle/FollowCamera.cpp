@@ -2,10 +2,12 @@
 
 #include "Platform/GameObject.h"
 #include "Platform/Reflection.h"
+#include "Platform/Rendering/Camera.h"
 #include "Platform/Time.h"
 #include "Platform/Vehicle/VehicleController.h"
 #include "Platform/Vehicle/VehicleSceneManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace rw {
@@ -15,7 +17,11 @@ static const auto registration = Reflect<FollowCamera>("FollowCamera")
                                      .Field("height", &FollowCamera::height)
                                      .Field("heightDamping", &FollowCamera::heightDamping)
                                      .Field("rotationDamping", &FollowCamera::rotationDamping)
-                                     .Field("lookAtHeight", &FollowCamera::lookAtHeight);
+                                     .Field("lookAtHeight", &FollowCamera::lookAtHeight)
+                                     .Field("lookAhead", &FollowCamera::lookAhead)
+                                     .Field("fieldOfView", &FollowCamera::fieldOfView)
+                                     .Field("maxFieldOfView", &FollowCamera::maxFieldOfView)
+                                     .Field("fullFieldOfViewSpeed", &FollowCamera::fullFieldOfViewSpeed);
 
 namespace {
 // From `from` towards `to` by the share `t`, the short way round, in degrees.
@@ -57,8 +63,19 @@ void FollowCamera::Follow(float blend) {
     Vector3 position = carPosition - Quaternion::Euler(0, yaw_, 0) * Vector3::forward() * distance;
     position.y = height_;
     transform().SetPosition(position);
-    const Vector3 look = carPosition + Vector3::up() * lookAtHeight - position;
+    const Vector3 ahead = Quaternion::Euler(0, yaw_, 0) * Vector3::forward() * lookAhead;
+    const Vector3 look = carPosition + ahead + Vector3::up() * lookAtHeight - position;
     if (look.sqrMagnitude() > 1e-8f) transform().SetRotation(Quaternion::LookRotation(look));
+
+    // Wider with speed, eased so that a gear change does not jolt it.
+    if (fieldOfView > 0) {
+        Camera* camera = gameObject().GetComponentInChildren<Camera>(true);
+        if (!camera) return;
+        const float share = fullFieldOfViewSpeed > 0 ? Mathf::Clamp01(target_->speed() / fullFieldOfViewSpeed) : 0;
+        const float wanted = Mathf::Lerp(fieldOfView, std::max(maxFieldOfView, fieldOfView), share);
+        fov_ = blend > 0 || fov_ <= 0 ? wanted : Mathf::Lerp(fov_, wanted, 2.0f * dt);
+        camera->fieldOfView = fov_;
+    }
 }
 
 } // namespace rw

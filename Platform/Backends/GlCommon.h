@@ -1,0 +1,51 @@
+#pragma once
+
+// What the OpenGL renderer's passes share: the GL headers, uniform setters and the GPU mesh. Only
+// the renderer's own .cpp files include this.
+
+#include "Platform/Backends/RenderMath.h"
+#include "Platform/Math.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+namespace rw::gl {
+
+inline void Uniform(GLuint program, const char* name, Vector3 v) {
+    glUniform3f(glGetUniformLocation(program, name), v.x, v.y, v.z);
+}
+inline void Uniform(GLuint program, const char* name, Color c) {
+    glUniform3f(glGetUniformLocation(program, name), c.r, c.g, c.b);
+}
+inline void Uniform(GLuint program, const char* name, float v) {
+    glUniform1f(glGetUniformLocation(program, name), v);
+}
+inline void Uniform(GLuint program, const char* name, int v) {
+    glUniform1i(glGetUniformLocation(program, name), v);
+}
+inline void Uniform(GLuint program, const char* name, const Matrix4& m) {
+    glUniformMatrix4fv(glGetUniformLocation(program, name), 1, GL_FALSE, m.m.data());
+}
+
+// Vertex attribute locations of the scene and depth programs.
+enum Attribute : GLuint { Position = 0, Normal = 1, Model0 = 2, Uv = 6, VertexColor = 7 };
+
+// One uploaded triangle list: position, normal, uv and colour per vertex.
+struct GpuMesh {
+    GLuint vao = 0, vertices = 0, indices = 0;
+    GLsizei indexCount = 0;
+    // The bounding sphere in the mesh's own space.
+    Vector3 center;
+    float radius = 0;
+};
+
+// Points the instance matrices (attributes 2 to 5) of the bound VAO at `first` matrices into the
+// bound instance buffer.
+inline void PointInstances(std::size_t first) {
+    for (GLuint k = 0; k < 4; ++k)
+        glVertexAttribPointer(Model0 + k, 4, GL_FLOAT, GL_FALSE, sizeof(Matrix4),
+                              reinterpret_cast<const void*>(first * sizeof(Matrix4) + k * 4 * sizeof(float)));
+}
+
+} // namespace rw::gl
