@@ -13,10 +13,13 @@ namespace rw {
 class Window;
 
 // Draws the running scene into the window with OpenGL (3.3 core or ES 3.0) at the end of every
-// frame: every active MeshRenderer with its MeshFilter's built-in mesh, from the main camera (else
+// frame: every active MeshRenderer with its MeshFilter's built-in or model mesh (one material per
+// model primitive), lit in linear light and tone mapped (ACES), from the main camera (else
 // the camera of highest depth), lit by the first directional light and the point and spot lights,
 // under the sky and the fog of RenderSettings. Objects sharing a mesh and a material are drawn in
-// one instanced call. The world is drawn at the quality level's resolution share and anti-aliasing;
+// one instanced call; objects outside the view are skipped, and only those near the camera cast sun
+// shadows (QualityLevel::shadowDistance). Its passes live apart: GlShaders, GlMeshes, GlTextures,
+// GlShadows. The world is drawn at the quality level's resolution share and anti-aliasing;
 // the user interface (DrawUi) at the window's full resolution, over it.
 class GlRenderer final : public EngineSystem {
 public:
