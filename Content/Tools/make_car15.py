@@ -10,6 +10,7 @@ SUSPENSION = 0.2
 TRACK = 0.78          # half the distance between left and right wheels
 FRONT_AXLE, REAR_AXLE = 1.32, -1.28
 MOUNT_HEIGHT = WHEEL_RADIUS + SUSPENSION  # wheel centre with the suspension fully compressed
+BODY_MODEL, RIM = "cars/car15", "wheels/rim0"  # the catalogue's car 15 and its rims (Content/Models/cars.json)
 
 
 def wheel(ident, name, x, z):
@@ -20,15 +21,16 @@ def wheel(ident, name, x, z):
              "suspensionSpring": 35000, "suspensionDamper": 4500, "mass": 20, "friction": 1.2},
             {"type": "VehicleWheel", "wheelCollider": {"ref": ident}, "camber": 0},
         ],
+        # The wheel drawn: the tyre and rim model, its face turned outwards.
         "children": [{"name": "wheel", "position": [0, -SUSPENSION, 0],
-                      "rotation": [0, 180 if x < 0 else 0, 0],
-                      "components": [{"type": "MeshFilter", "mesh": "wheel"},
-                                     {"type": "MeshRenderer", "materials": ["CarWheel"]}]}],
+                      "rotation": [0, 180 if x < 0 else 0, 0], "model": RIM}],
     }
 
 
-def light(name, kind, position, light_fields, side=None, rear=False):
+def light(name, kind, position, light_fields, side=None, rear=False, lamp=None):
     vehicle_light = {"type": "VehicleLight", "lightType": kind}
+    if lamp is not None:
+        vehicle_light["lamp"] = lamp
     if side is not None:
         vehicle_light["indicatorSide"] = side
     obj = {"name": name, "position": position,
@@ -50,12 +52,12 @@ indicator = {"lightType": "Point", "color": [1, 0.6, 0], "intensity": 1, "range"
 park = {"lightType": "Point", "color": [1, 1, 0.9], "intensity": 0.5, "range": 1.5}
 
 lights = [
-    light("HeadLight_L", HEAD, [-0.6, 0.95, 2.16], head),
-    light("HeadLight_R", HEAD, [0.6, 0.95, 2.16], head),
+    light("HeadLight_L", HEAD, [-0.6, 0.95, 2.16], head, lamp="HeadLight_L"),
+    light("HeadLight_R", HEAD, [0.6, 0.95, 2.16], head, lamp="HeadLight_R"),
     light("HighBeamHeadLight_L", HIGH_BEAM, [-0.45, 0.95, 2.16], high),
     light("HighBeamHeadLight_R", HIGH_BEAM, [0.45, 0.95, 2.16], high),
-    light("BrakeLight_L", BRAKE, [-0.65, 1.0, -2.16], brake, rear=True),
-    light("BrakeLight_R", BRAKE, [0.65, 1.0, -2.16], brake, rear=True),
+    light("BrakeLight_L", BRAKE, [-0.65, 1.0, -2.16], brake, rear=True, lamp="TailLight_L"),
+    light("BrakeLight_R", BRAKE, [0.65, 1.0, -2.16], brake, rear=True, lamp="TailLight_R"),
     light("ReverseLight_L", REVERSE, [-0.4, 0.95, -2.16], reverse, rear=True),
     light("ReverseLight_R", REVERSE, [0.4, 0.95, -2.16], reverse, rear=True),
     light("Indicator_FL", INDICATOR, [-0.8, 0.9, 2.1], indicator, side=LEFT),
@@ -67,7 +69,7 @@ lights = [
 ]
 
 car = {
-    "id": "car", "name": "car15", "tag": "PlayerCar",
+    "id": "car", "name": "car15", "tag": "PlayerCar", "model": BODY_MODEL,
     "components": [
         {"type": "Rigidbody", "mass": 1200, "drag": 0, "angularDrag": 0.05, "centerOfMass": [0, 0.45, 0.05]},
         {"type": "VehicleController", "canControl": False, "runEngineAtAwake": False, "maxEngineTorque": 220,
@@ -80,11 +82,9 @@ car = {
         {"type": "AudioSource", "clip": "engine", "volume": 0.6, "loop": True, "playOnAwake": True},
     ],
     "children": [
-        {"name": "Body", "position": [0, 0.9, 0], "scale": [1.76, 0.9, 4.3],
-         "components": [{"type": "BoxCollider", "size": [1, 1, 1]},
-                        {"type": "MeshFilter", "mesh": "box"}, {"type": "MeshRenderer", "materials": ["CarPaint"]}]},
-        {"name": "Windows", "position": [0, 1.6, -0.25], "scale": [1.5, 0.5, 2.1],
-         "components": [{"type": "MeshFilter", "mesh": "box"}, {"type": "MeshRenderer", "materials": ["CarGlass"]}]},
+        # The body's solid shape; what is drawn comes from the model.
+        {"name": "Collider", "position": [0, 0.9, 0], "scale": [1.76, 0.9, 4.3],
+         "components": [{"type": "BoxCollider", "size": [1, 1, 1]}]},
         wheel("flw", "FrontLeftWheel", -TRACK, FRONT_AXLE),
         wheel("frw", "FrontRightWheel", TRACK, FRONT_AXLE),
         wheel("rlw", "RearLeftWheel", -TRACK, REAR_AXLE),

@@ -2,6 +2,7 @@
 #include "Platform/Physics/Rigidbody.h"
 #include "Platform/Rendering/Camera.h"
 #include "Platform/Rendering/Light.h"
+#include "Platform/Rendering/MeshRenderer.h"
 #include "Platform/Resources.h"
 #include "Platform/UI/Image.h"
 #include "Platform/Vehicle/FollowCamera.h"
@@ -77,7 +78,10 @@ protected:
 
 TEST_F(VehicleTest, TheCarTemplateCarriesItsParts) {
     EXPECT_EQ(car->tag, "PlayerCar");
-    for (const char* part : {"Body", "Windows", "Lights", "Stickers", "Spoilers"})
+    // The drawn body is the catalogue model's node tree; the lights, sticker and spoiler holders are the
+    // car's own.
+    for (const char* part :
+         {"car15/Body", "car15/Windows", "car15/HeadLight_L", "Lights", "Stickers", "Spoilers"})
         EXPECT_NE(car->transform().Find(part), nullptr) << part;
     EXPECT_NE(car->GetComponent<NetworkSync>(), nullptr);
     const auto wheels = car->GetComponentsInChildren<VehicleWheel>();
@@ -90,6 +94,8 @@ TEST_F(VehicleTest, TheCarTemplateCarriesItsParts) {
     for (const auto& [type, count] : counts) EXPECT_EQ(LightsOf(type).size(), count);
     for (VehicleLight* light : vehicle->AllLights())
         ASSERT_NE(light->gameObject().GetComponent<Light>(), nullptr);
+    for (const VehicleWheel* wheel : wheels)
+        EXPECT_NE(wheel->visual()->Find("rim0/Rim"), nullptr) << "the wheel is drawn as tyre and rim";
     // The lights lesson adds the Default layer to what the headlights light.
     EXPECT_FALSE(LightsOf(Type::HeadLight)[0]->gameObject().GetComponent<Light>()->LightsLayer(0));
 }
@@ -235,9 +241,20 @@ TEST_F(VehicleTest, ControllerSwitchesTheLights) {
         return states;
     };
     EXPECT_EQ(on(Type::HeadLight), (std::vector<bool>{false, false}));
+    auto glow = [&](const char* lamp) {
+        return car->transform()
+            .Find(std::string("car15/") + lamp)
+            ->gameObject()
+            .GetComponent<MeshRenderer>()
+            ->material()
+            ->GetColor("_EmissionColor");
+    };
+    EXPECT_EQ(glow("HeadLight_L").r, 0.0f);
     vehicle->lowBeamHeadLightsOn = true;
     world.engine.Step(Step);
     EXPECT_EQ(on(Type::HeadLight), (std::vector<bool>{true, true}));
+    EXPECT_GT(glow("HeadLight_L").r, 0.5f) << "the lamps glow while the headlights are on";
+    EXPECT_EQ(glow("TailLight_R").r, 0.0f);
     EXPECT_EQ(on(Type::ParkLight), (std::vector<bool>{true, true}));
     EXPECT_EQ(on(Type::HighBeamHeadLight), (std::vector<bool>{false, false}));
     vehicle->highBeamHeadLightsOn = true;
@@ -249,6 +266,7 @@ TEST_F(VehicleTest, ControllerSwitchesTheLights) {
     vehicle->brakeInput = 1;
     world.engine.Step(Step);
     EXPECT_EQ(on(Type::BrakeLight), (std::vector<bool>{true, true}));
+    EXPECT_GT(glow("TailLight_R").r, 0.5f);
     vehicle->brakeInput = 0;
     world.engine.Step(Step);
     EXPECT_EQ(on(Type::BrakeLight), (std::vector<bool>{false, false}));
