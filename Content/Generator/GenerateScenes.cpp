@@ -3,7 +3,9 @@
 //
 //   roadwise_generate <Levels.json> <output Scenes folder>
 
+#include "Content/Generator/Road.h"
 #include "Content/Generator/SceneJson.h"
+#include "Content/Generator/Scenery.h"
 #include "Content/Generator/UiElements.h"
 
 #include <algorithm>
@@ -16,11 +18,6 @@
 namespace {
 
 using namespace scenegen;
-constexpr double Pi = 3.14159265358979;
-
-struct Point {
-    double x, z;
-};
 
 // JSON with objects indented and arrays of plain values on one line, for readable diffs.
 void Print(std::ostream& out, const J& value, int depth) {
@@ -47,13 +44,6 @@ void Print(std::ostream& out, const J& value, int depth) {
     } else {
         out << value.dump();
     }
-}
-
-double Round(double v) {
-    return std::round(v * 1000.0) / 1000.0;
-}
-J RVec(double x, double y, double z) {
-    return Vec(Round(x), Round(y), Round(z));
 }
 
 // A visible box, solid unless told otherwise.
@@ -226,39 +216,6 @@ J LookFrom(Vec3 from, Vec3 at) {
     return RVec(-std::atan2(dy, std::hypot(dx, dz)) * 180 / Pi, std::atan2(dx, dz) * 180 / Pi, 0);
 }
 
-double Yaw(Point from, Point to) {
-    return std::atan2(to.x - from.x, to.z - from.z) * 180.0 / Pi;
-}
-double Length(Point a, Point b) {
-    return std::hypot(b.x - a.x, b.z - a.z);
-}
-
-// Where a distance along the road falls, and which way the road runs there.
-struct RoadPlace {
-    Point at;
-    double yaw;
-};
-
-RoadPlace PlaceAlong(const std::vector<Point>& road, double distance) {
-    for (std::size_t i = 0; i + 1 < road.size(); ++i) {
-        const double length = Length(road[i], road[i + 1]);
-        if (distance <= length || i + 2 == road.size()) {
-            const double t = std::min(distance / length, 1.0);
-            return {
-                {road[i].x + (road[i + 1].x - road[i].x) * t, road[i].z + (road[i + 1].z - road[i].z) * t},
-                Yaw(road[i], road[i + 1])};
-        }
-        distance -= length;
-    }
-    return {road.back(), 0};
-}
-
-// The point `side` metres to the right of a place of the road.
-Point Beside(const RoadPlace& place, double side) {
-    const double r = place.yaw * Pi / 180;
-    return {place.at.x + side * std::cos(r), place.at.z - side * std::sin(r)};
-}
-
 // A zone `across` metres wide and `length` metres long, centred `side` metres right of a place of the road.
 J ZoneBeside(const std::string& id, const std::string& name, const RoadPlace& place, double side,
              double across, double length, J component) {
@@ -362,6 +319,7 @@ void AddHazard(const std::string& kind, const J& rule, const std::vector<Point>&
                                {{"type", "SlowDownFailed"}, {"SlowDownChecker", Ref("slowCheck" + n)}}));
         route.push_back({at - 40, 20, J::object()});
         slowStretches.push_back(at);
+        props.push_back(SignAt("speed_30", PlaceAlong(road, at - 32), width));
     } else if (kind == "lights") {
         zones.push_back(ZoneAt("", "CheckLightsOn", place, width, 3,
                                {{"type", "CheckLightsOn"}, {"FailedLightsOn", Ref("lightsFailedPopup")}}));
@@ -399,8 +357,10 @@ void AddHazard(const std::string& kind, const J& rule, const std::vector<Point>&
             props.push_back(ObjectBeside(
                 "", "TrafficLight" + std::to_string(i + 1), place, side, 0, J::array(),
                 J::array(
-                    {Box("Red", Vec(0, 3.2, 0), Vec(0.4, 0.4, 0.4), "LampRed", 0, 0, false),
-                     Box("Green", Vec(0, 2.6, 0), Vec(0.4, 0.4, 0.4), "LampGreen", 0, 0, false),
+                    {Box("Red", Vec(0, 3.7, -0.3), Vec(0.2, 0.2, 0.03), "SignalRed", 0, 0, false),
+                     Box("Green", Vec(0, 3.1, -0.3), Vec(0.2, 0.2, 0.03), "SignalGreen", 0, 0, false),
+                     // The signal head faces the traffic coming to it.
+                     {{"name", "Signal"}, {"rotation", Vec(0, 180, 0)}, {"model", "props/traffic_light"}},
                      {{"id", "blocker" + l},
                       {"name", "AiCarBlocker"},
                       {"position", Vec(0, -2.45, -6)},
@@ -480,8 +440,8 @@ void AddHazard(const std::string& kind, const J& rule, const std::vector<Point>&
                       camera});
         children[1]["components"].push_back(
             {{"type", "PoliceCheckupWarning"}, {"policeCheckupDetector", Ref("policeDetector" + n)}});
-        children.push_back(
-            Box("Officer", RVec(lane + 2.2, 0.9, 1), Vec(0.6, 1.8, 0.4), "Barrier", 0, 0, false));
+        children.push_back(ModelAt("Officer", "props/police_officer", {lane + 2.2, 1}, -90));
+        children.push_back(ModelAt("PoliceCar", "traffic/police", {lane + 4.2, 9}, 0));
         J checkup = ObjectBeside(parent, "PoliceCheckup", place, 0, 0, J::array(), children);
         props.push_back(checkup);
         detours.push_back({at - 20, at + 15, lane});
@@ -509,11 +469,20 @@ void AddHazard(const std::string& kind, const J& rule, const std::vector<Point>&
                                  J::array({{{"time", 0}, {"value", RVec(place.at.x - 40, 0, place.at.z)}},
                                            {{"time", 8},
                                             {"value", RVec(place.at.x + 40, 0, place.at.z)}}})}}})}}})}}}),
-            J::array({trainZone}));
+            J::array(
+                {trainZone, {{"name", "Carriages"}, {"rotation", Vec(0, 90, 0)}, {"model", "props/train"}}}));
         train["active"] = false;
         props.push_back(train);
-        props.push_back(ObjectBeside("barrier" + n, "Barrier", PlaceAlong(road, at - 6), width / 2, 1,
-                                     J::array({{{"type", "Animator"}, {"enabled", false}}})));
+        J barrier = ObjectBeside("barrier" + n, "Barrier", PlaceAlong(road, at - 6), width / 2 + 0.8, 0,
+                                 J::array({{{"type", "Animator"}, {"enabled", false}}}));
+        barrier["model"] = "props/railway_barrier";
+        barrier["rotation"] = RVec(0, place.yaw + 180, 0);
+        props.push_back(barrier);
+        J rails = J::array();
+        for (const double z : {-0.75, 0.75})
+            rails.push_back(Box("Rail", RVec(0, 0.06, z), Vec(90, 0.12, 0.12), "Barrier", 0, 0, false));
+        props.push_back(ObjectBeside("", "Railway", place, 0, 0, J::array(), rails));
+        props.push_back(SignAt("railway_crossing", PlaceAlong(road, at - 50), width));
         zones.push_back(ZoneAt(
             "", "RailroadCheckup", PlaceAlong(road, at - 40), width, 3,
             {{"type", "RailroadCheckup"}, {"Train", Ref("train" + n)}, {"Barrier", Ref("barrier" + n)}}));
@@ -532,9 +501,11 @@ void AddHazard(const std::string& kind, const J& rule, const std::vector<Point>&
             "worksFail" + n, "ConstructionFailDetector", middle, width / 4 + 1, width / 2 + 2, 3,
             {{"type", "ConstructionFailDetector"}, {"ConstructionPassDetector", Ref("worksPass" + n)}}));
         J cones = J::array();
-        for (int i = 0; i <= 4; ++i)
-            cones.push_back(Box("Cone", RVec(0, 0, 5.0 * i - 10), Vec(0.5, 1, 0.5), "Barrier", 0, 0, false));
-        props.push_back(ObjectBeside("", "RoadWorks", middle, 0.6, 0.5, J::array(), cones));
+        for (int i = 0; i <= 4; ++i) cones.push_back(ModelAt("Cone", "props/cone", {0, 5.0 * i - 10}, 0));
+        cones.push_back(ModelAt("Barrier", "props/road_barrier", {width / 4, -11}, 0));
+        cones.push_back(ModelAt("Digger", "props/digger", {width / 4 + 0.5, 2}, 200));
+        props.push_back(ObjectBeside("", "RoadWorks", middle, 0.6, 0, J::array(), cones));
+        props.push_back(SignAt("road_works", PlaceAlong(road, at - 30), width));
         detours.push_back({at - 10, at + 30, -(width / 2 - 2)});
         slowStretches.push_back(at + 30);
     } else if (kind == "crosswalk") {
@@ -548,16 +519,15 @@ void AddHazard(const std::string& kind, const J& rule, const std::vector<Point>&
                                      {{"time", 2.0}, {"value", Vec(0, 1, 0)}},
                                      {{"time", 7.0}, {"value", Vec(0, 1, 0)}},
                                      {{"time", 9.0}, {"value", RVec(kerb, 1, 0)}}})}};
-        J pedestrian = {
-            {"name", "Pedestrian"},
-            {"position", RVec(-kerb, 1, 0)},
-            {"components",
-             J::array(
-                 {{{"type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}},
-                  {{"type", "BoxCollider"}, {"size", Vec(1.2, 2, 1.2)}, {"isTrigger", true}},
-                  {{"type", "CrosswalkFailedDetector"}, {"CrosswalkPassDetector", Ref("crossPass" + n)}}})},
-            {"children",
-             J::array({Box("Figure", Vec(0, 0, 0), Vec(0.5, 1.8, 0.35), "Building", 0, 0, false)})}};
+        J pedestrian = {{"name", "Pedestrian"},
+                        {"position", RVec(-kerb, 1, 0)},
+                        {"components",
+                         J::array({{{"type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}},
+                                   {{"type", "BoxCollider"}, {"size", Vec(1.2, 2, 1.2)}, {"isTrigger", true}},
+                                   {{"type", "CrosswalkFailedDetector"},
+                                    {"CrosswalkPassDetector", Ref("crossPass" + n)}}})},
+                        {"children", J::array({ModelAt("Figure", "props/police_officer", {0, 0}, 90)})}};
+        pedestrian["children"][0]["position"] = Vec(0, -1, 0);
         J crossing = ObjectBeside(
             "crossing" + n, "Crossing", place, 0, 0,
             J::array({{{"type", "Animator"},
@@ -570,6 +540,7 @@ void AddHazard(const std::string& kind, const J& rule, const std::vector<Point>&
             stripes.push_back(Box("Stripe", RVec(width * (i - 2) / 5.0, 0.025, 0), RVec(width / 10, 0.01, 3),
                                   "RoadMarking", 0, 0, false));
         props.push_back(ObjectBeside("", "CrosswalkStripes", place, 0, 0, J::array(), stripes));
+        props.push_back(SignAt("crosswalk", PlaceAlong(road, at - 4), width));
         zones.push_back(
             ZoneAt("", "TriggerShowDetector", PlaceAlong(road, at - 45), width, 3,
                    {{"type", "TriggerShowDetector"}, {"ObjectsToShow", J::array({Ref("crossing" + n)})}}));
@@ -588,6 +559,9 @@ void AddHazard(const std::string& kind, const J& rule, const std::vector<Point>&
                     {{{"type", "SphereCollider"}, {"radius", 0.8}},
                      {{"type", "Rigidbody"}, {"mass", 300}, {"isKinematic", true}, {"useGravity", false}}})));
             props.back()["tag"] = "Rocks";
+            J stone = ModelAt("Stone", "props/rock_large", {0, 0}, 70.0 * i, 0.6);
+            stone["position"] = Vec(0, -0.45, 0);
+            props.back()["children"] = J::array({stone});
             rocks.push_back(Ref(id));
         }
         // The rocks come down onto the road as the car comes near: a car driving on meets them (the
@@ -595,6 +569,7 @@ void AddHazard(const std::string& kind, const J& rule, const std::vector<Point>&
         // round them.
         zones.push_back(ZoneAt("", "RockFallTrigger", PlaceAlong(road, at - 30), width, 3,
                                {{"type", "RockFallTrigger"}, {"Rocks", rocks}}));
+        props.push_back(SignAt("falling_rocks", PlaceAlong(road, at - 45), width));
         route.push_back({at - 24, 10, {{"action", "Stop"}, {"seconds", 3.0}}});
         slowStretches.push_back(at - 24);
         detours.push_back({at - 12, at + 20, -(width / 2 - 1.5)});
@@ -623,6 +598,7 @@ void AddHazard(const std::string& kind, const J& rule, const std::vector<Point>&
                           {"components",
                            J::array({{{"type", "BoxCollider"}, {"size", Vec(2, 1.5, 3)}, {"isTrigger", true}},
                                      {{"type", "AiCarDetector"}, {"wheelsObj", wheelRefs}}})}});
+        wheels.push_back(ModelAt("Body", "traffic/hatch_blue", {0, 0}, 0));
         J car = ObjectBeside(
             "", "TrafficCar", place, -width - 4, 0,
             J::array(
@@ -659,8 +635,7 @@ void AddGate(J& gates, J& gateRefs, const std::string& id, const std::string& na
                     {{"type", "CheckpointWithHide"},
                      {"consumeObj", Ref(id + "Ring")},
                      {"CheckpointSound", Ref(id + "Sound")}});
-    gate["children"] =
-        J::array({Box("Ring", RVec(0, 1.5, 0), RVec(width + 2, 3, 0.3), "Checkpoint", 0, 0, false)});
+    gate["children"] = J::array({ModelAt("Ring", "props/checkpoint", {0, 0}, 0, (width + 2) / 10.4)});
     gate["children"][0]["id"] = id + "Ring";
     gates.push_back(gate);
     gates.push_back(
@@ -672,16 +647,20 @@ void AddGate(J& gates, J& gateRefs, const std::string& id, const std::string& na
 }
 
 // The finish zone of a level: entering it ends the level and opens the scene's finish popup.
+// The finish arch stands over it.
 J FinishZone(const std::string& id, const RoadPlace& place, double across, double length, const J& gateRefs) {
-    return ZoneBeside(id, "Finish", place, 0, across, length,
-                      {{"type", "LevelFinish"},
-                       {"FinishLevelPopup", Ref("finishPopup")},
-                       {"Stars", J::array({Ref("star1"), Ref("star2"), Ref("star3")})},
-                       {"LevelRewardTxt", Ref("levelReward")},
-                       {"LevelRulesRewardTxt", Ref("rulesReward")},
-                       {"LevelTotalRewardTxt", Ref("totalReward")},
-                       {"NextLevelBtn", Ref("nextButton")},
-                       {"Checkpoints", gateRefs}});
+    J zone = ZoneBeside(id, "Finish", place, 0, across, length,
+                        {{"type", "LevelFinish"},
+                         {"FinishLevelPopup", Ref("finishPopup")},
+                         {"Stars", J::array({Ref("star1"), Ref("star2"), Ref("star3")})},
+                         {"LevelRewardTxt", Ref("levelReward")},
+                         {"LevelRulesRewardTxt", Ref("rulesReward")},
+                         {"LevelTotalRewardTxt", Ref("totalReward")},
+                         {"NextLevelBtn", Ref("nextButton")},
+                         {"Checkpoints", gateRefs}});
+    zone["children"] =
+        J::array({ModelAt("Arch", "props/finish_arch", {0, 0}, 0, std::max(across, 8.0) / 12.6)});
+    return zone;
 }
 
 // A lesson's scene, "Level" + its number, or a test track's own name.
@@ -708,6 +687,11 @@ void WriteLesson(const J& lesson, const std::string& folder) {
                              RVec(width, 0.02, Length(a, b) + width), "Road", Round(Yaw(a, b)), 0, false));
     }
     scene.objects.push_back({{"name", "Road"}, {"children", pieces}});
+    std::vector<double> clearings;
+    for (const auto& rule : lesson["rules"]) clearings.push_back(rule.value("at", rule.value("to", 0.0)));
+    const std::string name = SceneName(lesson);
+    scene.objects.push_back(
+        Roadside(road, width, clearings, static_cast<unsigned>(std::hash<std::string>{}(name))));
 
     std::vector<double> bends; // distances of the road's corners
     double total = 0;
@@ -748,11 +732,7 @@ void WriteLesson(const J& lesson, const std::string& folder) {
                                    {{"type", "CheckStop"}, {"FailedStop", Ref(fail)}}));
             zones.push_back(ZoneAt(fail, "StopSignFail", PlaceAlong(road, at + 3), width, 3,
                                    {{"type", "StopSignFail"}, {"StopChecker", Ref(check)}}));
-            const RoadPlace sign = PlaceAlong(road, at);
-            const double r = sign.yaw * Pi / 180, side = width / 2 + 1.5;
-            signs.push_back(Box("StopSign",
-                                RVec(sign.at.x + side * std::cos(r), 1.6, sign.at.z - side * std::sin(r)),
-                                Vec(0.9, 0.9, 0.1), "StopSign", Round(sign.yaw)));
+            signs.push_back(SignAt("stop", PlaceAlong(road, at), width));
             route.push_back({at - 5, 12, {{"action", "Stop"}, {"seconds", 1.5}}});
             slowStretches.push_back(at - 5);
         } else {
@@ -868,14 +848,39 @@ void WriteCity(const J& city, const std::string& folder) {
     const double block = city["blockSize"], street = city["streetWidth"];
     const double pitch = block + street, half = blocks * pitch / 2;
     DrivingScene scene(blocks * pitch + 200, Vec(-half - street / 2 + pitch, 0, -half - 40), 0, true);
+    // Each block holds four buildings on a pavement, each solid to its walls; the streets between
+    // them are asphalt.
+    struct Building {
+        const char* model;
+        double width, depth, height;
+    };
+    constexpr Building kinds[] = {{"buildings/block_a", 16.2, 12.2, 14.5},
+                                  {"buildings/block_b", 14.2, 14.2, 30.5},
+                                  {"buildings/block_c", 20.2, 12.2, 12.5}};
     J buildings = J::array();
+    buildings.push_back(Box("Streets", Vec(0, 0.004, 0),
+                            RVec(blocks * pitch + street, 0.008, blocks * pitch + street), "Road", 0, 0,
+                            false));
     for (int i = 0; i < blocks; ++i)
         for (int j = 0; j < blocks; ++j) {
-            const double height = 12 + ((i * 7 + j * 3) % 5) * 8;
-            buildings.push_back(Box("Block" + std::to_string(i * blocks + j + 1),
-                                    RVec(-half + street + i * pitch + block / 2, height / 2,
-                                         -half + street + j * pitch + block / 2),
-                                    RVec(block, height, block), "Building"));
+            const double cx = -half + street + i * pitch + block / 2,
+                         cz = -half + street + j * pitch + block / 2;
+            J lots =
+                J::array({Box("Pavement", Vec(0, 0.1, 0), RVec(block, 0.2, block), "Pavement", 0, 0, false)});
+            for (int q = 0; q < 4; ++q) {
+                const Building& kind = kinds[(i * 5 + j * 3 + q) % 3];
+                const double scale = 1.4 + 0.15 * ((i + j + q) % 3);
+                const double qx = (q % 2 ? 1 : -1) * block / 4, qz = (q < 2 ? 1 : -1) * block / 4;
+                J lot = ModelAt("Building", kind.model, {qx, qz}, 0, scale);
+                lot["position"][1] = 0.2;
+                lot["components"] = J::array({{{"type", "BoxCollider"},
+                                               {"center", RVec(0, kind.height / 2, 0)},
+                                               {"size", RVec(kind.width, kind.height, kind.depth)}}});
+                lots.push_back(lot);
+            }
+            buildings.push_back({{"name", "Block" + std::to_string(i * blocks + j + 1)},
+                                 {"position", RVec(cx, 0, cz)},
+                                 {"children", lots}});
         }
     scene.objects.push_back({{"name", "City"}, {"children", buildings}});
     scene.Write(folder, "GameScene");

@@ -1,0 +1,24 @@
+// What stands beside the roads for the eye only: trees, bushes, houses, street lamps, signs on their
+// posts, city blocks. Models of Content/Models, placed without colliders.
+#pragma once
+
+#include "Content/Generator/Road.h"
+
+#include <string>
+#include <vector>
+
+namespace scenegen {
+
+// A model at a point of the ground, turned `yaw` degrees, scaled evenly.
+J ModelAt(const std::string& name, const std::string& model, Point at, double yaw, double scale = 1);
+
+// A sign on its post at the right-hand edge of the road, facing the traffic that comes to it.
+J SignAt(const std::string& sign, const RoadPlace& place, double roadWidth);
+
+// Trees and bushes on both sides of the road, houses further back and street lamps along its right
+// edge, kept clear of the road (its bends too) and of `clearings` (places along the road where a rule
+// needs the view). The same road and seed give the same scenery.
+J Roadside(const std::vector<Point>& road, double roadWidth, const std::vector<double>& clearings,
+           unsigned seed);
+
+} // namespace scenegen
