@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -847,7 +848,9 @@ void WriteCity(const J& city, const std::string& folder) {
     const int blocks = city["blocks"];
     const double block = city["blockSize"], street = city["streetWidth"];
     const double pitch = block + street, half = blocks * pitch / 2;
-    DrivingScene scene(blocks * pitch + 200, Vec(-half - street / 2 + pitch, 0, -half - 40), 0, true);
+    // The car starts in a street at the city's edge, heading in.
+    DrivingScene scene(blocks * pitch + 200, RVec(-half + street / 2 + pitch, 0, -half + street / 2), 0,
+                       true);
     // Each block holds four buildings on a pavement, each solid to its walls; the streets between
     // them are asphalt.
     struct Building {
@@ -884,6 +887,52 @@ void WriteCity(const J& city, const std::string& folder) {
         }
     scene.objects.push_back({{"name", "City"}, {"children", buildings}});
     scene.Write(folder, "GameScene");
+}
+
+// Every car of the catalogue in rows under the same light, each on its own rims, seen from above
+// at an angle by a still camera.
+void WriteCarLineup(const J& catalogue, const std::string& folder) {
+    J objects = J::array();
+    objects.push_back({{"name", "Sun"},
+                       {"rotation", Vec(50, -30, 0)},
+                       {"components", J::array({{{"type", "Light"}, {"intensity", 1.1}}})}});
+    objects.push_back(Box("Floor", Vec(0, -0.5, 0), Vec(80, 1, 80), "Pavement"));
+    constexpr int columns = 5;
+    const double across = 5.4, deep = 6.5;
+    int count = 0;
+    for (const auto& car : catalogue["cars"]) {
+        const int row = count / columns, column = count % columns;
+        ++count;
+        std::string file = car["file"];
+        file = file.substr(0, file.size() - 4);
+        std::string rim = car["rim"];
+        rim = rim.substr(0, rim.size() - 4);
+        const double wheelScale = car["wheelRadius"].get<double>() / 0.34;
+        J wheels = J::array();
+        for (const auto& [node, at] : car["wheels"].items()) {
+            const bool left = at[0].get<double>() < 0;
+            J wheel = {{"name", node},
+                       {"model", rim},
+                       {"position", RVec(at[0], at[1], at[2])},
+                       {"rotation", Vec(0, left ? 180 : 0, 0)}};
+            if (wheelScale != 1) wheel["scale"] = RVec(wheelScale, wheelScale, wheelScale);
+            wheels.push_back(wheel);
+        }
+        objects.push_back({{"name", "car" + std::to_string(car["index"].get<int>())},
+                           {"model", file},
+                           {"position", RVec((column - (columns - 1) / 2.0) * across, 0, -row * deep)},
+                           {"rotation", Vec(0, 35, 0)},
+                           {"children", wheels}});
+    }
+    const double rows = (count + columns - 1) / columns;
+    objects.push_back({{"name", "Camera"},
+                       {"tag", "MainCamera"},
+                       {"position", RVec(0, 15, 14)},
+                       {"rotation", LookFrom({0, 15, 14}, {0, 0, -(rows - 1) * deep / 2})},
+                       {"components", J::array({{{"type", "Camera"}, {"fieldOfView", 48}}})}});
+    std::ofstream out(folder + "/CarLineup.json");
+    Print(out, J{{"objects", objects}}, 0);
+    out << '\n';
 }
 
 } // namespace
@@ -988,6 +1037,12 @@ int main(int argc, char** argv) {
         WriteLesson(track, folder);
         order.push_back(SceneName(track));
     }
+
+    // The car line-up: every car of the catalogue on its rims, for a look at them all at once.
+    const std::filesystem::path catalogue =
+        std::filesystem::path(argv[1]).parent_path() / "Models" / "cars.json";
+    WriteCarLineup(J::parse(std::ifstream(catalogue)), folder);
+    order.push_back("CarLineup");
 
     std::ofstream buildOrder(folder + "/BuildOrder.json");
     Print(buildOrder, J{{"scenes", order}}, 0);
