@@ -17,6 +17,10 @@ namespace {
 constexpr int ArrayBuffer = 34962, ElementArrayBuffer = 34963;
 constexpr int Linear = 9729, ClampToEdge = 33071;
 
+double SrgbToLinear(double v) {
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+}
+
 class Writer {
 public:
     explicit Writer(const Model& model) : model_(model) { gltf_.buffers.emplace_back(); }
@@ -110,7 +114,9 @@ private:
         const Material m = model_.MaterialNamed(name);
         tinygltf::Material out;
         out.name = m.name;
-        out.pbrMetallicRoughness.baseColorFactor = {m.color[0], m.color[1], m.color[2], m.color[3]};
+        // The palette is written as the eye sees it (sRGB); glTF keeps colour factors in linear light.
+        out.pbrMetallicRoughness.baseColorFactor = {SrgbToLinear(m.color[0]), SrgbToLinear(m.color[1]),
+                                                    SrgbToLinear(m.color[2]), m.color[3]};
         out.pbrMetallicRoughness.metallicFactor = m.metallic;
         out.pbrMetallicRoughness.roughnessFactor = m.roughness;
         out.emissiveFactor = {0, 0, 0};
