@@ -830,6 +830,9 @@ void WriteStuntScene(const std::string& name, const std::string& field, const st
         children.push_back({{"name", "Route"},
                             {"components", J::array({{{"type", "DrivingRoute"}}})},
                             {"children", points}});
+        // Trees and lamps along the level's straight track.
+        children.push_back(Roadside({{0, -165}, {0, course.finish + 40}}, 12, {},
+                                    static_cast<unsigned>(level * 7919 + count)));
         scene.objects.push_back({{"id", id},
                                  {"name", id},
                                  {"active", false},
