@@ -90,6 +90,9 @@ struct Quaternion {
     static Quaternion Euler(float x, float y, float z);
     static Quaternion Euler(Vector3 e) { return Euler(e.x, e.y, e.z); }
     static Quaternion LookRotation(Vector3 forward, Vector3 up = Vector3::up());
+    // The rotation that turns the x, y and z axes into these (orthonormal) ones: a rotation matrix's
+    // columns.
+    static Quaternion FromAxes(Vector3 x, Vector3 y, Vector3 z);
     static Quaternion Slerp(Quaternion a, Quaternion b, float t);
     static float Dot(Quaternion a, Quaternion b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
     static float Angle(Quaternion a, Quaternion b);

@@ -65,7 +65,8 @@ bool LoadPicture(tinygltf::Image* image, const int index, std::string* err, std:
         }
         // A picture from a data URI lives in a buffer of its own, outside the model's buffers.
         if (!inside && image->bufferView >= 0) {
-            if (err) *err += "picture " + std::to_string(index) + ": its buffer view reaches past its buffer\n";
+            if (err)
+                *err += "picture " + std::to_string(index) + ": its buffer view reaches past its buffer\n";
             return false;
         }
     }
@@ -75,7 +76,8 @@ bool LoadPicture(tinygltf::Image* image, const int index, std::string* err, std:
         return false;
     }
     auto be32 = [&](int at) {
-        return (U64{bytes[at]} << 24) | (U64{bytes[at + 1]} << 16) | (U64{bytes[at + 2]} << 8) | U64{bytes[at + 3]};
+        return (U64{bytes[at]} << 24) | (U64{bytes[at + 1]} << 16) | (U64{bytes[at + 2]} << 8) |
+               U64{bytes[at + 3]};
     };
     const U64 width = be32(16), height = be32(20);
     if (width == 0 || height == 0 || width > Model::MaxImageSide || height > Model::MaxImageSide) {
@@ -125,7 +127,8 @@ int ComponentCount(int type) {
 // buffer view and buffer.
 class Accessor {
 public:
-    Accessor(const tinygltf::Model& gltf, int index, const std::string& what, const std::filesystem::path& file)
+    Accessor(const tinygltf::Model& gltf, int index, const std::string& what,
+             const std::filesystem::path& file)
         : what_(what) {
         if (index < 0 || static_cast<std::size_t>(index) >= gltf.accessors.size())
             Fail(file, what + ": accessor " + std::to_string(index) + " does not exist (the file has " +
@@ -159,7 +162,8 @@ public:
         if (offset > viewLength) Fail(file, at + ": starts past the end of its buffer view");
         const U64 needed = stride_ * (count_ - 1) + elementBytes_;
         if (needed > viewLength - offset)
-            Fail(file, at + ": " + std::to_string(count_) + " elements reach past the end of its buffer view");
+            Fail(file,
+                 at + ": " + std::to_string(count_) + " elements reach past the end of its buffer view");
         base_ = data.data() + viewOffset + offset;
     }
 
@@ -168,8 +172,9 @@ public:
     int componentType() const { return componentType_; }
 
     double Get(std::size_t element, int component) const {
-        const unsigned char* p = base_ + stride_ * element + static_cast<U64>(component) *
-                                                                static_cast<U64>(ComponentBytes(componentType_));
+        const unsigned char* p =
+            base_ + stride_ * element +
+            static_cast<U64>(component) * static_cast<U64>(ComponentBytes(componentType_));
         switch (componentType_) {
         case TINYGLTF_COMPONENT_TYPE_FLOAT: {
             float v;
@@ -245,25 +250,6 @@ std::vector<double> LinearColor(Color c, bool withAlpha) {
     return out;
 }
 
-Quaternion QuaternionFromColumns(Vector3 x, Vector3 y, Vector3 z) {
-    const float trace = x.x + y.y + z.z;
-    Quaternion q;
-    if (trace > 0) {
-        const float s = std::sqrt(trace + 1.0f) * 2;
-        q = {(y.z - z.y) / s, (z.x - x.z) / s, (x.y - y.x) / s, 0.25f * s};
-    } else if (x.x > y.y && x.x > z.z) {
-        const float s = std::sqrt(1.0f + x.x - y.y - z.z) * 2;
-        q = {0.25f * s, (y.x + x.y) / s, (z.x + x.z) / s, (y.z - z.y) / s};
-    } else if (y.y > z.z) {
-        const float s = std::sqrt(1.0f + y.y - x.x - z.z) * 2;
-        q = {(y.x + x.y) / s, 0.25f * s, (z.y + y.z) / s, (z.x - x.z) / s};
-    } else {
-        const float s = std::sqrt(1.0f + z.z - x.x - y.y) * 2;
-        q = {(z.x + x.z) / s, (z.y + y.z) / s, 0.25f * s, (x.y - y.x) / s};
-    }
-    return q.normalized();
-}
-
 ModelNode ReadNode(const tinygltf::Node& n, std::size_t index, const std::filesystem::path& file) {
     const std::string at = "node " + std::to_string(index);
     ModelNode node;
@@ -284,7 +270,7 @@ ModelNode ReadNode(const tinygltf::Node& n, std::size_t index, const std::filesy
         if (node.scale.x < 1e-12f || node.scale.y < 1e-12f || node.scale.z < 1e-12f)
             Fail(file, at + ": its matrix flattens it");
         if (Vector3::Dot(Vector3::Cross(x, y), z) < 0) node.scale.x = -node.scale.x;
-        node.rotation = QuaternionFromColumns(x / node.scale.x, y / node.scale.y, z / node.scale.z);
+        node.rotation = Quaternion::FromAxes(x / node.scale.x, y / node.scale.y, z / node.scale.z);
     } else if (!n.matrix.empty()) {
         Fail(file, at + ": a matrix needs 16 numbers");
     }
@@ -341,8 +327,8 @@ ModelPrimitive ReadPrimitive(const tinygltf::Model& gltf, const tinygltf::Primit
         if (attribute(name) < 0) return std::nullopt;
         Accessor a(gltf, attribute(name), at + " " + name, file);
         if (a.count() != n)
-            Fail(file, at + " " + name + ": " + std::to_string(a.count()) + " values for " + std::to_string(n) +
-                           " vertices");
+            Fail(file, at + " " + name + ": " + std::to_string(a.count()) + " values for " +
+                           std::to_string(n) + " vertices");
         if (a.components() < minComponents || a.components() > maxComponents)
             Fail(file, at + " " + name + ": wrong number of components");
         return a;
@@ -382,8 +368,8 @@ ModelPrimitive ReadPrimitive(const tinygltf::Model& gltf, const tinygltf::Primit
         for (std::size_t i = 0; i < indices.count(); ++i) {
             const std::uint64_t index = indices.Index(i);
             if (index >= n)
-                Fail(file, at + " indices: index " + std::to_string(index) + " is past the " + std::to_string(n) +
-                               " vertices");
+                Fail(file, at + " indices: index " + std::to_string(index) + " is past the " +
+                               std::to_string(n) + " vertices");
             primitive.indices[i] = static_cast<std::uint32_t>(index);
         }
     } else {
@@ -395,9 +381,11 @@ ModelPrimitive ReadPrimitive(const tinygltf::Model& gltf, const tinygltf::Primit
         // Smooth normals from the faces around each vertex.
         std::vector<Vector3> sum(n);
         for (std::size_t t = 0; t + 2 < primitive.indices.size(); t += 3) {
-            const std::uint32_t a = primitive.indices[t], b = primitive.indices[t + 1], c = primitive.indices[t + 2];
-            const Vector3 face = Vector3::Cross(primitive.vertices[b].position - primitive.vertices[a].position,
-                                                primitive.vertices[c].position - primitive.vertices[a].position);
+            const std::uint32_t a = primitive.indices[t], b = primitive.indices[t + 1],
+                                c = primitive.indices[t + 2];
+            const Vector3 face =
+                Vector3::Cross(primitive.vertices[b].position - primitive.vertices[a].position,
+                               primitive.vertices[c].position - primitive.vertices[a].position);
             sum[a] += face, sum[b] += face, sum[c] += face;
         }
         for (std::size_t i = 0; i < n; ++i) {
@@ -427,8 +415,7 @@ ModelMaterial ReadMaterial(const tinygltf::Model& gltf, const tinygltf::Material
                                              : ModelMaterial::Alpha::Opaque;
     if (pbr.baseColorTexture.index >= 0) {
         const auto t = static_cast<std::size_t>(pbr.baseColorTexture.index);
-        if (t >= gltf.textures.size())
-            Fail(file, at + ": texture " + std::to_string(t) + " does not exist");
+        if (t >= gltf.textures.size()) Fail(file, at + ": texture " + std::to_string(t) + " does not exist");
         const int source = gltf.textures[t].source;
         if (source < 0 || static_cast<std::size_t>(source) >= gltf.images.size())
             Fail(file, at + ": texture " + std::to_string(t) + " has no picture");
@@ -482,7 +469,8 @@ void CheckTree(const Model& model, const std::filesystem::path& file) {
     for (std::size_t i = 0; i < model.nodes.size(); ++i)
         for (int child : model.nodes[i].children) {
             if (child < 0 || static_cast<std::size_t>(child) >= model.nodes.size())
-                Fail(file, "node " + std::to_string(i) + ": child " + std::to_string(child) + " does not exist");
+                Fail(file,
+                     "node " + std::to_string(i) + ": child " + std::to_string(child) + " does not exist");
             if (parents[static_cast<std::size_t>(child)] != -1 || static_cast<std::size_t>(child) == i)
                 Fail(file, "node " + std::to_string(child) + " has more than one parent");
             parents[static_cast<std::size_t>(child)] = static_cast<int>(i);
@@ -545,8 +533,9 @@ Model Model::Parse(std::string_view bytes, const std::filesystem::path& file) {
     std::string err, warn;
     bool ok = false;
     try {
-        ok = loader.LoadBinaryFromMemory(&gltf, &err, &warn, reinterpret_cast<const unsigned char*>(bytes.data()),
-                                         static_cast<unsigned int>(bytes.size()), "", tinygltf::REQUIRE_VERSION);
+        ok = loader.LoadBinaryFromMemory(
+            &gltf, &err, &warn, reinterpret_cast<const unsigned char*>(bytes.data()),
+            static_cast<unsigned int>(bytes.size()), "", tinygltf::REQUIRE_VERSION);
     } catch (const std::exception& e) {
         Fail(file, std::string("damaged: ") + e.what());
     }
@@ -557,7 +546,8 @@ Model Model::Parse(std::string_view bytes, const std::filesystem::path& file) {
     }
 
     Model model;
-    for (std::size_t i = 0; i < gltf.images.size(); ++i) model.images.push_back(ReadImage(gltf.images[i], i, file));
+    for (std::size_t i = 0; i < gltf.images.size(); ++i)
+        model.images.push_back(ReadImage(gltf.images[i], i, file));
     for (std::size_t i = 0; i < gltf.materials.size(); ++i)
         model.materials.push_back(ReadMaterial(gltf, gltf.materials[i], i, file));
     std::size_t vertexBudget = MaxVertices;
@@ -648,10 +638,14 @@ std::string Model::ToGlb() const {
             tinygltf::Primitive primitive;
             primitive.mode = TINYGLTF_MODE_TRIANGLES;
             primitive.material = p.material;
-            primitive.attributes["POSITION"] = addAccessor(positions, TINYGLTF_TYPE_VEC3, TINYGLTF_TARGET_ARRAY_BUFFER);
-            primitive.attributes["NORMAL"] = addAccessor(normals, TINYGLTF_TYPE_VEC3, TINYGLTF_TARGET_ARRAY_BUFFER);
-            primitive.attributes["TEXCOORD_0"] = addAccessor(uvs, TINYGLTF_TYPE_VEC2, TINYGLTF_TARGET_ARRAY_BUFFER);
-            primitive.attributes["COLOR_0"] = addAccessor(colors, TINYGLTF_TYPE_VEC4, TINYGLTF_TARGET_ARRAY_BUFFER);
+            primitive.attributes["POSITION"] =
+                addAccessor(positions, TINYGLTF_TYPE_VEC3, TINYGLTF_TARGET_ARRAY_BUFFER);
+            primitive.attributes["NORMAL"] =
+                addAccessor(normals, TINYGLTF_TYPE_VEC3, TINYGLTF_TARGET_ARRAY_BUFFER);
+            primitive.attributes["TEXCOORD_0"] =
+                addAccessor(uvs, TINYGLTF_TYPE_VEC2, TINYGLTF_TARGET_ARRAY_BUFFER);
+            primitive.attributes["COLOR_0"] =
+                addAccessor(colors, TINYGLTF_TYPE_VEC4, TINYGLTF_TARGET_ARRAY_BUFFER);
             tinygltf::Accessor indices;
             indices.bufferView = addView(p.indices.data(), p.indices.size() * sizeof(std::uint32_t),
                                          TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
@@ -671,7 +665,7 @@ std::string Model::ToGlb() const {
         out.pbrMetallicRoughness.metallicFactor = m.metallic;
         out.pbrMetallicRoughness.roughnessFactor = m.roughness;
         out.emissiveFactor = LinearColor(m.emissive, false);
-        out.alphaMode = m.alpha == ModelMaterial::Alpha::Blend ? "BLEND"
+        out.alphaMode = m.alpha == ModelMaterial::Alpha::Blend  ? "BLEND"
                         : m.alpha == ModelMaterial::Alpha::Mask ? "MASK"
                                                                 : "OPAQUE";
         out.alphaCutoff = m.alphaCutoff;
