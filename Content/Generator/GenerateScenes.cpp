@@ -973,6 +973,15 @@ int main(int argc, char** argv) {
                                    RVec(10, 0.8, std::hypot(rampLength, height)), "Ramp", 0, -angle));
             children.push_back(Box("Landing", RVec(0, height / 2, -45 + rampLength + gap + 30),
                                    RVec(12, height, 60), "Ramp"));
+            // Shipping containers stacked beside the gap, as high as the jump.
+            const char* const containers[] = {"stunts/container_red", "stunts/container_blue",
+                                              "stunts/container_green"};
+            for (int k = 0; k < 2 + static_cast<int>(height / 5); ++k)
+                for (const double side : {-1.0, 1.0}) {
+                    J box = ModelAt("Container", containers[(k + level) % 3], {side * 9, -21 + gap / 2}, 90);
+                    box["position"][1] = 2.6 * k;
+                    children.push_back(box);
+                }
             StuntCourse course;
             course.gates = {-110, -55};
             course.finish = -45 + rampLength + gap + 45;
