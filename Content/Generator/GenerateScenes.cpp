@@ -442,7 +442,7 @@ void AddHazard(const std::string& kind, const J& rule, const std::vector<Point>&
         children[1]["components"].push_back(
             {{"type", "PoliceCheckupWarning"}, {"policeCheckupDetector", Ref("policeDetector" + n)}});
         children.push_back(ModelAt("Officer", "props/police_officer", {lane + 2.2, 1}, -90));
-        children.push_back(ModelAt("PoliceCar", "traffic/police", {lane + 4.2, 9}, 0));
+        children.push_back(ModelAt("PoliceCar", "traffic/police", {lane + 3.8, -8}, 0));
         J checkup = ObjectBeside(parent, "PoliceCheckup", place, 0, 0, J::array(), children);
         props.push_back(checkup);
         detours.push_back({at - 20, at + 15, lane});
