@@ -439,6 +439,10 @@ void AddHazard(const std::string& kind, const J& rule, const std::vector<Point>&
                                  width / 2 + 4, 2,
                                  {{"type", "PolicePassedDetector"}, {"policeCheckupParent", Ref(parent)}}),
                       camera});
+        // The checkup puts the car 0.7 above its zone: the zone stands that far below the road, its box
+        // where the car drives, so the stopped car stands on its wheels.
+        children[0]["position"][1] = -0.7;
+        children[0]["components"][0]["center"] = Vec(0, 2.2, 0);
         children[1]["components"].push_back(
             {{"type", "PoliceCheckupWarning"}, {"policeCheckupDetector", Ref("policeDetector" + n)}});
         children.push_back(ModelAt("Officer", "props/police_officer", {lane + 2.2, 1}, -90));

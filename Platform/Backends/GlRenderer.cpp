@@ -173,7 +173,9 @@ struct GlRenderer::Impl {
         std::size_t first = 0, firstCaster = 0;
     };
 
-    ModelStore* models() const { return Engine::Running() ? &Engine::Current().resources().models() : nullptr; }
+    ModelStore* models() const {
+        return Engine::Running() ? &Engine::Current().resources().models() : nullptr;
+    }
 
     void DrawSky(const Camera& camera, const SkyColors& sky, Vector3 toSun, Color sunColor, float aspect,
                  Color fogColor, Stats& stats);
@@ -209,7 +211,8 @@ void GlRenderer::Impl::DrawSky(const Camera& camera, const SkyColors& sky, Vecto
 }
 
 void GlRenderer::Impl::SetSceneUniforms(Vector3 eye, Vector3 toSun, const SkyColors& sky, Color fogColor,
-                                        bool shadowed, const HeightFog* heightFog, const std::vector<Light*>& lamps) {
+                                        bool shadowed, const HeightFog* heightFog,
+                                        const std::vector<Light*>& lamps) {
     const GLuint p = programs.scene;
     glUseProgram(p);
     Uniform(p, "uShadowMatrix", shadows.textureMatrix());
@@ -367,6 +370,7 @@ void GlRenderer::FrameEnd() {
             std::max(camera->farClipPlane, camera->nearClipPlane + 0.01f));
         const Matrix4 viewProjection = projection * view;
         const Frustum frustum(viewProjection);
+        const float detail = quality.detailDistance;
 
         // The sun: the first enabled directional light.
         Light* sun = nullptr;
@@ -422,9 +426,12 @@ void GlRenderer::FrameEnd() {
             for (std::size_t i = 0; i < parts.size(); ++i) {
                 const GpuMesh& mesh = (*g.meshes)[parts[i]];
                 const auto [center, radius] = WorldSphere(model, mesh);
-                const bool seen = frustum.Sees(center, radius);
+                const bool seen =
+                    frustum.Sees(center, radius) && (radius >= QualityLevel::SmallThingRadius ||
+                                                     Vector3::Distance(center, eye) < detail + radius);
                 // Far objects cast no shadow: only those in the shadow map's square.
-                const bool casts = shadowed && Vector3::Distance(center, shadowCenter) < reach * 1.5f + radius;
+                const bool casts =
+                    shadowed && Vector3::Distance(center, shadowCenter) < reach * 1.5f + radius;
                 if (!seen && !casts) continue;
                 const Material* material =
                     renderer->sharedMaterials.empty()

@@ -17,6 +17,10 @@ struct QualityLevel {
     // and take shadows (objects farther away cast none).
     int shadowResolution = 2048;
     float shadowDistance = 30;
+    // How far from the camera small things (trees, signs, lamps: a bounding sphere under
+    // SmallThingRadius) are drawn; larger ones are drawn to the far plane.
+    float detailDistance = 300;
+    static constexpr float SmallThingRadius = 6;
 };
 
 // The graphics quality the player picked: "Low", "Medium" or "High" (levels 0 to 2), High unless
