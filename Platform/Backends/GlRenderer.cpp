@@ -505,9 +505,10 @@ void GlRenderer::FrameEnd() {
                 glEnable(GL_BLEND);
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
                 glDepthMask(GL_FALSE);
-                // Glass sitting on a body shares its faces: the body's win.
+                // Glass sitting on a body shares its faces: the body's win. A fixed depth step only: a
+                // slope term grows as the world's resolution falls and hid the car's windows at Low.
                 glEnable(GL_POLYGON_OFFSET_FILL);
-                glPolygonOffset(1, 1);
+                glPolygonOffset(0, 2);
             }
             g.SetMaterial(batch->material, batch->sunlit ? sunColor : Color{0, 0, 0, 1});
             const GpuMesh& mesh = (*g.meshes)[batch->mesh];
