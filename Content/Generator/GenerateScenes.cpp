@@ -337,8 +337,9 @@ void AddHazard(const std::string& kind, const J& rule, const std::vector<Point>&
                                    {"events", J::array({{{"time", 3.0},
                                                          {"calls", Calls("signPopupParent" + n, "HideObject",
                                                                          "HideObjNow")}}})}}})}}}),
-            J::array({Box("SignPopup", Vec(0, 0, 0), Vec(1.2, 1.2, 0.1), "StopSign", 0, 0, false)})));
+            J::array({ModelAt("SignPopup", "signs/give_way", {0, 0}, 180, 1.2)})));
         props.back()["children"][0]["id"] = "signPopup" + n;
+        props.back()["children"][0]["position"] = Vec(0, -2, 0); // on the ground beside the road
         zones.push_back(ZoneAt("", "TriggerSignPopup", PlaceAlong(road, at - 20), width, 3,
                                {{"type", "TriggerSignPopup"},
                                 {"SignPopupParent", Ref("signPopupParent" + n)},
