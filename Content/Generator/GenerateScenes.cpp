@@ -622,7 +622,12 @@ void AddHazard(const std::string& kind, const J& rule, const std::vector<Point>&
                  {"tag", "Arrows"},
                  {"position", RVec(0, 0.05, 6.0 * i)},
                  {"components",
-                  J::array({{{"type", "BoxCollider"}, {"size", Vec(1, 0.2, 2)}, {"isTrigger", true}}})}});
+                  J::array({{{"type", "BoxCollider"}, {"size", Vec(1, 0.2, 2)}, {"isTrigger", true}}})},
+                 // A chevron painted on the road, pointing the way.
+                 {"children",
+                  J::array(
+                      {Box("Left", Vec(-0.45, 0, 0), Vec(0.25, 0.02, 1.4), "RoadMarking", 35, 0, false),
+                       Box("Right", Vec(0.45, 0, 0), Vec(0.25, 0.02, 1.4), "RoadMarking", -35, 0, false)})}});
         J group = ObjectBeside("arrows" + n, "GuidanceArrows", place, 0, 0, J::array(), arrows);
         group["active"] = false;
         props.push_back(group);
