@@ -30,6 +30,13 @@ constexpr int SaturatingAdd(int a, std::int64_t b) {
     return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{a} + b, std::numeric_limits<int>::min(),
                                                      std::numeric_limits<int>::max()));
 }
+// One colour channel between sRGB (as colours are written and seen) and linear light (as they mix).
+template <class T> T LinearToSrgb(T linear) {
+    return linear <= T(0.0031308) ? linear * T(12.92) : T(1.055) * std::pow(linear, 1 / T(2.4)) - T(0.055);
+}
+template <class T> T SrgbToLinear(T srgb) {
+    return srgb <= T(0.04045) ? srgb / T(12.92) : std::pow((srgb + T(0.055)) / T(1.055), T(2.4));
+}
 } // namespace Mathf
 
 struct Vector2 {

@@ -79,4 +79,12 @@ Transform* Transform::Find(std::string_view path) const {
     return nullptr;
 }
 
+Transform* Transform::FindInDescendants(std::string_view name) const {
+    for (Transform* child : children_) {
+        if (child->gameObject().name == name) return child;
+        if (Transform* found = child->FindInDescendants(name)) return found;
+    }
+    return nullptr;
+}
+
 } // namespace rw

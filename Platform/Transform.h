@@ -52,6 +52,8 @@ public:
     }
     // A direct child by name, or a path of names separated by "/".
     Transform* Find(std::string_view path) const;
+    // The first descendant of that name at any depth, children before their own children, or nullptr.
+    Transform* FindInDescendants(std::string_view name) const;
     bool IsChildOf(const Transform& ancestor) const;
 
 private:

@@ -2,6 +2,7 @@
 // picture, one glTF mesh per node with parts, one primitive per part.
 
 #include "Content/Modeller/Model.h"
+#include "Platform/Math.h"
 
 #include <tiny_gltf.h>
 
@@ -16,10 +17,6 @@ namespace {
 
 constexpr int ArrayBuffer = 34962, ElementArrayBuffer = 34963;
 constexpr int Linear = 9729, ClampToEdge = 33071;
-
-double SrgbToLinear(double v) {
-    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-}
 
 class Writer {
 public:
@@ -115,8 +112,9 @@ private:
         tinygltf::Material out;
         out.name = m.name;
         // The palette is written as the eye sees it (sRGB); glTF keeps colour factors in linear light.
-        out.pbrMetallicRoughness.baseColorFactor = {SrgbToLinear(m.color[0]), SrgbToLinear(m.color[1]),
-                                                    SrgbToLinear(m.color[2]), m.color[3]};
+        out.pbrMetallicRoughness.baseColorFactor = {Mathf::SrgbToLinear(m.color[0]),
+                                                    Mathf::SrgbToLinear(m.color[1]),
+                                                    Mathf::SrgbToLinear(m.color[2]), m.color[3]};
         out.pbrMetallicRoughness.metallicFactor = m.metallic;
         out.pbrMetallicRoughness.roughnessFactor = m.roughness;
         out.emissiveFactor = {0, 0, 0};

@@ -71,7 +71,7 @@ Color Mix(Color a, Color b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1};
 }
 Color Linear(Color c) {
-    return {SrgbToLinear(c.r), SrgbToLinear(c.g), SrgbToLinear(c.b), c.a};
+    return {Mathf::SrgbToLinear(c.r), Mathf::SrgbToLinear(c.g), Mathf::SrgbToLinear(c.b), c.a};
 }
 Color Add(Color a, Color b) {
     return {a.r + b.r, a.g + b.g, a.b + b.b, 1};
@@ -465,20 +465,23 @@ void GlRenderer::FrameEnd() {
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(Matrix4)), all.data(),
                      GL_STREAM_DRAW);
 
+        // One call draws a batch's mesh at the instance matrices from `first` on, and is counted.
+        auto drawInstances = [&](const Impl::Batch& batch, std::size_t first, std::size_t instances) {
+            const GpuMesh& mesh = (*g.meshes)[batch.mesh];
+            glBindVertexArray(mesh.vao);
+            PointInstances(first);
+            const auto count = static_cast<GLsizei>(instances);
+            glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, count);
+            ++stats_.drawCalls;
+            stats_.triangles += static_cast<std::int64_t>(mesh.indexCount / 3) * count;
+        };
+
         // The sun's depth map over the area around where the camera looks, near opaque objects casting.
         if (shadowed) {
             g.shadows.Place(quality.shadowResolution, shadowCenter, toSun, reach);
             g.shadows.Begin(g.programs.depth);
-            for (const Impl::Batch* batch : order) {
-                if (batch->casters.empty()) continue;
-                const GpuMesh& mesh = (*g.meshes)[batch->mesh];
-                glBindVertexArray(mesh.vao);
-                PointInstances(batch->firstCaster);
-                const auto count = static_cast<GLsizei>(batch->casters.size());
-                glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, count);
-                ++stats_.drawCalls;
-                stats_.triangles += static_cast<std::int64_t>(mesh.indexCount / 3) * count;
-            }
+            for (const Impl::Batch* batch : order)
+                if (!batch->casters.empty()) drawInstances(*batch, batch->firstCaster, batch->casters.size());
             glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? g.scene.fbo : 0);
             glViewport(0, 0, width, height);
         }
@@ -511,13 +514,7 @@ void GlRenderer::FrameEnd() {
                 glPolygonOffset(0, 2);
             }
             g.SetMaterial(batch->material, batch->sunlit ? sunColor : Color{0, 0, 0, 1});
-            const GpuMesh& mesh = (*g.meshes)[batch->mesh];
-            glBindVertexArray(mesh.vao);
-            PointInstances(batch->first);
-            const auto count = static_cast<GLsizei>(batch->models.size());
-            glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, count);
-            ++stats_.drawCalls;
-            stats_.triangles += static_cast<std::int64_t>(mesh.indexCount / 3) * count;
+            drawInstances(*batch, batch->first, batch->models.size());
         }
         if (!skyDrawn) g.DrawSky(*camera, sky, toSun, sunColor, aspect, fogColor, stats_);
         glDisable(GL_BLEND);

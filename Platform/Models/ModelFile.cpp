@@ -239,13 +239,13 @@ Color SrgbColor(const std::vector<double>& linear, const std::string& what, cons
     if (linear.size() < 3) Fail(file, what + ": expected 3 or 4 numbers");
     for (double v : linear)
         if (!Finite(v)) Fail(file, what + ": not a number");
-    auto channel = [](double v) { return LinearToSrgb(static_cast<float>(std::clamp(v, 0.0, 1.0))); };
+    auto channel = [](double v) { return Mathf::LinearToSrgb(static_cast<float>(std::clamp(v, 0.0, 1.0))); };
     return {channel(linear[0]), channel(linear[1]), channel(linear[2]),
             linear.size() > 3 ? static_cast<float>(std::clamp(linear[3], 0.0, 1.0)) : alpha};
 }
 
 std::vector<double> LinearColor(Color c, bool withAlpha) {
-    std::vector<double> out{SrgbToLinear(c.r), SrgbToLinear(c.g), SrgbToLinear(c.b)};
+    std::vector<double> out{Mathf::SrgbToLinear(c.r), Mathf::SrgbToLinear(c.g), Mathf::SrgbToLinear(c.b)};
     if (withAlpha) out.push_back(c.a);
     return out;
 }
@@ -488,14 +488,6 @@ void CheckTree(const Model& model, const std::filesystem::path& file) {
 }
 
 } // namespace
-
-float LinearToSrgb(float linear) {
-    return linear <= 0.0031308f ? linear * 12.92f : 1.055f * std::pow(linear, 1 / 2.4f) - 0.055f;
-}
-
-float SrgbToLinear(float srgb) {
-    return srgb <= 0.04045f ? srgb / 12.92f : std::pow((srgb + 0.055f) / 1.055f, 2.4f);
-}
 
 Model Model::Read(const std::filesystem::path& file) {
     std::error_code error;

@@ -104,8 +104,4 @@ public:
     std::size_t triangleCount() const;
 };
 
-// sRGB <-> linear for one channel.
-float LinearToSrgb(float linear);
-float SrgbToLinear(float srgb);
-
 } // namespace rw

@@ -16,21 +16,11 @@ static const auto registration = Reflect<VehicleLight>("VehicleLight")
                                      .Field("lamp", &VehicleLight::lamp)
                                      .Operation("SetOn", &VehicleLight::SetOn);
 
-namespace {
-Transform* FindByName(Transform& under, std::string_view name) {
-    for (Transform* child : under.children()) {
-        if (child->gameObject().name == name) return child;
-        if (Transform* found = FindByName(*child, name)) return found;
-    }
-    return nullptr;
-}
-} // namespace
-
 void VehicleLight::Awake() {
     const Light* light = gameObject().GetComponent<Light>();
     on_ = light && light->enabled();
     if (!lamp.empty())
-        if (Transform* part = FindByName(transform().root(), lamp))
+        if (Transform* part = transform().root().FindInDescendants(lamp))
             lamp_ = part->gameObject().GetComponent<MeshRenderer>();
     Glow();
 }

@@ -56,12 +56,6 @@ void PrintTo(const BadInput& input, std::ostream* out) {
 
 class ContentInputTest : public ::testing::TestWithParam<BadInput> {
 protected:
-    ContentInputTest() : dir_(fs::temp_directory_path() / ("roadwise-input-" + std::to_string(::getpid()))) {
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    ~ContentInputTest() override { fs::remove_all(dir_); }
-
     // The error the reader gives for the text, with the file's name put back as <file>; empty when it
     // takes the text.
     std::string ErrorOf(Reader reader, const std::string& text) {
@@ -83,7 +77,7 @@ protected:
                 break;
             }
             case Reader::BuildOrder:
-                SceneManager(world.engine, dir_);
+                SceneManager(world.engine, dir_.path());
                 break;
             case Reader::Materials:
                 MaterialLibrary::Read(file);
@@ -102,7 +96,7 @@ protected:
         return error;
     }
 
-    fs::path dir_;
+    TempDir dir_;
 };
 
 TEST_P(ContentInputTest, IsOneErrorNamingTheFile) {
@@ -213,8 +207,8 @@ INSTANTIATE_TEST_SUITE_P(ScriptLines, ContentInputTest,
 // was read first. Found as: a scene including t0 of 20000 templates, each including the next: stack
 // overflow.
 TEST(TemplateChainTest, IsRefusedPastSixteenIncludes) {
-    const fs::path folder = fs::temp_directory_path() / ("roadwise-chain-" + std::to_string(::getpid()));
-    fs::create_directories(folder);
+    const TempDir dir;
+    const fs::path& folder = dir.path();
     constexpr int last = 20;
     for (int i = 0; i <= last; ++i)
         std::ofstream(folder / ("t" + std::to_string(i) + ".json"))
@@ -235,7 +229,6 @@ TEST(TemplateChainTest, IsRefusedPastSixteenIncludes) {
     Resources fresh(folder);
     const std::string atOnce = refusal(fresh, "t0");
     EXPECT_TRUE(atOnce.ends_with(": templates nest deeper than 16")) << atOnce;
-    fs::remove_all(folder);
 }
 
 // The script's "set" goes through the field's reader: a value out of range is an error line, and the
@@ -243,8 +236,8 @@ TEST(TemplateChainTest, IsRefusedPastSixteenIncludes) {
 TEST(ScriptSetTest, RefusesAValueOutOfRangeAndKeepsTheField) {
     World world;
     auto& body = GameObject::Create("Car").AddComponent<Rigidbody>();
-    const fs::path script =
-        fs::temp_directory_path() / ("roadwise-set-" + std::to_string(::getpid()) + ".jsonl");
+    const TempDir dir;
+    const fs::path script = dir / "set.jsonl";
     std::ofstream(script)
         << R"({"at": 0, "do": "set", "object": "Car", "component": "Rigidbody", "field": "mass", "value": 0}
 {"at": 0, "do": "set", "object": "Car", "component": "Rigidbody", "field": "mass", "value": 1e300}
@@ -255,7 +248,6 @@ TEST(ScriptSetTest, RefusesAValueOutOfRangeAndKeepsTheField) {
         if (event["event"] == "error") errors.push_back(event["message"]);
     });
     player.Run(0, "");
-    fs::remove(script);
     EXPECT_EQ(errors,
               (std::vector<std::string>{
                   script.string() + ": line 1: Rigidbody.mass: expected a number above 0",
