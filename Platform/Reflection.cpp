@@ -89,6 +89,10 @@ Json FieldCodec<Transform*>::Write(const Transform* v) {
     return WriteObjectReference(v ? &v->gameObject() : nullptr);
 }
 
+FieldTarget TargetOf(const Transform* transform) {
+    return {transform ? &transform->gameObject() : nullptr, nullptr};
+}
+
 Transform* TransformOf(GameObject* object) {
     return object ? &object->transform() : nullptr;
 }

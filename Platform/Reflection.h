@@ -197,10 +197,27 @@ struct FieldLimits {
     void Check(double value) const;
 };
 
+// What a reference field holds: the object, and the component when the field names one.
+struct FieldTarget {
+    const GameObject* object = nullptr;
+    const Component* component = nullptr;
+};
+inline FieldTarget TargetOf(const GameObject* object) {
+    return {object, nullptr};
+}
+FieldTarget TargetOf(const Transform* transform);
+template <class C>
+requires std::is_base_of_v<Component, C> FieldTarget TargetOf(const C* component) {
+    return {ObjectOf(component), component};
+}
+
 struct FieldInfo {
     std::string name;
     std::function<void(Component&, const Json&, ReferenceResolver&)> read;
     std::function<Json(const Component&)> write;
+    // For a field that refers to an object, a transform or a component: what it holds now. Empty
+    // for every other field.
+    std::function<FieldTarget(const Component&)> target;
 };
 
 struct OperationInfo {
@@ -279,7 +296,12 @@ public:
             [member](Component& c, const Json& j, ReferenceResolver& r) {
                 FieldCodec<F>::Read(j, static_cast<T&>(c).*member, r);
             },
-            [member](const Component& c) { return FieldCodec<F>::Write(static_cast<const T&>(c).*member); }});
+            [member](const Component& c) { return FieldCodec<F>::Write(static_cast<const T&>(c).*member); },
+            {}});
+        if constexpr (std::is_pointer_v<F>)
+            info_.fields.back().target = [member](const Component& c) {
+                return TargetOf(static_cast<const T&>(c).*member);
+            };
         return *this;
     }
 

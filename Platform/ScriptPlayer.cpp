@@ -30,6 +30,19 @@ private:
     std::function<GameObject*(const std::string&)> find_;
 };
 
+// What "print" shows of a field: the text of the label it holds (a Text, or an object with one), else
+// the field's value (an object's path for a reference).
+Json PrintedValue(const FieldInfo& field, const Component& component) {
+    if (field.target) {
+        const FieldTarget target = field.target(component);
+        const Text* label = target.component ? dynamic_cast<const Text*>(target.component)
+                            : target.object  ? target.object->GetComponent<Text>()
+                                             : nullptr;
+        if (label) return label->text;
+    }
+    return field.write(component);
+}
+
 } // namespace
 
 ScriptPlayer::ScriptPlayer(const std::filesystem::path& file, Emit emit)
@@ -175,7 +188,7 @@ void ScriptPlayer::Perform(const Action& action) {
         const FieldInfo* field = type.FindField(s["field"].get<std::string>());
         if (!field) return Fail(action, type.name + " has no field '" + s["field"].get<std::string>() + "'");
         if (verb == "print") {
-            emit_({{"event", "print"}, {"line", action.line}, {"value", field->write(*component)}});
+            emit_({{"event", "print"}, {"line", action.line}, {"value", PrintedValue(*field, *component)}});
         } else {
             if (!s.contains("value")) return Fail(action, "set needs a \"value\"");
             PathReferences references([this](const std::string& path) { return FindObject(path); });

@@ -21,8 +21,9 @@ class GameObject;
 // active; "object" (optional) is a path from a root object or a name; without it the target is the first
 // component of that type, active ones first. "do" is "call" (with "op" and simple "args"), "set" (with
 // "field" and "value"), "activate" (with "value" true or false) or "print" (with "field"; a text label's
-// text when the target is a label). Actions run in file order, each once its conditions hold. An action
-// that names something missing is reported with its line and the script goes on.
+// text when the target is a label, or when the field holds a label or an object that has one). Actions
+// run in file order, each once its conditions hold. An action that names something missing is reported
+// with its line and the script goes on.
 class ScriptPlayer {
 public:
     using Emit = std::function<void(Json event)>;
