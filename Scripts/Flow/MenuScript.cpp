@@ -1,0 +1,114 @@
+#include "Scripts/Flow/MenuScript.h"
+
+#include "Platform/Audio/AudioSource.h"
+#include "Platform/GameObject.h"
+#include "Platform/Math.h"
+#include "Platform/PrefsStore.h"
+#include "Platform/Reflection.h"
+#include "Platform/SceneLoader.h"
+#include "Platform/UI/Text.h"
+#include "Scripts/Flow/GameplayType.h"
+
+#include <string>
+
+namespace rw {
+
+static const auto registration = Reflect<MenuScript>("MenuScript")
+                                     .Field("coinsTopTxt", &MenuScript::coinsTopTxt)
+                                     .Field("BtnLockSingle", &MenuScript::BtnLockSingle)
+                                     .Field("BtnLockMulti", &MenuScript::BtnLockMulti)
+                                     .Operation("UpdateCoins", &MenuScript::UpdateCoins)
+                                     .Operation("UnlockMulti", &MenuScript::UnlockMulti)
+                                     .Operation("RefreshCarMenu", &MenuScript::RefreshCarMenu)
+                                     .Operation("SpinToInitialPosition", &MenuScript::SpinToInitialPosition)
+                                     .Operation("StopMusic", &MenuScript::StopMusic)
+                                     .Operation("StartMusic", &MenuScript::StartMusic)
+                                     .Operation("PlaySingle", &MenuScript::PlaySingle)
+                                     .Operation("PlayMultiplayer", &MenuScript::PlayMultiplayer)
+                                     .Operation("PlayMegaRamp", &MenuScript::PlayMegaRamp)
+                                     .Operation("PlayBreakGame", &MenuScript::PlayBreakGame)
+                                     .Operation("PlayParkingGame", &MenuScript::PlayParkingGame);
+
+namespace {
+// On entering a stunt mode: the first level not yet finished, or level 1 on the mode's first entry.
+void SetStuntLevel(int mode) {
+    const std::string current = GameplayType::Key(mode, "_currentLevel");
+    PrefsStore::SetInt(
+        current, PrefsStore::HasKey(current)
+                     ? Mathf::SaturatingAdd(PrefsStore::GetInt(GameplayType::Key(mode, "_LevelFinished")), 1)
+                     : 1);
+}
+} // namespace
+
+void MenuScript::Awake() {
+    instance = this;
+}
+
+void MenuScript::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void MenuScript::Start() {
+    UpdateCoins();
+    InvokeRepeating("UpdateCoins", 1.0f, 1.0f);
+    HideLocks();
+}
+
+void MenuScript::UpdateCoins() {
+    if (coinsTopTxt) coinsTopTxt->text = std::to_string(PrefsStore::GetInt("Coins"));
+}
+
+void MenuScript::HideLocks() {
+    if (BtnLockMulti) BtnLockMulti->SetActive(false);
+    if (BtnLockSingle) BtnLockSingle->SetActive(false);
+}
+
+void MenuScript::UnlockMulti() {
+    PrefsStore::SetInt("unlockedMultiplayer", 1);
+    HideLocks();
+}
+
+void MenuScript::RefreshCarMenu() {}
+
+void MenuScript::SpinToInitialPosition() {}
+
+AudioSource* MenuScript::Music() const {
+    return gameObject().GetComponent<AudioSource>();
+}
+
+void MenuScript::StopMusic() {
+    if (AudioSource* music = Music()) music->Stop();
+}
+
+void MenuScript::StartMusic() {
+    if (AudioSource* music = Music(); music && !music->isPlaying()) music->Play();
+}
+
+void MenuScript::StartMode(int mode, int isMultiplayer, const char* scene) {
+    PrefsStore::SetInt("GameplayType", mode);
+    PrefsStore::SetInt("isMultiplayer", isMultiplayer);
+    if (mode < 0) SetStuntLevel(mode);
+    SceneLoader::Instance().LoadScene(scene, "LoadScreen");
+}
+
+void MenuScript::PlaySingle() {
+    StartMode(GameplayType::FreeRide, 0, "GameScene");
+}
+
+void MenuScript::PlayMultiplayer() {
+    StartMode(GameplayType::FreeRide, 1, "GameScene");
+}
+
+void MenuScript::PlayMegaRamp() {
+    StartMode(GameplayType::MegaRamp, 0, "MegaRampScene");
+}
+
+void MenuScript::PlayBreakGame() {
+    StartMode(GameplayType::BreakMode, 0, "BreakGameScene");
+}
+
+void MenuScript::PlayParkingGame() {
+    StartMode(GameplayType::Parking, 0, "ParkingScene");
+}
+
+} // namespace rw
