@@ -1,8 +1,9 @@
-// Writes the driving scenes (lessons, free ride, the three stunt modes) and the build order from
-// the compact description in Content/Levels.json.
+// Writes the main menu, the driving scenes (lessons, free ride, the three stunt modes) and the build
+// order; the driving scenes from the compact description in Content/Levels.json.
 //
 //   roadwise_generate <Levels.json> <output Scenes folder>
 
+#include "Content/Generator/MenuScene.h"
 #include "Content/Generator/Road.h"
 #include "Content/Generator/SceneJson.h"
 #include "Content/Generator/Scenery.h"
@@ -47,17 +48,11 @@ void Print(std::ostream& out, const J& value, int depth) {
     }
 }
 
-// A visible box, solid unless told otherwise.
-J Box(const std::string& name, J position, J size, const std::string& material, double yaw = 0,
-      double pitch = 0, bool solid = true) {
-    J components = J::array({{{"type", "MeshFilter"}, {"mesh", "box"}},
-                             {{"type", "MeshRenderer"}, {"materials", J::array({material})}}});
-    if (solid) components.push_back({{"type", "BoxCollider"}, {"size", Vec(1, 1, 1)}});
-    return {{"name", name},
-            {"position", position},
-            {"rotation", RVec(pitch, yaw, 0)},
-            {"scale", size},
-            {"components", components}};
+// A scene file of the objects, in the folder.
+void WriteScene(const std::string& folder, const std::string& name, const J& objects) {
+    std::ofstream out(folder + "/" + name + ".json");
+    Print(out, J{{"objects", objects}}, 0);
+    out << '\n';
 }
 
 J Trigger(const std::string& name, J position, J size, J component) {
@@ -167,9 +162,7 @@ struct DrivingScene {
     }
 
     void Write(const std::string& folder, const std::string& name) const {
-        std::ofstream out(folder + "/" + name + ".json");
-        Print(out, J{{"objects", objects}}, 0);
-        out << '\n';
+        WriteScene(folder, name, objects);
     }
 };
 
@@ -943,9 +936,7 @@ void WriteCarLineup(const J& catalogue, const std::string& folder) {
                        {"position", RVec(0, 15, 14)},
                        {"rotation", LookFrom({0, 15, 14}, {0, 0, -(rows - 1) * deep / 2})},
                        {"components", J::array({{{"type", "Camera"}, {"fieldOfView", 48}}})}});
-    std::ofstream out(folder + "/CarLineup.json");
-    Print(out, J{{"objects", objects}}, 0);
-    out << '\n';
+    WriteScene(folder, "CarLineup", objects);
 }
 
 } // namespace
@@ -964,6 +955,7 @@ int main(int argc, char** argv) {
     }
     const std::string folder = argv[2];
     std::vector<std::string> order{"Start", "LoadScreen", "Menu"};
+    WriteScene(folder, "Menu", MenuScene());
 
     for (const auto& lesson : design["lessons"]) {
         WriteLesson(lesson, folder);

@@ -28,6 +28,18 @@ bool NearAClearing(const std::vector<double>& clearings, double at) {
 
 } // namespace
 
+J Box(const std::string& name, J position, J size, const std::string& material, double yaw, double pitch,
+      bool solid) {
+    J components = J::array({{{"type", "MeshFilter"}, {"mesh", "box"}},
+                             {{"type", "MeshRenderer"}, {"materials", J::array({material})}}});
+    if (solid) components.push_back({{"type", "BoxCollider"}, {"size", Vec(1, 1, 1)}});
+    return {{"name", name},
+            {"position", position},
+            {"rotation", RVec(pitch, yaw, 0)},
+            {"scale", size},
+            {"components", components}};
+}
+
 J ModelAt(const std::string& name, const std::string& model, Point at, double yaw, double scale) {
     J o = {
         {"name", name}, {"model", model}, {"position", RVec(at.x, 0, at.z)}, {"rotation", RVec(0, yaw, 0)}};

@@ -1,5 +1,6 @@
-// What stands beside the roads for the eye only: trees, bushes, houses, street lamps, signs on their
-// posts, city blocks. Models of Content/Models, placed without colliders.
+// What stands in the scenes: boxes, and for the eye only beside the roads trees, bushes, houses,
+// street lamps, signs on their posts, city blocks (models of Content/Models, placed without
+// colliders).
 #pragma once
 
 #include "Content/Generator/Road.h"
@@ -8,6 +9,10 @@
 #include <vector>
 
 namespace scenegen {
+
+// A box drawn with a material, turned `yaw` and `pitch` degrees; solid unless told otherwise.
+J Box(const std::string& name, J position, J size, const std::string& material, double yaw = 0,
+      double pitch = 0, bool solid = true);
 
 // A model at a point of the ground, turned `yaw` degrees, scaled evenly.
 J ModelAt(const std::string& name, const std::string& model, Point at, double yaw, double scale = 1);

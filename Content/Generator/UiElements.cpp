@@ -5,46 +5,6 @@
 namespace scenegen {
 namespace {
 
-// A UiRect: between two anchors (a point when they meet), `size` bigger, its pivot `offset` from them.
-J Rect(J anchorMin, J anchorMax, J size = Pair(0, 0), J pivot = Pair(0.5, 0.5), J offset = Pair(0, 0)) {
-    J rect = {{"type", "UiRect"}, {"anchorMin", anchorMin}, {"anchorMax", anchorMax}, {"sizeDelta", size}};
-    if (pivot != Pair(0.5, 0.5)) rect["pivot"] = pivot;
-    if (offset != Pair(0, 0)) rect["anchoredPosition"] = offset;
-    return rect;
-}
-J At(double x, double y, double width, double height) {
-    return Rect(Pair(x, y), Pair(x, y), Pair(width, height));
-}
-J Filling() {
-    return Rect(Pair(0, 0), Pair(1, 1));
-}
-
-J UiObject(const std::string& name, J components, J children = J::array()) {
-    J o = {{"name", name}, {"layer", UiLayer}, {"components", std::move(components)}};
-    if (!children.empty()) o["children"] = std::move(children);
-    return o;
-}
-
-// The object with an id (first, as in every scene file), and inactive unless `active`.
-J WithId(const std::string& id, const J& object, bool active = true) {
-    J o = {{"id", id}};
-    for (const auto& [key, value] : object.items()) {
-        o[key] = value;
-        if (key == "layer" && !active) o["active"] = false;
-    }
-    return o;
-}
-
-J Picture(const std::string& sprite, J color) {
-    return {{"type", "Image"}, {"sprite", sprite}, {"color", std::move(color)}};
-}
-
-// A text that takes no touches (the control under it gets them).
-J Label(const std::string& text, int fontSize, J color, const std::string& alignment = "MiddleCenter") {
-    return {{"type", "Text"}, {"text", text},           {"fontSize", fontSize},
-            {"color", color}, {"alignment", alignment}, {"raycastTarget", false}};
-}
-
 // An on-screen driving control that works while held: a pedal or a steering arrow, `x` units from the
 // bottom corner it keeps to (0 the left one, 1 the right one), so that a narrow screen keeps it apart
 // from its neighbour.
@@ -158,6 +118,43 @@ J Banner(const std::string& id, const std::string& name, const std::string& capt
 }
 
 } // namespace
+
+J Rect(J anchorMin, J anchorMax, J size, J pivot, J offset) {
+    J rect = {{"type", "UiRect"}, {"anchorMin", anchorMin}, {"anchorMax", anchorMax}, {"sizeDelta", size}};
+    if (pivot != Pair(0.5, 0.5)) rect["pivot"] = pivot;
+    if (offset != Pair(0, 0)) rect["anchoredPosition"] = offset;
+    return rect;
+}
+J At(double x, double y, double width, double height) {
+    return Rect(Pair(x, y), Pair(x, y), Pair(width, height));
+}
+J Filling() {
+    return Rect(Pair(0, 0), Pair(1, 1));
+}
+
+J UiObject(const std::string& name, J components, J children) {
+    J o = {{"name", name}, {"layer", UiLayer}, {"components", std::move(components)}};
+    if (!children.empty()) o["children"] = std::move(children);
+    return o;
+}
+
+J WithId(const std::string& id, const J& object, bool active) {
+    J o = {{"id", id}};
+    for (const auto& [key, value] : object.items()) {
+        o[key] = value;
+        if (key == "layer" && !active) o["active"] = false;
+    }
+    return o;
+}
+
+J Picture(const std::string& sprite, J color) {
+    return {{"type", "Image"}, {"sprite", sprite}, {"color", std::move(color)}};
+}
+
+J Label(const std::string& text, int fontSize, J color, const std::string& alignment) {
+    return {{"type", "Text"}, {"text", text},           {"fontSize", fontSize},
+            {"color", color}, {"alignment", alignment}, {"raycastTarget", false}};
+}
 
 J PhoneCanvas(int sortingOrder) {
     // Scaled with the window's height: a wider phone (2400 x 1080) gets more room between the

@@ -93,6 +93,58 @@ SpriteShape Star(float outer) {
     return RoundPolygon(std::move(points), 0.04f);
 }
 
+// A white glyph alone, for a coloured button to carry.
+std::shared_ptr<UiImage> GlyphIcon(const SpriteShape& glyph) {
+    SpritePainter painter(kIconSize, kIconSize);
+    painter.Fill(glyph, White);
+    return painter.Finish();
+}
+
+SpriteShape Padlock() {
+    const SpriteShape shackle =
+        Intersect(Outline(RoundBox({0, 0.22f}, 0.34f, 0.44f, 0.34f), 0.12f), HalfPlaneY(-0.1f, false));
+    const SpriteShape keyhole =
+        Union({Circle({0, -0.26f}, 0.1f), RoundBox({0, -0.42f}, 0.04f, 0.13f, 0.03f)});
+    return Union({shackle, Subtract(RoundBox({0, -0.36f}, 0.58f, 0.44f, 0.1f), keyhole)});
+}
+
+SpriteShape MusicNote() {
+    return Union({Ellipse({-0.34f, -0.46f}, 0.2f, 0.15f), Ellipse({0.3f, -0.32f}, 0.2f, 0.15f),
+                  Capsule({-0.16f, -0.44f}, {-0.16f, 0.42f}, 0.07f),
+                  Capsule({0.48f, -0.3f}, {0.48f, 0.56f}, 0.07f),
+                  RoundPolygon({{-0.16f, 0.36f}, {0.48f, 0.5f}, {0.48f, 0.64f}, {-0.16f, 0.5f}}, 0.03f)});
+}
+
+SpriteShape Gear() {
+    std::vector<SpriteShape> parts{Circle({0, 0}, 0.5f)};
+    for (int i = 0; i < 8; ++i) {
+        const float angle = static_cast<float>(i) * std::numbers::pi_v<float> / 4;
+        parts.push_back(RoundBox({0.56f * std::cos(angle), 0.56f * std::sin(angle)}, 0.14f, 0.11f, 0.03f,
+                                 angle * 180 / std::numbers::pi_v<float>));
+    }
+    return Subtract(Union(std::move(parts)), Circle({0, 0}, 0.2f));
+}
+
+SpriteShape BackChevron() {
+    return Union({Capsule({0.2f, 0.46f}, {-0.24f, 0}, 0.13f), Capsule({-0.24f, 0}, {0.2f, -0.46f}, 0.13f)});
+}
+
+// Most of a ring, its end an arrowhead going round anticlockwise.
+SpriteShape TurnArrow() {
+    const SpriteShape ring = Outline(Circle({0, 0}, 0.52f), 0.13f);
+    const SpriteShape gap = Polygon({{0, 0}, {1, 0.2f}, {1, 1}, {0.3f, 1}});
+    return Union({Subtract(ring, gap), RoundPolygon({{0.28f, 0.44f}, {0.76f, 0.62f}, {0.66f, 0.1f}}, 0.03f)});
+}
+
+// A garage: walls under a pointed roof round a door of slats.
+SpriteShape Garage() {
+    const SpriteShape house =
+        RoundPolygon({{-0.72f, -0.66f}, {0.72f, -0.66f}, {0.72f, 0.12f}, {0, 0.66f}, {-0.72f, 0.12f}}, 0.06f);
+    std::vector<SpriteShape> parts{Subtract(house, RoundBox({0, -0.3f}, 0.44f, 0.38f, 0.02f))};
+    for (float y : {-0.56f, -0.38f, -0.2f}) parts.push_back(RoundBox({0, y}, 0.36f, 0.055f, 0.02f));
+    return Union(std::move(parts));
+}
+
 // A pedal plate with rubber ridges across it, `top` and `bottom` half widths apart.
 std::shared_ptr<UiImage> Pedal(float topHalf, float bottomHalf, float halfHeight, int ridges) {
     SpritePainter painter(kIconSize, kIconSize);
@@ -187,15 +239,31 @@ std::shared_ptr<UiImage> PaintIcon(const std::string& sprite) {
         painter.Fill(Star(0.74f), White);
         return painter.Finish();
     }
+    if (sprite == "ui/coin") {
+        SpritePainter painter(kIconSize, kIconSize);
+        painter.Fill(Circle({0, 0}, 0.96f), {0.78f, 0.78f, 0.78f, 1});
+        painter.Fill(Circle({0, 0}, 0.8f), White);
+        painter.Fill(Outline(Circle({0, 0}, 0.66f), 0.05f), {0.8f, 0.8f, 0.8f, 1});
+        painter.Fill(Star(0.44f), {0.82f, 0.82f, 0.82f, 1});
+        return painter.Finish();
+    }
+    if (sprite == "ui/lock") return GlyphIcon(Padlock());
+    if (sprite == "ui/music") return TileIcon(MusicNote());
+    if (sprite == "ui/settings") return TileIcon(Gear());
+    if (sprite == "ui/back") return TileIcon(BackChevron());
+    if (sprite == "ui/refresh") return GlyphIcon(TurnArrow());
+    if (sprite == "ui/garage") return GlyphIcon(Garage());
     if (sprite == "ui/badge") {
         SpritePainter painter(kIconSize, kIconSize);
         painter.Fill(Circle({0, 0}, 0.96f), White);
         return painter.Finish();
     }
-    // Rounded panels: a rule's banner, the finish card, buttons, the speedometer, its bar and gear box.
+    // Rounded panels: a rule's banner, the finish card, buttons, the menu's tiles, the speedometer, its
+    // bar and gear box.
     if (sprite == "ui/banner") return Plate(20.0f / 3, 0.42f, 96);
     if (sprite == "ui/card") return Plate(1.6f, 0.1f, 320);
     if (sprite == "ui/button") return Plate(2.75f, 0.5f, 128);
+    if (sprite == "ui/tile") return Plate(2, 0.22f, 160);
     if (sprite == "ui/gauge") return Plate(1.8f, 0.3f, 192);
     if (sprite == "ui/bar") return Plate(20, 0.98f, 24);
     if (sprite == "ui/gear_box") return Plate(1, 0.3f, 96);

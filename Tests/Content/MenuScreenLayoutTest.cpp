@@ -1,0 +1,129 @@
+// The main menu's screens as a landscape phone and a 720p window show them: every button on the
+// screen, big enough for a finger, clear of the others and reached by a touch on its middle; every
+// text at the size it is written at inside its box.
+
+#include "Platform/GameObject.h"
+#include "Platform/PrefsStore.h"
+#include "Platform/SceneManager.h"
+#include "Platform/UI/Button.h"
+#include "Platform/UI/Canvas.h"
+#include "Platform/UI/TextLayout.h"
+#include "Platform/UI/UiDrawList.h"
+#include "Scripts/Flow/LevelMenu.h"
+#include "Scripts/Flow/LvlFinishCounter.h"
+#include "Scripts/Flow/MenuScreens.h"
+#include "Tests/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+namespace rw {
+namespace {
+
+constexpr Vector2 Screens[] = {{1280, 720}, {2400, 1080}};
+// Layout units a finger needs, at 720 of them to the screen's height.
+constexpr float FingerUnits = 80;
+
+// About the widths of the user interface's bold font: 0.6 of the size a character, lines 1.2 sizes apart.
+const TextMetrics BoldFont{[](std::string_view line, int pixels) {
+                               std::size_t n = 0;
+                               for (char c : line) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+                               return 0.6f * static_cast<float>(pixels) * static_cast<float>(n);
+                           },
+                           [](int pixels) { return 1.2f * static_cast<float>(pixels); }};
+
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+bool Inside(const Rect& inner, Vector2 screen) {
+    return inner.x >= 0 && inner.y >= 0 && inner.x + inner.width <= screen.x &&
+           inner.y + inner.height <= screen.y;
+}
+
+struct ShownScreen {
+    const char* name;
+    void (MenuScreens::*show)();
+};
+
+struct MenuScreenLayout : ::testing::TestWithParam<ShownScreen> {
+    void SetUp() override {
+        PrefsStore::SetInt("0_LevelFinished", 4);
+        world.engine.scenes().LoadScene("Menu");
+        world.engine.scenes().FrameEnd();
+        ASSERT_EQ(world.engine.scenes().activeScene(), "Menu");
+        world.engine.Step(1.0f / 60); // the menu starts and hides the locks
+        screens = GameObject::FindObjectOfType<MenuScreens>();
+        ASSERT_NE(screens, nullptr);
+        (screens->*GetParam().show)();
+        world.engine.Step(1.0f / 60);
+    }
+    test::World world{test::GameContent()};
+    MenuScreens* screens = nullptr;
+};
+
+TEST_P(MenuScreenLayout, ButtonsAreOnTheScreenApartAndBigEnoughForAFinger) {
+    const std::vector<Button*> buttons = GameObject::FindObjectsOfType<Button>();
+    ASSERT_FALSE(buttons.empty());
+    for (Vector2 screen : Screens) {
+        SCOPED_TRACE(std::to_string(screen.x) + "x" + std::to_string(screen.y));
+        const float unit = screen.y / 720;
+        for (const Button* button : buttons) {
+            const GameObject& o = button->gameObject();
+            const Rect r = UiDrawList::RectOf(o, screen);
+            EXPECT_TRUE(Inside(r, screen)) << o.path();
+            EXPECT_GE(std::min(r.width, r.height), FingerUnits * unit) << o.path();
+            EXPECT_EQ(UiDrawList::HitTest(screen, r.center()), button) << o.path() << " is covered";
+            for (const Button* other : buttons) {
+                if (other == button) continue;
+                EXPECT_FALSE(Overlap(r, UiDrawList::RectOf(other->gameObject(), screen)))
+                    << o.path() << " and " << other->gameObject().path();
+            }
+        }
+    }
+}
+
+TEST_P(MenuScreenLayout, TextsFitTheirBoxesAtTheirOwnSize) {
+    for (Vector2 screen : Screens) {
+        SCOPED_TRACE(std::to_string(screen.x) + "x" + std::to_string(screen.y));
+        for (const UiDrawItem& item : UiDrawList::Build(screen)) {
+            if (item.kind != UiDrawItem::Kind::Text) continue;
+            const int pixels = static_cast<int>(std::lround(item.fontPixels));
+            const TextFit fit = FitText(item.text, item.rect.width, item.rect.height, pixels, BoldFont);
+            EXPECT_TRUE(fit.fits && fit.pixels == pixels && fit.lines.size() == 1) << '"' << item.text << '"';
+            EXPECT_TRUE(Inside(item.rect, screen)) << '"' << item.text << '"';
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, MenuScreenLayout,
+                         ::testing::Values(ShownScreen{"First", &MenuScreens::ShowFirstScreen},
+                                           ShownScreen{"LevelSelect", &MenuScreens::ShowLevelSelect},
+                                           ShownScreen{"Garage", &MenuScreens::ShowGarage},
+                                           ShownScreen{"Settings", &MenuScreens::ShowSettings}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The level select has a button for every lesson that can be opened, each with its lock and three
+// stars, and a counter for each mode with levels.
+TEST(MenuSceneTest, LevelSelectHoldsEveryLessonAndACounterPerMode) {
+    test::World world{test::GameContent()};
+    world.engine.scenes().LoadScene("Menu");
+    world.engine.scenes().FrameEnd();
+    std::set<int> lessons;
+    for (const LevelMenu* button : GameObject::FindObjectsOfType<LevelMenu>(true)) {
+        lessons.insert(button->LevelNbr);
+        EXPECT_NE(button->Locker, nullptr) << button->LevelNbr;
+        EXPECT_EQ(button->stars.size(), 3u) << button->LevelNbr;
+    }
+    std::set<int> expected;
+    for (int n = 1; n <= 15; ++n) expected.insert(n);
+    EXPECT_EQ(lessons, expected);
+    std::set<int> modes;
+    for (const LvlFinishCounter* counter : GameObject::FindObjectsOfType<LvlFinishCounter>(true))
+        modes.insert(counter->GameType);
+    EXPECT_EQ(modes, (std::set<int>{0, -1, -2, -3}));
+}
+
+} // namespace
+} // namespace rw
