@@ -96,6 +96,45 @@ TEST_F(HeadlessGameTest, FirstStartGoesToTheFirstLessonAndALaterStartToTheMenu) 
     EXPECT_EQ(second.Scenes(), (std::vector<std::string>{"Start", "LoadScreen", "Menu"}));
 }
 
+// A later start opens the menu; a player's presses there open the level select and the first lesson,
+// and, on the next start, a mode's scene.
+TEST_F(HeadlessGameTest, MenuButtonsOpenTheLessonsAndTheModes) {
+    ASSERT_EQ(Game("prefs set FirstStart 1 --type int " + DataDir()).exitCode, 0);
+    ASSERT_EQ(Game("prefs set Coins 750 --type int " + DataDir()).exitCode, 0);
+    const fs::path lessons = Write(
+        "lessons.jsonl",
+        R"({"at": 0.5, "scene": "Menu", "do": "print", "component": "MenuScript", "field": "coinsTopTxt"}
+{"at": 0.6, "scene": "Menu", "do": "call", "object": "Canvas/FirstMenuScreen/Modes/LessonsButton", "component": "Button", "op": "Press"}
+{"at": 0.7, "scene": "Menu", "do": "print", "object": "Canvas/LevelSelectScreen/LessonsCounter/Count"}
+{"at": 0.8, "scene": "Menu", "do": "call", "object": "Canvas/LevelSelectScreen/Lessons/Lesson2", "component": "Button", "op": "Press"}
+{"at": 0.8, "scene": "Menu", "do": "call", "object": "Canvas/LevelSelectScreen/Lessons/Lesson1", "component": "Button", "op": "Press"}
+)");
+    const RunResult lesson =
+        Game("--headless --seconds 5 --until-scene Level1 --script " + lessons.string() + " " + DataDir());
+    EXPECT_EQ(lesson.exitCode, 0) << lesson.output;
+    EXPECT_EQ(lesson.Scenes(),
+              (std::vector<std::string>{"Start", "LoadScreen", "Menu", "LoadScreen", "Level1"}));
+    std::vector<Json> printed;
+    for (const auto& e : lesson.Of("print")) printed.push_back(e["value"]);
+    EXPECT_EQ(printed, (std::vector<Json>{"750", "0/15"}));
+    EXPECT_TRUE(lesson.Of("error").empty()) << lesson.output;
+
+    const fs::path ramp = Write(
+        "ramp.jsonl",
+        R"({"at": 0.5, "scene": "Menu", "do": "call", "object": "Canvas/FirstMenuScreen/Modes/MegaRampButton", "component": "Button", "op": "Press"}
+)");
+    const RunResult mode = Game("--headless --seconds 5 --until-scene MegaRampScene --script " +
+                                ramp.string() + " " + DataDir());
+    EXPECT_EQ(mode.exitCode, 0) << mode.output;
+    EXPECT_EQ(mode.Scenes(),
+              (std::vector<std::string>{"Start", "LoadScreen", "Menu", "LoadScreen", "MegaRampScene"}));
+    const Json store = Json::parse(Game("prefs dump " + DataDir()).output);
+    EXPECT_EQ(store["GameplayType"]["value"], -1);
+    EXPECT_EQ(store["-1_currentLevel"]["value"], 1);
+    EXPECT_EQ(store["0_currentLevel"]["value"], 1);
+    EXPECT_EQ(store["isMultiplayer"]["value"], 0);
+}
+
 // A bad line (line 3) is reported and skipped, the run goes on, and the game ends with status 2.
 TEST_F(HeadlessGameTest, ScriptActionsRunInOrderAndAMissingTargetIsReportedWithItsLine) {
     const fs::path script =
