@@ -206,8 +206,7 @@ inline FieldTarget TargetOf(const GameObject* object) {
     return {object, nullptr};
 }
 FieldTarget TargetOf(const Transform* transform);
-template <class C>
-requires std::is_base_of_v<Component, C> FieldTarget TargetOf(const C* component) {
+inline FieldTarget TargetOf(const Component* component) {
     return {ObjectOf(component), component};
 }
 
