@@ -80,9 +80,7 @@ struct DrivingScene {
     J objects = J::array();
 
     DrivingScene(double groundSize, J spawnPosition, double spawnYaw, bool online) {
-        objects.push_back({{"name", "Sun"},
-                           {"rotation", Vec(50, -30, 0)},
-                           {"components", J::array({{{"type", "Light"}, {"intensity", 1.1}}})}});
+        objects.push_back(Sun());
         objects.push_back(Box("Ground", Vec(0, -0.5, 0), RVec(groundSize, 1, groundSize), "Grass"));
         objects.push_back(
             {{"name", "Height Fog Global"}, {"components", J::array({{{"type", "HeightFog"}}})}});
@@ -899,9 +897,7 @@ void WriteCity(const J& city, const std::string& folder) {
 // at an angle by a still camera.
 void WriteCarLineup(const J& catalogue, const std::string& folder) {
     J objects = J::array();
-    objects.push_back({{"name", "Sun"},
-                       {"rotation", Vec(50, -30, 0)},
-                       {"components", J::array({{{"type", "Light"}, {"intensity", 1.1}}})}});
+    objects.push_back(Sun());
     objects.push_back(Box("Floor", Vec(0, -0.5, 0), Vec(80, 1, 80), "Pavement"));
     constexpr int columns = 5;
     const double across = 5.4, deep = 6.5;

@@ -190,9 +190,12 @@ J Counter(const std::string& name, const std::string& caption, int gameType, dou
                                               {{"type", "LvlFinishCounter"}, {"GameType", gameType}}}))}));
 }
 
+// Every lesson the level select can open: one past the fourteen of the lesson mode.
+constexpr int LessonButtons = 15;
+
 J LevelSelectScreen() {
     J lessons = J::array();
-    for (int lesson = 1; lesson <= 15; ++lesson) {
+    for (int lesson = 1; lesson <= LessonButtons; ++lesson) {
         const int column = (lesson - 1) % 5, row = (lesson - 1) / 5;
         lessons.push_back(LessonButton(lesson, (column - 2) * 170.0, 141 - row * 136.0));
     }
@@ -220,9 +223,7 @@ J SettingsScreen() {
 // the camera looking down it.
 J Backdrop() {
     const std::vector<Point> road{{0, -40}, {0, 260}};
-    return J::array({{{"name", "Sun"},
-                      {"rotation", Vec(50, -30, 0)},
-                      {"components", J::array({{{"type", "Light"}, {"intensity", 1.1}}})}},
+    return J::array({Sun(),
                      Box("Ground", Vec(0, -0.5, 100), Vec(400, 1, 400), "Grass"),
                      Box("Road", Vec(0, 0.01, 110), Vec(10, 0.02, 300), "Road", 0, 0, false),
                      Roadside(road, 10, {}, 2024),

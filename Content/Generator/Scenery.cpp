@@ -28,6 +28,12 @@ bool NearAClearing(const std::vector<double>& clearings, double at) {
 
 } // namespace
 
+J Sun() {
+    return {{"name", "Sun"},
+            {"rotation", Vec(50, -30, 0)},
+            {"components", J::array({{{"type", "Light"}, {"intensity", 1.1}}})}};
+}
+
 J Box(const std::string& name, J position, J size, const std::string& material, double yaw, double pitch,
       bool solid) {
     J components = J::array({{{"type", "MeshFilter"}, {"mesh", "box"}},

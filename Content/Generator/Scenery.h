@@ -1,6 +1,6 @@
-// What stands in the scenes: boxes, and for the eye only beside the roads trees, bushes, houses,
-// street lamps, signs on their posts, city blocks (models of Content/Models, placed without
-// colliders).
+// What stands in the scenes: the sun, boxes, and, for the eye only, what stands beside the roads:
+// trees, bushes, houses, street lamps, signs on their posts, city blocks (models of Content/Models,
+// placed without colliders).
 #pragma once
 
 #include "Content/Generator/Road.h"
@@ -9,6 +9,9 @@
 #include <vector>
 
 namespace scenegen {
+
+// The sun over every outdoor scene.
+J Sun();
 
 // A box drawn with a material, turned `yaw` and `pitch` degrees; solid unless told otherwise.
 J Box(const std::string& name, J position, J size, const std::string& material, double yaw = 0,
