@@ -1,5 +1,5 @@
-// The user interface of the driving scenes: the driving controls and dashboard, the rule hub's
-// popups and the finish popup.
+// The building blocks of user interface objects, and the user interface of the driving scenes: the
+// driving controls and dashboard, the rule hub's popups and the finish popup.
 #pragma once
 
 #include "Content/Generator/SceneJson.h"
