@@ -1,5 +1,7 @@
 #include "Scripts/Garage/CarSelection.h"
 
+#include "Platform/ContentError.h"
+#include "Platform/ContentFile.h"
 #include "Platform/GameObject.h"
 #include "Platform/PrefsStore.h"
 #include "Platform/UI/Image.h"
@@ -258,6 +260,55 @@ TEST_F(CarSelectionTest, UsingTheCarSelectsItAndLeavesTheGarage) {
     EXPECT_TRUE(Shown(garage->FirstMenuScreen));
     EXPECT_FALSE(Shown(garage->CarSelectionScreen));
 }
+
+TEST(CatalogueRecordsTest, FieldsLeftOutKeepTheirDefaults) {
+    World world;
+    const auto file = ContentFile::Parse(
+        R"({"objects": [{"components": [{"type": "CarsInfo", "carinfo": [{"CarName": "Pipit", "CarPrice": 4000}, {}]}]}]})",
+        "catalogue.json", ContentFile::Kind::Scene, &world.engine.resources());
+    ObjectBuilder::Build(world.engine, *file, nullptr, world.engine.resources());
+    ASSERT_NE(CarsInfo::instance, nullptr);
+    const auto& cars = CarsInfo::instance->carinfo;
+    ASSERT_EQ(cars.size(), 2u);
+    EXPECT_EQ(cars[0].CarName, "Pipit");
+    EXPECT_EQ(cars[0].CarPrice, 4000);
+    EXPECT_EQ(cars[0].Propulsion, "FWD");
+    EXPECT_EQ(cars[1].CarName, "Sports Car");
+    EXPECT_EQ(cars[1].CarPrice, 3000);
+    EXPECT_EQ(cars[1].TorqueNm, 150);
+    EXPECT_EQ(cars[1].HorsePower, 150);
+    EXPECT_TRUE(cars[1].RewardUnlock);
+}
+
+struct BadRecord {
+    const char* records;
+    const char* message; // what the error must say after the file and the field
+};
+
+class CatalogueRecordErrors : public ::testing::TestWithParam<BadRecord> {};
+
+TEST_P(CatalogueRecordErrors, NameTheRecordAndTheField) {
+    World world;
+    const std::string text = std::string(R"({"objects": [{"components": [{"type": "CarsInfo", "carinfo": )") +
+                             GetParam().records + "}]}]}";
+    try {
+        const auto file =
+            ContentFile::Parse(text, "catalogue.json", ContentFile::Kind::Scene, &world.engine.resources());
+        ObjectBuilder::Build(world.engine, *file, nullptr, world.engine.resources());
+        FAIL() << "no error for " << GetParam().records;
+    } catch (const ContentError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  std::string("catalogue.json: /objects/0/components/0/carinfo: ") + GetParam().message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, CatalogueRecordErrors,
+    ::testing::Values(
+        BadRecord{R"([{"CarNme": "Pipit"}])", "element 0: a car record has no field 'CarNme'"},
+        BadRecord{R"([{}, {"CarPrice": "lots"}])", "element 1: CarPrice: expected a whole number"},
+        BadRecord{R"(["Pipit"])", "element 0: expected a car record (an object of its fields)"},
+        BadRecord{R"([{"RewardUnlock": 1}])", "element 0: RewardUnlock: expected true or false"}));
 
 struct Plate {
     const char* name;
