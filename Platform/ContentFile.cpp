@@ -113,7 +113,8 @@ void ContentFile::Check(const Json& object, const std::string& pointer, Resource
     }
     if (object.contains("model")) {
         if (!object["model"].is_string() || !ModelStore::ValidName(object["model"].get<std::string>()))
-            Fail(file_, pointer + "/model", "expected a model name, a path under Models/ without .glb (\"cars/car15\")");
+            Fail(file_, pointer + "/model",
+                 "expected a model name, a path under Models/ without .glb (\"cars/car15\")");
         // Read now, off the frame loop; a model that cannot be read leaves the object empty when it is
         // built, with one error line then, and does not stop the file from loading.
         if (templates) {
@@ -162,6 +163,9 @@ void ContentFile::CheckReferences(const Json& value, const std::string& pointer)
         if (!id.is_string()) Fail(file_, pointer + "/ref", "expected an id text");
         if (!ids_.contains(id.get<std::string>()))
             Fail(file_, pointer, "reference to a missing id '" + id.get<std::string>() + "'");
+        if (value.contains("path") &&
+            (!value["path"].is_string() || value["path"].get<std::string>().empty()))
+            Fail(file_, pointer + "/path", "expected a path of names below the object (\"car15/Body\")");
         return;
     }
     if (value.is_array())
@@ -218,9 +222,16 @@ public:
     }
 
     void ResolveAll() {
-        for (auto& [id, assign, pointer] : pending_) {
+        for (auto& [id, path, assign, pointer] : pending_) {
+            GameObject* object = ids_.at(id);
+            if (!path.empty()) {
+                Transform* below = object->transform().Find(path);
+                if (!below)
+                    Fail(file_.file(), pointer, "no object '" + path + "' below the object '" + id + "'");
+                object = &below->gameObject();
+            }
             try {
-                assign(ids_.at(id));
+                assign(object);
             } catch (const ContentError& e) {
                 Fail(file_.file(), pointer, e.what());
             }
@@ -230,7 +241,8 @@ public:
 
     void Resolve(const Json& reference, std::function<void(GameObject*)> assign) override {
         if (!IsReference(reference)) throw ContentError("expected a reference {\"ref\": \"<id>\"} or null");
-        pending_.push_back({reference["ref"].get<std::string>(), std::move(assign), currentPointer_});
+        pending_.push_back({reference["ref"].get<std::string>(), reference.value("path", std::string()),
+                            std::move(assign), currentPointer_});
     }
 
 private:
@@ -257,7 +269,8 @@ private:
             const ModelMesh& mesh = model.meshes[static_cast<std::size_t>(node.mesh)];
             auto& filter = object.AddComponent<MeshFilter>();
             filter.model = asset.name;
-            filter.mesh = model.FindMesh(mesh.name) == node.mesh ? mesh.name : "#" + std::to_string(node.mesh);
+            filter.mesh =
+                model.FindMesh(mesh.name) == node.mesh ? mesh.name : "#" + std::to_string(node.mesh);
             auto& renderer = object.AddComponent<MeshRenderer>();
             MaterialLibrary& library = MaterialLibrary::Current();
             for (const ModelPrimitive& primitive : mesh.primitives) {
@@ -290,6 +303,7 @@ private:
 
     struct Pending {
         std::string id;
+        std::string path;
         std::function<void(GameObject*)> assign;
         std::string pointer;
     };

@@ -35,7 +35,8 @@ class Transform;
 //             The model is read with the file, off the frame loop. A model that is missing or damaged
 //             does not stop the file: the object is built without the model's children and one error
 //             line names the file and what is wrong.
-//   value of a reference field: {"ref": "<id>"} or null
+//   value of a reference field: {"ref": "<id>"} or null; {"ref": "<id>", "path": "car15/Body"} names
+//             the object at that path of names below the one with the id, such as a node of its model
 class ContentFile {
 public:
     enum class Kind { Scene, Template };

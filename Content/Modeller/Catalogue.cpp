@@ -12,6 +12,7 @@ ModelFiles AllModels() {
     AddProps(files);
     AddBuildings(files);
     AddStunts(files);
+    AddSpoilers(files);
     return files;
 }
 

@@ -29,6 +29,7 @@ void AddSigns(ModelFiles& files);
 void AddProps(ModelFiles& files);
 void AddBuildings(ModelFiles& files);
 void AddStunts(ModelFiles& files);
+void AddSpoilers(ModelFiles& files);
 
 // All of the above, in that order.
 ModelFiles AllModels();

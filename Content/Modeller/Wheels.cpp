@@ -1,9 +1,11 @@
 // The wheels: one tyre, and rims of different designs on the same barrel. Each model is a wheel of
-// radius 0.34 m and width 0.24 m turning about x, its face towards +x.
+// radius 0.34 m and width 0.24 m turning about x, its face towards +x. Every rim's materials come in
+// the same order: Rim, Chrome, then Plastic where the design has it.
 
 #include "Content/Modeller/Catalogue.h"
 #include "Content/Modeller/Shapes.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace rw::modeller {
@@ -170,6 +172,16 @@ const std::vector<Design>& Designs() {
     return designs;
 }
 
+// The rim's parts in one order whatever the design: the finish, then the polished trim, then the rest,
+// so that a car dresses every rim through the same material slots.
+void FinishFirst(Node& rim) {
+    auto rank = [](const Part& part) {
+        return part.material == "Rim" ? 0 : part.material == "Chrome" ? 1 : 2;
+    };
+    std::stable_sort(rim.parts.begin(), rim.parts.end(),
+                     [&](const Part& a, const Part& b) { return rank(a) < rank(b); });
+}
+
 } // namespace
 
 void AddWheels(ModelFiles& files) {
@@ -180,6 +192,7 @@ void AddWheels(ModelFiles& files) {
         Node& rim = model.root.Child("Rim");
         rim.Add("Rim", Barrel());
         Designs()[i](rim);
+        FinishFirst(rim);
         if (i == 8) model.materials.push_back(Palette("Rim", {0.12, 0.12, 0.13}));
         files.push_back({"wheels/" + model.root.name, std::move(model)});
     }

@@ -1,10 +1,24 @@
 #pragma once
 
 #include "Platform/Component.h"
+#include "Platform/Reflection.h"
 
 #include <string>
 
 namespace rw {
+
+// A mesh as a MeshFilter names it, for a field that chooses one: {"model": "wheels/rim3", "mesh": "Rim"}
+// (the model left out names a built-in mesh).
+struct MeshReference {
+    std::string model;
+    std::string mesh;
+    friend bool operator==(const MeshReference&, const MeshReference&) = default;
+};
+
+template <> struct FieldCodec<MeshReference> {
+    static void Read(const Json& j, MeshReference& out, ReferenceResolver& r);
+    static Json Write(const MeshReference& v);
+};
 
 // The shape an object's MeshRenderer draws.
 //   "mesh" alone:          a built-in mesh: "box", "cylinder", "plane", "ramp" or "wheel".
@@ -19,6 +33,12 @@ public:
     // A model path under Content/Models without ".glb" ("cars/car15", "props/stop_sign"); empty for
     // the built-in meshes.
     std::string model;
+
+    MeshReference reference() const { return {model, mesh}; }
+    void SetMesh(const MeshReference& reference) {
+        model = reference.model;
+        mesh = reference.mesh;
+    }
 };
 
 } // namespace rw

@@ -105,8 +105,8 @@ TEST_F(DrivingScenesTest, TestTrackFailsEveryRuleOfARecklessDrive) {
 TEST_F(DrivingScenesTest, TestTrackPassesEveryRuleOfACarefulDrive) {
     const std::set<std::string> shown = PopupsShownOnTheTestTrack(*this, DrivingStyle::Good);
     for (const char* popup :
-         {"SeatBeltSuccessPopup", "SignalLeftPopupComplete", "SlowDownComplete",
-          "StopPopupComplete", "TrafficPopupComplete", "CrosswalkPopupComplete", "ConstructionPopupComplete",
+         {"SeatBeltSuccessPopup", "SignalLeftPopupComplete", "SlowDownComplete", "StopPopupComplete",
+          "TrafficPopupComplete", "CrosswalkPopupComplete", "ConstructionPopupComplete",
           "PoliceCheckupPopupComplete", "RailroadCheckupPopupComplete"})
         EXPECT_TRUE(shown.contains(popup)) << popup << " not shown";
     ASSERT_NE(Warnings::instance, nullptr);
@@ -184,8 +184,8 @@ INSTANTIATE_TEST_SUITE_P(DrivingScenesTest, StuntLevel,
 // A store that names no car the game has still gets a car to drive: the first-run car, with one
 // warning line.
 TEST_F(DrivingScenesTest, SelectedCarWithoutATemplateDrivesTheFirstRunCar) {
-    for (const bool absent : {true, false}) {
-        if (!absent) PrefsStore::SetInt("currentSelectedCar", 7);
+    for (const int stored : {20, -1}) {
+        PrefsStore::SetInt("currentSelectedCar", stored);
         LogCapture log;
         Open("RuleTrack", GameplayType::Lessons);
         ASSERT_NE(Car(), nullptr);

@@ -1,5 +1,5 @@
-#include "Platform/ContentError.h"
 #include "Platform/ContentFile.h"
+#include "Platform/ContentError.h"
 #include "Platform/GameObject.h"
 #include "Platform/Reflection.h"
 #include "Platform/Resources.h"
@@ -39,7 +39,8 @@ TEST(ContentFileTest, SceneBuildsObjectsTemplatesAndReferencesBeforeAnyAwake) {
     EXPECT_EQ(root->tag, "Player");
     EXPECT_EQ(root->layer, 3);
     EXPECT_EQ(root->transform().position(), (Vector3{1, 2, 3}));
-    const Vector3 carPosition = root->transform().Find("Car")->position(); // 5 ahead of a root turned 90 degrees
+    const Vector3 carPosition =
+        root->transform().Find("Car")->position(); // 5 ahead of a root turned 90 degrees
     EXPECT_NEAR(carPosition.x, 6, 1e-4);
     EXPECT_NEAR(carPosition.z, 3, 1e-4);
     EXPECT_NE(root->transform().Find("Car/wheel"), nullptr); // the template's own child
@@ -69,6 +70,17 @@ TEST(ContentFileTest, TemplateInstantiatesAsAChildAndAMissingOneIsAnErrorLine) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "NoSuchCar"));
 }
 
+TEST(ContentFileTest, AReferenceWithAPathNamesAnObjectBelowTheOneWithTheId) {
+    World world;
+    const auto file = ContentFile::Parse(
+        R"({"objects": [{"id": "car", "children": [{"name": "Model", "children": [{"name": "Body"}]}]},
+                        {"name": "Pointer", "components": [{"type": "Linker", "object": {"ref": "car", "path": "Model/Body"}}]}]})",
+        "paths.json", ContentFile::Kind::Scene, &world.engine.resources());
+    const auto roots = ObjectBuilder::Build(world.engine, *file, nullptr, world.engine.resources());
+    EXPECT_EQ(roots[1]->GetComponent<Linker>()->object,
+              &roots[0]->transform().Find("Model/Body")->gameObject());
+}
+
 struct BadFile {
     const char* text;
     const char* message; // what the error must say after "<file>: "
@@ -79,7 +91,8 @@ class BadContentTest : public ::testing::TestWithParam<BadFile> {};
 TEST_P(BadContentTest, NamesTheFileThePositionAndWhatIsWrong) {
     World world;
     try {
-        const auto file = ContentFile::Parse(GetParam().text, "bad.json", ContentFile::Kind::Scene, &world.engine.resources());
+        const auto file = ContentFile::Parse(GetParam().text, "bad.json", ContentFile::Kind::Scene,
+                                             &world.engine.resources());
         ObjectBuilder::Build(world.engine, *file, nullptr, world.engine.resources());
         FAIL() << "no error for " << GetParam().text;
     } catch (const ContentError& e) {
@@ -90,19 +103,34 @@ TEST_P(BadContentTest, NamesTheFileThePositionAndWhatIsWrong) {
 INSTANTIATE_TEST_SUITE_P(
     Files, BadContentTest,
     ::testing::Values(
-        BadFile{"{\"objects\": [\n  {\"name\": \"A\",}\n]}", "line 2, column 16: malformed JSON: syntax error while parsing object key - unexpected '}'; expected string literal"},
+        BadFile{"{\"objects\": [\n  {\"name\": \"A\",}\n]}",
+                "line 2, column 16: malformed JSON: syntax error while parsing object key - unexpected '}'; "
+                "expected string literal"},
         BadFile{"{\"things\": []}", "/: a scene needs an \"objects\" array"},
-        BadFile{R"({"objects": [{"name": "A", "colour": 1}]})", "/objects/0/colour: unknown object property 'colour'"},
-        BadFile{R"({"objects": [{"components": [{"type": "Txt"}]}]})", "/objects/0/components/0/type: unknown component 'Txt'"},
-        BadFile{R"({"objects": [{"components": [{"type": "Text", "txt": "a"}]}]})", "/objects/0/components/0/txt: Text has no field 'txt'"},
-        BadFile{R"({"objects": [{"components": [{"type": "Text", "text": 5}]}]})", "/objects/0/components/0/text: expected a text"},
-        BadFile{R"({"objects": [{"children": [{"components": [{"type": "Linker", "object": {"ref": "nowhere"}}]}]}]})",
-                "/objects/0/children/0/components/0/object: reference to a missing id 'nowhere'"},
+        BadFile{R"({"objects": [{"name": "A", "colour": 1}]})",
+                "/objects/0/colour: unknown object property 'colour'"},
+        BadFile{R"({"objects": [{"components": [{"type": "Txt"}]}]})",
+                "/objects/0/components/0/type: unknown component 'Txt'"},
+        BadFile{R"({"objects": [{"components": [{"type": "Text", "txt": "a"}]}]})",
+                "/objects/0/components/0/txt: Text has no field 'txt'"},
+        BadFile{R"({"objects": [{"components": [{"type": "Text", "text": 5}]}]})",
+                "/objects/0/components/0/text: expected a text"},
+        BadFile{
+            R"({"objects": [{"children": [{"components": [{"type": "Linker", "object": {"ref": "nowhere"}}]}]}]})",
+            "/objects/0/children/0/components/0/object: reference to a missing id 'nowhere'"},
+        BadFile{
+            R"({"objects": [{"id": "r", "children": [{"name": "A"}]}, {"components": [{"type": "Linker", "object": {"ref": "r", "path": "A/B"}}]}]})",
+            "/objects/1/components/0/object: no object 'A/B' below the object 'r'"},
+        BadFile{
+            R"({"objects": [{"id": "r", "components": [{"type": "Linker", "object": {"ref": "r", "path": 3}}]}]})",
+            "/objects/0/components/0/object/path: expected a path of names below the object "
+            "(\"car15/Body\")"},
         BadFile{R"({"objects": [{"id": "a"}, {"id": "a"}]})", "/objects/1/id: the id 'a' is used twice"},
         BadFile{R"({"objects": [{"id": "t", "components": [{"type": "Linker", "label": {"ref": "t"}}]}]})",
                 "/objects/0/components/0/label: object 'GameObject' has no Text component"},
         BadFile{R"({"objects": [{"template": "Nope"}]})", "/objects/0/template: no template named 'Nope'"},
-        BadFile{R"({"objects": [{"position": [1, 2]}]})", "/objects/0/position: expected an array of 3 numbers"}));
+        BadFile{R"({"objects": [{"position": [1, 2]}]})",
+                "/objects/0/position: expected an array of 3 numbers"}));
 
 TEST(ContentFileTest, UnknownSceneNameIsLoggedAndIgnored) {
     World world;

@@ -2,6 +2,7 @@
 #include "Platform/Physics/Rigidbody.h"
 #include "Platform/Rendering/Camera.h"
 #include "Platform/Rendering/Light.h"
+#include "Platform/Rendering/MeshFilter.h"
 #include "Platform/Rendering/MeshRenderer.h"
 #include "Platform/Resources.h"
 #include "Platform/UI/Image.h"
@@ -94,8 +95,15 @@ TEST_F(VehicleTest, TheCarTemplateCarriesItsParts) {
     for (const auto& [type, count] : counts) EXPECT_EQ(LightsOf(type).size(), count);
     for (VehicleLight* light : vehicle->AllLights())
         ASSERT_NE(light->gameObject().GetComponent<Light>(), nullptr);
-    for (const VehicleWheel* wheel : wheels)
-        EXPECT_NE(wheel->visual()->Find("rim0/Rim"), nullptr) << "the wheel is drawn as tyre and rim";
+    for (const VehicleWheel* wheel : wheels) {
+        // The wheel is drawn as rim and tyre.
+        const auto* rim = wheel->visual()->gameObject().GetComponent<MeshFilter>();
+        ASSERT_NE(rim, nullptr);
+        EXPECT_EQ(rim->reference(), (MeshReference{"wheels/rim0", "Rim"}));
+        const Transform* tyre = wheel->visual()->Find("Tyre");
+        ASSERT_NE(tyre, nullptr);
+        EXPECT_EQ(tyre->gameObject().GetComponent<MeshFilter>()->mesh, "Tyre");
+    }
     // The lights lesson adds the Default layer to what the headlights light.
     EXPECT_FALSE(LightsOf(Type::HeadLight)[0]->gameObject().GetComponent<Light>()->LightsLayer(0));
 }

@@ -1,0 +1,227 @@
+#include "Content/Generator/GarageScreen.h"
+
+#include "Content/Generator/UiElements.h"
+
+#include <stdexcept>
+
+namespace scenegen {
+namespace {
+
+const J White = Vec(1, 1, 1);
+
+J Join(J calls, const J& more) {
+    for (const J& call : more) calls.push_back(call);
+    return calls;
+}
+
+J Garage(const std::string& op) {
+    return Calls("carSelectionScreen", "CarSelection", op);
+}
+
+// A button of `width` x `height` centred on a point of the screen, its caption across it.
+J TextButton(const std::string& id, const std::string& name, const std::string& caption, double x, double y,
+             double width, double height, J color, J onClick, bool active = true) {
+    return WithId(id,
+                  UiObject(name,
+                           J::array({At(x, y, width, height),
+                                     Picture("ui/button", std::move(color)),
+                                     {{"type", "Button"}, {"onClick", std::move(onClick)}}}),
+                           J::array({UiObject("Caption", J::array({Filling(), Label(caption, 26, White)}))})),
+                  active);
+}
+
+// A message over the whole screen, closed by its OK button.
+J Popup(const std::string& id, const std::string& name, const std::string& message) {
+    J ok = TextButton(id + "Ok", "OkButton", "OK", 0.5, 0.2, 180, 64, Vec(0.2, 0.6, 0.3),
+                      Calls(id + "Ok", "HideObject", "HideObjNow"));
+    ok["components"].push_back({{"type", "HideObject"}, {"ObjToHide", Ref(id)}});
+    J card = UiObject(
+        "Card", J::array({At(0.5, 0.5, 620, 300), Picture("ui/card", Color(0.12, 0.16, 0.26, 1))}),
+        J::array({UiObject("Message",
+                           J::array({Rect(Pair(0.06, 0.4), Pair(0.94, 0.92)), Label(message, 32, White)})),
+                  ok}));
+    // The backdrop takes the touches that miss the card.
+    return WithId(
+        id,
+        UiObject(name, J::array({Filling(), Picture("", Color(0.02, 0.03, 0.06, 0.8))}), J::array({card})),
+        false);
+}
+
+// A line of the data sheet: its caption on the left, the value (the label with the id) on the right.
+J SheetRow(const std::string& id, const std::string& caption, double y) {
+    return UiObject(
+        caption + "Row", J::array({Rect(Pair(0.06, y), Pair(0.94, y), Pair(0, 40))}),
+        J::array(
+            {UiObject("Caption",
+                      J::array({Filling(), Label(caption, 24, Color(1, 1, 1, 0.7), "MiddleLeft")})),
+             WithId(id, UiObject("Value", J::array({Filling(), Label("", 24, White, "MiddleRight")})))}));
+}
+
+J DataSheet() {
+    J plate = UiObject(
+        "NumberPlate",
+        J::array({At(0.5, 0.1, 220, 46),
+                  Picture("ui/badge", Vec(0.95, 0.95, 0.92)),
+                  {{"type", "CarPlate"}, {"CarPlatetxt", Ref("garagePlateText")}}}),
+        J::array(
+            {WithId("garagePlateText",
+                    UiObject("Text", J::array({Filling(), Label("ROADWISE", 26, Vec(0.1, 0.1, 0.12))})))}));
+    return UiObject(
+        "DataSheet", J::array({At(0.15, 0.55, 340, 340), Picture("ui/card", Color(0.08, 0.1, 0.16, 0.85))}),
+        J::array({WithId("garageCarName",
+                         UiObject("CarName",
+                                  J::array({Rect(Pair(0.06, 0.8), Pair(0.94, 0.97)), Label("", 34, White)}))),
+                  SheetRow("garageCarPrice", "Price", 0.7), SheetRow("garageTorque", "Torque (Nm)", 0.57),
+                  SheetRow("garageHorsePower", "Power (hp)", 0.44),
+                  SheetRow("garagePropulsion", "Drive", 0.31), plate}));
+}
+
+J EngineButton() {
+    J icon =
+        WithId("garageEngineIcon",
+               UiObject("EngineIcon",
+                        J::array({Rect(Pair(0.12, 0.12), Pair(0.88, 0.88)),
+                                  {{"type", "Image"},
+                                   {"sprite", "ui/badge"},
+                                   {"color", Color(1, 0, 0, 1)},
+                                   {"raycastTarget", false}}}),
+                        J::array({UiObject("Caption", J::array({Filling(), Label("ENGINE", 18, White)}))})));
+    return WithId("garageStartStopButton",
+                  UiObject("StartStopButton",
+                           J::array({At(0.92, 0.2, 120, 120),
+                                     Picture("ui/button", Color(0.1, 0.12, 0.18, 0.9)),
+                                     {{"type", "Button"}, {"onClick", Garage("StartStopEngine")}}}),
+                           J::array({icon})),
+                  false);
+}
+
+J PageArrow(const std::string& id, const std::string& name, const std::string& sprite, double x,
+            const std::string& op) {
+    return WithId(id, UiObject(name, J::array({At(x, 0.12, 110, 110),
+                                               Picture(sprite, Color(1, 1, 1, 0.9)),
+                                               {{"type", "Button"}, {"onClick", Garage(op)}}})));
+}
+
+} // namespace
+
+J CarsInfoObject(const J& cars, const J& figures) {
+    const J& catalogue = cars.at("cars");
+    const J& sheets = figures.at("cars");
+    if (catalogue.size() != sheets.size())
+        throw std::runtime_error("the catalogue has " + std::to_string(catalogue.size()) +
+                                 " cars, their figures " + std::to_string(sheets.size()));
+    J records = J::array();
+    for (std::size_t i = 0; i < catalogue.size(); ++i) {
+        const J &car = catalogue[i], &sheet = sheets[i];
+        if (car.at("index") != i || sheet.at("index") != i)
+            throw std::runtime_error("car " + std::to_string(i) + " is listed out of order");
+        records.push_back({{"CarName", car.at("name")},
+                           {"CarPrice", car.at("price")},
+                           {"TorqueNm", sheet.at("torque")},
+                           {"HorsePower", sheet.at("horsePower")},
+                           {"Propulsion", sheet.at("drive")},
+                           {"RewardUnlock", sheet.at("rewardUnlock")}});
+    }
+    return {{"id", "carsInfo"},
+            {"name", "CarsInfo"},
+            {"components", J::array({{{"type", "CarsInfo"}, {"carinfo", records}}})}};
+}
+
+J GarageWorld() {
+    auto lamp = [](const std::string& name, J at) {
+        return J{
+            {"name", name},
+            {"position", std::move(at)},
+            {"components",
+             J::array({{{"type", "Light"}, {"lightType", "Point"}, {"intensity", 1.2}, {"range", 12}}})}};
+    };
+    return J::array(
+        {{{"name", "GarageSun"},
+          {"rotation", Vec(50, -30, 0)},
+          {"components", J::array({{{"type", "Light"}, {"intensity", 1.1}}})}},
+         lamp("GarageLampFront", Vec(3, 3.5, 3.5)),
+         lamp("GarageLampBack", Vec(-3, 3.5, -3)),
+         {{"name", "GarageFloor"},
+          {"position", Vec(0, -0.5, 0)},
+          {"scale", Vec(30, 1, 30)},
+          {"components", J::array({{{"type", "MeshFilter"}, {"mesh", "box"}},
+                                   {{"type", "MeshRenderer"}, {"materials", J::array({"Pavement"})}},
+                                   {{"type", "BoxCollider"}, {"size", Vec(1, 1, 1)}}})}},
+         // The car stands at the spot, on the floor, the turntable drawn flush with it.
+         {{"id", "garageSpawnPoint"},
+          {"name", "SpawnPoint"},
+          {"children", J::array({{{"name", "Turntable"},
+                                  {"position", Vec(0, -0.005, 0)},
+                                  {"scale", Vec(6.4, 0.01, 6.4)},
+                                  {"components", J::array({{{"type", "MeshFilter"}, {"mesh", "cylinder"}},
+                                                           {{"type", "MeshRenderer"},
+                                                            {"materials", J::array({"Road"})}}})}}})}}});
+}
+
+J GarageScreen(const GarageLinks& links) {
+    J selection = {{"type", "CarSelection"},
+                   {"SpawnPoint", Ref("garageSpawnPoint")},
+                   {"BuyBtn", Ref("garageBuyButton")},
+                   {"RewardUnlockBtn", Ref("garageRewardButton")},
+                   {"popupCarUnlocked", Ref("garageCarUnlockedPopup")},
+                   {"NotEnoughCoinsPopup", Ref("garageNoCoinsPopup")},
+                   {"BuyBtnPriceTxt", Ref("garageBuyPrice")},
+                   {"EngineIcon", Ref("garageEngineIcon")},
+                   {"useCarBtn", Ref("garageUseButton")},
+                   {"CarSelectionScreen", Ref("carSelectionScreen")},
+                   {"StartStopBtn", Ref("garageStartStopButton")},
+                   {"CarNameTxt", Ref("garageCarName")},
+                   {"CarPriceTxt", Ref("garageCarPrice")},
+                   {"TorqueNmTxt", Ref("garageTorque")},
+                   {"HorsePowerTxt", Ref("garageHorsePower")},
+                   {"PropulsionTxt", Ref("garagePropulsion")}};
+    if (!links.firstMenuScreen.empty()) selection["FirstMenuScreen"] = Ref(links.firstMenuScreen);
+    if (!links.gasPedal.empty()) selection["GasPedal"] = Ref(links.gasPedal);
+
+    const J green = Vec(0.2, 0.62, 0.3), blue = Vec(0.22, 0.4, 0.7), dark = Color(0.1, 0.12, 0.18, 0.9);
+    J buy = TextButton("garageBuyButton", "BuyButton", "", 0.5, 0.1, 300, 84, green, Garage("BuyCar"));
+    buy["children"] = J::array(
+        {UiObject("Caption",
+                  J::array({Rect(Pair(0.08, 0), Pair(0.5, 1)), Label("BUY", 28, White, "MiddleLeft")})),
+         WithId("garageBuyPrice",
+                UiObject("Price", J::array({Rect(Pair(0.45, 0), Pair(0.92, 1)),
+                                            Label("", 28, Vec(1, 0.84, 0.25), "MiddleRight")})))});
+    J back = TextButton("garageBackButton", "BackButton", "Back", 0.07, 0.92, 150, 64, dark,
+                        Join(Join(Garage("StopEngine"), Garage("RevertToSelectedCar")),
+                             Join(Calls("garageBackButton", "HideObject", "HideObjNow"), links.backCalls)));
+    back["components"].push_back({{"type", "HideObject"}, {"ObjToHide", Ref("carSelectionScreen")}});
+
+    J children = J::array(
+        {UiObject("Title", J::array({At(0.5, 0.93, 400, 70), Label("Garage", 40, White)})), back, DataSheet(),
+         PageArrow("garagePreviousButton", "PreviousButton", "ui/steer_left", 0.3, "Previous"),
+         PageArrow("garageNextButton", "NextButton", "ui/steer_right", 0.7, "NextCar"), buy,
+         TextButton("garageUseButton", "UseButton", "USE THIS CAR", 0.5, 0.1, 300, 84, blue, Garage("UseCar"),
+                    false),
+         TextButton("garageRewardButton", "RewardUnlockButton", "UNLOCK FREE", 0.5, 0.25, 240, 64,
+                    Vec(0.55, 0.3, 0.75), Garage("UnlockCarReward")),
+         EngineButton()});
+    const std::pair<const char*, const char*> panels[] = {{"BodyColorButton", "Paint"},
+                                                          {"WheelsColorButton", "Wheels"},
+                                                          {"WindowsColorButton", "Windows"},
+                                                          {"StickersColorButton", "Stickers"}};
+    double y = 0.84;
+    for (const auto& [name, caption] : panels) {
+        children.push_back(
+            TextButton(std::string("garage") + name, name, caption, 0.92, y, 170, 64, dark, J::array()));
+        y -= 0.12;
+    }
+    children.push_back(
+        Popup("garageCarUnlockedPopup", "CarUnlockedPopup", "Car unlocked! It is yours to drive."));
+    children.push_back(Popup("garageNoCoinsPopup", "NotEnoughCoinsPopup", "Not enough coins"));
+    return WithId("carSelectionScreen",
+                  UiObject("CarSelectionScreen", J::array({Filling(), selection}), children), links.shown);
+}
+
+J FirstCarOffer() {
+    return UiObject(
+        "CarUnlock",
+        J::array({Filling(), {{"type", "ShowCarUnlock"}, {"carUnlockPopup", Ref("carUnlockPopup")}}}),
+        J::array({Popup("carUnlockPopup", "CarUnlockPopup", "A free car waits for you in the garage!")}));
+}
+
+} // namespace scenegen

@@ -1,0 +1,51 @@
+// The garage of the menu scene, in pieces for the menu's scene builder:
+//
+//   const J cars = J::parse(std::ifstream("Content/Models/cars.json"));   // the modelled catalogue
+//   const J figures = J::parse(std::ifstream("Content/Garage.json"));     // how each car drives
+//   objects.push_back(CarsInfoObject(cars, figures));                     // a root object
+//   for (J& o : GarageWorld()) objects.push_back(std::move(o));           // root objects
+//   canvas["children"].push_back(GarageScreen({"firstMenuScreen", backCalls}));
+//   canvas["children"].push_back(FirstCarOffer());
+//
+// - CarsInfoObject: the object "CarsInfo" holding the catalogue (CarsInfo): for each car of cars.json
+//   its name and price, and from Garage.json its torque, power, drive and whether the reward button
+//   may unlock it.
+// - GarageWorld: the 3D garage around the origin: "SpawnPoint" (id "garageSpawnPoint", at the origin,
+//   unscaled), where the car on show stands, on a turntable disc over a floor with a collider, under
+//   a sun and two lamps. The camera is the menu's (the garage's orbit camera looks at the origin).
+// - GarageScreen: the panel "CarSelectionScreen" (id "carSelectionScreen"), filling its canvas and
+//   inactive unless `shown`, with the CarSelection component and its controls: paging arrows, the data
+//   sheet, buy button with its price, reward button, use button, engine start/stop button with its
+//   icon, the number plate (CarPlate), the car-unlocked and not-enough-coins popups (each closed by
+//   its OK button), the buttons "BodyColorButton", "WheelsColorButton", "WindowsColorButton" and
+//   "StickersColorButton" (no calls yet: the colour panels add theirs) and a back button, which stops
+//   the engine, shows the selected car again, hides the panel and then makes `backCalls`.
+// - FirstCarOffer: the object "CarUnlock" with ShowCarUnlock, outside the garage panel so that it
+//   starts with the menu, and its popup "CarUnlockPopup" (inactive, closed by its button).
+// Ids used, each once: "carsInfo", "garageSpawnPoint", "carSelectionScreen" and those beginning with
+// "garage" or "carUnlock".
+#pragma once
+
+#include "Content/Generator/SceneJson.h"
+
+#include <string>
+
+namespace scenegen {
+
+// What the garage panel links to in the menu.
+struct GarageLinks {
+    // The id of the menu's first screen: the use button shows it (CarSelection's FirstMenuScreen).
+    std::string firstMenuScreen;
+    // Calls the back button makes after its own (to show the screen the player goes back to).
+    J backCalls = J::array();
+    // The id of the garage's gas pedal, if the menu has one.
+    std::string gasPedal;
+    bool shown = false;
+};
+
+J CarsInfoObject(const J& cars, const J& figures);
+J GarageWorld();
+J GarageScreen(const GarageLinks& links);
+J FirstCarOffer();
+
+} // namespace scenegen

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "Platform/Component.h"
+#include "Platform/Math.h"
+#include "Scripts/Garage/EnginesCollection.h"
+#include "Scripts/Garage/PrintsCollection.h"
+#include "Scripts/Garage/SpoilerCollection.h"
+#include "Scripts/Garage/StickersCollection.h"
+#include "Scripts/Garage/SuspensionsCollection.h"
+#include "Scripts/Garage/WheelsCollection.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rw {
+
+class GameObject;
+class Material;
+class VehicleController;
+
+// The appearance and upgrade applier every car carries: dresses and tunes its own car from the choices
+// saved for its CarId (paint with gloss and metallic finish, windows, print, stickers and their tint,
+// wheels and their colour, engine upgrade, suspension and camber, spoiler) when the car starts, and
+// again whenever asked. The Multi steps apply given values instead and touch no saved key.
+class CarCustomization : public Component {
+public:
+    // The applier enabled last.
+    static inline CarCustomization* instance = nullptr;
+
+    int CarId = 0;
+    // The body; its renderer's material CarBodyTextureNbr is the paint.
+    GameObject* CarBodyColor = nullptr;
+    int CarBodyTextureNbr = 0;
+    // Optional: the windows; material CarWindowsTextureNbr of its renderer is the glass.
+    GameObject* CarWindowsColor = nullptr;
+    int CarWindowsTextureNbr = 0;
+    // Each has a child "wheel" with a mesh filter and a renderer of at least two material slots.
+    std::vector<GameObject*> Wheels;
+    // Each carries an Image: picture and tint.
+    std::vector<GameObject*> Stickers;
+    // One per spoiler entry; an active one is fitted.
+    std::vector<GameObject*> Spoilers;
+    std::vector<WheelsCollection> wheelsCollection;
+    std::vector<PrintsCollection> printsCollection;
+    std::vector<StickersCollection> stickersCollection;
+    std::vector<EnginesCollection> engineCollection;
+    std::vector<SuspensionsCollection> suspensionCollection;
+    std::vector<SpoilerCollection> spoilerCollection;
+    // The car's own, taken when the applier is enabled.
+    VehicleController* vehicleController = nullptr;
+    // Whether the colour picker may tint the stickers.
+    bool canStickerBePainted = false;
+    // Optional: the engine sound switched on in the driving scenes and the garage.
+    GameObject* RealisticSoundObj = nullptr;
+    // The scene the applier started in.
+    std::string scene;
+
+    void OnEnable() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    // Everything, in this order: paint, windows, print, stickers, wheels, wheel colour, engine,
+    // suspension, spoilers.
+    void RefreshCar();
+    void ChangeCarColor();
+    void ChangeWindowsColor();
+    void ChangePrintsColor();
+    void ChangeStickersColor();
+    void ChangeWheels();
+    void ChangeWheelColors();
+    void AddEnginePower();
+    void AddSuspension();
+    void AddSpoilers();
+    void ChangeWheelsPrefs(bool checkforPrefs);
+    void ChangeWheelColorsPrefs(bool checkforPrefs);
+
+    void ChangeCarColorMulti(Vector3 MultiColor);
+    void ChangeWindowsColorMulti(Vector3 MultiColor, float MultiColorAlpha);
+    void ChangePrintsColorMulti(int CarPrintNbr);
+    void ChangeStickersColorMulti(int StickerNbr, Vector3 StickerColor, float StickerColorAlpha);
+    void ChangeWheelsMulti(int WheelsNbr);
+    void ChangeWheelColorsMulti(Vector3 WheelColor, float WheelColorAlpha);
+    void AddEnginePowerMulti(int EngineNbr);
+    void AddSuspensionMulti(float SuspFront, float SuspRear);
+    void AddSpoilersMulti(int SpoilerNbr);
+
+    // The avatar steps of the garage: nothing to do.
+    void ShowHideAvatar(bool AvatarState);
+    void JumpingAvatar(bool AvatarJumping);
+    void MovingAvatar(bool AvatarMoving);
+
+private:
+    // A saved key of this car: the text followed by CarId ("CarColor_15").
+    std::string Key(std::string_view text) const;
+    // This car's own copy of a material of an object's renderer, or nullptr (logged) when there is none.
+    static Material* OwnMaterial(GameObject* object, int slot, std::string_view what);
+    Material* PaintMaterial() const;
+    void DressWheels(const WheelsCollection& entry);
+    void PaintWheels(Color color);
+    void ClearStickers();
+    void DressStickers(const StickersCollection& entry, Color tint);
+    void SetPrint(Material* material, int print, std::string_view what);
+    void SetSuspension(bool front, float distance);
+    void ShowSpoiler(int spoiler);
+    void HideSpoilers();
+};
+
+} // namespace rw

@@ -1,0 +1,16 @@
+#include "Scripts/Garage/CarPlate.h"
+
+#include "Platform/PrefsStore.h"
+#include "Platform/Reflection.h"
+#include "Platform/UI/Text.h"
+
+namespace rw {
+
+static const auto registration = Reflect<CarPlate>("CarPlate").Field("CarPlatetxt", &CarPlate::CarPlatetxt);
+
+void CarPlate::Start() {
+    if (PrefsStore::HasKey("drivername") && CarPlatetxt)
+        CarPlatetxt->text = PrefsStore::GetString("drivername");
+}
+
+} // namespace rw

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "Platform/Component.h"
+
+namespace rw {
+
+class Text;
+
+// The number plate of the garage: shows the stored driver name, else keeps its own text.
+class CarPlate : public Component {
+public:
+    Text* CarPlatetxt = nullptr;
+
+    void Start() override;
+};
+
+} // namespace rw

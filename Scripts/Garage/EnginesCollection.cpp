@@ -1,0 +1,21 @@
+#include "Scripts/Garage/EnginesCollection.h"
+
+#include "Platform/RecordCodec.h"
+
+namespace rw {
+
+namespace {
+const auto fields = std::tuple{RecordField{"EngineImage", &EnginesCollection::EngineImage},
+                               RecordField{"EngineTexture", &EnginesCollection::EngineTexture},
+                               RecordField{"Price", &EnginesCollection::Price}};
+} // namespace
+
+void FieldCodec<EnginesCollection>::Read(const Json& j, EnginesCollection& out, ReferenceResolver& r) {
+    ReadRecord(j, out, r, "an engine entry", fields);
+}
+
+Json FieldCodec<EnginesCollection>::Write(const EnginesCollection& v) {
+    return WriteRecord(v, fields);
+}
+
+} // namespace rw

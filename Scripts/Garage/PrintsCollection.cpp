@@ -1,0 +1,21 @@
+#include "Scripts/Garage/PrintsCollection.h"
+
+#include "Platform/RecordCodec.h"
+
+namespace rw {
+
+namespace {
+const auto fields = std::tuple{RecordField{"PrintImage", &PrintsCollection::PrintImage},
+                               RecordField{"PrintTexture", &PrintsCollection::PrintTexture},
+                               RecordField{"Price", &PrintsCollection::Price}};
+} // namespace
+
+void FieldCodec<PrintsCollection>::Read(const Json& j, PrintsCollection& out, ReferenceResolver& r) {
+    ReadRecord(j, out, r, "a print entry", fields);
+}
+
+Json FieldCodec<PrintsCollection>::Write(const PrintsCollection& v) {
+    return WriteRecord(v, fields);
+}
+
+} // namespace rw

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Platform/Component.h"
+
+#include <string>
+
+namespace rw {
+
+class GameObject;
+
+// The popup that offers a first free car: shown in the menu until the offer has been taken
+// ("firstCarUnlocked"), and after the third lesson by the level finish.
+class ShowCarUnlock : public Component {
+public:
+    static inline ShowCarUnlock* instance = nullptr;
+
+    GameObject* carUnlockPopup = nullptr;
+    // The scene it started in.
+    std::string scene;
+
+    void Start() override;
+    void OnDestroy() override;
+
+    void showCarUnlockPopup();
+};
+
+} // namespace rw
