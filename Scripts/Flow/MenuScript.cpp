@@ -8,6 +8,7 @@
 #include "Platform/SceneLoader.h"
 #include "Platform/UI/Text.h"
 #include "Scripts/Flow/GameplayType.h"
+#include "Scripts/Garage/CarCustomization.h"
 
 #include <string>
 
@@ -68,7 +69,10 @@ void MenuScript::UnlockMulti() {
     HideLocks();
 }
 
-void MenuScript::RefreshCarMenu() {}
+void MenuScript::RefreshCarMenu() {
+    if (CarCustomization::instance) CarCustomization::instance->RefreshCar();
+    SpinToInitialPosition();
+}
 
 void MenuScript::SpinToInitialPosition() {}
 

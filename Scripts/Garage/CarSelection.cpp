@@ -9,6 +9,7 @@
 #include "Platform/UI/Text.h"
 #include "Platform/Vehicle/VehicleController.h"
 #include "Platform/Vehicle/VehicleSceneManager.h"
+#include "Scripts/Flow/MenuScript.h"
 #include "Scripts/Garage/CarCustomization.h"
 #include "Scripts/Garage/CarsInfo.h"
 
@@ -225,6 +226,7 @@ void CarSelection::userEarnedRewardCallback() {
 void CarSelection::StartStopEngine() {
     EngineOnOff = !EngineOnOff;
     Tint(EngineIcon, EngineOnOff ? Color::green() : Color::red());
+    if (EngineOnOff && MenuScript::instance) MenuScript::instance->StopMusic();
     if (VehicleController* car = ShownController()) car->KillOrStartEngine();
     SetShown(GasPedal, true);
 }
