@@ -130,6 +130,11 @@ struct Color {
     static constexpr Color green() { return {0, 1, 0, 1}; }
     static constexpr Color yellow() { return {1, 0.92f, 0.016f, 1}; }
     friend bool operator==(Color, Color) = default;
+
+    // Between red, green and blue and hue, saturation and value, each 0 to 1 (a hue of 1 is red again,
+    // as 0). Alpha plays no part: HSVToRGB gives an opaque colour.
+    static void RGBToHSV(Color rgb, float& h, float& s, float& v);
+    static Color HSVToRGB(float h, float s, float v);
 };
 
 } // namespace rw

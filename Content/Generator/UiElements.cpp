@@ -3,10 +3,8 @@
 #include <vector>
 
 namespace scenegen {
-namespace {
 
-// A UiRect: between two anchors (a point when they meet), `size` bigger, its pivot `offset` from them.
-J Rect(J anchorMin, J anchorMax, J size = Pair(0, 0), J pivot = Pair(0.5, 0.5), J offset = Pair(0, 0)) {
+J Rect(J anchorMin, J anchorMax, J size, J pivot, J offset) {
     J rect = {{"type", "UiRect"}, {"anchorMin", anchorMin}, {"anchorMax", anchorMax}, {"sizeDelta", size}};
     if (pivot != Pair(0.5, 0.5)) rect["pivot"] = pivot;
     if (offset != Pair(0, 0)) rect["anchoredPosition"] = offset;
@@ -19,14 +17,13 @@ J Filling() {
     return Rect(Pair(0, 0), Pair(1, 1));
 }
 
-J UiObject(const std::string& name, J components, J children = J::array()) {
+J UiObject(const std::string& name, J components, J children) {
     J o = {{"name", name}, {"layer", UiLayer}, {"components", std::move(components)}};
     if (!children.empty()) o["children"] = std::move(children);
     return o;
 }
 
-// The object with an id (first, as in every scene file), and inactive unless `active`.
-J WithId(const std::string& id, const J& object, bool active = true) {
+J WithId(const std::string& id, const J& object, bool active) {
     J o = {{"id", id}};
     for (const auto& [key, value] : object.items()) {
         o[key] = value;
@@ -39,11 +36,12 @@ J Picture(const std::string& sprite, J color) {
     return {{"type", "Image"}, {"sprite", sprite}, {"color", std::move(color)}};
 }
 
-// A text that takes no touches (the control under it gets them).
-J Label(const std::string& text, int fontSize, J color, const std::string& alignment = "MiddleCenter") {
+J Label(const std::string& text, int fontSize, J color, const std::string& alignment) {
     return {{"type", "Text"}, {"text", text},           {"fontSize", fontSize},
             {"color", color}, {"alignment", alignment}, {"raycastTarget", false}};
 }
+
+namespace {
 
 // An on-screen driving control that works while held: a pedal or a steering arrow, `x` units from the
 // bottom corner it keeps to (0 the left one, 1 the right one), so that a narrow screen keeps it apart
