@@ -61,12 +61,12 @@ SpriteShape Spokes(int count, float from, float to, float width, float turn = 0)
     return Union(std::move(parts));
 }
 
-// A digit as a racing number's seven rounded strokes, in a cell `size` high around `centre`.
+// A digit as a racing number's rounded strokes, in a cell `size` high around `centre`.
 SpriteShape Digit(int digit, SpritePoint centre, float size) {
-    // Strokes a (top) to g (middle) by the digits that have them.
+    // Strokes a (top) to g (middle) by the digits that have them; a seven's stem slants.
     static constexpr const char* Strokes[10] = {"abcdef", "bc",     "abged", "abgcd",   "fgbc",
-                                                "afgcd",  "afgedc", "abc",   "abcdefg", "abcdfg"};
-    const float w = size * 0.28f, h = size * 0.5f, t = size * 0.16f;
+                                                "afgcd",  "afgedc", "a/",    "abcdefg", "abcdfg"};
+    const float w = size * 0.26f, h = size * 0.5f, t = size * 0.16f;
     auto at = [&](float x, float y) { return SpritePoint{centre.x + x * w, centre.y + y * h}; };
     std::vector<SpriteShape> parts;
     for (const char* s = Strokes[digit]; *s; ++s) {
@@ -88,6 +88,9 @@ SpriteShape Digit(int digit, SpritePoint centre, float size) {
             break;
         case 'f':
             parts.push_back(Capsule(at(-1, 1), at(-1, 0), t));
+            break;
+        case '/':
+            parts.push_back(Capsule(at(1, 1), at(-0.2f, -1), t));
             break;
         default:
             parts.push_back(Capsule(at(-1, 0), at(1, 0), t));
@@ -173,19 +176,22 @@ std::shared_ptr<UiImage> Print(int index) {
             }
         break;
     }
-    case 4: // sweeping pinstripes
+    case 4: { // sweeping stripes, two blue round a red one
+        const SpriteColor colours[] = {
+            {0.12f, 0.22f, 0.6f, 1}, {0.8f, 0.1f, 0.12f, 1}, {0.12f, 0.22f, 0.6f, 1}};
         for (int line = 0; line < 3; ++line) {
             std::vector<SpriteShape> parts;
-            SpritePoint last{-1.1f, -0.9f + 0.22f * line};
+            SpritePoint last{-1.1f, -0.95f + 0.26f * line};
             for (int i = 1; i <= 24; ++i) {
                 const float t = static_cast<float>(i) / 24;
-                const SpritePoint next{-1.1f + 2.2f * t, -0.9f + 0.22f * line + 1.2f * t * t};
-                parts.push_back(Capsule(last, next, 0.05f - 0.012f * line));
+                const SpritePoint next{-1.1f + 2.2f * t, -0.95f + 0.26f * line + 1.3f * t * t};
+                parts.push_back(Capsule(last, next, line == 1 ? 0.16f : 0.08f));
                 last = next;
             }
-            painter.Fill(Union(std::move(parts)), {0.12f, 0.2f, 0.45f, 1});
+            painter.Fill(Union(std::move(parts)), colours[line]);
         }
         break;
+    }
     case 5: // chevrons pointing to the nose
         painter.Fill(
             [](SpritePoint p) {
@@ -231,7 +237,7 @@ std::shared_ptr<UiImage> StickerPicture(int index) {
         if (index == 0) {
             painter.Fill(Digit(7, {0, 0}, 1.0f), Ink);
         } else {
-            painter.Fill(Union({Digit(2, {-0.3f, 0}, 0.9f), Digit(3, {0.3f, 0}, 0.9f)}), Ink);
+            painter.Fill(Union({Digit(2, {-0.3f, 0}, 0.8f), Digit(3, {0.3f, 0}, 0.8f)}), Ink);
         }
         break;
     case 2:
@@ -444,16 +450,14 @@ std::shared_ptr<UiImage> SpoilerPicture(int index) {
         painter.Fill(RoundBox({0.86f, 0.36f}, 0.04f, 0.16f, 0.02f), carbon);
         break;
     default: { // a wing hung from swan necks
-        std::vector<SpriteShape> neck;
-        SpritePoint last{0.3f, -0.08f};
-        for (int i = 1; i <= 8; ++i) {
-            const float t = static_cast<float>(i) / 8;
-            const SpritePoint next{0.3f + 0.3f * t - 0.25f * std::sin(t * Pi), -0.08f + 0.5f * t};
-            neck.push_back(Capsule(last, next, 0.07f));
-            last = next;
-        }
-        painter.Fill(Union(std::move(neck)), carbon);
-        painter.Fill(RoundBox({0.5f, 0.5f}, 0.44f, 0.06f, 0.05f, -4), carbon);
+        // Each neck rises from the boot, bends back over the wing and holds it from above.
+        const SpritePoint neck[] = {{0.42f, -0.08f}, {0.4f, 0.3f},  {0.45f, 0.6f},
+                                    {0.55f, 0.68f},  {0.64f, 0.6f}, {0.64f, 0.48f}};
+        std::vector<SpriteShape> strokes;
+        for (std::size_t i = 1; i < std::size(neck); ++i)
+            strokes.push_back(Capsule(neck[i - 1], neck[i], 0.07f));
+        painter.Fill(Union(std::move(strokes)), carbon);
+        painter.Fill(RoundBox({0.55f, 0.42f}, 0.4f, 0.06f, 0.05f, -4), carbon);
         break;
     }
     }
