@@ -9,7 +9,9 @@
 //                            deactivates it.
 //   CameraTarget(id, at)     the point the garage's camera circles (the car's middle on its spot).
 //   GarageCamera(targetId)   the camera: "MainCamera", an OrbitCamera round the target, starting at
-//                            the initial view (yaw -33, pitch 4).
+//                            the initial view (yaw -33, pitch 4: from the target's -z side, off
+//                            towards +x, so a car on its spot turned round, nose towards -z, shows
+//                            its front three-quarter).
 //   ViewButtons()            a row of buttons for the canvas (initial view, paint, windows, wheels,
 //                            spoiler) on an object carrying MirelOrbitSpin.
 //

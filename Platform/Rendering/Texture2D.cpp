@@ -15,8 +15,9 @@ std::map<std::string, std::weak_ptr<Texture2D>, std::less<>>& Living() {
     return textures;
 }
 
+// Rounded to the nearest byte, as std::lround would for these non-negative values.
 std::uint8_t Byte(float component) {
-    return static_cast<std::uint8_t>(std::lround(Mathf::Clamp01(component) * 255));
+    return static_cast<std::uint8_t>(Mathf::Clamp01(component) * 255 + 0.5f);
 }
 
 } // namespace

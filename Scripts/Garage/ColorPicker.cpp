@@ -125,48 +125,41 @@ void ColorPicker::SetColor(float h, float s, float v, float a, bool picker, bool
     Show(TransparencyLook, color);
     Color = color;
 
-    switch (Paint(color)) {
-    case Painted::NothingOnShow:
-        return;
-    case Painted::Yes:
-        Select();
-        break;
-    case Painted::NotAllowed:
-        break;
-    }
+    // Saved only when painted; the panel's own controls follow the colour either way.
+    if (Paint(color)) Select();
 
     Show(ColorJoystick, {color.r, color.g, color.b, 1});
     RefreshControls(color, h, s, v, a, picker, sliders, hex, hue);
     UpdateGradient();
 }
 
-ColorPicker::Painted ColorPicker::Paint(rw::Color color) const {
+bool ColorPicker::Paint(rw::Color color) const {
     const Engine& engine = Engine::Current();
     if (PickerTypeSelect == PickerType::BodyColor || PickerTypeSelect == PickerType::WindowsColor) {
-        if (!engine.Alive(ItemColorToChange)) return Painted::NothingOnShow;
+        if (!engine.Alive(ItemColorToChange)) return false;
         MeshRenderer* renderer = ItemColorToChange->GetComponent<MeshRenderer>();
-        if (!renderer || MaterialIndex < 0) return Painted::NothingOnShow;
+        if (!renderer || MaterialIndex < 0) return false;
         const auto& materials = renderer->materials();
-        if (static_cast<std::size_t>(MaterialIndex) >= materials.size()) return Painted::NothingOnShow;
+        if (static_cast<std::size_t>(MaterialIndex) >= materials.size()) return false;
         materials[static_cast<std::size_t>(MaterialIndex)]->SetColor(color);
-        return Painted::Yes;
+        return true;
     }
     std::vector<GameObject*> targets;
     for (GameObject* item : ItemsColorToChange)
         if (engine.Alive(item)) targets.push_back(item);
-    if (targets.empty()) return Painted::NothingOnShow;
+    if (targets.empty()) return false;
     if (PickerTypeSelect == PickerType::WheelColor) {
         for (GameObject* wheel : targets) {
             Transform* rim = wheel->transform().Find("wheel");
             MeshRenderer* renderer = rim ? rim->gameObject().GetComponent<MeshRenderer>() : nullptr;
             if (renderer && !renderer->materials().empty()) renderer->materials()[0]->SetColor(color);
         }
-        return Painted::Yes;
+        return true;
     }
-    if (!StickersMayBePainted() || !StickerShown()) return Painted::NotAllowed;
+    if (!StickersMayBePainted() || !StickerShown()) return false;
     for (GameObject* sticker : targets)
         if (Image* image = sticker->GetComponent<Image>()) image->color = color;
-    return Painted::Yes;
+    return true;
 }
 
 void ColorPicker::RefreshControls(rw::Color color, float h, float s, float v, float a, bool picker,
@@ -200,13 +193,18 @@ void ColorPicker::Select() {
 
 void ColorPicker::UpdateGradient() {
     if (!Texture) return;
-    const float hue = ValueOf(Hue);
+    // The colour of hue h, saturation s and value v is v x (white blended towards h's pure colour by s).
+    const rw::Color pure = rw::Color::HSVToRGB(ValueOf(Hue), 1, 1);
     const int width = Texture->width(), height = Texture->height();
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            Texture->SetPixel(x, y,
-                              rw::Color::HSVToRGB(hue, static_cast<float>(x) / static_cast<float>(width),
-                                                  static_cast<float>(y) / static_cast<float>(height)));
+    for (int y = 0; y < height; ++y) {
+        const float v = static_cast<float>(y) / static_cast<float>(height);
+        for (int x = 0; x < width; ++x) {
+            const float s = static_cast<float>(x) / static_cast<float>(width);
+            Texture->SetPixel(
+                x, y,
+                {v * (1 - s * (1 - pure.r)), v * (1 - s * (1 - pure.g)), v * (1 - s * (1 - pure.b)), 1});
+        }
+    }
     Texture->Apply();
 }
 

@@ -37,8 +37,9 @@ template <> struct FieldCodec<PickerType> : NamedEnumCodec<PickerType, PickerTyp
 // the saved and the current colour. Every change from any control paints the car on show's part at
 // once and saves the colour under that part's key with the car's number ("CarColor_", "CarWheelsColor_",
 // "CarWindowsColor_", "CarStickersColor_"); stickers take a colour only while the car lets them be
-// painted and shows a sticker. Opening the panel takes the car's saved colour for the part, if there
-// is one, and paints and saves it.
+// painted and shows a sticker. Where there is nothing to paint (no car on show, a car without
+// windows) nothing is saved either, while the panel's own controls still follow the colour. Opening
+// the panel takes the car's saved colour for the part, if there is one, and paints and saves it.
 class ColorPicker : public Component {
 public:
     rw::Color Color = rw::Color::white();
@@ -103,15 +104,15 @@ public:
     void OnEnable() override;
 
 private:
-    enum class Painted { Yes, NotAllowed, NothingOnShow };
-
     // Where the targets come from: the car the garage shows and its applier.
     void TakeTargets();
     bool StickersMayBePainted() const;
     // The colour key of the part, with the car's number.
     std::string Key() const;
     bool StickerShown() const;
-    Painted Paint(rw::Color color) const;
+    // Paints the part of the car on show; false when there is none (no car, no such part, a page
+    // turn took the car away) or the stickers may not take the colour.
+    bool Paint(rw::Color color) const;
     void RefreshControls(rw::Color color, float h, float s, float v, float a, bool picker, bool sliders,
                          bool hex, bool hue);
 };

@@ -182,7 +182,7 @@ TEST_F(ColorPickerTest, OpeningAPanelTakesTheSavedColourOrSavesItsOwn) {
     ExpectColor(picker->Color, Color::red());
 }
 
-TEST_F(ColorPickerTest, NothingOnShowToPaintChangesNothing) {
+TEST_F(ColorPickerTest, NothingOnShowToPaintSavesNothing) {
     // A car without windows.
     Open(PickerType::WindowsColor, false);
     EXPECT_FALSE(PrefsStore::HasKey("CarWindowsColor_7"));
@@ -193,6 +193,10 @@ TEST_F(ColorPickerTest, NothingOnShowToPaintChangesNothing) {
     world.engine.Step(0.02f);
     picker->SetColor(Color::red(), true, true, true, true);
     ExpectColor(ColorPrefs::GetColor("CarWheelsColor_7"), Color::white());
+    // The panel itself still shows the colour.
+    EXPECT_EQ(picker->Hex->text(), "FF0000FF");
+    ExpectColor(picker->ColorJoystick->color, Color::red());
+    ExpectColor(picker->Texture->GetPixel(127, 127), Color::HSVToRGB(0, 127.0f / 128, 127.0f / 128), 0.6f / 255);
 }
 
 TEST_F(ColorPickerTest, AGreyKeepsTheHueTheSlidersShow) {
