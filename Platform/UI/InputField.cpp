@@ -47,8 +47,14 @@ void InputField::SetTextWithoutNotify(const std::string& value) {
     Show();
 }
 
+void InputField::SetFocused(bool focused) {
+    focused_ = focused;
+    Show();
+}
+
 void InputField::Show() const {
-    if (textComponent && Engine::Current().Alive(textComponent)) textComponent->text = text();
+    if (textComponent && Engine::Current().Alive(textComponent))
+        textComponent->text = focused_ ? text() + "|" : text();
 }
 
 void InputField::EndEdit() {

@@ -29,6 +29,10 @@ public:
     void SetTextWithoutNotify(const std::string& value);
     // The player is done editing.
     void EndEdit();
+    // Whether the player is typing into it (the user interface's input says so); its label then
+    // shows a caret after the text.
+    bool isFocused() const { return focused_; }
+    void SetFocused(bool focused);
 
     // The label shows the text from the start.
     void Awake() override { Show(); }
@@ -37,6 +41,7 @@ private:
     static const bool registered_; // in InputField.cpp, where it may name text_
     void Show() const;
     std::string text_;
+    bool focused_ = false;
 };
 
 } // namespace rw

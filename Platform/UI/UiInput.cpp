@@ -65,6 +65,7 @@ void UiInput::PointerUp(int pointer, Vector2 p, Vector2 screen) {
     if (auto* field = dynamic_cast<InputField*>(downOn)) {
         if (field != Editing()) StopEditing();
         editing_ = field;
+        field->SetFocused(true);
         return;
     }
     StopEditing();
@@ -79,7 +80,10 @@ InputField* UiInput::Editing() const {
 }
 
 void UiInput::StopEditing() {
-    if (InputField* field = Editing()) field->EndEdit();
+    if (InputField* field = Editing()) {
+        field->SetFocused(false);
+        field->EndEdit();
+    }
     editing_ = nullptr;
 }
 

@@ -229,6 +229,7 @@ TEST(InputFieldEditTest, TapTypeTakeBackAndEnd) {
     rect.sizeDelta = {300, 60};
     name.AddComponent<rw::Image>();
     auto& field = name.AddComponent<rw::InputField>();
+    field.textComponent = &rw::GameObject::Create("Text", &name.transform()).AddComponent<rw::Text>();
     std::vector<std::string> ended;
     field.onEndEdit.AddListener([&](const std::string& text) { ended.push_back(text); });
     rw::UiInput input;
@@ -240,7 +241,9 @@ TEST(InputFieldEditTest, TapTypeTakeBackAndEnd) {
     input.Typed("Zoë");
     input.KeyDown(rw::Key::Backspace); // takes the whole "ë" back
     EXPECT_EQ(field.text(), "Zo");
+    EXPECT_EQ(field.textComponent->text, "Zo|"); // the caret while typing
     input.KeyDown(rw::Key::Return);
+    EXPECT_EQ(field.textComponent->text, "Zo");
     input.Typed("x"); // no longer editing
     EXPECT_EQ(field.text(), "Zo");
     EXPECT_EQ(ended, (std::vector<std::string>{"Zo"}));
