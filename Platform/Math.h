@@ -130,6 +130,54 @@ struct Color {
     static constexpr Color green() { return {0, 1, 0, 1}; }
     static constexpr Color yellow() { return {1, 0.92f, 0.016f, 1}; }
     friend bool operator==(Color, Color) = default;
+
+    // Between red, green and blue and hue, saturation and value, each 0 to 1 (a hue of 1 is red again,
+    // as 0). Alpha plays no part: HSVToRGB gives an opaque colour.
+    static void RGBToHSV(Color rgb, float& h, float& s, float& v);
+    static Color HSVToRGB(float h, float s, float v);
 };
+
+// Defined here, so that the picture painters built apart from the engine can use them too.
+inline void Color::RGBToHSV(Color rgb, float& h, float& s, float& v) {
+    const float high = std::max({rgb.r, rgb.g, rgb.b}), low = std::min({rgb.r, rgb.g, rgb.b});
+    const float span = high - low;
+    v = high;
+    s = high > 0 ? span / high : 0;
+    if (span <= 0) {
+        h = 0;
+        return;
+    }
+    float sixths;
+    if (high == rgb.r)
+        sixths = (rgb.g - rgb.b) / span;
+    else if (high == rgb.g)
+        sixths = 2 + (rgb.b - rgb.r) / span;
+    else
+        sixths = 4 + (rgb.r - rgb.g) / span;
+    h = sixths / 6;
+    if (h < 0) h += 1;
+}
+
+inline Color Color::HSVToRGB(float h, float s, float v) {
+    if (s <= 0) return {v, v, v, 1};
+    const float sixths = (h - std::floor(h)) * 6;
+    const int sector = static_cast<int>(sixths) % 6;
+    const float f = sixths - std::floor(sixths);
+    const float p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
+    switch (sector) {
+    case 0:
+        return {v, t, p, 1};
+    case 1:
+        return {q, v, p, 1};
+    case 2:
+        return {p, v, t, 1};
+    case 3:
+        return {p, q, v, 1};
+    case 4:
+        return {t, p, v, 1};
+    default:
+        return {v, p, q, 1};
+    }
+}
 
 } // namespace rw

@@ -1,10 +1,12 @@
 #include "Platform/Backends/GlRenderer.h"
 
 #include "Platform/Backends/GlCommon.h"
+#include "Platform/Backends/GlImageTextures.h"
 #include "Platform/Backends/GlMeshes.h"
 #include "Platform/Backends/GlShaders.h"
 #include "Platform/Backends/GlShadows.h"
 #include "Platform/Backends/GlTextures.h"
+#include "Platform/Backends/GlWorldImages.h"
 #include "Platform/Backends/Window.h"
 #include "Platform/Engine.h"
 #include "Platform/GameObject.h"
@@ -149,17 +151,12 @@ struct GlRenderer::Impl {
     ShadowMap shadows;
     GLuint emptyVao = 0;
     GLuint instances = 0;
-    GLuint uiVao = 0, uiBuffer = 0, whiteTexture = 0;
+    GLuint uiVao = 0, uiBuffer = 0;
+    std::unique_ptr<ImageTextures> images;
+    std::unique_ptr<WorldImagePass> worldImages;
     int maxSamples = 0;
     Target scene;   // drawn into, multisampled when anti-aliasing
     Target resolve; // the multisampled picture resolved, before scaling to the window
-
-    struct CachedImage {
-        std::weak_ptr<const UiImage> image;
-        std::uint64_t version = 0;
-        GLuint texture = 0;
-    };
-    std::map<const UiImage*, CachedImage> images;
 
     // One draw: a mesh part, a material and whether the sun lights it, with every object's matrix.
     struct Batch {
@@ -309,13 +306,8 @@ GlRenderer::GlRenderer(Window& window) : impl_(std::make_unique<Impl>()), window
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(4 * sizeof(float)));
     glBindVertexArray(0);
-
-    const std::uint8_t white[4] = {255, 255, 255, 255};
-    glGenTextures(1, &g.whiteTexture);
-    glBindTexture(GL_TEXTURE_2D, g.whiteTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    g.images = std::make_unique<ImageTextures>();
+    g.worldImages = std::make_unique<WorldImagePass>();
 }
 
 GlRenderer::~GlRenderer() {
@@ -324,8 +316,8 @@ GlRenderer::~GlRenderer() {
     g.resolve.Release();
     g.meshes.reset();
     g.textures.reset();
-    for (auto& [key, cached] : g.images) glDeleteTextures(1, &cached.texture);
-    glDeleteTextures(1, &g.whiteTexture);
+    g.worldImages.reset();
+    g.images.reset();
     glDeleteBuffers(1, &g.instances);
     glDeleteBuffers(1, &g.uiBuffer);
     glDeleteVertexArrays(1, &g.uiVao);
@@ -336,6 +328,7 @@ GlRenderer::~GlRenderer() {
 void GlRenderer::FrameEnd() {
     Impl& g = *impl_;
     stats_ = {};
+    g.textures->Prune();
     const int windowW = std::max(window_.drawableWidth(), 1), windowH = std::max(window_.drawableHeight(), 1);
     const QualityLevel& quality = QualitySettings::current();
     const float scale = std::clamp(quality.resolutionScale, 0.1f, 1.0f);
@@ -517,6 +510,9 @@ void GlRenderer::FrameEnd() {
             drawInstances(*batch, batch->first, batch->models.size());
         }
         if (!skyDrawn) g.DrawSky(*camera, sky, toSun, sunColor, aspect, fogColor, stats_);
+        // Pictures lying on things (stickers), over them.
+        g.worldImages->Draw(g.programs.world, *camera, viewProjection, *g.images, stats_.drawCalls,
+                            stats_.triangles);
         glDisable(GL_BLEND);
         glDisable(GL_POLYGON_OFFSET_FILL);
         glDepthMask(GL_TRUE);
@@ -548,42 +544,14 @@ void GlRenderer::DrawUi(const std::vector<UiQuad>& quads) {
     const int windowW = std::max(window_.drawableWidth(), 1), windowH = std::max(window_.drawableHeight(), 1);
 
     // Textures of images gone are let go; new or changed images are uploaded.
-    for (auto it = g.images.begin(); it != g.images.end();) {
-        if (it->second.image.expired()) {
-            glDeleteTextures(1, &it->second.texture);
-            it = g.images.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    auto textureOf = [&](const std::shared_ptr<const UiImage>& image) -> GLuint {
-        if (!image || image->width <= 0 || image->height <= 0 ||
-            image->pixels.size() <
-                static_cast<std::size_t>(image->width) * static_cast<std::size_t>(image->height) * 4)
-            return g.whiteTexture;
-        Impl::CachedImage& cached = g.images[image.get()];
-        if (cached.texture && cached.version == image->version && !cached.image.expired())
-            return cached.texture;
-        if (!cached.texture) glGenTextures(1, &cached.texture);
-        cached.image = image;
-        cached.version = image->version;
-        glBindTexture(GL_TEXTURE_2D, cached.texture);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image->width, image->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     image->pixels.data());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        return cached.texture;
-    };
+    g.images->Prune();
 
     // Two triangles per quad; runs of quads with the same texture share a draw.
     std::vector<float> vertices;
     vertices.reserve(quads.size() * 6 * 8);
     std::vector<std::pair<GLuint, GLsizei>> runs;
     for (const UiQuad& q : quads) {
-        const GLuint texture = textureOf(q.image);
+        const GLuint texture = g.images->Of(q.image);
         if (runs.empty() || runs.back().first != texture) runs.push_back({texture, 0});
         const float corners[6][4] = {
             {q.x, q.y, q.u0, q.v1}, {q.x + q.w, q.y, q.u1, q.v1},       {q.x + q.w, q.y + q.h, q.u1, q.v0},

@@ -18,9 +18,11 @@ class Window;
 // the camera of highest depth), lit by the first directional light and the point and spot lights,
 // under the sky and the fog of RenderSettings. Objects sharing a mesh and a material are drawn in
 // one instanced call; objects outside the view are skipped, and only those near the camera cast sun
-// shadows (QualityLevel::shadowDistance). Its passes live apart: GlShaders, GlMeshes, GlTextures,
-// GlShadows. The world is drawn at the quality level's resolution share and anti-aliasing;
-// the user interface (DrawUi) at the window's full resolution, over it.
+// shadows (QualityLevel::shadowDistance). Pictures outside every canvas (stickers) are drawn on the
+// things they lie on. Its passes live apart: GlShaders, GlMeshes, GlTextures, GlShadows,
+// GlWorldImages, with the textures of pictures in GlImageTextures. The world is drawn at the quality
+// level's resolution share and anti-aliasing; the user interface (DrawUi) at the window's full
+// resolution, over it.
 class GlRenderer final : public EngineSystem {
 public:
     struct Stats {

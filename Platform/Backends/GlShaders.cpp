@@ -274,6 +274,21 @@ void main() {
 }
 )";
 
+// Pictures in the world (stickers), their corners placed in world space, tinted and unlit.
+const char* const WorldVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
 GLuint Compile(GLenum stage, const std::string& source) {
     const GLuint shader = glCreateShader(stage);
     const char* text = source.c_str();
@@ -318,11 +333,12 @@ Programs Programs::Link(bool gles) {
     p.sky = LinkOne(gles, SkyVertex, std::string(Common) + SkyFragment);
     p.ui = LinkOne(gles, UiVertex, UiFragment);
     p.depth = LinkOne(gles, DepthVertex, DepthFragment);
+    p.world = LinkOne(gles, WorldVertex, UiFragment);
     return p;
 }
 
 void Programs::Release() {
-    for (GLuint program : {scene, sky, ui, depth}) glDeleteProgram(program);
+    for (GLuint program : {scene, sky, ui, depth, world}) glDeleteProgram(program);
     *this = {};
 }
 

@@ -1,6 +1,8 @@
 #include "Platform/Backends/GlTextures.h"
 
+#include "Platform/Backends/UiPictures.h"
 #include "Platform/Models/ModelStore.h"
+#include "Platform/Rendering/Texture2D.h"
 
 #include <algorithm>
 #include <cctype>
@@ -78,20 +80,52 @@ std::vector<std::uint8_t> ProceduralTexture(const std::string& name) {
 
 Textures::~Textures() {
     for (const auto& [name, texture] : textures_) glDeleteTextures(1, &texture.id);
+    for (const auto& [name, texture] : madeInCode_) glDeleteTextures(1, &texture.id);
+}
+
+void Textures::Prune() {
+    std::erase_if(madeInCode_, [](const auto& entry) {
+        if (Texture2D::Find(entry.first)) return false;
+        glDeleteTextures(1, &entry.second.id);
+        return true;
+    });
 }
 
 Textures::Texture Textures::Named(const std::string& name, ModelStore* models) {
+    if (const auto made = Texture2D::Find(name)) {
+        auto [at, fresh] = madeInCode_.try_emplace(name);
+        Uploaded& uploaded = at->second;
+        if (fresh || uploaded.version != made->version()) {
+            if (fresh) glGenTextures(1, &uploaded.id);
+            uploaded.version = made->version();
+            glBindTexture(GL_TEXTURE_2D, uploaded.id);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, made->width(), made->height(), 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, made->pixelsFromTop().data());
+            const GLint filter = made->filterMode() == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        }
+        return {uploaded.id, true};
+    }
     auto [it, added] = textures_.try_emplace(name);
     if (!added) return it->second;
     Texture& texture = it->second;
     glGenTextures(1, &texture.id);
     glBindTexture(GL_TEXTURE_2D, texture.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    const ModelImage* picture = models && name.find('#') != std::string::npos ? models->Picture(name) : nullptr;
+    const ModelImage* picture =
+        models && name.find('#') != std::string::npos ? models->Picture(name) : nullptr;
     if (picture) {
         texture.byUv = true;
         glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, picture->width, picture->height, 0, GL_RGBA,
                      GL_UNSIGNED_BYTE, picture->rgba.data());
+    } else if (const auto garage = PaintGaragePicture(name)) {
+        texture.byUv = true;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, garage->width, garage->height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, garage->pixels.data());
     } else {
         const std::vector<std::uint8_t> pixels = ProceduralTexture(name);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, TextureSize, TextureSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,

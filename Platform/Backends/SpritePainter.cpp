@@ -82,6 +82,17 @@ SpriteShape Regular(SpritePoint c, float radius, int sides, bool flatTop) {
     return Polygon(std::move(points));
 }
 
+SpriteShape Star(SpritePoint c, float radius, int points, float innerShare, float rounding) {
+    std::vector<SpritePoint> corners;
+    for (int i = 0; i < 2 * points; ++i) {
+        const float angle = std::numbers::pi_v<float> / 2 +
+                            static_cast<float>(i) * std::numbers::pi_v<float> / static_cast<float>(points);
+        const float r = i % 2 == 0 ? radius : radius * innerShare;
+        corners.push_back({c.x + r * std::cos(angle), c.y + r * std::sin(angle)});
+    }
+    return RoundPolygon(std::move(corners), rounding);
+}
+
 SpriteShape Outline(SpriteShape shape, float width) {
     return [=](SpritePoint p) { return std::abs(shape(p) + width / 2) - width / 2; };
 }

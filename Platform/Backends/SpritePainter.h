@@ -33,6 +33,9 @@ SpriteShape Polygon(std::vector<SpritePoint> points);
 SpriteShape RoundPolygon(std::vector<SpritePoint> points, float radius);
 // The regular polygon of `sides` around a centre, one corner pointing up (or flat on top).
 SpriteShape Regular(SpritePoint centre, float radius, int sides, bool flatTop);
+// A star of `points` points, one pointing up, its inner corners at `innerShare` of its radius and
+// every corner rounded off by `rounding`.
+SpriteShape Star(SpritePoint centre, float radius, int points, float innerShare, float rounding);
 // A band `width` wide along the edge of a shape.
 SpriteShape Outline(SpriteShape shape, float width);
 SpriteShape Union(std::vector<SpriteShape> parts);

@@ -83,14 +83,7 @@ SpriteShape Sport() {
 }
 
 SpriteShape Star(float outer) {
-    std::vector<SpritePoint> points;
-    for (int i = 0; i < 10; ++i) {
-        const float angle =
-            std::numbers::pi_v<float> / 2 + static_cast<float>(i) * std::numbers::pi_v<float> / 5;
-        const float radius = i % 2 == 0 ? outer : outer * 0.45f;
-        points.push_back({radius * std::cos(angle), radius * std::sin(angle) - 0.04f});
-    }
-    return RoundPolygon(std::move(points), 0.04f);
+    return shapes::Star({0, -0.04f}, outer, 5, 0.45f, 0.04f);
 }
 
 // A white glyph alone, for a coloured button to carry.

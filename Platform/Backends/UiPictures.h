@@ -14,6 +14,14 @@ std::shared_ptr<UiImage> PaintIcon(const std::string& sprite);
 // in their own colours.
 std::shared_ptr<UiImage> PaintSign(const std::string& sprite);
 std::shared_ptr<UiImage> PaintLoadingPicture(const std::string& sprite);
+// The garage's pictures (UiGarage.cpp), in their own colours: the prints "prints/0".."prints/7"
+// (opaque, laid on a car's body by its texture coordinates with the top towards the nose: white where
+// the paint shows through), the stickers "stickers/0".."stickers/9" (white with dark edges on clear,
+// for their tint to colour), the rims "wheels/0".."wheels/9", the engine upgrades "engine/0".."engine/2"
+// and the spoilers "spoilers/0".."spoilers/3"; and for the colour panels the hue strip "ui/hue", the
+// ring round the pad's handle "ui/ring" and the squares behind a see-through colour,
+// "ui/transparency".
+std::shared_ptr<UiImage> PaintGaragePicture(const std::string& sprite);
 
 // Where a drawing goes in a picture: its own coordinates (-1 to 1) scaled by `size` around `centre`.
 struct SpritePlace {

@@ -14,6 +14,8 @@ struct UiImage {
     int height = 0;
     std::vector<std::uint8_t> pixels;
     std::uint64_t version = 0;
+    // Drawn with the nearest pixel (hard edges) rather than a blend of those around.
+    bool nearest = false;
 };
 
 // One rectangle of the user interface, drawn over the scene in window pixels with the origin at the

@@ -1,16 +1,24 @@
 #include "Platform/Backends/UiSprites.h"
 
 #include "Platform/Backends/UiPictures.h"
+#include "Platform/Rendering/Texture2D.h"
 
 #include <cstdint>
 
 namespace rw {
 namespace {
 
+// Apart from the text images' versions, which count up from 1.
+std::uint64_t NextVersion() {
+    static std::uint64_t next = std::uint64_t{1} << 40;
+    return next++;
+}
+
 std::shared_ptr<UiImage> Make(const std::string& sprite) {
     if (auto image = PaintIcon(sprite)) return image;
     if (auto image = PaintSign(sprite)) return image;
     if (auto image = PaintLoadingPicture(sprite)) return image;
+    if (auto image = PaintGaragePicture(sprite)) return image;
     // A picture we have no drawing for (the loading screen's backdrop): a dim gradient, so that the
     // texts over it stay readable whatever its tint.
     SpritePainter painter(64, 64);
@@ -26,12 +34,25 @@ std::shared_ptr<UiImage> Make(const std::string& sprite) {
 
 std::shared_ptr<const UiImage> UiSprites::Get(const std::string& sprite) {
     if (sprite.empty()) return nullptr;
+    if (const auto texture = Texture2D::Find(sprite)) {
+        std::erase_if(copies_, [](const auto& entry) { return !Texture2D::Find(entry.first); });
+        Copy& copy = copies_[sprite];
+        if (!copy.image || copy.version != texture->version()) {
+            if (!copy.image) copy.image = std::make_shared<UiImage>();
+            UiImage& image = *copy.image;
+            image.width = texture->width();
+            image.height = texture->height();
+            image.nearest = texture->filterMode() == FilterMode::Point;
+            image.pixels = texture->pixelsFromTop();
+            image.version = NextVersion();
+            copy.version = texture->version();
+        }
+        return copy.image;
+    }
     auto& slot = made_[sprite];
     if (!slot) {
         auto image = Make(sprite);
-        // Apart from the text images' versions, which count up from 1.
-        static std::uint64_t next = std::uint64_t{1} << 40;
-        image->version = next++;
+        image->version = NextVersion();
         slot = std::move(image);
     }
     return slot;

@@ -2,6 +2,7 @@
 
 #include "Platform/Backends/UiQuad.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,7 +20,12 @@ namespace rw {
 //    "ui/sign_traffic_light", "ui/sign_crosswalk", "ui/sign_police", "ui/sign_railway",
 //    "ui/sign_rocks", "ui/sign_deer", "ui/sign_road_works", "ui/sign_slow", "ui/sign_headlights";
 //  - the loading screen's pictures: "Loading/Level<n>" (the lesson's road and its sign) and
-//    "Loading/City"; any other name is a dim backdrop.
+//    "Loading/City";
+//  - the garage's prints, stickers, rims, engine upgrades and spoilers ("prints/3", "wheels/7", ...)
+//    and its colour panels' "ui/hue", "ui/ring" and "ui/transparency" (PaintGaragePicture);
+//  - a texture made in code (Texture2D) by its name, whole, its pixels copied again whenever it is
+//    applied anew;
+// any other name is a dim backdrop.
 // The quads tint them with the Image's colour. An empty sprite name is a plain rectangle (nullptr).
 class UiSprites {
 public:
@@ -27,6 +33,12 @@ public:
 
 private:
     std::map<std::string, std::shared_ptr<const UiImage>> made_;
+    // Copies of the textures made in code, by name, with the version copied.
+    struct Copy {
+        std::shared_ptr<UiImage> image;
+        std::uint64_t version = 0;
+    };
+    std::map<std::string, Copy, std::less<>> copies_;
 };
 
 } // namespace rw

@@ -204,6 +204,11 @@ bool Window::PumpEvents() {
             tell(out);
             break;
         }
+        case SDL_MOUSEWHEEL: {
+            const float notches = static_cast<float>(e.wheel.y);
+            Input::ScrollMouse(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -notches : notches);
+            break;
+        }
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {

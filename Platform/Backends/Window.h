@@ -26,8 +26,8 @@ struct WindowEvent {
 };
 
 // The game's window with an OpenGL context, on SDL2. Each PumpEvents starts an input frame and feeds
-// rw::Input with what happened since the last one: the mouse (and every finger) as touches, keys,
-// and the "Horizontal" / "Vertical" axes from the arrows and WASD.
+// rw::Input with what happened since the last one: the mouse (and every finger) as touches, the
+// mouse wheel, keys, and the "Horizontal" / "Vertical" axes from the arrows and WASD.
 class Window {
 public:
     struct Settings {

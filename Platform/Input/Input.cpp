@@ -24,6 +24,7 @@ struct State {
     std::vector<std::optional<TouchPhase>> endings;
     std::array<ButtonState, 3> mouse;
     Vector2 mousePosition;
+    float scroll = 0;
     std::map<Key, ButtonState> keys;
     std::map<std::string, float, std::less<>> axes;
     Vector3 acceleration{0, 0, -1};
@@ -99,6 +100,9 @@ bool Input::GetMouseButtonUp(int button) {
 Vector2 Input::mousePosition() {
     return Current().mousePosition;
 }
+float Input::mouseScrollDelta() {
+    return Current().scroll;
+}
 
 bool Input::GetKey(Key key) {
     return KeyState(key).held;
@@ -139,6 +143,7 @@ void Input::BeginFrame() {
         }
     }
     for (auto& button : state.mouse) button.down = button.up = false;
+    state.scroll = 0;
     for (auto& [key, button] : state.keys) button.down = button.up = false;
 }
 
@@ -168,6 +173,15 @@ void Input::EndTouch(int fingerId, Vector2 position) {
 
 void Input::CancelTouch(int fingerId) {
     FinishTouch(fingerId, TouchPhase::Canceled);
+}
+
+void Input::ClaimTouch(int fingerId) {
+    if (const int i = FindTouch(fingerId); i >= 0)
+        Current().touches[static_cast<std::size_t>(i)].claimed = true;
+}
+
+void Input::ScrollMouse(float notches) {
+    Current().scroll += notches;
 }
 
 void Input::PressMouseButton(int button) {

@@ -24,6 +24,8 @@ struct Touch {
     // How far it moved this frame.
     Vector2 deltaPosition;
     TouchPhase phase = TouchPhase::Began;
+    // The user interface took it: it went down on a control (see Gestures).
+    bool claimed = false;
 };
 
 // The keys the game reads. Escape is also the phone's back button.
@@ -45,6 +47,8 @@ public:
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButtonUp(int button);
     static Vector2 mousePosition();
+    // How far the mouse wheel turned this frame, in notches: positive away from the player.
+    static float mouseScrollDelta();
 
     static bool GetKey(Key key);
     static bool GetKeyDown(Key key);
@@ -59,16 +63,19 @@ public:
 
     // Feeding.
     // Starts a new frame: presses and releases of the last frame are over, moved touches become
-    // stationary, ended touches are gone.
+    // stationary, ended touches are gone, the wheel is still.
     static void BeginFrame();
     static void BeginTouch(int fingerId, Vector2 position);
     static void MoveTouch(int fingerId, Vector2 position);
     // A touch that began and ended in the same frame shows as begun this frame and ended the next.
     static void EndTouch(int fingerId, Vector2 position);
     static void CancelTouch(int fingerId);
+    // Marks the finger's touch as the user interface's, for as long as it lasts.
+    static void ClaimTouch(int fingerId);
     static void PressMouseButton(int button);
     static void ReleaseMouseButton(int button);
     static void SetMousePosition(Vector2 position);
+    static void ScrollMouse(float notches);
     static void PressKey(Key key);
     static void ReleaseKey(Key key);
     static void SetAxis(std::string_view name, float value);

@@ -6,7 +6,9 @@
 
 namespace rw {
 
-// A picture of the user interface: a sprite by name ("ui/steering_wheel"), tinted by `color`.
+// A picture of the user interface: a sprite by name ("ui/steering_wheel", or the name of a texture
+// made in code, Texture2D, which then shows whole), tinted by `color`. An Image outside every Canvas
+// is drawn in the world instead, as a flat picture on its object (WorldImages).
 class Image : public Graphic {
 public:
     std::string sprite;

@@ -1,11 +1,15 @@
 #include "Platform/UI/InputField.h"
 
+#include "Platform/Engine.h"
+#include "Platform/UI/Text.h"
+
 namespace rw {
 
 const bool InputField::registered_ = (Reflect<InputField>("InputField")
                                           .Extends<Selectable>()
                                           .Field("text", &InputField::text_)
                                           .Field("characterLimit", &InputField::characterLimit)
+                                          .Field("textComponent", &InputField::textComponent)
                                           .Field("onValueChanged", &InputField::onValueChanged)
                                           .Field("onEndEdit", &InputField::onEndEdit)
                                           .Operation("SetText", &InputField::SetText)
@@ -34,7 +38,23 @@ std::string InputField::text() const {
 void InputField::SetText(const std::string& value) {
     const std::string before = text();
     text_ = FirstCharacters(value, characterLimit);
+    Show();
     if (text_ != before) onValueChanged.Invoke(text_);
+}
+
+void InputField::SetTextWithoutNotify(const std::string& value) {
+    text_ = value;
+    Show();
+}
+
+void InputField::SetFocused(bool focused) {
+    focused_ = focused;
+    Show();
+}
+
+void InputField::Show() const {
+    if (textComponent && Engine::Current().Alive(textComponent))
+        textComponent->text = focused_ ? text() + "|" : text();
 }
 
 void InputField::EndEdit() {

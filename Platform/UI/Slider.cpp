@@ -1,5 +1,8 @@
 #include "Platform/UI/Slider.h"
 
+#include "Platform/Engine.h"
+#include "Platform/UI/UiRect.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,6 +13,8 @@ const bool Slider::registered_ = (Reflect<Slider>("Slider")
                                       .Field("minValue", &Slider::minValue)
                                       .Field("maxValue", &Slider::maxValue)
                                       .Field("wholeNumbers", &Slider::wholeNumbers)
+                                      .Field("fillRect", &Slider::fillRect)
+                                      .Field("handleRect", &Slider::handleRect)
                                       .Field("value", &Slider::value_)
                                       .Field("onValueChanged", &Slider::onValueChanged)
                                       .Operation("SetValue", &Slider::SetValue),
@@ -25,7 +30,20 @@ float Slider::Fit(float v) const {
 void Slider::SetValue(float v) {
     const float before = value();
     value_ = Fit(v);
+    ShowValue();
     if (value_ != before) onValueChanged.Invoke(value_);
+}
+
+void Slider::SetValueWithoutNotify(float v) {
+    value_ = Fit(v);
+    ShowValue();
+}
+
+void Slider::ShowValue() const {
+    const float share = normalizedValue();
+    const Engine& engine = Engine::Current();
+    if (engine.Alive(fillRect)) fillRect->anchorMax.x = share;
+    if (engine.Alive(handleRect)) handleRect->anchorMin.x = handleRect->anchorMax.x = share;
 }
 
 float Slider::normalizedValue() const {

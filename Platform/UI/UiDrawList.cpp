@@ -3,6 +3,7 @@
 #include "Platform/GameObject.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Canvas.h"
+#include "Platform/UI/DragPad.h"
 #include "Platform/UI/HoldButton.h"
 #include "Platform/UI/Image.h"
 #include "Platform/UI/InputField.h"
@@ -110,6 +111,7 @@ Selectable* UiDrawList::HitTest(Vector2 screenSize, Vector2 point) {
             if (!control) control = object.GetComponent<Toggle>();
             if (!control) control = object.GetComponent<HoldButton>();
             if (!control) control = object.GetComponent<InputField>();
+            if (!control) control = object.GetComponent<DragPad>();
             if (control) return control->IsInteractable() ? control : nullptr;
         }
         return nullptr;

@@ -39,8 +39,9 @@ public:
     static std::vector<UiDrawItem> Build(Vector2 screenSize);
 
     // The control a touch at `point` works: the top-most graphic under it that takes touches (drawn
-    // or invisible) stops the touch, and its nearest Button, Slider or Toggle (on it or a parent) gets it if
-    // that control is interactable. nullptr when nothing, or something that is no working control, is hit.
+    // or invisible) stops the touch, and its nearest control (a Button, Slider, Toggle, HoldButton,
+    // InputField or DragPad, on it or a parent) gets it if that control is interactable. nullptr when
+    // nothing, or something that is no working control, is hit.
     static Selectable* HitTest(Vector2 screenSize, Vector2 point);
 
     // The rectangle of any object in a canvas, as the draw list lays it out.

@@ -3,6 +3,7 @@
 #include "Platform/Engine.h"
 #include "Platform/GameObject.h"
 #include "Platform/UI/Button.h"
+#include "Platform/UI/DragPad.h"
 #include "Platform/UI/HoldButton.h"
 #include "Platform/UI/InputField.h"
 #include "Platform/UI/Slider.h"
@@ -18,10 +19,15 @@ template <class T> T* Live(Selectable* control) {
     return Engine::Current().Alive(control) ? dynamic_cast<T*>(control) : nullptr;
 }
 
-void Drag(Slider& slider, Vector2 p, Vector2 screen) {
-    if (!slider.IsInteractable()) return;
-    const Rect rect = UiDrawList::RectOf(slider.gameObject(), screen);
-    if (rect.width > 0) slider.SetNormalizedValue((p.x - rect.x) / rect.width);
+// A slider or a drag pad follows the pointer held on it.
+void Drag(Selectable* control, Vector2 p, Vector2 screen) {
+    if (!control || !control->IsInteractable()) return;
+    const Rect rect = UiDrawList::RectOf(control->gameObject(), screen);
+    if (rect.width <= 0 || rect.height <= 0) return;
+    if (auto* slider = dynamic_cast<Slider*>(control))
+        slider->SetNormalizedValue((p.x - rect.x) / rect.width);
+    else if (auto* pad = dynamic_cast<DragPad*>(control))
+        pad->DragTo({(p.x - rect.x) / rect.width, (p.y - rect.y) / rect.height});
 }
 
 } // namespace
@@ -29,14 +35,16 @@ void Drag(Slider& slider, Vector2 p, Vector2 screen) {
 void UiInput::PointerDown(int pointer, Vector2 p, Vector2 screen) {
     Selectable* control = UiDrawList::HitTest(screen, p);
     held_[pointer] = control;
-    if (auto* slider = dynamic_cast<Slider*>(control)) Drag(*slider, p, screen);
+    // The user interface has this touch: it turns no view.
+    if (control) Input::ClaimTouch(pointer);
+    Drag(control, p, screen);
     if (auto* hold = dynamic_cast<HoldButton*>(control)) hold->PointerDown();
 }
 
 void UiInput::PointerMove(int pointer, Vector2 p, Vector2 screen) {
     const auto it = held_.find(pointer);
     if (it == held_.end()) return;
-    if (Slider* slider = Live<Slider>(it->second)) Drag(*slider, p, screen);
+    Drag(Live<Selectable>(it->second), p, screen);
 }
 
 void UiInput::PointerUp(int pointer, Vector2 p, Vector2 screen) {
@@ -57,6 +65,7 @@ void UiInput::PointerUp(int pointer, Vector2 p, Vector2 screen) {
     if (auto* field = dynamic_cast<InputField*>(downOn)) {
         if (field != Editing()) StopEditing();
         editing_ = field;
+        field->SetFocused(true);
         return;
     }
     StopEditing();
@@ -71,7 +80,10 @@ InputField* UiInput::Editing() const {
 }
 
 void UiInput::StopEditing() {
-    if (InputField* field = Editing()) field->EndEdit();
+    if (InputField* field = Editing()) {
+        field->SetFocused(false);
+        field->EndEdit();
+    }
     editing_ = nullptr;
 }
 

@@ -15,7 +15,9 @@ class Selectable;
 // finger of a touch screen a pointer of its own) and typed keys. Input gets the touches from the
 // window itself; this only decides what they do to the controls:
 //  - a Button or Toggle is pressed when a pointer lifts inside the control it went down on;
-//  - a Slider follows the pointer that went down on it while it is held;
+//  - a Slider or a DragPad follows the pointer that went down on it while it is held;
+//  - a touch that went down on a control is the user interface's (Input::ClaimTouch): gestures that
+//    turn a view leave it alone;
 //  - on a desktop keyboard L works the lights, Q and E the left and right indicators, H the hazard
 //    lights and B the seat belt, as a tap on their dashboard button would (only while that button
 //    is on screen);

@@ -1,10 +1,14 @@
 #include "Platform/UI/UiInput.h"
+#include "Platform/Input/Gestures.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Canvas.h"
+#include "Platform/UI/DragPad.h"
 #include "Platform/UI/HoldButton.h"
 #include "Platform/UI/Image.h"
 #include "Platform/UI/InputField.h"
 #include "Platform/UI/Slider.h"
+#include "Platform/UI/SliderNumber.h"
+#include "Platform/UI/Text.h"
 #include "Platform/UI/UiRect.h"
 #include "Platform/Vehicle/VehicleDashboardButton.h"
 #include "Tests/Platform/StateWorld.h"
@@ -64,6 +68,89 @@ TEST(UiInput, PressesWhatATapLiftsOnAndDragsSliders) {
     EXPECT_EQ(presses, 1);
     input.PointerMove(1, {210, 80}, screen); // no longer held
     EXPECT_FLOAT_EQ(slider.value(), 1);
+}
+
+TEST(UiInput, DragPadsFollowThePointerAndTheUserInterfaceKeepsItsTouches) {
+    StateWorld world;
+    Input::Reset();
+    GameObject& canvas = GameObject::Create("Canvas");
+    canvas.AddComponent<Canvas>();
+    auto& pad = Place<DragPad>(canvas, "Pad", 100);
+    std::vector<Vector2> shares;
+    pad.onDrag.AddListener([&](Vector2 share) { shares.push_back(share); });
+    const Vector2 screen{800, 600};
+    UiInput input;
+
+    // A finger down on the pad is the pad's; one elsewhere is free for the view.
+    Input::BeginTouch(1, {125, 75});
+    input.PointerDown(1, {125, 75}, screen);
+    Input::BeginTouch(2, {500, 500});
+    input.PointerDown(2, {500, 500}, screen);
+    EXPECT_TRUE(Input::GetTouch(0).claimed);
+    EXPECT_FALSE(Input::GetTouch(1).claimed);
+    EXPECT_EQ(Gestures::Current().fingers, 1);
+    input.PointerMove(1, {190, 300}, screen); // past its top: held within
+    input.PointerUp(1, {190, 300}, screen);
+    input.PointerMove(1, {150, 50}, screen); // no longer held
+    EXPECT_EQ(shares, (std::vector<Vector2>{{0.25f, 0.75f}, {0.9f, 1}}));
+    Input::Reset();
+}
+
+TEST(Gestures, OneFingerDragsTwoPinchAndTheWheelSpreads) {
+    Input::Reset();
+    Input::BeginTouch(1, {10, 10});
+    Input::MoveTouch(1, {13, 14});
+    Input::ScrollMouse(-2);
+    Gestures now = Gestures::Current();
+    EXPECT_EQ(now.fingers, 1);
+    EXPECT_EQ(now.drag, (Vector2{3, 4}));
+    EXPECT_FLOAT_EQ(now.wheelSpread, -2 * Gestures::PixelsPerWheelNotch);
+
+    Input::BeginFrame();
+    Input::BeginTouch(2, {13, 24});
+    now = Gestures::Current();
+    EXPECT_EQ(now.fingers, 2);
+    EXPECT_EQ(now.drag, (Vector2{0, 0}));
+    EXPECT_FLOAT_EQ(now.pinchSpan, 10);
+    EXPECT_FLOAT_EQ(now.wheelSpread, 0);
+    Input::Reset();
+}
+
+TEST(SliderShow, FillHandleAndNumberFollowTheValueAndTypedNumbersSetIt) {
+    StateWorld world;
+    GameObject& canvas = GameObject::Create("Canvas");
+    canvas.AddComponent<Canvas>();
+    auto& slider = Place<Slider>(canvas, "Red", 0);
+    auto& fill = GameObject::Create("Fill", &slider.transform()).AddComponent<UiRect>();
+    auto& handle = GameObject::Create("Handle", &slider.transform()).AddComponent<UiRect>();
+    slider.fillRect = &fill;
+    slider.handleRect = &handle;
+    auto& field = Place<InputField>(canvas, "Number", 200);
+    auto& label = GameObject::Create("Text", &field.transform()).AddComponent<Text>();
+    field.textComponent = &label;
+    auto& number = GameObject::Create("RedNumber").AddComponent<SliderNumber>();
+    number.slider = &slider;
+    number.field = &field;
+    number.scale = 255;
+    std::vector<float> changes;
+    slider.onValueChanged.AddListener([&](float v) { changes.push_back(v); });
+
+    slider.SetValueWithoutNotify(0.5f);
+    world.engine.Step(0.02f);
+    EXPECT_FLOAT_EQ(fill.anchorMax.x, 0.5f);
+    EXPECT_FLOAT_EQ(handle.anchorMin.x, 0.5f);
+    EXPECT_FLOAT_EQ(handle.anchorMax.x, 0.5f);
+    EXPECT_EQ(field.text(), "128");
+    EXPECT_EQ(label.text, "128");
+
+    const std::pair<const char*, float> typed[] = {{" 51 ", 0.2f}, {"300", 1}, {"red", 1}, {"", 1}};
+    for (const auto& [text, value] : typed) {
+        SCOPED_TRACE(text);
+        number.TypeNumber(text);
+        EXPECT_FLOAT_EQ(slider.value(), value);
+        EXPECT_EQ(field.text(), std::to_string(static_cast<int>(value * 255)));
+    }
+    EXPECT_EQ(changes, (std::vector<float>{0.2f, 1}));
 }
 
 TEST(UiInput, ShortcutKeysPressTheDashboardButtons) {
@@ -142,6 +229,7 @@ TEST(InputFieldEditTest, TapTypeTakeBackAndEnd) {
     rect.sizeDelta = {300, 60};
     name.AddComponent<rw::Image>();
     auto& field = name.AddComponent<rw::InputField>();
+    field.textComponent = &rw::GameObject::Create("Text", &name.transform()).AddComponent<rw::Text>();
     std::vector<std::string> ended;
     field.onEndEdit.AddListener([&](const std::string& text) { ended.push_back(text); });
     rw::UiInput input;
@@ -153,7 +241,9 @@ TEST(InputFieldEditTest, TapTypeTakeBackAndEnd) {
     input.Typed("Zoë");
     input.KeyDown(rw::Key::Backspace); // takes the whole "ë" back
     EXPECT_EQ(field.text(), "Zo");
+    EXPECT_EQ(field.textComponent->text, "Zo|"); // the caret while typing
     input.KeyDown(rw::Key::Return);
+    EXPECT_EQ(field.textComponent->text, "Zo");
     input.Typed("x"); // no longer editing
     EXPECT_EQ(field.text(), "Zo");
     EXPECT_EQ(ended, (std::vector<std::string>{"Zo"}));

@@ -1,5 +1,6 @@
 #include "Platform/Debug.h"
 #include "Platform/Reflection.h"
+#include "Platform/UI/ActiveSwitch.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Canvas.h"
 #include "Platform/UI/InputField.h"
@@ -204,6 +205,25 @@ TEST(InputField, KeepsToItsCharacterLimitAndAnnouncesChangesAndTheEnd) {
 
     field.EndEdit();
     EXPECT_EQ(world.Get<TestCallRecorder>("Menu").calls, (std::vector<std::string>{"Say Anna"}));
+}
+
+TEST(ActiveSwitch, ShowsOneOfItsObjectsAtATime) {
+    StateWorld world;
+    world.Load(R"({"objects": [
+        {"id": "a", "name": "A"}, {"id": "b", "name": "B", "active": false}, {"id": "c", "name": "C"},
+        {"name": "Switch", "components": [{"type": "ActiveSwitch", "objects": [{"ref": "a"}, {"ref": "b"}, {"ref": "c"}]}]}]})");
+    auto& panels = world.Get<ActiveSwitch>("Switch");
+    const std::pair<int, const char*> steps[] = {{1, "B"}, {1, "B"}, {2, "C"}, {3, ""}, {0, "A"}, {-1, ""}};
+    for (const auto& [index, shown] : steps) {
+        panels.Show(index);
+        std::string active;
+        for (const GameObject* object : panels.objects)
+            if (object->activeSelf()) active += object->name;
+        EXPECT_EQ(active, shown) << index;
+    }
+    panels.Show(2);
+    panels.HideAll();
+    EXPECT_FALSE(panels.objects[2]->activeSelf());
 }
 
 TEST(UiRect, LaysAPhoneScreenOutInAnyWindow) {

@@ -1,0 +1,296 @@
+#include "Content/Generator/ColorPanel.h"
+
+#include "Content/Generator/UiElements.h"
+
+#include <vector>
+
+namespace scenegen {
+namespace {
+
+// A panel is this big, in layout units; everything in it is placed from its lower left corner.
+constexpr double PanelWidth = 540, PanelHeight = 640;
+
+const J Ivory = Vec(0.94, 0.95, 0.97);
+const J Dim = Color(0.94, 0.95, 0.97, 0.7);
+const J Control = Color(0.24, 0.28, 0.36, 1);
+
+J Box(double centreX, double centreY, double width, double height) {
+    return Rect(Pair(0, 0), Pair(0, 0), Pair(width, height), Pair(0.5, 0.5), Pair(centreX, centreY));
+}
+
+J Call(const std::string& target, const std::string& component, const std::string& op, J args = J::array()) {
+    return {{"target", Ref(target)}, {"component", component}, {"op", op}, {"args", std::move(args)}};
+}
+
+// A picture that takes no touches.
+J Swatch(const std::string& sprite, J color) {
+    J image = Picture(sprite, std::move(color));
+    image["raycastTarget"] = false;
+    return image;
+}
+
+const char* TypeName(PickerType type) {
+    switch (type) {
+    case PickerType::BodyColor:
+        return "BodyColor";
+    case PickerType::WheelColor:
+        return "WheelColor";
+    case PickerType::WindowsColor:
+        return "WindowsColor";
+    default:
+        return "StickerColor";
+    }
+}
+
+const char* Caption(PickerType type) {
+    switch (type) {
+    case PickerType::BodyColor:
+        return "Body paint";
+    case PickerType::WheelColor:
+        return "Wheel colour";
+    case PickerType::WindowsColor:
+        return "Window tint";
+    default:
+        return "Sticker colour";
+    }
+}
+
+// The camera's view of each part, as MirelOrbitSpin names it.
+const char* View(PickerType type) {
+    switch (type) {
+    case PickerType::BodyColor:
+        return "SpinToBodyPaint";
+    case PickerType::WindowsColor:
+        return "SpinToWindows";
+    default:
+        return "SpinToWheels";
+    }
+}
+
+// A horizontal slider `width` wide centred at (x, y): a track that takes the touches, a fill and a
+// handle. `calls` run on every change.
+J SliderObject(const std::string& id, const std::string& name, double x, double y, double width,
+               const std::string& track, J calls) {
+    const J fill =
+        WithId(id + ".fill", UiObject("Fill", J::array({Rect(Pair(0, 0), Pair(0, 1), Pair(0, -16)),
+                                                        Swatch("ui/bar", Color(0.3, 0.75, 1, 0.9))})));
+    const J handle = WithId(
+        id + ".handle",
+        UiObject("Handle", J::array({Rect(Pair(0, 0.5), Pair(0, 0.5), Pair(14, 40)), Swatch("", Ivory)}),
+                 J::array({UiObject("Edge", J::array({Rect(Pair(0, 0), Pair(1, 1), Pair(-6, -6)),
+                                                      Swatch("", Vec(0.1, 0.1, 0.12))}))})));
+    J children = J::array();
+    if (track == "ui/bar") children.push_back(fill);
+    children.push_back(handle);
+    J slider = {
+        {"type", "Slider"}, {"handleRect", Ref(id + ".handle")}, {"onValueChanged", std::move(calls)}};
+    if (track == "ui/bar") slider["fillRect"] = Ref(id + ".fill");
+    return WithId(id,
+                  UiObject(name,
+                           J::array({Box(x, y, width, 28),
+                                     Picture(track, Color(1, 1, 1, track == "ui/bar" ? 0.25 : 1)), slider}),
+                           children));
+}
+
+// A text field with its label inside, `width` wide centred at (x, y).
+J Field(const std::string& id, const std::string& name, double x, double y, double width, J onEndEdit) {
+    const J text = WithId(id + ".text", UiObject("Text", J::array({Rect(Pair(0, 0), Pair(1, 1), Pair(-12, 0)),
+                                                                   Label("", 22, Ivory)})));
+    return WithId(id, UiObject(name,
+                               J::array({Box(x, y, width, 44),
+                                         Picture("ui/button", Control),
+                                         {{"type", "InputField"},
+                                          {"textComponent", Ref(id + ".text")},
+                                          {"onEndEdit", std::move(onEndEdit)}}}),
+                               J::array({text})));
+}
+
+// One row of a slider group: the letter, the slider (0 to 1) and its number (the value times `scale`).
+J SliderRow(const std::string& panel, const std::string& letter, double y, double scale) {
+    const std::string id = panel + "." + letter;
+    const J slider = SliderObject(id, "Slider", 250, 0, 380, "ui/bar",
+                                  J::array({Call(panel, "ColorPicker", "OnSliderChanged")}));
+    const J number = Field(id + ".number", "Number", 482, 0, 64,
+                           J::array({Call(id + ".row", "SliderNumber", "TypeNumber")}));
+    const J name = UiObject("Letter", J::array({Box(38, 0, 30, 40), Label(letter, 24, Ivory)}));
+    return WithId(id + ".row",
+                  UiObject(letter + "Row",
+                           J::array({Rect(Pair(0, 0), Pair(0, 0), Pair(0, 0), Pair(0.5, 0.5), Pair(0, y)),
+                                     {{"type", "SliderNumber"},
+                                      {"slider", Ref(id)},
+                                      {"field", Ref(id + ".number")},
+                                      {"scale", scale}}}),
+                           J::array({name, slider, number})));
+}
+
+// A slider group: three rows above the alpha row, shown in its mode.
+J SliderGroup(const std::string& panel, const std::string& name, const char* const letters[3],
+              const double scales[3], bool shown) {
+    J rows = J::array();
+    for (int i = 0; i < 3; ++i) rows.push_back(SliderRow(panel, letters[i], 210 - 50 * i, scales[i]));
+    return WithId(panel + "." + name,
+                  UiObject(name, J::array({Rect(Pair(0, 0), Pair(0, 0), Pair(0, 0))}), rows), shown);
+}
+
+} // namespace
+
+std::string PanelName(PickerType type) {
+    return std::string(TypeName(type)) + "Panel";
+}
+
+J ColorPanel(const std::string& name, PickerType type) {
+    const std::string& p = name;
+    J children = J::array();
+    children.push_back(
+        UiObject("Title", J::array({Box(200, 596, 352, 48), Label(Caption(type), 30, Ivory, "MiddleLeft")})));
+    children.push_back(
+        WithId(p + ".close",
+               UiObject("Close",
+                        J::array({Box(500, 596, 52, 52),
+                                  Picture("ui/badge", Control),
+                                  {{"type", "Button"},
+                                   {"onClick", J::array({Call(p + ".close", "ActiveSwitch", "HideAll")})}},
+                                  {{"type", "ActiveSwitch"}, {"objects", J::array({Ref(p)})}}}),
+                        J::array({UiObject("X", J::array({Filling(), Label("X", 26, Ivory)}))}))));
+
+    // The saturation and value pad, its handle showing the colour.
+    const J ring = UiObject(
+        "Ring", J::array({Rect(Pair(0, 0), Pair(1, 1), Pair(8, 8)), Swatch("ui/ring", Vec(0.1, 0.1, 0.12))}));
+    const J handle = WithId(
+        p + ".handle",
+        UiObject("Handle", J::array({Rect(Pair(0, 0), Pair(0, 0), Pair(26, 26)), Swatch("ui/badge", Ivory)}),
+                 J::array({ring})));
+    children.push_back(WithId(
+        p + ".pad", UiObject("Pad",
+                             J::array({Box(154, 420, 260, 260),
+                                       Picture("", Ivory),
+                                       {{"type", "DragPad"},
+                                        {"onDrag", J::array({Call(p, "ColorPicker", "OnPadDragged")})}}}),
+                             J::array({handle}))));
+    children.push_back(SliderObject(p + ".hue", "Hue", 154, 264, 260, "ui/hue",
+                                    J::array({Call(p, "ColorPicker", "OnHueShanged")})));
+
+    // The saved colour beside the new one, and the new one over squares that show its alpha.
+    children.push_back(WithId(
+        p + ".saved", UiObject("Saved", J::array({Box(360, 510, 104, 76), Swatch("ui/card", Ivory)}))));
+    children.push_back(WithId(
+        p + ".current", UiObject("Current", J::array({Box(464, 510, 104, 76), Swatch("ui/card", Ivory)}))));
+    children.push_back(UiObject("SavedCaption", J::array({Box(360, 456, 104, 28), Label("Saved", 18, Dim)})));
+    children.push_back(UiObject("CurrentCaption", J::array({Box(464, 456, 104, 28), Label("New", 18, Dim)})));
+    children.push_back(UiObject(
+        "Transparency", J::array({Box(412, 398, 208, 44), Swatch("ui/transparency", Ivory)}),
+        J::array({WithId(p + ".alpha", UiObject("Colour", J::array({Filling(), Swatch("", Ivory)})))})));
+
+    // The mode button, captioned with the mode it switches to, and the hex field.
+    children.push_back(UiObject(
+        "ModeButton",
+        J::array({Box(346, 332, 84, 48),
+                  Picture("ui/button", Control),
+                  {{"type", "Button"}, {"onClick", J::array({Call(p, "ColorPicker", "SwitchMode")})}}}),
+        J::array(
+            {WithId(p + ".mode", UiObject("Caption", J::array({Filling(), Label("HSV", 22, Ivory)})))})));
+    children.push_back(UiObject("Hash", J::array({Box(404, 332, 24, 44), Label("#", 24, Dim)})));
+    children.push_back(
+        Field(p + ".hex", "Hex", 468, 332, 104, J::array({Call(p, "ColorPicker", "OnHexValueChanged")})));
+
+    static const char* const rgb[3] = {"R", "G", "B"};
+    static const char* const hsv[3] = {"H", "S", "V"};
+    static const double bytes[3] = {255, 255, 255};
+    static const double hsvScales[3] = {360, 100, 100};
+    children.push_back(SliderGroup(p, "RgbSliders", rgb, bytes, true));
+    children.push_back(SliderGroup(p, "HsvSliders", hsv, hsvScales, false));
+    children.push_back(SliderRow(p, "A", 60, 255));
+
+    J picker = {{"type", "ColorPicker"},
+                {"ColorJoystick", Ref(p + ".handle")},
+                {"Gradient", Ref(p + ".pad")},
+                {"RectTransform", Ref(p + ".pad")},
+                {"Hue", Ref(p + ".hue")}};
+    for (const char* letter : {"R", "G", "B", "H", "S", "V", "A"}) picker[letter] = Ref(p + "." + letter);
+    picker["Hex"] = Ref(p + ".hex");
+    picker["CompareLook"] = J::array({Ref(p + ".saved"), Ref(p + ".current")});
+    picker["TransparencyLook"] = Ref(p + ".alpha");
+    picker["Mode"] = Ref(p + ".mode");
+    picker["RgbSliders"] = Ref(p + ".RgbSliders");
+    picker["HsvSliders"] = Ref(p + ".HsvSliders");
+    picker["PickerTypeSelect"] = TypeName(type);
+
+    return WithId(p,
+                  UiObject(name,
+                           J::array({Rect(Pair(1, 0.5), Pair(1, 0.5), Pair(PanelWidth, PanelHeight),
+                                          Pair(1, 0.5), Pair(-24, 0)),
+                                     Picture("ui/card", Color(0.07, 0.09, 0.13, 0.94)), picker}),
+                           children),
+                  false);
+}
+
+J ColorPanels() {
+    J panels = J::array(), refs = J::array();
+    for (PickerType type : {PickerType::BodyColor, PickerType::WheelColor, PickerType::WindowsColor,
+                            PickerType::StickerColor}) {
+        panels.push_back(ColorPanel(PanelName(type), type));
+        refs.push_back(Ref(PanelName(type)));
+    }
+    return WithId("colorPanels", UiObject("ColorPanels",
+                                          J::array({Filling(),
+                                                    {{"type", "ActiveSwitch"}, {"objects", refs}},
+                                                    {{"type", "MirelOrbitSpin"}}}),
+                                          panels));
+}
+
+J OpenPanelCalls(PickerType type) {
+    return J::array({Call("colorPanels", "ActiveSwitch", "Show", J::array({static_cast<int>(type)})),
+                     Call("colorPanels", "MirelOrbitSpin", View(type))});
+}
+
+J CameraTarget(const std::string& id, J position) {
+    return {{"id", id}, {"name", "CameraTarget"}, {"position", std::move(position)}};
+}
+
+J GarageCamera(const std::string& targetId) {
+    return {{"name", "GarageCamera"},
+            {"tag", "MainCamera"},
+            {"components", J::array({{{"type", "Camera"}, {"fieldOfView", 50}},
+                                     {{"type", "OrbitCamera"},
+                                      {"target", Ref(targetId)},
+                                      {"distance", 6.5},
+                                      {"minDistance", 4},
+                                      {"maxDistance", 11},
+                                      {"initialAngleX", -33},
+                                      {"initialAngleY", 4},
+                                      {"yMinLimit", 0},
+                                      {"yMaxLimit", 60},
+                                      {"xSpeed", 0.6},
+                                      {"ySpeed", 0.6}}})}};
+}
+
+J ViewButtons() {
+    struct View {
+        const char* op;
+        const char* caption;
+    };
+    static constexpr View views[] = {{"SpinToInitialPosition", "Front"},
+                                     {"SpinToBodyPaint", "Paint"},
+                                     {"SpinToWindows", "Windows"},
+                                     {"SpinToWheels", "Wheels"},
+                                     {"SpinToSpoiler", "Spoiler"}};
+    J buttons = J::array();
+    double x = 70;
+    for (const View& view : views) {
+        buttons.push_back(
+            UiObject(std::string(view.caption) + "View",
+                     J::array({Box(x, 36, 124, 56),
+                               Picture("ui/button", Control),
+                               {{"type", "Button"},
+                                {"onClick", J::array({Call("garageViews", "MirelOrbitSpin", view.op)})}}}),
+                     J::array({UiObject("Caption", J::array({Filling(), Label(view.caption, 22, Ivory)}))})));
+        x += 136;
+    }
+    return WithId("garageViews",
+                  UiObject("GarageViews",
+                           J::array({Rect(Pair(0, 0), Pair(0, 0), Pair(690, 72), Pair(0, 0), Pair(24, 24)),
+                                     {{"type", "MirelOrbitSpin"}}}),
+                           buttons));
+}
+
+} // namespace scenegen

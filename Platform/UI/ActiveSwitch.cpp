@@ -1,0 +1,23 @@
+#include "Platform/UI/ActiveSwitch.h"
+
+#include "Platform/Engine.h"
+#include "Platform/GameObject.h"
+#include "Platform/Reflection.h"
+
+namespace rw {
+
+static const auto registration = Reflect<ActiveSwitch>("ActiveSwitch")
+                                     .Field("objects", &ActiveSwitch::objects)
+                                     .Operation("Show", &ActiveSwitch::Show)
+                                     .Operation("HideAll", &ActiveSwitch::HideAll);
+
+void ActiveSwitch::Show(int index) {
+    // Hidden first, so that the one shown opens after the others have closed.
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        if (static_cast<int>(i) != index && Engine::Current().Alive(objects[i])) objects[i]->SetActive(false);
+    if (index >= 0 && static_cast<std::size_t>(index) < objects.size() &&
+        Engine::Current().Alive(objects[index]))
+        objects[static_cast<std::size_t>(index)]->SetActive(true);
+}
+
+} // namespace rw
