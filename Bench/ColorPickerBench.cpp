@@ -11,6 +11,8 @@
 #include "Platform/UI/InputField.h"
 #include "Platform/UI/Slider.h"
 #include "Platform/UI/UiRect.h"
+#include "Scripts/Garage/CarCustomization.h"
+#include "Scripts/Garage/CarSelection.h"
 #include "Scripts/Garage/ColorPicker.h"
 
 #include <benchmark/benchmark.h>
@@ -50,8 +52,14 @@ struct Panel {
         GameObject& handle = GameObject::Create("Handle", &pad.transform());
         handle.AddComponent<UiRect>();
         picker->ColorJoystick = &handle.AddComponent<Image>();
-        picker->ItemColorToChange = &body;
-        picker->MaterialIndex = 1;
+        // The garage shows a car whose paint is the body's second material.
+        GameObject& car = GameObject::Create("Car");
+        auto& applier = car.AddComponent<CarCustomization>();
+        applier.CarBodyColor = &body;
+        applier.CarBodyTextureNbr = 1;
+        auto& garage = GameObject::Create("Garage").AddComponent<CarSelection>();
+        garage.SetEnabled(false);
+        garage.MenuSpawnedCar = &car;
         object.SetActive(true);
     }
     ~Panel() {

@@ -275,20 +275,20 @@ J ViewButtons() {
                                      {"SpinToWheels", "Wheels"},
                                      {"SpinToSpoiler", "Spoiler"}};
     J buttons = J::array();
-    double x = 70;
+    double x = 54;
     for (const View& view : views) {
         buttons.push_back(
             UiObject(std::string(view.caption) + "View",
-                     J::array({Box(x, 36, 124, 56),
+                     J::array({Box(x, 40, 108, 80),
                                Picture("ui/button", Control),
                                {{"type", "Button"},
                                 {"onClick", J::array({Call("garageViews", "MirelOrbitSpin", view.op)})}}}),
                      J::array({UiObject("Caption", J::array({Filling(), Label(view.caption, 22, Ivory)}))})));
-        x += 136;
+        x += 116;
     }
     return WithId("garageViews",
                   UiObject("GarageViews",
-                           J::array({Rect(Pair(0, 0), Pair(0, 0), Pair(690, 72), Pair(0, 0), Pair(24, 24)),
+                           J::array({Rect(Pair(0.5, 1), Pair(0.5, 1), Pair(572, 80), Pair(0.5, 1), Pair(0, -96)),
                                      {{"type", "MirelOrbitSpin"}}}),
                            buttons));
 }

@@ -12,7 +12,8 @@
 //                            the initial view (yaw -33, pitch 4: from the target's -z side, off
 //                            towards +x, so a car on its spot turned round, nose towards -z, shows
 //                            its front three-quarter).
-//   ViewButtons()            a row of buttons for the canvas (initial view, paint, windows, wheels,
+//   ViewButtons()            a row of buttons across the top, under the title (initial view, paint, windows,
+//   wheels,
 //                            spoiler) on an object carrying MirelOrbitSpin.
 //
 // The colour panels' ColorPicker takes the car on show when a panel opens (ColorPicker.h).

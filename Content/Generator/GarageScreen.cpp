@@ -67,7 +67,7 @@ J DataSheet() {
             {WithId("garagePlateText",
                     UiObject("Text", J::array({Filling(), Label("ROADWISE", 26, Vec(0.1, 0.1, 0.12))})))}));
     return UiObject(
-        "DataSheet", J::array({At(0.15, 0.55, 340, 340), Picture("ui/card", Color(0.08, 0.1, 0.16, 0.85))}),
+        "DataSheet", J::array({At(0.15, 0.52, 340, 340), Picture("ui/card", Color(0.08, 0.1, 0.16, 0.85))}),
         J::array({WithId("garageCarName",
                          UiObject("CarName",
                                   J::array({Rect(Pair(0.06, 0.8), Pair(0.94, 0.97)), Label("", 34, White)}))),
@@ -136,10 +136,7 @@ J GarageWorld() {
              J::array({{{"type", "Light"}, {"lightType", "Point"}, {"intensity", 1.2}, {"range", 12}}})}};
     };
     return J::array(
-        {{{"name", "GarageSun"},
-          {"rotation", Vec(50, -30, 0)},
-          {"components", J::array({{{"type", "Light"}, {"intensity", 1.1}}})}},
-         lamp("GarageLampFront", Vec(3, 3.5, 3.5)),
+        {lamp("GarageLampFront", Vec(3, 3.5, 3.5)),
          lamp("GarageLampBack", Vec(-3, 3.5, -3)),
          {{"name", "GarageFloor"},
           {"position", Vec(0, -0.5, 0)},
@@ -150,6 +147,7 @@ J GarageWorld() {
          // The car stands at the spot, on the floor, the turntable drawn flush with it.
          {{"id", "garageSpawnPoint"},
           {"name", "SpawnPoint"},
+          {"rotation", Vec(0, 180, 0)},
           {"children", J::array({{{"name", "Turntable"},
                                   {"position", Vec(0, -0.005, 0)},
                                   {"scale", Vec(6.4, 0.01, 6.4)},
@@ -186,7 +184,7 @@ J GarageScreen(const GarageLinks& links) {
          WithId("garageBuyPrice",
                 UiObject("Price", J::array({Rect(Pair(0.45, 0), Pair(0.92, 1)),
                                             Label("", 28, Vec(1, 0.84, 0.25), "MiddleRight")})))});
-    J back = TextButton("garageBackButton", "BackButton", "Back", 0.07, 0.92, 150, 64, dark,
+    J back = TextButton("garageBackButton", "BackButton", "Back", 0.07, 0.92, 150, 80, dark,
                         Join(Join(Garage("StopEngine"), Garage("RevertToSelectedCar")),
                              Join(Calls("garageBackButton", "HideObject", "HideObjNow"), links.backCalls)));
     back["components"].push_back({{"type", "HideObject"}, {"ObjToHide", Ref("carSelectionScreen")}});
@@ -197,7 +195,7 @@ J GarageScreen(const GarageLinks& links) {
          PageArrow("garageNextButton", "NextButton", "ui/steer_right", 0.7, "NextCar"), buy,
          TextButton("garageUseButton", "UseButton", "USE THIS CAR", 0.5, 0.1, 300, 84, blue, Garage("UseCar"),
                     false),
-         TextButton("garageRewardButton", "RewardUnlockButton", "UNLOCK FREE", 0.5, 0.25, 240, 64,
+         TextButton("garageRewardButton", "RewardUnlockButton", "UNLOCK FREE", 0.5, 0.26, 240, 80,
                     Vec(0.55, 0.3, 0.75), Garage("UnlockCarReward")),
          EngineButton()});
     const std::pair<const char*, const char*> panels[] = {{"BodyColorButton", "Paint"},
@@ -205,9 +203,10 @@ J GarageScreen(const GarageLinks& links) {
                                                           {"WindowsColorButton", "Windows"},
                                                           {"StickersColorButton", "Stickers"}};
     double y = 0.84;
-    for (const auto& [name, caption] : panels) {
-        children.push_back(
-            TextButton(std::string("garage") + name, name, caption, 0.92, y, 170, 64, dark, J::array()));
+    for (std::size_t i = 0; i < std::size(panels); ++i) {
+        const auto& [name, caption] = panels[i];
+        children.push_back(TextButton(std::string("garage") + name, name, caption, 0.92, y, 170, 80, dark,
+                                      links.colourCalls[i]));
         y -= 0.12;
     }
     children.push_back(

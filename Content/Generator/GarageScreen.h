@@ -12,13 +12,14 @@
 //   may unlock it.
 // - GarageWorld: the 3D garage around the origin: "SpawnPoint" (id "garageSpawnPoint", at the origin,
 //   unscaled), where the car on show stands, on a turntable disc over a floor with a collider, under
-//   a sun and two lamps. The camera is the menu's (the garage's orbit camera looks at the origin).
+//   two lamps, the car's nose towards -z; the sun and the camera are the menu's (the garage's orbit
+//   camera looks at the spot).
 // - GarageScreen: the panel "CarSelectionScreen" (id "carSelectionScreen"), filling its canvas and
 //   inactive unless `shown`, with the CarSelection component and its controls: paging arrows, the data
 //   sheet, buy button with its price, reward button, use button, engine start/stop button with its
 //   icon, the number plate (CarPlate), the car-unlocked and not-enough-coins popups (each closed by
 //   its OK button), the buttons "BodyColorButton", "WheelsColorButton", "WindowsColorButton" and
-//   "StickersColorButton" (no calls yet: the colour panels add theirs) and a back button, which stops
+//   "StickersColorButton" (making `colourCalls`) and a back button, which stops
 //   the engine, shows the selected car again, hides the panel and then makes `backCalls`.
 // - FirstCarOffer: the object "CarUnlock" with ShowCarUnlock, outside the garage panel so that it
 //   starts with the menu, and its popup "CarUnlockPopup" (inactive, closed by its button).
@@ -28,6 +29,7 @@
 
 #include "Content/Generator/SceneJson.h"
 
+#include <array>
 #include <string>
 
 namespace scenegen {
@@ -39,8 +41,11 @@ struct GarageLinks {
     // Calls the back button makes after its own (to show the screen the player goes back to).
     J backCalls = J::array();
     // The id of the garage's gas pedal, if the menu has one.
-    std::string gasPedal;
+    std::string gasPedal{};
     bool shown = false;
+    // What the buttons "BodyColorButton", "WheelsColorButton", "WindowsColorButton" and
+    // "StickersColorButton" call, in that order (the colour panels open).
+    std::array<J, 4> colourCalls{J::array(), J::array(), J::array(), J::array()};
 };
 
 J CarsInfoObject(const J& cars, const J& figures);

@@ -942,16 +942,22 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: roadwise_generate <Levels.json> <Scenes folder>\n");
         return 2;
     }
-    J design;
-    try {
-        design = J::parse(std::ifstream(argv[1]));
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "roadwise_generate: %s: %s\n", argv[1], e.what());
-        return 2;
+    // The level design, and beside it the modelled catalogue and how each car drives.
+    const std::filesystem::path designFile = argv[1], content = designFile.parent_path();
+    J design, cars, figures;
+    for (auto [file, into] :
+         {std::pair{designFile, &design}, std::pair{content / "Models" / "cars.json", &cars},
+          std::pair{content / "Garage.json", &figures}}) {
+        try {
+            *into = J::parse(std::ifstream(file));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "roadwise_generate: %s: %s\n", file.string().c_str(), e.what());
+            return 2;
+        }
     }
     const std::string folder = argv[2];
     std::vector<std::string> order{"Start", "LoadScreen", "Menu"};
-    WriteScene(folder, "Menu", MenuScene());
+    WriteScene(folder, "Menu", MenuScene(cars, figures));
 
     for (const auto& lesson : design["lessons"]) {
         WriteLesson(lesson, folder);
@@ -1049,9 +1055,7 @@ int main(int argc, char** argv) {
     }
 
     // The car line-up: every car of the catalogue on its rims, for a look at them all at once.
-    const std::filesystem::path catalogue =
-        std::filesystem::path(argv[1]).parent_path() / "Models" / "cars.json";
-    WriteCarLineup(J::parse(std::ifstream(catalogue)), folder);
+    WriteCarLineup(cars, folder);
     order.push_back("CarLineup");
 
     std::ofstream buildOrder(folder + "/BuildOrder.json");

@@ -1,5 +1,8 @@
 #include "Content/Generator/MenuScene.h"
 
+#include "Content/Generator/ColorPanel.h"
+#include "Content/Generator/GarageScreen.h"
+
 #include "Content/Generator/Road.h"
 #include "Content/Generator/Scenery.h"
 #include "Content/Generator/UiElements.h"
@@ -208,10 +211,30 @@ J LevelSelectScreen() {
                   J::array({Picture("", Color(0.03, 0.05, 0.09, 0.86))}), children);
 }
 
-// The garage's screen as it stands before the garage fills it: only the way back.
+// The garage's screen: the car on show with its data sheet and buttons, the colour panels its
+// buttons open, and the view buttons. While it shows, the garage's camera replaces the menu's.
 J CarSelectionScreen() {
-    return Screen("carSelectionScreen", "CarSelectionScreen", J::array(),
-                  J::array({TopBar(J::array({BackButton()}))}));
+    GarageLinks links;
+    links.firstMenuScreen = "firstMenuScreen";
+    links.backCalls = ToScreens("ShowFirstScreen");
+    links.colourCalls = {OpenPanelCalls(PickerType::BodyColor), OpenPanelCalls(PickerType::WheelColor),
+                         OpenPanelCalls(PickerType::WindowsColor), OpenPanelCalls(PickerType::StickerColor)};
+    J screen = GarageScreen(links);
+    screen["components"].push_back({{"type", "ActivationLink"},
+                                    {"shownWhileActive", J::array({Ref("garageCamera")})},
+                                    {"hiddenWhileActive", J::array({Ref("menuCamera")})}});
+    screen["children"].push_back(ViewButtons());
+    screen["children"].push_back(ColorPanels());
+    return screen;
+}
+
+// The garage stands away from the street, so that neither view shows the other.
+J Garage() {
+    J garage = GarageWorld();
+    garage.push_back(CameraTarget("garageCameraTarget", Vec(0, 0.7, 0)));
+    J camera = WithId("garageCamera", GarageCamera("garageCameraTarget"), false);
+    garage.push_back(camera);
+    return {{"name", "Garage"}, {"position", Vec(0, 0, -300)}, {"children", garage}};
 }
 
 J SettingsScreen() {
@@ -227,7 +250,8 @@ J Backdrop() {
                      Box("Ground", Vec(0, -0.5, 100), Vec(400, 1, 400), "Grass"),
                      Box("Road", Vec(0, 0.01, 110), Vec(10, 0.02, 300), "Road", 0, 0, false),
                      Roadside(road, 10, {}, 2024),
-                     {{"name", "MenuCamera"},
+                     {{"id", "menuCamera"},
+                      {"name", "MenuCamera"},
                       {"tag", "MainCamera"},
                       {"position", Vec(-2.5, 3.2, -22)},
                       {"rotation", Vec(8, 6, 0)},
@@ -236,8 +260,10 @@ J Backdrop() {
 
 } // namespace
 
-J MenuScene() {
+J MenuScene(const J& cars, const J& figures) {
     J objects = Backdrop();
+    objects.push_back(Garage());
+    objects.push_back(CarsInfoObject(cars, figures));
     objects.push_back({{"id", "menuCanvas"},
                        {"name", "Canvas"},
                        {"layer", UiLayer},
@@ -248,7 +274,7 @@ J MenuScene() {
                                                  {"LevelSelectScreen", Ref("levelSelectScreen")},
                                                  {"SettingsScreen", Ref("settingsScreen")}}})},
                        {"children", J::array({FirstScreen(), LevelSelectScreen(), CarSelectionScreen(),
-                                              SettingsScreen()})}});
+                                              SettingsScreen(), FirstCarOffer()})}});
     objects.push_back({{"id", "menuScript"},
                        {"name", "MenuScript"},
                        {"components", J::array({{{"type", "AudioSource"},

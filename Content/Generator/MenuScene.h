@@ -1,13 +1,14 @@
 // The main menu scene, "Menu": the first screen with the modes, the level select with its lesson
-// buttons and finished-level counters, the garage's and the settings' screens, the menu controller
-// with its music, and a street behind the panels.
+// buttons and finished-level counters, the garage with its colour panels and camera, the settings' screen,
+// the menu controller with its music, and a street behind the panels.
 #pragma once
 
 #include "Content/Generator/SceneJson.h"
 
 namespace scenegen {
 
-// The scene's objects.
-J MenuScene();
+// The scene's objects; the garage's catalogue from the modelled cars (Content/Models/cars.json)
+// and how each drives (Content/Garage.json).
+J MenuScene(const J& cars, const J& figures);
 
 } // namespace scenegen

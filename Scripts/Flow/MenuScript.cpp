@@ -9,6 +9,7 @@
 #include "Platform/UI/Text.h"
 #include "Scripts/Flow/GameplayType.h"
 #include "Scripts/Garage/CarCustomization.h"
+#include "Scripts/Garage/OrbitCamera.h"
 
 #include <string>
 
@@ -74,7 +75,9 @@ void MenuScript::RefreshCarMenu() {
     SpinToInitialPosition();
 }
 
-void MenuScript::SpinToInitialPosition() {}
+void MenuScript::SpinToInitialPosition() {
+    OrbitCamera::SwingTo(OrbitCamera::InitialYaw, OrbitCamera::InitialPitch);
+}
 
 AudioSource* MenuScript::Music() const {
     return gameObject().GetComponent<AudioSource>();

@@ -12,6 +12,7 @@
 #include "Scripts/Flow/MenuScript.h"
 #include "Scripts/Garage/CarCustomization.h"
 #include "Scripts/Garage/CarsInfo.h"
+#include "Scripts/Garage/OrbitCamera.h"
 
 #include <string>
 
@@ -192,7 +193,9 @@ void CarSelection::DestroySpawnedCar() {
     MenuSpawnedCar = nullptr;
 }
 
-void CarSelection::SpinToInitialPosition() {}
+void CarSelection::SpinToInitialPosition() {
+    OrbitCamera::SwingTo(OrbitCamera::InitialYaw, OrbitCamera::InitialPitch);
+}
 
 void CarSelection::BuyCar() {
     const carInfo* record = ShownRecord();

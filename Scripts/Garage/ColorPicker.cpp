@@ -14,6 +14,8 @@
 #include "Platform/UI/Slider.h"
 #include "Platform/UI/Text.h"
 #include "Platform/UI/UiRect.h"
+#include "Scripts/Garage/CarCustomization.h"
+#include "Scripts/Garage/CarSelection.h"
 
 #include <cctype>
 
@@ -73,14 +75,37 @@ void Show(Image* image, Color color) {
 
 } // namespace
 
-// The one place that knows where the car on show comes from.
+// The targets are the parts of the car the garage shows, as its applier names them.
 void ColorPicker::TakeTargets() {
-    // The targets, the car's number and its material index are set on the picker's fields by
-    // whoever shows the car.
+    ItemColorToChange = nullptr;
+    ItemsColorToChange.clear();
+    const CarSelection* garage = CarSelection::instance;
+    if (!garage) return;
+    CarNumber = garage->MenuCurrentCar;
+    GameObject* car = garage->MenuSpawnedCar;
+    const auto* applier =
+        car && Engine::Current().Alive(car) ? car->GetComponent<CarCustomization>() : nullptr;
+    if (!applier) return;
+    switch (PickerTypeSelect) {
+    case PickerType::BodyColor:
+        ItemColorToChange = applier->CarBodyColor;
+        MaterialIndex = applier->CarBodyTextureNbr;
+        break;
+    case PickerType::WindowsColor:
+        ItemColorToChange = applier->CarWindowsColor;
+        MaterialIndex = applier->CarWindowsTextureNbr;
+        break;
+    case PickerType::WheelColor:
+        ItemsColorToChange = applier->Wheels;
+        break;
+    case PickerType::StickerColor:
+        ItemsColorToChange = applier->Stickers;
+        break;
+    }
 }
 
 bool ColorPicker::StickersMayBePainted() const {
-    return StickersPaintable;
+    return CarCustomization::instance && CarCustomization::instance->canStickerBePainted;
 }
 
 void ColorPicker::OnEnable() {

@@ -76,12 +76,10 @@ public:
     // The pad's picture, 128 x 128 pixels, made each time the panel opens.
     std::shared_ptr<Texture2D> Texture;
 
-    // The car on show, as TakeTargets takes it from the garage with the targets above: its catalogue
-    // number and the index of the painted material among ItemColorToChange's renderer's materials,
-    // and whether its applier lets the stickers be painted.
+    // The car on show, as the panel takes it from the garage with the targets above: its catalogue
+    // number and the index of the painted material among ItemColorToChange's renderer's materials.
     int CarNumber = 0;
     int MaterialIndex = 0;
-    bool StickersPaintable = true;
 
     // A colour from any control: `picker`, `sliders`, `hex` and `hue` say which controls take it. A
     // colour without saturation keeps the hue the H slider has.

@@ -1,7 +1,6 @@
 #include "Scripts/Garage/MirelOrbitSpin.h"
 
 #include "Platform/Reflection.h"
-#include "Scripts/Garage/OrbitCamera.h"
 
 namespace rw {
 
@@ -12,13 +11,5 @@ static const auto registration =
         .Operation("SpinToBodyPaint", &MirelOrbitSpin::SpinToBodyPaint)
         .Operation("SpinToSpoiler", &MirelOrbitSpin::SpinToSpoiler)
         .Operation("SpinToWindows", &MirelOrbitSpin::SpinToWindows);
-
-void MirelOrbitSpin::Spin(float yaw, float pitch) {
-    OrbitCamera* camera = OrbitCamera::instance;
-    if (!camera) return;
-    camera->MirelSpinOn = true;
-    camera->MirelOrbitX = yaw;
-    camera->MirelOrbitY = pitch;
-}
 
 } // namespace rw

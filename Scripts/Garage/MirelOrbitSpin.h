@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Component.h"
+#include "Scripts/Garage/OrbitCamera.h"
 
 namespace rw {
 
@@ -8,14 +9,11 @@ namespace rw {
 // of the car (yaw, pitch in degrees).
 class MirelOrbitSpin : public Component {
 public:
-    void SpinToInitialPosition() { Spin(-33, 4); }
-    void SpinToWheels() { Spin(-90, 4); }
-    void SpinToBodyPaint() { Spin(37.343f, 10.796f); }
-    void SpinToSpoiler() { Spin(-154.933f, 11.254f); }
-    void SpinToWindows() { Spin(-44.004f, 17.521f); }
-
-private:
-    static void Spin(float yaw, float pitch);
+    void SpinToInitialPosition() { OrbitCamera::SwingTo(OrbitCamera::InitialYaw, OrbitCamera::InitialPitch); }
+    void SpinToWheels() { OrbitCamera::SwingTo(-90, 4); }
+    void SpinToBodyPaint() { OrbitCamera::SwingTo(37.343f, 10.796f); }
+    void SpinToSpoiler() { OrbitCamera::SwingTo(-154.933f, 11.254f); }
+    void SpinToWindows() { OrbitCamera::SwingTo(-44.004f, 17.521f); }
 };
 
 } // namespace rw

@@ -57,6 +57,16 @@ public:
     float MirelOrbitX = 0;
     float MirelOrbitY = 0;
 
+    // Asks the garage's camera, if there is one, to swing to the view of yaw and pitch (degrees).
+    static void SwingTo(float yaw, float pitch) {
+        if (!instance) return;
+        instance->MirelSpinOn = true;
+        instance->MirelOrbitX = yaw;
+        instance->MirelOrbitY = pitch;
+    }
+    // The view the garage opens with.
+    static constexpr float InitialYaw = -33, InitialPitch = 4;
+
     void Start() override;
     // The orbit, then the view preset: after the frame's updates, so the camera follows where its
     // target has gone.

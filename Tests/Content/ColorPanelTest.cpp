@@ -19,6 +19,7 @@
 #include "Scripts/Garage/ColorPicker.h"
 #include "Scripts/Garage/OrbitCamera.h"
 #include "Tests/Platform/StateWorld.h"
+#include "Tests/Scripts/Garage/CarOnShow.h"
 
 #include <gtest/gtest.h>
 
@@ -113,9 +114,9 @@ TEST_F(ColorPanelTest, AGarageButtonOpensOnePanelAndSwingsTheCameraToThatPart) {
 TEST_F(ColorPanelTest, EveryControlOfAnOpenPanelPaintsTheCar) {
     GameObject& body = GameObject::Create("Body");
     body.AddComponent<MeshRenderer>().sharedMaterials = {std::make_shared<Material>("Paint")};
+    test::CarOnShow shown{3};
+    shown.applier.CarBodyColor = &body;
     ColorPicker& picker = Picker("BodyColorPanel");
-    picker.CarNumber = 3;
-    picker.ItemColorToChange = &body;
     picker.gameObject().SetActive(true);
     auto painted = [&] { return body.GetComponent<MeshRenderer>()->materials()[0]->color(); };
 

@@ -50,6 +50,7 @@ struct ShownScreen {
 struct MenuScreenLayout : ::testing::TestWithParam<ShownScreen> {
     void SetUp() override {
         PrefsStore::SetInt("0_LevelFinished", 4);
+        PrefsStore::SetInt("firstCarUnlocked", 1); // the screens themselves, without the first-car offer
         world.engine.scenes().LoadScene("Menu");
         world.engine.scenes().FrameEnd();
         ASSERT_EQ(world.engine.scenes().activeScene(), "Menu");

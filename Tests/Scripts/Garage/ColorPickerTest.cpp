@@ -14,6 +14,7 @@
 #include "Platform/UI/Text.h"
 #include "Platform/UI/UiRect.h"
 #include "Tests/Platform/StateWorld.h"
+#include "Tests/Scripts/Garage/CarOnShow.h"
 
 #include <gtest/gtest.h>
 
@@ -61,14 +62,13 @@ struct ColorPickerTest : ::testing::Test {
         world.Load(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [)" +
                    scenegen::ColorPanel("Panel", static_cast<scenegen::PickerType>(type)).dump() + "]}]}");
         picker = GameObject::FindObjectsOfType<ColorPicker>(true).back();
-        picker->CarNumber = Car;
-        picker->StickersPaintable = stickersPaintable;
+        shown.applier.canStickerBePainted = stickersPaintable;
         if (withParts) {
-            if (type == PickerType::BodyColor) picker->ItemColorToChange = &body, picker->MaterialIndex = 1;
-            if (type == PickerType::WindowsColor)
-                picker->ItemColorToChange = &windows, picker->MaterialIndex = 0;
-            if (type == PickerType::WheelColor) picker->ItemsColorToChange = wheels;
-            if (type == PickerType::StickerColor) picker->ItemsColorToChange = stickers;
+            shown.applier.CarBodyColor = &body;
+            shown.applier.CarBodyTextureNbr = 1;
+            shown.applier.CarWindowsColor = &windows;
+            shown.applier.Wheels = wheels;
+            shown.applier.Stickers = stickers;
         }
         picker->gameObject().SetActive(true);
     }
@@ -77,6 +77,7 @@ struct ColorPickerTest : ::testing::Test {
     ScopedPrefs prefs;
     LogCapture log;
     test::StateWorld world;
+    test::CarOnShow shown{Car};
     GameObject& body = Drawn("Body", {"Trim", "Paint"});
     GameObject& windows = Drawn("Windows", {"Glass"});
     std::vector<GameObject*> wheels, stickers;
@@ -196,7 +197,8 @@ TEST_F(ColorPickerTest, NothingOnShowToPaintSavesNothing) {
     // The panel itself still shows the colour.
     EXPECT_EQ(picker->Hex->text(), "FF0000FF");
     ExpectColor(picker->ColorJoystick->color, Color::red());
-    ExpectColor(picker->Texture->GetPixel(127, 127), Color::HSVToRGB(0, 127.0f / 128, 127.0f / 128), 0.6f / 255);
+    ExpectColor(picker->Texture->GetPixel(127, 127), Color::HSVToRGB(0, 127.0f / 128, 127.0f / 128),
+                0.6f / 255);
 }
 
 TEST_F(ColorPickerTest, AGreyKeepsTheHueTheSlidersShow) {
