@@ -1,5 +1,6 @@
 // The game executable as a script or a player's automation sees it.
 
+#include "Platform/ColorPrefs.h"
 #include "Platform/Json.h"
 #include "Tests/TestSupport.h"
 
@@ -133,6 +134,44 @@ TEST_F(HeadlessGameTest, MenuButtonsOpenTheLessonsAndTheModes) {
     EXPECT_EQ(store["-1_currentLevel"]["value"], 1);
     EXPECT_EQ(store["0_currentLevel"]["value"], 1);
     EXPECT_EQ(store["isMultiplayer"]["value"], 0);
+}
+
+// A script plays the garage as a player would: pages from the first-run car to car 0, buys it, paints
+// it blue in the body panel's hex field and drives it in the first lesson.
+TEST_F(HeadlessGameTest, GarageScriptBuysPaintsAndSelectsTheCarTheLessonThenSpawns) {
+    for (const char* line : {"FirstStart 1", "Coins 5000", "currentSelectedCar 15", "firstCarUnlocked 1"})
+        ASSERT_EQ(Game(std::string("prefs set ") + line + " --type int " + DataDir()).exitCode, 0);
+    std::string script = R"({"at": 0.5, "scene": "Menu", "do": "call", "object": "Canvas/FirstMenuScreen/GarageButton", "component": "Button", "op": "Press"}
+)";
+    for (int page = 0; page < 5; ++page)
+        script += R"({"at": 0.6, "do": "call", "object": "Canvas/CarSelectionScreen/NextButton", "component": "Button", "op": "Press"}
+)";
+    script += R"({"at": 0.7, "do": "print", "component": "CarSelection", "field": "CarNameTxt"}
+{"at": 0.7, "do": "call", "object": "Canvas/CarSelectionScreen/BuyButton", "component": "Button", "op": "Press"}
+{"at": 0.8, "do": "call", "object": "Canvas/CarSelectionScreen/BodyColorButton", "component": "Button", "op": "Press"}
+{"at": 0.9, "do": "call", "object": "Canvas/CarSelectionScreen/ColorPanels/BodyColorPanel", "component": "ColorPicker", "op": "OnHexValueChanged", "args": ["0080ff"]}
+{"at": 1.0, "do": "call", "object": "Canvas/CarSelectionScreen/BackButton", "component": "Button", "op": "Press"}
+{"at": 1.1, "do": "call", "object": "Canvas/FirstMenuScreen/Modes/LessonsButton", "component": "Button", "op": "Press"}
+{"at": 1.2, "do": "call", "object": "Canvas/LevelSelectScreen/Lessons/Lesson1", "component": "Button", "op": "Press"}
+{"at": 1.5, "scene": "Level1", "do": "print", "component": "CarCustomization", "field": "CarId"}
+)";
+    const fs::path file = Write("garage.jsonl", script);
+    const RunResult run = Game("--headless --seconds 6 --script " + file.string() + " " + DataDir());
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(run.Of("error").empty()) << run.output;
+    std::vector<Json> printed;
+    for (const auto& e : run.Of("print")) printed.push_back(e["value"]);
+    EXPECT_EQ(printed, (std::vector<Json>{"Pipit", 0}));
+
+    const Json store = Json::parse(Game("prefs dump " + DataDir()).output);
+    EXPECT_EQ(store["carUnlocked0"]["value"], 1);
+    EXPECT_EQ(store["currentSelectedCar"]["value"], 0);
+    EXPECT_EQ(store["Coins"]["value"], 1000);
+    const Color paint = ColorPrefs::Decode(store["CarColor_0"]["value"].get<std::string>(), "CarColor_0");
+    EXPECT_NEAR(paint.r, 0, 1e-5f);
+    EXPECT_NEAR(paint.g, 128 / 255.0f, 1e-5f);
+    EXPECT_NEAR(paint.b, 1, 1e-5f);
+    EXPECT_NEAR(paint.a, 1, 1e-5f);
 }
 
 // A bad line (line 3) is reported and skipped, the run goes on, and the game ends with status 2.
