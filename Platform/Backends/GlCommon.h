@@ -10,6 +10,8 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <initializer_list>
+
 namespace rw::gl {
 
 inline void Uniform(GLuint program, const char* name, Vector3 v) {
@@ -26,6 +28,29 @@ inline void Uniform(GLuint program, const char* name, int v) {
 }
 inline void Uniform(GLuint program, const char* name, const Matrix4& m) {
     glUniformMatrix4fv(glGetUniformLocation(program, name), 1, GL_FALSE, m.m.data());
+}
+
+// A vertex array over a new buffer (returned in `buffer`) of interleaved float attributes at
+// locations 0, 1, ..., each of the given number of floats: the user interface's and the world
+// pictures' quads.
+inline GLuint InterleavedVertexArray(GLuint& buffer, std::initializer_list<GLint> floatsPerAttribute) {
+    GLuint vao = 0;
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    GLsizei stride = 0;
+    for (GLint floats : floatsPerAttribute) stride += floats * static_cast<GLsizei>(sizeof(float));
+    GLuint location = 0;
+    std::size_t offset = 0;
+    for (GLint floats : floatsPerAttribute) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location++, floats, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offset));
+        offset += static_cast<std::size_t>(floats) * sizeof(float);
+    }
+    glBindVertexArray(0);
+    return vao;
 }
 
 // Vertex attribute locations of the scene and depth programs.

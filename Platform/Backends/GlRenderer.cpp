@@ -294,18 +294,7 @@ GlRenderer::GlRenderer(Window& window) : impl_(std::make_unique<Impl>()), window
     g.meshes = std::make_unique<Meshes>();
     g.textures = std::make_unique<Textures>();
 
-    glGenVertexArrays(1, &g.uiVao);
-    glBindVertexArray(g.uiVao);
-    glGenBuffers(1, &g.uiBuffer);
-    glBindBuffer(GL_ARRAY_BUFFER, g.uiBuffer);
-    const GLsizei stride = 8 * sizeof(float);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(2 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(4 * sizeof(float)));
-    glBindVertexArray(0);
+    g.uiVao = InterleavedVertexArray(g.uiBuffer, {2, 2, 4}); // position, uv, colour
     g.images = std::make_unique<ImageTextures>();
     g.worldImages = std::make_unique<WorldImagePass>();
 }

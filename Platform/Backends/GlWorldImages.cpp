@@ -8,26 +8,9 @@
 #include <vector>
 
 namespace rw::gl {
-namespace {
-
-// Position, texture coordinates and colour.
-constexpr int Floats = 3 + 2 + 4;
-
-} // namespace
 
 WorldImagePass::WorldImagePass() {
-    glGenVertexArrays(1, &vao_);
-    glBindVertexArray(vao_);
-    glGenBuffers(1, &buffer_);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer_);
-    const GLsizei stride = Floats * sizeof(float);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(5 * sizeof(float)));
-    glBindVertexArray(0);
+    vao_ = InterleavedVertexArray(buffer_, {3, 2, 4}); // position, uv, colour
 }
 
 WorldImagePass::~WorldImagePass() {
