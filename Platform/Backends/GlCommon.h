@@ -10,7 +10,10 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <cstdint>
 #include <initializer_list>
+#include <utility>
+#include <vector>
 
 namespace rw::gl {
 
@@ -51,6 +54,26 @@ inline GLuint InterleavedVertexArray(GLuint& buffer, std::initializer_list<GLint
     }
     glBindVertexArray(0);
     return vao;
+}
+
+// Textured triangles, each run of vertices drawn with its own texture: `vertices` go to the vertex
+// array's buffer, and each draw is counted with its triangles.
+using TextureRuns = std::vector<std::pair<GLuint, GLsizei>>;
+inline void DrawTextureRuns(GLuint vao, GLuint buffer, const std::vector<float>& vertices,
+                            const TextureRuns& runs, int& drawCalls, std::int64_t& triangles) {
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
+                 GL_STREAM_DRAW);
+    GLint start = 0;
+    for (const auto& [texture, count] : runs) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glDrawArrays(GL_TRIANGLES, start, count);
+        start += count;
+        ++drawCalls;
+        triangles += count / 3;
+    }
+    glBindVertexArray(0);
 }
 
 // Vertex attribute locations of the scene and depth programs.

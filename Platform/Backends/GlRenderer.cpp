@@ -538,7 +538,7 @@ void GlRenderer::DrawUi(const std::vector<UiQuad>& quads) {
     // Two triangles per quad; runs of quads with the same texture share a draw.
     std::vector<float> vertices;
     vertices.reserve(quads.size() * 6 * 8);
-    std::vector<std::pair<GLuint, GLsizei>> runs;
+    TextureRuns runs;
     for (const UiQuad& q : quads) {
         const GLuint texture = g.images->Of(q.image);
         if (runs.empty() || runs.back().first != texture) runs.push_back({texture, 0});
@@ -560,19 +560,7 @@ void GlRenderer::DrawUi(const std::vector<UiQuad>& quads) {
                 static_cast<float>(windowH));
     Uniform(g.programs.ui, "uImage", 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(g.uiVao);
-    glBindBuffer(GL_ARRAY_BUFFER, g.uiBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
-                 GL_STREAM_DRAW);
-    GLint start = 0;
-    for (const auto& [texture, count] : runs) {
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glDrawArrays(GL_TRIANGLES, start, count);
-        start += count;
-        ++stats_.drawCalls;
-        stats_.triangles += count / 3;
-    }
-    glBindVertexArray(0);
+    DrawTextureRuns(g.uiVao, g.uiBuffer, vertices, runs, stats_.drawCalls, stats_.triangles);
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
 }

@@ -22,7 +22,7 @@ void WorldImagePass::Draw(GLuint program, const Camera& camera, const Matrix4& v
                           ImageTextures& textures, int& drawCalls, std::int64_t& triangles) {
     std::vector<float> vertices;
     // Runs of quads with the same texture share a draw.
-    std::vector<std::pair<GLuint, GLsizei>> runs;
+    TextureRuns runs;
     for (const WorldImage& image : WorldImages::Build()) {
         if (!camera.SeesLayer(image.layer)) continue;
         const GLuint texture = textures.Of(sprites_.Get(image.sprite));
@@ -48,19 +48,7 @@ void WorldImagePass::Draw(GLuint program, const Camera& camera, const Matrix4& v
     glDepthMask(GL_FALSE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(0, -4);
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
-                 GL_STREAM_DRAW);
-    GLint start = 0;
-    for (const auto& [texture, count] : runs) {
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glDrawArrays(GL_TRIANGLES, start, count);
-        start += count;
-        ++drawCalls;
-        triangles += count / 3;
-    }
-    glBindVertexArray(0);
+    DrawTextureRuns(vao_, buffer_, vertices, runs, drawCalls, triangles);
 }
 
 } // namespace rw::gl

@@ -3,6 +3,7 @@
 
 #include "Platform/Debug.h"
 #include "Platform/GameObject.h"
+#include "Platform/Json.h"
 #include "Platform/Models/ModelStore.h"
 #include "Platform/Physics/Rigidbody.h"
 #include "Platform/Rendering/Material.h"
@@ -20,8 +21,6 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace fs = std::filesystem;
 using namespace rw;
@@ -29,16 +28,9 @@ using namespace rw::test;
 
 namespace {
 
-std::string Read(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 int CatalogueSize() {
     return static_cast<int>(
-        nlohmann::json::parse(Read(GameContent() / "Models" / "cars.json"))["cars"].size());
+        nlohmann::json::parse(rw::ReadTextFile(GameContent() / "Models" / "cars.json"))["cars"].size());
 }
 
 // The committed templates are what Content/Tools/make_cars.py writes today.
@@ -49,7 +41,7 @@ TEST(CarTemplatesTest, CommittedTemplatesAreCurrent) {
     ASSERT_EQ(std::system(command.c_str()), 0);
     for (int n = 0; n < CatalogueSize(); ++n) {
         const std::string name = "car" + std::to_string(n) + ".json";
-        EXPECT_EQ(Read(out / name), Read(GameContent() / "Resources" / name))
+        EXPECT_EQ(rw::ReadTextFile(out / name), rw::ReadTextFile(GameContent() / "Resources" / name))
             << name << " is out of date: run `python3 Content/Tools/make_cars.py`";
     }
 }

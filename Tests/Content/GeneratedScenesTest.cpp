@@ -1,21 +1,13 @@
+#include "Platform/Json.h"
 #include "Tests/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Read(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The committed driving scenes are what the generator makes of Content/Levels.json today.
 TEST(GeneratedScenesTest, CommittedScenesAreCurrent) {
@@ -29,7 +21,7 @@ TEST(GeneratedScenesTest, CommittedScenesAreCurrent) {
     for (const auto& entry : fs::directory_iterator(out)) {
         ++files;
         const fs::path committed = content / "Scenes" / entry.path().filename();
-        EXPECT_EQ(Read(entry.path()), Read(committed))
+        EXPECT_EQ(rw::ReadTextFile(entry.path()), rw::ReadTextFile(committed))
             << committed << " is out of date: run `cmake --build build --target content`";
     }
     EXPECT_GT(files, 5);

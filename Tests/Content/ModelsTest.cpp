@@ -1,4 +1,5 @@
 #include "Content/Modeller/Catalogue.h"
+#include "Platform/Json.h"
 #include "Tests/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +7,6 @@
 #include <tiny_gltf.h>
 
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -18,13 +18,6 @@ namespace {
 
 fs::path ModelsFolder() {
     return rw::test::GameContent() / "Models";
-}
-
-std::string Read(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 const ModelFiles& Described() {
@@ -86,10 +79,10 @@ TEST(ModelsTest, CommittedModelsAreCurrent) {
         const fs::path committed = ModelsFolder() / (f.path + ".glb");
         described.insert(committed);
         const std::vector<std::uint8_t> bytes = EncodeGlb(f.model);
-        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), Read(committed))
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), rw::ReadTextFile(committed))
             << committed << " is out of date: run `cmake --build build --target models`";
     }
-    EXPECT_EQ(CarsCatalogueJson(), Read(ModelsFolder() / "cars.json"))
+    EXPECT_EQ(CarsCatalogueJson(), rw::ReadTextFile(ModelsFolder() / "cars.json"))
         << "cars.json is out of date: run `cmake --build build --target models`";
     for (const auto& entry : fs::recursive_directory_iterator(ModelsFolder()))
         if (entry.path().extension() == ".glb") {
@@ -103,7 +96,7 @@ TEST(ModelsTest, CommittedModelsAreCurrent) {
 TEST(ModelsTest, FilesLoadAsDescribed) {
     for (const ModelFile& f : Described()) {
         SCOPED_TRACE(f.path);
-        const tinygltf::Model gltf = Load(Read(ModelsFolder() / (f.path + ".glb")), f.path);
+        const tinygltf::Model gltf = Load(rw::ReadTextFile(ModelsFolder() / (f.path + ".glb")), f.path);
         ASSERT_EQ(gltf.scenes.size(), 1u);
         ASSERT_EQ(gltf.scenes[0].nodes.size(), 1u);
         std::vector<std::string> expected, found;
@@ -165,7 +158,7 @@ std::string MaterialOf(const tinygltf::Model& gltf, const tinygltf::Node& node) 
 // Each catalogue car has the parts the game looks up by name, in their materials, its wheel
 // places where cars.json says, and the size and triangle count of a car.
 TEST(ModelsTest, CarsHaveTheirParts) {
-    const nlohmann::json catalogue = nlohmann::json::parse(Read(ModelsFolder() / "cars.json"));
+    const nlohmann::json catalogue = nlohmann::json::parse(rw::ReadTextFile(ModelsFolder() / "cars.json"));
     const std::vector<std::pair<std::string, std::string>> lamps{
         {"HeadLight_L", "HeadLamp"}, {"HeadLight_R", "HeadLamp"}, {"TailLight_L", "TailLamp"},
         {"TailLight_R", "TailLamp"}, {"Windows", "CarGlass"},     {"Body", "CarPaint"},
@@ -173,7 +166,7 @@ TEST(ModelsTest, CarsHaveTheirParts) {
     for (const nlohmann::json& car : catalogue["cars"]) {
         const std::string file = car["file"];
         SCOPED_TRACE(file);
-        const tinygltf::Model gltf = Load(Read(ModelsFolder() / file), file);
+        const tinygltf::Model gltf = Load(rw::ReadTextFile(ModelsFolder() / file), file);
         const tinygltf::Node& root = gltf.nodes[gltf.scenes[0].nodes[0]];
         for (const auto& [node, material] : lamps) {
             const tinygltf::Node* part = Child(gltf, root, node);
@@ -218,7 +211,7 @@ TEST(ModelsTest, CarsHaveTheirParts) {
 // The garage's catalogue: at least twenty cars, indexed from 0, with names players can tell apart,
 // each car's model and rim among the committed files, and the first-run car free.
 TEST(ModelsTest, CatalogueListsTheCars) {
-    const nlohmann::json cars = nlohmann::json::parse(Read(ModelsFolder() / "cars.json"))["cars"];
+    const nlohmann::json cars = nlohmann::json::parse(rw::ReadTextFile(ModelsFolder() / "cars.json"))["cars"];
     ASSERT_GE(cars.size(), 20u);
     std::set<std::string> names;
     for (std::size_t i = 0; i < cars.size(); ++i) {
@@ -245,7 +238,7 @@ TEST(ModelsTest, LampsAreSeparateNodes) {
         {"props/railway_barrier", "Lamps/LampRed_L", "LampRed"},
     };
     for (const auto& [file, path, material] : cases) {
-        const tinygltf::Model gltf = Load(Read(ModelsFolder() / (file + ".glb")), file);
+        const tinygltf::Model gltf = Load(rw::ReadTextFile(ModelsFolder() / (file + ".glb")), file);
         const tinygltf::Node* node = &gltf.nodes[gltf.scenes[0].nodes[0]];
         std::stringstream steps(path);
         for (std::string step; node && std::getline(steps, step, '/');) node = Child(gltf, *node, step);
