@@ -1,5 +1,6 @@
 // A later start through the whole menu, in the game's own scenes: the garage's choice, painted, is the
 // car every mode and the first lesson spawn; the level select opens the open lesson only.
+#include "Platform/ColorPrefs.h"
 #include "Platform/Engine.h"
 #include "Platform/GameObject.h"
 #include "Platform/PrefsStore.h"
@@ -12,6 +13,7 @@
 #include "Scripts/Garage/CarCustomization.h"
 #include "Scripts/Garage/CarSelection.h"
 #include "Scripts/Garage/ColorPicker.h"
+#include "Scripts/Garage/OrbitCamera.h"
 #include "Tests/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +89,17 @@ TEST_F(MenuScenarioTest, TheGaragesPaintedChoiceDrivesInEveryModeAndTheOpenLesso
     picker->OnHexValueChanged("ff8000");
     ExpectCar(CarSelection::instance->MenuSpawnedCar, 0);
     Press("CarSelectionScreen/BackButton");
+
+    // The menu's car refresh dresses the car on show from its saved keys again and asks the garage's
+    // camera for its initial view.
+    ColorPrefs::SetColor("CarColor_0", Color::green());
+    ASSERT_NE(OrbitCamera::instance, nullptr);
+    OrbitCamera::instance->MirelSpinOn = false;
+    Press("FirstMenuScreen/RefreshCarButton");
+    EXPECT_EQ(Paint(*CarSelection::instance->MenuSpawnedCar), Color::green());
+    EXPECT_TRUE(OrbitCamera::instance->MirelSpinOn);
+    EXPECT_EQ(OrbitCamera::instance->MirelOrbitX, OrbitCamera::InitialYaw);
+    ColorPrefs::SetColor("CarColor_0", Orange); // the paint chosen in the panel, again
 
     // Lesson 2 is locked: its button does nothing; lesson 1 opens with the car just bought.
     Press("FirstMenuScreen/Modes/LessonsButton");
