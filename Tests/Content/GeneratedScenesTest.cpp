@@ -11,21 +11,19 @@ namespace {
 
 // The committed driving scenes are what the generator makes of Content/Levels.json today.
 TEST(GeneratedScenesTest, CommittedScenesAreCurrent) {
-    const fs::path out = fs::temp_directory_path() / ("roadwise-generated-" + std::to_string(::getpid()));
-    fs::create_directories(out);
+    const rw::test::TempDir out;
     const fs::path content = rw::test::GameContent();
-    const std::string command =
-        std::string(ROADWISE_GENERATOR) + " " + (content / "Levels.json").string() + " " + out.string();
+    std::string command = ROADWISE_GENERATOR;
+    for (const fs::path& argument : {content / "Levels.json", out.path()}) command += " " + argument.string();
     ASSERT_EQ(std::system(command.c_str()), 0);
     int files = 0;
-    for (const auto& entry : fs::directory_iterator(out)) {
+    for (const auto& entry : fs::directory_iterator(out.path())) {
         ++files;
         const fs::path committed = content / "Scenes" / entry.path().filename();
         EXPECT_EQ(rw::ReadTextFile(entry.path()), rw::ReadTextFile(committed))
             << committed << " is out of date: run `cmake --build build --target content`";
     }
     EXPECT_GT(files, 5);
-    fs::remove_all(out);
 }
 
 } // namespace
