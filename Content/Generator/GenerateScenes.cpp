@@ -6,6 +6,7 @@
 #include "Content/Generator/Road.h"
 #include "Content/Generator/SceneJson.h"
 #include "Content/Generator/Scenery.h"
+#include "Content/Generator/Stunts.h"
 #include "Content/Generator/UiElements.h"
 
 #include <algorithm>
@@ -977,28 +978,38 @@ int main(int argc, char** argv) {
             const double height =
                 ramp["firstRampHeight"].get<double>() + (level - 1) * ramp["heightStep"].get<double>();
             const double gap = ramp["firstGap"].get<double>() + (level - 1) * ramp["gapStep"].get<double>();
-            const double rampLength = 24, angle = std::atan(height / rampLength) * 180 / Pi;
-            children.push_back(Box("Runway", Vec(0, 0.01, -100), Vec(10, 0.02, 110), "Road", 0, 0, false));
-            children.push_back(Box("Ramp", RVec(0, height / 2 - 0.4, -45 + rampLength / 2),
-                                   RVec(10, 0.8, std::hypot(rampLength, height)), "Ramp", 0, -angle));
-            children.push_back(Box("Landing", RVec(0, height / 2, -45 + rampLength + gap + 30),
-                                   RVec(12, height, 60), "Ramp"));
+            // A 230 m run-up to the ramp; the jump from its lip over the gap onto a 100 m landing as high
+            // as the lip, and the finish on the landing.
+            const double rampLength = 24, foot = 80, lip = foot + rampLength, landing = 100;
+            children.push_back(Box("Runway", RVec(0, 0.01, (-155 + foot) / 2), RVec(10, 0.02, foot + 155),
+                                   "Road", 0, 0, false));
+            children.push_back(StuntRamp("Ramp", {0, foot}, 10, rampLength, height));
+            children.push_back(Box("Landing", RVec(0, height / 2, lip + gap + landing / 2),
+                                   RVec(12, height, landing), "Ramp"));
             // Shipping containers stacked beside the gap, as high as the jump.
             const char* const containers[] = {"stunts/container_red", "stunts/container_blue",
                                               "stunts/container_green"};
             for (int k = 0; k < 2 + static_cast<int>(height / 5); ++k)
                 for (const double side : {-1.0, 1.0}) {
-                    J box = ModelAt("Container", containers[(k + level) % 3], {side * 9, -21 + gap / 2}, 90);
+                    J box = ModelAt("Container", containers[(k + level) % 3], {side * 9, lip + gap / 2}, 90);
                     box["position"][1] = 2.6 * k;
                     children.push_back(box);
                 }
             StuntCourse course;
             course.gates = {-110, -55};
-            course.finish = -45 + rampLength + gap + 45;
+            course.finish = lip + gap + landing * 0.75;
             course.finishHeight = height;
-            course.route = {{-120, 120, J::object()},
-                            {-60, 130, J::object()},
-                            {-30, 130, J::object()},
+            // The careful driver comes to the ramp at the speed that carries the car 15 m past the gap: the
+            // lip's speed, thrown at the ramp's angle, lands as high as it left; the climb to the lip
+            // costs about a third more than its height (the suspension takes its share). It holds that
+            // speed over the ramp and the gap, towards the start of the landing (ahead of the car all the
+            // way up the ramp), and slows down once landed.
+            constexpr double g = 9.81;
+            const double angle = RampLaunchAngle(rampLength, height) * Pi / 180;
+            const double speed = std::sqrt(g * (gap + 15) / std::sin(2 * angle) + 1.3 * 2 * g * height) * 3.6;
+            course.route = {{-120, speed, J::object()},
+                            {-60, speed, J::object()},
+                            {lip + gap, speed, J::object()},
                             {course.finish, 60, J::object()},
                             {course.finish + 20, 30, J::object()}};
             return course;
@@ -1038,8 +1049,15 @@ int main(int argc, char** argv) {
                 b["components"].push_back({{"type", "ParkingBoundary"}});
                 return b;
             };
-            children.push_back(Box("Lane", RVec(0, 0.01, -150 + distance / 2), RVec(8, 0.02, distance + 10),
-                                   "Road", 0, 0, false));
+            // The lane up to a car park of five bays painted side by side, the level's bay in the middle
+            // between its barriers (its lines along their inner faces).
+            const double pitch = bay + 0.5, lot = z - 2;
+            children.push_back(
+                Box("Lane", RVec(0, 0.01, (-155 + lot) / 2), RVec(8, 0.02, lot + 155), "Road", 0, 0, false));
+            children.push_back(
+                Box("CarPark", RVec(0, 0.01, lot + 5), RVec(5 * pitch + 2, 0.02, 10), "Road", 0, 0, false));
+            for (int k = -2; k <= 2; ++k)
+                children.push_back(PaintedBay("Bay", {k * pitch, z + 3}, bay + 0.12, 6));
             children.push_back(barrier("BayLeft", RVec(-bay / 2 - 0.25, 0.5, z + 3), Vec(0.5, 1, 6)));
             children.push_back(barrier("BayRight", RVec(bay / 2 + 0.25, 0.5, z + 3), Vec(0.5, 1, 6)));
             children.push_back(barrier("BayEnd", RVec(0, 0.5, z + 6.25), RVec(bay + 1, 1, 0.5)));
