@@ -533,7 +533,7 @@ void AddHazard(const std::string& kind, const J& rule, const std::vector<Point>&
                                    {{"type", "BoxCollider"}, {"size", Vec(1.2, 2, 1.2)}, {"isTrigger", true}},
                                    {{"type", "CrosswalkFailedDetector"},
                                     {"CrosswalkPassDetector", Ref("crossPass" + n)}}})},
-                        {"children", J::array({ModelAt("Figure", "props/police_officer", {0, 0}, 90)})}};
+                        {"children", J::array({ModelAt("Figure", "props/pedestrian", {0, 0}, 90)})}};
         pedestrian["children"][0]["position"] = Vec(0, -1, 0);
         J crossing = ObjectBeside(
             "crossing" + n, "Crossing", place, 0, 0,

@@ -1,9 +1,12 @@
 #include "Tests/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -34,6 +37,40 @@ TEST(GeneratedScenesTest, CommittedScenesAreCurrent) {
     }
     EXPECT_GT(files, 5);
     fs::remove_all(out);
+}
+
+// The models drawn below an object of a scene file, at any depth.
+void ModelsBelow(const nlohmann::json& object, std::set<std::string>& models) {
+    for (const auto& child : object.value("children", nlohmann::json::array())) {
+        if (child.contains("model")) models.insert(child["model"].get<std::string>());
+        ModelsBelow(child, models);
+    }
+}
+
+// Calls `visit` with every object of a scene file, at any depth.
+void EachObject(const nlohmann::json& objects, const std::function<void(const nlohmann::json&)>& visit) {
+    for (const auto& object : objects) {
+        visit(object);
+        EachObject(object.value("children", nlohmann::json::array()), visit);
+    }
+}
+
+// Whoever walks over a crosswalk is a pedestrian in everyday clothes, not the police officer.
+TEST(GeneratedScenesTest, CrosswalksAreCrossedByPedestrians) {
+    int crossings = 0;
+    for (const auto& entry : fs::directory_iterator(rw::test::GameContent() / "Scenes")) {
+        const nlohmann::json scene = nlohmann::json::parse(Read(entry.path()));
+        EachObject(scene.value("objects", nlohmann::json::array()), [&](const nlohmann::json& object) {
+            for (const auto& component : object.value("components", nlohmann::json::array()))
+                if (component.value("type", "") == "CrosswalkFailedDetector") {
+                    ++crossings;
+                    std::set<std::string> models;
+                    ModelsBelow(object, models);
+                    EXPECT_EQ(models, std::set<std::string>{"props/pedestrian"}) << entry.path();
+                }
+        });
+    }
+    EXPECT_GT(crossings, 0);
 }
 
 } // namespace
