@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -216,6 +217,42 @@ struct Vec3 {
 J LookFrom(Vec3 from, Vec3 at) {
     const double dx = at.x - from.x, dy = at.y - from.y, dz = at.z - from.z;
     return RVec(-std::atan2(dy, std::hypot(dx, dz)) * 180 / Pi, std::atan2(dx, dz) * 180 / Pi, 0);
+}
+
+// A lesson's scene, "Level" + its number, or a test track's own name.
+std::string SceneName(const J& lesson) {
+    return lesson.contains("scene") ? lesson["scene"].get<std::string>()
+                                    : "Level" + std::to_string(lesson["number"].get<int>());
+}
+
+// The camera of a lesson's loading picture (tools/loading-pictures.sh renders what it sees), kept
+// inactive: where the lesson's "loadingView" puts it, {"from": [x, y, z], "at": [x, y, z]}, else
+// high behind the start looking along the road.
+J LoadingView(const J& lesson, const std::vector<Point>& road) {
+    Vec3 from, at;
+    if (lesson.contains("loadingView")) {
+        const J& view = lesson["loadingView"];
+        auto point = [&](const char* key) {
+            const J& p = view.is_object() ? view.value(key, J()) : J();
+            if (!p.is_array() || p.size() != 3 ||
+                !std::all_of(p.begin(), p.end(), [](const J& v) { return v.is_number(); }))
+                throw std::runtime_error(SceneName(lesson) +
+                                         ": loadingView needs \"from\" and \"at\", each [x, y, z]");
+            return Vec3{p[0].get<double>(), p[1].get<double>(), p[2].get<double>()};
+        };
+        from = point("from");
+        at = point("at");
+    } else {
+        const RoadPlace start = PlaceAlong(road, 0), ahead = PlaceAlong(road, 40);
+        const double r = start.yaw * Pi / 180;
+        from = {start.at.x - 14 * std::sin(r), 8, start.at.z - 14 * std::cos(r)};
+        at = {ahead.at.x, 0, ahead.at.z};
+    }
+    return {{"name", "LoadingView"},
+            {"active", false},
+            {"position", RVec(from.x, from.y, from.z)},
+            {"rotation", LookFrom(from, at)},
+            {"components", J::array({{{"type", "Camera"}, {"fieldOfView", 50}}})}};
 }
 
 // A zone `across` metres wide and `length` metres long, centred `side` metres right of a place of the road.
@@ -675,12 +712,6 @@ J FinishZone(const std::string& id, const RoadPlace& place, double across, doubl
     return zone;
 }
 
-// A lesson's scene, "Level" + its number, or a test track's own name.
-std::string SceneName(const J& lesson) {
-    return lesson.contains("scene") ? lesson["scene"].get<std::string>()
-                                    : "Level" + std::to_string(lesson["number"].get<int>());
-}
-
 // A lesson: a road along a polyline, the car at its start, and a route for the scripted driver.
 void WriteLesson(const J& lesson, const std::string& folder) {
     std::vector<Point> road;
@@ -768,6 +799,7 @@ void WriteLesson(const J& lesson, const std::string& folder) {
     scene.objects.push_back(
         {{"name", "Route"}, {"components", J::array({{{"type", "DrivingRoute"}}})}, {"children", points}});
     scene.objects.push_back(IntroCamera(road[0], Yaw(road[0], road[1])));
+    scene.objects.push_back(LoadingView(lesson, road));
 
     // The seat-belt button of the dashboard, and the check once the car drives off.
     scene.AddToControls(DashboardButton("seatBeltButton", "SeatBelt", "ui/seat_belt", 0.06, 0.62, true));
@@ -949,9 +981,8 @@ void WriteCarLineup(const J& catalogue, const std::string& folder) {
     out << '\n';
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+// Writes the scenes; a description it cannot use throws.
+int Generate(int argc, char** argv) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: roadwise_generate <Levels.json> <Scenes folder>\n");
         return 2;
@@ -1088,4 +1119,15 @@ int main(int argc, char** argv) {
     Print(buildOrder, J{{"scenes", order}}, 0);
     buildOrder << '\n';
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Generate(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "roadwise_generate: %s: %s\n", argv[1], e.what());
+        return 2;
+    }
 }

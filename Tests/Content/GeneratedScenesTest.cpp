@@ -1,3 +1,5 @@
+#include "Platform/ContentError.h"
+#include "Platform/Models/PictureFile.h"
 #include "Tests/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +73,28 @@ TEST(GeneratedScenesTest, CrosswalksAreCrossedByPedestrians) {
         });
     }
     EXPECT_GT(crossings, 0);
+}
+
+// Every lesson of the build order has its loading picture, the view rendered by
+// tools/loading-pictures.sh, 640 x 360.
+TEST(GeneratedScenesTest, EveryLessonHasItsLoadingPicture) {
+    const fs::path content = rw::test::GameContent();
+    const nlohmann::json order = nlohmann::json::parse(Read(content / "Scenes" / "BuildOrder.json"));
+    int lessons = 0;
+    for (const auto& scene : order["scenes"]) {
+        const std::string name = scene;
+        if (!name.starts_with("Level") || name.find_first_not_of("0123456789", 5) != std::string::npos)
+            continue;
+        ++lessons;
+        try {
+            const rw::ModelImage picture = rw::ReadPicture(content / "Pictures" / (name + ".png"));
+            EXPECT_EQ(picture.width, 640) << name;
+            EXPECT_EQ(picture.height, 360) << name;
+        } catch (const rw::ContentError& e) {
+            ADD_FAILURE() << e.what() << ": run tools/loading-pictures.sh";
+        }
+    }
+    EXPECT_GT(lessons, 0);
 }
 
 } // namespace
