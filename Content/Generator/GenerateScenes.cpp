@@ -342,12 +342,21 @@ void ApplyDetours(std::vector<RouteStep>& route, const std::vector<Detour>& deto
     route = std::move(out);
 }
 
+// The lane of a traffic car: beside the road, left of it, from the rule's place 150 m on.
+struct TrafficLane {
+    double side, from, to, width;
+};
+TrafficLane TrafficLaneOf(const J& rule, double roadWidth) {
+    const double at = rule["at"];
+    return {-roadWidth - 4, at, at + 150, 6};
+}
+
 // The rules beyond indicators and stops: slow-down zones, the lights check, road signs, traffic
 // lights, a police checkup, a railway crossing, road works, a crosswalk, falling rocks, deer, a
 // traffic car and guidance arrows.
 void AddHazard(const std::string& kind, const J& rule, const std::vector<Point>& road, double width, J& zones,
                J& props, std::vector<RouteStep>& route, std::vector<double>& slowStretches,
-               std::vector<Detour>& detours) {
+               std::vector<Detour>& detours, const std::filesystem::path& models) {
     const double at = rule["at"];
     const RoadPlace place = PlaceAlong(road, at);
     const std::string n = std::to_string(zones.size());
@@ -485,7 +494,11 @@ void AddHazard(const std::string& kind, const J& rule, const std::vector<Point>&
         children[1]["components"].push_back(
             {{"type", "PoliceCheckupWarning"}, {"policeCheckupDetector", Ref("policeDetector" + n)}});
         children.push_back(ModelAt("Officer", "props/police_officer", {lane + 2.2, 1}, -90));
-        children.push_back(ModelAt("PoliceCar", "traffic/police", {lane + 3.8, -8}, 0));
+        J police = ModelAt("PoliceCar", "traffic/police", {lane + 3.8, -8}, 0);
+        police["children"] = J::array();
+        for (const auto& [node, at] : WheelPlaces(models, "traffic/police"))
+            police["children"].push_back(RimAt(node, "wheels/rim0", at, at[0].get<double>() < 0));
+        children.push_back(police);
         J checkup = ObjectBeside(parent, "PoliceCheckup", place, 0, 0, J::array(), children);
         props.push_back(checkup);
         detours.push_back({at - 20, at + 15, lane});
@@ -618,23 +631,33 @@ void AddHazard(const std::string& kind, const J& rule, const std::vector<Point>&
         slowStretches.push_back(at - 24);
         detours.push_back({at - 12, at + 20, -(width / 2 - 1.5)});
     } else if (kind == "traffic") {
-        // A traffic car driving alongside on its own lane, stopping for what comes in front of it.
+        // A traffic car driving to and fro alongside on its own lane, stopping for what comes in
+        // front of it.
+        const TrafficLane lane = TrafficLaneOf(rule, width);
         J waypoints = J::array();
         J refs = J::array();
         for (int i = 0; i < 2; ++i) {
             const std::string id = "trafficPoint" + n + "_" + std::to_string(i);
             waypoints.push_back(
-                ObjectBeside(id, "TrafficPoint", PlaceAlong(road, at + i * 150), -width - 4, 0));
+                ObjectBeside(id, "TrafficPoint", PlaceAlong(road, i ? lane.to : lane.from), lane.side, 0));
             refs.push_back(Ref(id));
         }
         props.push_back({{"name", "TrafficPath"}, {"children", waypoints}});
+        const RoadPlace middle = PlaceAlong(road, (lane.from + lane.to) / 2);
+        props.push_back(ObjectBeside(
+            "", "TrafficLane", middle, lane.side, 0, J::array(),
+            J::array({Box("Road", Vec(0, 0.01, 0), RVec(lane.width, 0.02, lane.to - lane.from + 10), "Road",
+                          0, 0, false)})));
+        // Its wheels turn at the model's wheel places, each with its rim.
         J wheels = J::array(), wheelRefs = J::array();
-        for (int i = 0; i < 4; ++i) {
-            const std::string id = "trafficWheel" + n + "_" + std::to_string(i);
+        for (const auto& [node, at] : WheelPlaces(models, "traffic/hatch_blue")) {
+            const std::string id = "trafficWheel" + n + "_" + std::to_string(wheelRefs.size());
             wheels.push_back({{"id", id},
                               {"name", "Wheel"},
-                              {"position", RVec(i % 2 ? 0.8 : -0.8, 0.35, i < 2 ? 1.3 : -1.3)},
-                              {"components", J::array({{{"type", "RotateWheelsSpeed"}}})}});
+                              {"position", at},
+                              {"components", J::array({{{"type", "RotateWheelsSpeed"}}})},
+                              {"children", J::array({RimAt(node, "wheels/rim0", Vec(0, 0, 0),
+                                                           at[0].get<double>() < 0)})}});
             wheelRefs.push_back(Ref(id));
         }
         wheels.push_back({{"name", "Detector"},
@@ -644,7 +667,7 @@ void AddHazard(const std::string& kind, const J& rule, const std::vector<Point>&
                                      {{"type", "AiCarDetector"}, {"wheelsObj", wheelRefs}}})}});
         wheels.push_back(ModelAt("Body", "traffic/hatch_blue", {0, 0}, 0));
         J car = ObjectBeside(
-            "", "TrafficCar", place, -width - 4, 0,
+            "", "TrafficCar", place, lane.side, 0,
             J::array(
                 {{{"type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}},
                  {{"type", "BoxCollider"}, {"center", Vec(0, 0.8, 0)}, {"size", Vec(1.8, 1.4, 4.2)}},
@@ -713,7 +736,7 @@ J FinishZone(const std::string& id, const RoadPlace& place, double across, doubl
 }
 
 // A lesson: a road along a polyline, the car at its start, and a route for the scripted driver.
-void WriteLesson(const J& lesson, const std::string& folder) {
+void WriteLesson(const J& lesson, const std::string& folder, const std::filesystem::path& models) {
     std::vector<Point> road;
     for (const auto& p : lesson["road"]) road.push_back({p[0].get<double>(), p[1].get<double>()});
     const double width = lesson["roadWidth"];
@@ -731,10 +754,19 @@ void WriteLesson(const J& lesson, const std::string& folder) {
     }
     scene.objects.push_back({{"name", "Road"}, {"children", pieces}});
     std::vector<double> clearings;
-    for (const auto& rule : lesson["rules"]) clearings.push_back(rule.value("at", rule.value("to", 0.0)));
+    std::vector<ClearStrip> lanes; // the traffic cars' lanes
+    for (const auto& rule : lesson["rules"]) {
+        clearings.push_back(rule.value("at", rule.value("to", 0.0)));
+        if (rule["kind"] == "traffic") {
+            const TrafficLane lane = TrafficLaneOf(rule, width);
+            lanes.push_back({{Beside(PlaceAlong(road, lane.from - 5), lane.side),
+                              Beside(PlaceAlong(road, lane.to + 5), lane.side)},
+                             lane.width / 2});
+        }
+    }
     const std::string name = SceneName(lesson);
     scene.objects.push_back(
-        Roadside(road, width, clearings, static_cast<unsigned>(std::hash<std::string>{}(name))));
+        Roadside(road, width, clearings, static_cast<unsigned>(std::hash<std::string>{}(name)), lanes));
 
     std::vector<double> bends; // distances of the road's corners
     double total = 0;
@@ -779,7 +811,7 @@ void WriteLesson(const J& lesson, const std::string& folder) {
             route.push_back({at - 5, 12, {{"action", "Stop"}, {"seconds", 1.5}}});
             slowStretches.push_back(at - 5);
         } else {
-            AddHazard(kind, rule, road, width, zones, signs, route, slowStretches, detours);
+            AddHazard(kind, rule, road, width, zones, signs, route, slowStretches, detours, models);
         }
     }
     route.push_back(
@@ -956,11 +988,7 @@ void WriteCarLineup(const J& catalogue, const std::string& folder) {
         const double wheelScale = car["wheelRadius"].get<double>() / 0.34;
         J wheels = J::array();
         for (const auto& [node, at] : car["wheels"].items()) {
-            const bool left = at[0].get<double>() < 0;
-            J wheel = {{"name", node},
-                       {"model", rim},
-                       {"position", RVec(at[0], at[1], at[2])},
-                       {"rotation", Vec(0, left ? 180 : 0, 0)}};
+            J wheel = RimAt(node, rim, RVec(at[0], at[1], at[2]), at[0].get<double>() < 0);
             if (wheelScale != 1) wheel["scale"] = RVec(wheelScale, wheelScale, wheelScale);
             wheels.push_back(wheel);
         }
@@ -995,10 +1023,11 @@ int Generate(int argc, char** argv) {
         return 2;
     }
     const std::string folder = argv[2];
+    const std::filesystem::path models = std::filesystem::path(argv[1]).parent_path() / "Models";
     std::vector<std::string> order{"Start", "LoadScreen", "Menu"};
 
     for (const auto& lesson : design["lessons"]) {
-        WriteLesson(lesson, folder);
+        WriteLesson(lesson, folder, models);
         order.push_back(SceneName(lesson));
     }
     WriteCity(design["city"], folder);
@@ -1105,14 +1134,12 @@ int Generate(int argc, char** argv) {
     order.insert(order.end(), {"GameScene", "MegaRampScene", "BreakGameScene", "ParkingScene"});
     // Test tracks: lessons that hold every kind of rule, for tests and measurements; no menu opens them.
     for (const auto& track : design["testTracks"]) {
-        WriteLesson(track, folder);
+        WriteLesson(track, folder, models);
         order.push_back(SceneName(track));
     }
 
     // The car line-up: every car of the catalogue on its rims, for a look at them all at once.
-    const std::filesystem::path catalogue =
-        std::filesystem::path(argv[1]).parent_path() / "Models" / "cars.json";
-    WriteCarLineup(J::parse(std::ifstream(catalogue)), folder);
+    WriteCarLineup(J::parse(std::ifstream(models / "cars.json")), folder);
     order.push_back("CarLineup");
 
     std::ofstream buildOrder(folder + "/BuildOrder.json");
