@@ -75,6 +75,36 @@ TEST(GeneratedScenesTest, CrosswalksAreCrossedByPedestrians) {
     EXPECT_GT(crossings, 0);
 }
 
+// How many rims (models of wheels/) the objects and everything below them draw.
+int RimsIn(const nlohmann::json& objects) {
+    int rims = 0;
+    EachObject(objects, [&](const nlohmann::json& object) {
+        rims += object.value("model", "").starts_with("wheels/");
+    });
+    return rims;
+}
+
+// Checks that every car model among the objects (at any depth) has four rims or more below it, or
+// beside it where its object is the body of a car object.
+void CheckCarsHaveRims(const nlohmann::json& objects, const fs::path& scene) {
+    for (const auto& object : objects) {
+        const std::string model = object.value("model", "");
+        if (model.starts_with("cars/") || model.starts_with("traffic/")) {
+            const int rims = RimsIn(nlohmann::json::array({object}));
+            EXPECT_GE(rims >= 4 ? rims : RimsIn(objects), 4)
+                << scene << ": " << object.value("name", "") << " " << model;
+        }
+        CheckCarsHaveRims(object.value("children", nlohmann::json::array()), scene);
+    }
+}
+
+// Every car drawn in a scene stands on its wheels.
+TEST(GeneratedScenesTest, EveryCarStandsOnRims) {
+    for (const auto& entry : fs::directory_iterator(rw::test::GameContent() / "Scenes"))
+        CheckCarsHaveRims(nlohmann::json::parse(Read(entry.path())).value("objects", nlohmann::json::array()),
+                          entry.path());
+}
+
 // Every lesson of the build order has its loading picture, the view rendered by
 // tools/loading-pictures.sh, 640 x 360.
 TEST(GeneratedScenesTest, EveryLessonHasItsLoadingPicture) {
