@@ -10,8 +10,9 @@ namespace scenegen {
 
 // A ramp driven along +z from its foot at `foot`: the model stunts/ramp_small (or stunts/ramp_large
 // for one 3 m high or more) stretched to `width` by `length` by `height`, and under each straight
-// section of its surface a solid box whose top is that section, so that a car rides the surface it
-// sees and leaves the lip at the angle of the last section.
+// section of its surface a solid box whose top is that section (and, hidden below the section
+// before, a little more), so that a car rides the surface it sees and leaves the lip at the angle
+// of the last section.
 J StuntRamp(const std::string& name, Point foot, double width, double length, double height);
 
 // The angle (degrees above level) at which a car leaves such a ramp.

@@ -10,6 +10,8 @@
 #include <functional>
 #include <set>
 #include <sstream>
+#include <sys/wait.h>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -125,6 +127,38 @@ TEST(GeneratedScenesTest, EveryLessonHasItsLoadingPicture) {
         }
     }
     EXPECT_GT(lessons, 0);
+}
+
+// A description the generator cannot use ends it with status 2 and one line saying what is wrong,
+// never a crash.
+TEST(GeneratedScenesTest, ADescriptionItCannotUseIsOneClearError) {
+    const fs::path content = rw::test::GameContent();
+    const nlohmann::json design = nlohmann::json::parse(Read(content / "Levels.json"));
+    const std::string badView = "Level1: loadingView needs \"from\" and \"at\", each [x, y, z]";
+    const std::pair<std::function<void(nlohmann::json&)>, std::string> cases[] = {
+        {[](nlohmann::json& d) { d["lessons"][0]["loadingView"] = 5; }, badView},
+        {[](nlohmann::json& d) {
+             d["lessons"][0]["loadingView"] = {{"from", {1, 2}}, {"at", {0, 0, 0}}};
+         },
+         badView},
+        {[](nlohmann::json& d) { d["lessons"][0]["roadWidth"] = "wide"; }, "type must be number"},
+    };
+    rw::test::TempDir dir;
+    fs::create_directory_symlink(content / "Models", dir / "Models");
+    fs::create_directories(dir / "Scenes");
+    for (const auto& [edit, message] : cases) {
+        nlohmann::json broken = design;
+        edit(broken);
+        std::ofstream(dir / "Levels.json") << broken.dump();
+        const std::string command = std::string(ROADWISE_GENERATOR) + " " + (dir / "Levels.json").string() +
+                                    " " + (dir / "Scenes").string() + " 2>" + (dir / "errors.txt").string();
+        const int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << message;
+        const std::string errors = Read(dir / "errors.txt");
+        EXPECT_TRUE(errors.starts_with("roadwise_generate: " + (dir / "Levels.json").string() + ": "))
+            << errors;
+        EXPECT_NE(errors.find(message), std::string::npos) << errors;
+    }
 }
 
 } // namespace
