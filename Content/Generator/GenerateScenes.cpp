@@ -874,6 +874,8 @@ struct StuntCourse {
     std::vector<double> gates;
     double finish = 0, finishHeight = 0, finishAcross = 14, finishLength = 6;
     std::vector<RouteStep> route;
+    // Ground beside the track that its trees keep clear of (a car park, stacked containers).
+    std::vector<ClearStrip> clear;
 };
 
 // A stunt scene: one level object per level, side by side, each with its "SpawnPoint", gates and
@@ -907,7 +909,7 @@ void WriteStuntScene(const std::string& name, const std::string& field, const st
                             {"children", points}});
         // Trees and lamps along the level's straight track.
         children.push_back(Roadside({{0, -165}, {0, course.finish + 40}}, 12, {},
-                                    static_cast<unsigned>(level * 7919 + count)));
+                                    static_cast<unsigned>(level * 7919 + count), course.clear));
         scene.objects.push_back({{"id", id},
                                  {"name", id},
                                  {"active", false},
@@ -1059,6 +1061,7 @@ int Generate(int argc, char** argv) {
             course.gates = {-110, -55};
             course.finish = lip + gap + landing * 0.75;
             course.finishHeight = height;
+            course.clear = {{{{-12.5, lip + gap / 2}, {12.5, lip + gap / 2}}, 2}};
             // The careful driver comes to the ramp at the speed that carries the car 15 m past the gap: the
             // lip's speed, thrown at the ramp's angle, lands as high as it left; the climb to the lip
             // costs about a third more than its height (the suspension takes its share). It holds that
@@ -1126,6 +1129,7 @@ int Generate(int argc, char** argv) {
             course.finish = z + 3;
             course.finishAcross = bay - 0.5;
             course.finishLength = 5;
+            course.clear = {{{{-5 * pitch / 2 - 1, lot + 5}, {5 * pitch / 2 + 1, lot + 5}}, 5}};
             course.route = {{-150 + distance / 2, 20, J::object()},
                             {z - 2, 10, J::object()},
                             {z + 4.5, 6, {{"action", "Stop"}, {"seconds", 2.0}, {"radius", 1.0}}}};
