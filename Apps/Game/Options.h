@@ -25,6 +25,9 @@ struct GameOptions {
     // stop.
     std::optional<std::filesystem::path> screenshot;
     double screenshotAt = 0;
+    // With a window: draw the scene from the camera of the object of this name alone (shown even when
+    // the scene keeps it inactive), without the user interface.
+    std::optional<std::string> view;
     // The window's size in pixels.
     int windowWidth = 1280;
     int windowHeight = 720;

@@ -8,16 +8,21 @@
 #include "Platform/Backends/Window.h"
 #include "Platform/Engine.h"
 #include "Platform/EngineSystem.h"
+#include "Platform/GameObject.h"
 #include "Platform/PrefsStore.h"
+#include "Platform/Rendering/Camera.h"
 #include "Platform/Rendering/QualitySettings.h"
+#include "Platform/SceneManager.h"
 #include "Platform/Time.h"
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -26,15 +31,34 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Puts the renderer on the engine's frame loop.
+// Puts the renderer on the engine's frame loop, after `beforeDraw`.
 class DrawScene final : public EngineSystem {
 public:
-    explicit DrawScene(GlRenderer& renderer) : renderer_(renderer) {}
-    void FrameEnd() override { renderer_.FrameEnd(); }
+    DrawScene(GlRenderer& renderer, std::function<void()> beforeDraw)
+        : renderer_(renderer), beforeDraw_(std::move(beforeDraw)) {}
+    void FrameEnd() override {
+        beforeDraw_();
+        renderer_.FrameEnd();
+    }
 
 private:
     GlRenderer& renderer_;
+    std::function<void()> beforeDraw_;
 };
+
+// Makes the camera of the object named `name` (shown, even where the scene keeps it inactive) the
+// only one that draws; false when the scene has no camera on an object of that name.
+bool DrawFromCameraAlone(const std::string& name) {
+    Camera* view = nullptr;
+    for (Camera* camera : GameObject::FindObjectsOfType<Camera>(true))
+        if (camera->gameObject().name == name) view = camera;
+    if (!view) return false;
+    view->gameObject().SetActive(true);
+    view->SetEnabled(true);
+    for (Camera* camera : Camera::allCameras())
+        if (camera != view) camera->SetEnabled(false);
+    return true;
+}
 
 // The graphics quality to start at: $ROADWISE_QUALITY ("Low", "Medium", "High" or 0 to 2) when set,
 // else the saved "graphicsQuality", else High.
@@ -45,7 +69,8 @@ int ChosenQualityLevel() {
         for (std::size_t i = 0; i < names.size(); ++i)
             if (names[i] == wanted) return static_cast<int>(i);
         if (wanted.size() == 1 && wanted[0] >= '0' && wanted[0] <= '9') return wanted[0] - '0';
-        std::fprintf(stderr, "roadwise: ROADWISE_QUALITY=%s is not a quality level (Low, Medium, High)\n", env);
+        std::fprintf(stderr, "roadwise: ROADWISE_QUALITY=%s is not a quality level (Low, Medium, High)\n",
+                     env);
     }
     if (PrefsStore::HasKey("graphicsQuality")) return PrefsStore::GetInt("graphicsQuality");
     return 2;
@@ -63,7 +88,7 @@ int WindowGame::Run() {
         settings.height = options_.windowHeight;
         window = std::make_unique<Window>(settings);
         renderer = std::make_unique<GlRenderer>(*window);
-        ui = std::make_unique<UiBackend>();
+        ui = std::make_unique<UiBackend>(options_.contentDir);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "roadwise: %s; run with --headless to play without a window\n", e.what());
         return 2;
@@ -73,13 +98,14 @@ int WindowGame::Run() {
     const bool screenshot = options.screenshot.has_value();
     const std::filesystem::path screenshotFile = options.screenshot.value_or("");
     const double screenshotAt = options.screenshotAt;
+    const std::optional<std::string> view = options.view;
     const auto frameLength = std::chrono::duration<double>(options.frameSeconds);
     if (screenshot)
         options.seconds = std::max(options.secondsGiven ? options.seconds : 0.0, options.screenshotAt + 1.0);
     else if (!options.secondsGiven)
         options.seconds = std::numeric_limits<double>::infinity();
 
-    bool screenshotFailed = false;
+    bool screenshotFailed = false, viewMissing = false;
     double workMs = 0;
     std::int64_t frames = 0;
     Clock::time_point frameStart;
@@ -91,7 +117,9 @@ int WindowGame::Run() {
 
     HeadlessGame::Hooks hooks;
     hooks.started = [&](Engine& engine) {
-        engine.AddSystem<DrawScene>(*renderer);
+        engine.AddSystem<DrawScene>(*renderer, [&] {
+            if (view && !DrawFromCameraAlone(*view)) viewMissing = true;
+        });
         QualitySettings::SetQualityLevel(ChosenQualityLevel());
     };
     hooks.beforeFrame = [&] {
@@ -99,9 +127,15 @@ int WindowGame::Run() {
         return window->PumpEvents();
     };
     hooks.afterFrame = [&](Engine& engine) {
+        if (viewMissing) {
+            std::fprintf(stderr,
+                         "roadwise: --view %s: the scene %s has no camera on an object of that name\n",
+                         view->c_str(), engine.scenes().activeScene().c_str());
+            return false;
+        }
         ui->Update(engine);
         uiQuads.clear();
-        ui->Frame(engine, window->drawableWidth(), window->drawableHeight(), uiQuads);
+        if (!view) ui->Frame(engine, window->drawableWidth(), window->drawableHeight(), uiQuads);
         renderer->DrawUi(uiQuads);
         bool goOn = true;
         if (screenshot && Time::unscaledTime() + 1e-9 >= screenshotAt) {
@@ -135,7 +169,7 @@ int WindowGame::Run() {
     ui.reset();
     renderer.reset();
     window.reset();
-    if (exitCode == 0 && screenshotFailed) return 2;
+    if (exitCode == 0 && (screenshotFailed || viewMissing)) return 2;
     return exitCode;
 }
 

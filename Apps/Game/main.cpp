@@ -42,6 +42,8 @@ options:
                        until it is closed)
   --screenshot FILE    with a window: write what it shows to the PNG file FILE, then stop
   --at SECONDS         when to take the screenshot (default 0: after the first frame)
+  --view NAME          with a window: draw the scene from the camera of the object NAME alone, with
+                       no user interface (a lesson's "LoadingView" is the view of its loading picture)
   --window-size WxH    the window's size in pixels, 64x64 to 8192x8192 (default 1280x720), e.g.
                        2400x1080 to see a phone's screen
   --until-scene NAME   stop once the scene NAME is active
@@ -106,7 +108,7 @@ int main(int argc, char** argv) {
         const bool takesValue = a == "--frame-dt" || a == "--seconds" || a == "--until-scene" ||
                                 a == "--scene" || a == "--data-dir" || a == "--prefs" || a == "--script" ||
                                 a == "--content" || a == "--autopilot" || a == "--screenshot" ||
-                                a == "--at" || a == "--window-size";
+                                a == "--at" || a == "--window-size" || a == "--view";
         if (takesValue && i + 1 >= args.size()) return Fail(a + " needs a value");
         const std::string value = takesValue ? args[++i] : std::string();
         double number = 0;
@@ -142,6 +144,8 @@ int main(int argc, char** argv) {
         } else if (a == "--at") {
             if (!ParseSeconds(value, number)) return Fail("--at takes a number of seconds");
             options.screenshotAt = number;
+        } else if (a == "--view") {
+            options.view = value;
         } else if (a == "--window-size") {
             if (!ParseWindowSize(value, options.windowWidth, options.windowHeight))
                 return Fail("--window-size takes WIDTHxHEIGHT in pixels, each 64 to 8192");
@@ -154,6 +158,7 @@ int main(int argc, char** argv) {
     options.prefsFile = rw::ChoosePrefsFile(prefs, dataDir);
     if (options.headless && options.screenshot)
         return Fail("--screenshot needs a window (leave out --headless)");
+    if (options.headless && options.view) return Fail("--view needs a window (leave out --headless)");
     if (options.headless) return rw::HeadlessGame(std::move(options)).Run();
     return rw::WindowGame(std::move(options)).Run();
 }

@@ -7,6 +7,7 @@
 #include "Content/Generator/Road.h"
 #include "Content/Generator/SceneJson.h"
 #include "Content/Generator/Scenery.h"
+#include "Content/Generator/Stunts.h"
 #include "Content/Generator/UiElements.h"
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -208,6 +210,42 @@ J LookFrom(Vec3 from, Vec3 at) {
     return RVec(-std::atan2(dy, std::hypot(dx, dz)) * 180 / Pi, std::atan2(dx, dz) * 180 / Pi, 0);
 }
 
+// A lesson's scene, "Level" + its number, or a test track's own name.
+std::string SceneName(const J& lesson) {
+    return lesson.contains("scene") ? lesson["scene"].get<std::string>()
+                                    : "Level" + std::to_string(lesson["number"].get<int>());
+}
+
+// The camera of a lesson's loading picture (tools/loading-pictures.sh renders what it sees), kept
+// inactive: where the lesson's "loadingView" puts it, {"from": [x, y, z], "at": [x, y, z]}, else
+// high behind the start looking along the road.
+J LoadingView(const J& lesson, const std::vector<Point>& road) {
+    Vec3 from, at;
+    if (lesson.contains("loadingView")) {
+        const J& view = lesson["loadingView"];
+        auto point = [&](const char* key) {
+            const J& p = view.is_object() ? view.value(key, J()) : J();
+            if (!p.is_array() || p.size() != 3 ||
+                !std::all_of(p.begin(), p.end(), [](const J& v) { return v.is_number(); }))
+                throw std::runtime_error(SceneName(lesson) +
+                                         ": loadingView needs \"from\" and \"at\", each [x, y, z]");
+            return Vec3{p[0].get<double>(), p[1].get<double>(), p[2].get<double>()};
+        };
+        from = point("from");
+        at = point("at");
+    } else {
+        const RoadPlace start = PlaceAlong(road, 0), ahead = PlaceAlong(road, 40);
+        const double r = start.yaw * Pi / 180;
+        from = {start.at.x - 14 * std::sin(r), 8, start.at.z - 14 * std::cos(r)};
+        at = {ahead.at.x, 0, ahead.at.z};
+    }
+    return {{"name", "LoadingView"},
+            {"active", false},
+            {"position", RVec(from.x, from.y, from.z)},
+            {"rotation", LookFrom(from, at)},
+            {"components", J::array({{{"type", "Camera"}, {"fieldOfView", 50}}})}};
+}
+
 // A zone `across` metres wide and `length` metres long, centred `side` metres right of a place of the road.
 J ZoneBeside(const std::string& id, const std::string& name, const RoadPlace& place, double side,
              double across, double length, J component) {
@@ -295,12 +333,21 @@ void ApplyDetours(std::vector<RouteStep>& route, const std::vector<Detour>& deto
     route = std::move(out);
 }
 
+// The lane of a traffic car: beside the road, left of it, from the rule's place 150 m on.
+struct TrafficLane {
+    double side, from, to, width;
+};
+TrafficLane TrafficLaneOf(const J& rule, double roadWidth) {
+    const double at = rule["at"];
+    return {-roadWidth - 4, at, at + 150, 6};
+}
+
 // The rules beyond indicators and stops: slow-down zones, the lights check, road signs, traffic
 // lights, a police checkup, a railway crossing, road works, a crosswalk, falling rocks, deer, a
 // traffic car and guidance arrows.
 void AddHazard(const std::string& kind, const J& rule, const std::vector<Point>& road, double width, J& zones,
                J& props, std::vector<RouteStep>& route, std::vector<double>& slowStretches,
-               std::vector<Detour>& detours) {
+               std::vector<Detour>& detours, const std::filesystem::path& models) {
     const double at = rule["at"];
     const RoadPlace place = PlaceAlong(road, at);
     const std::string n = std::to_string(zones.size());
@@ -438,7 +485,11 @@ void AddHazard(const std::string& kind, const J& rule, const std::vector<Point>&
         children[1]["components"].push_back(
             {{"type", "PoliceCheckupWarning"}, {"policeCheckupDetector", Ref("policeDetector" + n)}});
         children.push_back(ModelAt("Officer", "props/police_officer", {lane + 2.2, 1}, -90));
-        children.push_back(ModelAt("PoliceCar", "traffic/police", {lane + 3.8, -8}, 0));
+        J police = ModelAt("PoliceCar", "traffic/police", {lane + 3.8, -8}, 0);
+        police["children"] = J::array();
+        for (const auto& [node, at] : WheelPlaces(models, "traffic/police"))
+            police["children"].push_back(RimAt(node, "wheels/rim0", at, at[0].get<double>() < 0));
+        children.push_back(police);
         J checkup = ObjectBeside(parent, "PoliceCheckup", place, 0, 0, J::array(), children);
         props.push_back(checkup);
         detours.push_back({at - 20, at + 15, lane});
@@ -523,7 +574,7 @@ void AddHazard(const std::string& kind, const J& rule, const std::vector<Point>&
                                    {{"type", "BoxCollider"}, {"size", Vec(1.2, 2, 1.2)}, {"isTrigger", true}},
                                    {{"type", "CrosswalkFailedDetector"},
                                     {"CrosswalkPassDetector", Ref("crossPass" + n)}}})},
-                        {"children", J::array({ModelAt("Figure", "props/police_officer", {0, 0}, 90)})}};
+                        {"children", J::array({ModelAt("Figure", "props/pedestrian", {0, 0}, 90)})}};
         pedestrian["children"][0]["position"] = Vec(0, -1, 0);
         J crossing = ObjectBeside(
             "crossing" + n, "Crossing", place, 0, 0,
@@ -571,23 +622,33 @@ void AddHazard(const std::string& kind, const J& rule, const std::vector<Point>&
         slowStretches.push_back(at - 24);
         detours.push_back({at - 12, at + 20, -(width / 2 - 1.5)});
     } else if (kind == "traffic") {
-        // A traffic car driving alongside on its own lane, stopping for what comes in front of it.
+        // A traffic car driving to and fro alongside on its own lane, stopping for what comes in
+        // front of it.
+        const TrafficLane lane = TrafficLaneOf(rule, width);
         J waypoints = J::array();
         J refs = J::array();
         for (int i = 0; i < 2; ++i) {
             const std::string id = "trafficPoint" + n + "_" + std::to_string(i);
             waypoints.push_back(
-                ObjectBeside(id, "TrafficPoint", PlaceAlong(road, at + i * 150), -width - 4, 0));
+                ObjectBeside(id, "TrafficPoint", PlaceAlong(road, i ? lane.to : lane.from), lane.side, 0));
             refs.push_back(Ref(id));
         }
         props.push_back({{"name", "TrafficPath"}, {"children", waypoints}});
+        const RoadPlace middle = PlaceAlong(road, (lane.from + lane.to) / 2);
+        props.push_back(ObjectBeside(
+            "", "TrafficLane", middle, lane.side, 0, J::array(),
+            J::array({Box("Road", Vec(0, 0.01, 0), RVec(lane.width, 0.02, lane.to - lane.from + 10), "Road",
+                          0, 0, false)})));
+        // Its wheels turn at the model's wheel places, each with its rim.
         J wheels = J::array(), wheelRefs = J::array();
-        for (int i = 0; i < 4; ++i) {
-            const std::string id = "trafficWheel" + n + "_" + std::to_string(i);
+        for (const auto& [node, at] : WheelPlaces(models, "traffic/hatch_blue")) {
+            const std::string id = "trafficWheel" + n + "_" + std::to_string(wheelRefs.size());
             wheels.push_back({{"id", id},
                               {"name", "Wheel"},
-                              {"position", RVec(i % 2 ? 0.8 : -0.8, 0.35, i < 2 ? 1.3 : -1.3)},
-                              {"components", J::array({{{"type", "RotateWheelsSpeed"}}})}});
+                              {"position", at},
+                              {"components", J::array({{{"type", "RotateWheelsSpeed"}}})},
+                              {"children", J::array({RimAt(node, "wheels/rim0", Vec(0, 0, 0),
+                                                           at[0].get<double>() < 0)})}});
             wheelRefs.push_back(Ref(id));
         }
         wheels.push_back({{"name", "Detector"},
@@ -597,7 +658,7 @@ void AddHazard(const std::string& kind, const J& rule, const std::vector<Point>&
                                      {{"type", "AiCarDetector"}, {"wheelsObj", wheelRefs}}})}});
         wheels.push_back(ModelAt("Body", "traffic/hatch_blue", {0, 0}, 0));
         J car = ObjectBeside(
-            "", "TrafficCar", place, -width - 4, 0,
+            "", "TrafficCar", place, lane.side, 0,
             J::array(
                 {{{"type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}},
                  {{"type", "BoxCollider"}, {"center", Vec(0, 0.8, 0)}, {"size", Vec(1.8, 1.4, 4.2)}},
@@ -665,14 +726,8 @@ J FinishZone(const std::string& id, const RoadPlace& place, double across, doubl
     return zone;
 }
 
-// A lesson's scene, "Level" + its number, or a test track's own name.
-std::string SceneName(const J& lesson) {
-    return lesson.contains("scene") ? lesson["scene"].get<std::string>()
-                                    : "Level" + std::to_string(lesson["number"].get<int>());
-}
-
 // A lesson: a road along a polyline, the car at its start, and a route for the scripted driver.
-void WriteLesson(const J& lesson, const std::string& folder) {
+void WriteLesson(const J& lesson, const std::string& folder, const std::filesystem::path& models) {
     std::vector<Point> road;
     for (const auto& p : lesson["road"]) road.push_back({p[0].get<double>(), p[1].get<double>()});
     const double width = lesson["roadWidth"];
@@ -690,10 +745,19 @@ void WriteLesson(const J& lesson, const std::string& folder) {
     }
     scene.objects.push_back({{"name", "Road"}, {"children", pieces}});
     std::vector<double> clearings;
-    for (const auto& rule : lesson["rules"]) clearings.push_back(rule.value("at", rule.value("to", 0.0)));
+    std::vector<ClearStrip> lanes; // the traffic cars' lanes
+    for (const auto& rule : lesson["rules"]) {
+        clearings.push_back(rule.value("at", rule.value("to", 0.0)));
+        if (rule["kind"] == "traffic") {
+            const TrafficLane lane = TrafficLaneOf(rule, width);
+            lanes.push_back({{Beside(PlaceAlong(road, lane.from - 5), lane.side),
+                              Beside(PlaceAlong(road, lane.to + 5), lane.side)},
+                             lane.width / 2});
+        }
+    }
     const std::string name = SceneName(lesson);
     scene.objects.push_back(
-        Roadside(road, width, clearings, static_cast<unsigned>(std::hash<std::string>{}(name))));
+        Roadside(road, width, clearings, static_cast<unsigned>(std::hash<std::string>{}(name)), lanes));
 
     std::vector<double> bends; // distances of the road's corners
     double total = 0;
@@ -738,7 +802,7 @@ void WriteLesson(const J& lesson, const std::string& folder) {
             route.push_back({at - 5, 12, {{"action", "Stop"}, {"seconds", 1.5}}});
             slowStretches.push_back(at - 5);
         } else {
-            AddHazard(kind, rule, road, width, zones, signs, route, slowStretches, detours);
+            AddHazard(kind, rule, road, width, zones, signs, route, slowStretches, detours, models);
         }
     }
     route.push_back(
@@ -758,6 +822,7 @@ void WriteLesson(const J& lesson, const std::string& folder) {
     scene.objects.push_back(
         {{"name", "Route"}, {"components", J::array({{{"type", "DrivingRoute"}}})}, {"children", points}});
     scene.objects.push_back(IntroCamera(road[0], Yaw(road[0], road[1])));
+    scene.objects.push_back(LoadingView(lesson, road));
 
     // The seat-belt button of the dashboard, and the check once the car drives off.
     scene.AddToControls(DashboardButton("seatBeltButton", "SeatBelt", "ui/seat_belt", 0.06, 0.62, true));
@@ -800,6 +865,8 @@ struct StuntCourse {
     std::vector<double> gates;
     double finish = 0, finishHeight = 0, finishAcross = 14, finishLength = 6;
     std::vector<RouteStep> route;
+    // Ground beside the track that its trees keep clear of (a car park, stacked containers).
+    std::vector<ClearStrip> clear;
 };
 
 // A stunt scene: one level object per level, side by side, each with its "SpawnPoint", gates and
@@ -833,7 +900,7 @@ void WriteStuntScene(const std::string& name, const std::string& field, const st
                             {"children", points}});
         // Trees and lamps along the level's straight track.
         children.push_back(Roadside({{0, -165}, {0, course.finish + 40}}, 12, {},
-                                    static_cast<unsigned>(level * 7919 + count)));
+                                    static_cast<unsigned>(level * 7919 + count), course.clear));
         scene.objects.push_back({{"id", id},
                                  {"name", id},
                                  {"active", false},
@@ -912,11 +979,7 @@ void WriteCarLineup(const J& catalogue, const std::string& folder) {
         const double wheelScale = car["wheelRadius"].get<double>() / 0.34;
         J wheels = J::array();
         for (const auto& [node, at] : car["wheels"].items()) {
-            const bool left = at[0].get<double>() < 0;
-            J wheel = {{"name", node},
-                       {"model", rim},
-                       {"position", RVec(at[0], at[1], at[2])},
-                       {"rotation", Vec(0, left ? 180 : 0, 0)}};
+            J wheel = RimAt(node, rim, RVec(at[0], at[1], at[2]), at[0].get<double>() < 0);
             if (wheelScale != 1) wheel["scale"] = RVec(wheelScale, wheelScale, wheelScale);
             wheels.push_back(wheel);
         }
@@ -935,9 +998,8 @@ void WriteCarLineup(const J& catalogue, const std::string& folder) {
     WriteScene(folder, "CarLineup", objects);
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+// Writes the scenes; a description it cannot use throws.
+int Generate(int argc, char** argv) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: roadwise_generate <Levels.json> <Scenes folder>\n");
         return 2;
@@ -956,11 +1018,12 @@ int main(int argc, char** argv) {
         }
     }
     const std::string folder = argv[2];
+    const std::filesystem::path models = content / "Models";
     std::vector<std::string> order{"Start", "LoadScreen", "Menu"};
     WriteScene(folder, "Menu", MenuScene(cars, figures));
 
     for (const auto& lesson : design["lessons"]) {
-        WriteLesson(lesson, folder);
+        WriteLesson(lesson, folder, models);
         order.push_back(SceneName(lesson));
     }
     WriteCity(design["city"], folder);
@@ -971,28 +1034,39 @@ int main(int argc, char** argv) {
             const double height =
                 ramp["firstRampHeight"].get<double>() + (level - 1) * ramp["heightStep"].get<double>();
             const double gap = ramp["firstGap"].get<double>() + (level - 1) * ramp["gapStep"].get<double>();
-            const double rampLength = 24, angle = std::atan(height / rampLength) * 180 / Pi;
-            children.push_back(Box("Runway", Vec(0, 0.01, -100), Vec(10, 0.02, 110), "Road", 0, 0, false));
-            children.push_back(Box("Ramp", RVec(0, height / 2 - 0.4, -45 + rampLength / 2),
-                                   RVec(10, 0.8, std::hypot(rampLength, height)), "Ramp", 0, -angle));
-            children.push_back(Box("Landing", RVec(0, height / 2, -45 + rampLength + gap + 30),
-                                   RVec(12, height, 60), "Ramp"));
+            // A 230 m run-up to the ramp; the jump from its lip over the gap onto a 100 m landing as high
+            // as the lip, and the finish on the landing.
+            const double rampLength = 24, foot = 80, lip = foot + rampLength, landing = 100;
+            children.push_back(Box("Runway", RVec(0, 0.01, (-155 + foot) / 2), RVec(10, 0.02, foot + 155),
+                                   "Road", 0, 0, false));
+            children.push_back(StuntRamp("Ramp", {0, foot}, 10, rampLength, height));
+            children.push_back(Box("Landing", RVec(0, height / 2, lip + gap + landing / 2),
+                                   RVec(12, height, landing), "Ramp"));
             // Shipping containers stacked beside the gap, as high as the jump.
             const char* const containers[] = {"stunts/container_red", "stunts/container_blue",
                                               "stunts/container_green"};
             for (int k = 0; k < 2 + static_cast<int>(height / 5); ++k)
                 for (const double side : {-1.0, 1.0}) {
-                    J box = ModelAt("Container", containers[(k + level) % 3], {side * 9, -21 + gap / 2}, 90);
+                    J box = ModelAt("Container", containers[(k + level) % 3], {side * 9, lip + gap / 2}, 90);
                     box["position"][1] = 2.6 * k;
                     children.push_back(box);
                 }
             StuntCourse course;
             course.gates = {-110, -55};
-            course.finish = -45 + rampLength + gap + 45;
+            course.finish = lip + gap + landing * 0.75;
             course.finishHeight = height;
-            course.route = {{-120, 120, J::object()},
-                            {-60, 130, J::object()},
-                            {-30, 130, J::object()},
+            course.clear = {{{{-12.5, lip + gap / 2}, {12.5, lip + gap / 2}}, 2}};
+            // The careful driver comes to the ramp at the speed that carries the car 15 m past the gap: the
+            // lip's speed, thrown at the ramp's angle, lands as high as it left; the climb to the lip
+            // costs about a third more than its height (the suspension takes its share). It holds that
+            // speed over the ramp and the gap, towards the start of the landing (ahead of the car all the
+            // way up the ramp), and slows down once landed.
+            constexpr double g = 9.81;
+            const double angle = RampLaunchAngle(rampLength, height) * Pi / 180;
+            const double speed = std::sqrt(g * (gap + 15) / std::sin(2 * angle) + 1.3 * 2 * g * height) * 3.6;
+            course.route = {{-120, speed, J::object()},
+                            {-60, speed, J::object()},
+                            {lip + gap, speed, J::object()},
                             {course.finish, 60, J::object()},
                             {course.finish + 20, 30, J::object()}};
             return course;
@@ -1032,8 +1106,15 @@ int main(int argc, char** argv) {
                 b["components"].push_back({{"type", "ParkingBoundary"}});
                 return b;
             };
-            children.push_back(Box("Lane", RVec(0, 0.01, -150 + distance / 2), RVec(8, 0.02, distance + 10),
-                                   "Road", 0, 0, false));
+            // The lane up to a car park of five bays painted side by side, the level's bay in the middle
+            // between its barriers (its lines along their inner faces).
+            const double pitch = bay + 0.5, lot = z - 2;
+            children.push_back(
+                Box("Lane", RVec(0, 0.01, (-155 + lot) / 2), RVec(8, 0.02, lot + 155), "Road", 0, 0, false));
+            children.push_back(
+                Box("CarPark", RVec(0, 0.01, lot + 5), RVec(5 * pitch + 2, 0.02, 10), "Road", 0, 0, false));
+            for (int k = -2; k <= 2; ++k)
+                children.push_back(PaintedBay("Bay", {k * pitch, z + 3}, bay + 0.12, 6));
             children.push_back(barrier("BayLeft", RVec(-bay / 2 - 0.25, 0.5, z + 3), Vec(0.5, 1, 6)));
             children.push_back(barrier("BayRight", RVec(bay / 2 + 0.25, 0.5, z + 3), Vec(0.5, 1, 6)));
             children.push_back(barrier("BayEnd", RVec(0, 0.5, z + 6.25), RVec(bay + 1, 1, 0.5)));
@@ -1042,6 +1123,7 @@ int main(int argc, char** argv) {
             course.finish = z + 3;
             course.finishAcross = bay - 0.5;
             course.finishLength = 5;
+            course.clear = {{{{-5 * pitch / 2 - 1, lot + 5}, {5 * pitch / 2 + 1, lot + 5}}, 5}};
             course.route = {{-150 + distance / 2, 20, J::object()},
                             {z - 2, 10, J::object()},
                             {z + 4.5, 6, {{"action", "Stop"}, {"seconds", 2.0}, {"radius", 1.0}}}};
@@ -1050,7 +1132,7 @@ int main(int argc, char** argv) {
     order.insert(order.end(), {"GameScene", "MegaRampScene", "BreakGameScene", "ParkingScene"});
     // Test tracks: lessons that hold every kind of rule, for tests and measurements; no menu opens them.
     for (const auto& track : design["testTracks"]) {
-        WriteLesson(track, folder);
+        WriteLesson(track, folder, models);
         order.push_back(SceneName(track));
     }
 
@@ -1062,4 +1144,15 @@ int main(int argc, char** argv) {
     Print(buildOrder, J{{"scenes", order}}, 0);
     buildOrder << '\n';
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Generate(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "roadwise_generate: %s: %s\n", argv[1], e.what());
+        return 2;
+    }
 }

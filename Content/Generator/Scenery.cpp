@@ -1,6 +1,11 @@
 #include "Content/Generator/Scenery.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
 
 namespace scenegen {
 namespace {
@@ -53,16 +58,47 @@ J ModelAt(const std::string& name, const std::string& model, Point at, double ya
     return o;
 }
 
+J RimAt(const std::string& name, const std::string& rim, J position, bool left) {
+    return {{"name", name},
+            {"model", rim},
+            {"position", std::move(position)},
+            {"rotation", Vec(0, left ? 180 : 0, 0)}};
+}
+
+std::vector<std::pair<std::string, J>> WheelPlaces(const std::filesystem::path& models,
+                                                   const std::string& model) {
+    const std::filesystem::path file = models / (model + ".glb");
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // A .glb: a 12-byte header, then its JSON chunk's length, type and text.
+    std::uint32_t length = 0;
+    if (bytes.size() >= 20) std::memcpy(&length, bytes.data() + 12, 4);
+    if (bytes.size() < 20 || bytes.compare(0, 4, "glTF") != 0 || length > bytes.size() - 20)
+        throw std::runtime_error(file.string() + ": not a glTF binary model");
+    std::vector<std::pair<std::string, J>> places;
+    for (const auto& node : J::parse(bytes.substr(20, length)).value("nodes", J::array())) {
+        const std::string name = node.value("name", "");
+        if (name.starts_with("Wheel_") && node.contains("translation"))
+            places.emplace_back(name, node["translation"]);
+    }
+    return places;
+}
+
 J SignAt(const std::string& sign, const RoadPlace& place, double roadWidth) {
     return ModelAt("Sign", "signs/" + sign, Beside(place, roadWidth / 2 + 1.2), place.yaw + 180);
 }
 
 J Roadside(const std::vector<Point>& road, double roadWidth, const std::vector<double>& clearings,
-           unsigned seed) {
+           unsigned seed, const std::vector<ClearStrip>& strips) {
     Dice dice(seed);
     J props = J::array();
     const double length = RoadLength(road), edge = roadWidth / 2;
-    auto clear = [&](Point p, double margin) { return DistanceFromRoad(road, p) > edge + margin; };
+    auto clear = [&](Point p, double margin) {
+        return DistanceFromRoad(road, p) > edge + margin &&
+               std::all_of(strips.begin(), strips.end(), [&](const ClearStrip& strip) {
+                   return DistanceFromRoad(strip.line, p) > strip.halfWidth + margin;
+               });
+    };
     for (double at = 6; at < length + 30; at += 7) {
         const RoadPlace place = PlaceAlong(road, std::min(at, length));
         for (const double side : {1.0, -1.0}) {

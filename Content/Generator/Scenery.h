@@ -5,7 +5,9 @@
 
 #include "Content/Generator/Road.h"
 
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace scenegen {
@@ -20,13 +22,29 @@ J Box(const std::string& name, J position, J size, const std::string& material, 
 // A model at a point of the ground, turned `yaw` degrees, scaled evenly.
 J ModelAt(const std::string& name, const std::string& model, Point at, double yaw, double scale = 1);
 
+// A rim model ("wheels/rim0") at a wheel place of a car, a left wheel (at -x) turned half round so
+// that its face looks out.
+J RimAt(const std::string& name, const std::string& rim, J position, bool left);
+
+// The wheel places of a car model of the `models` folder ("traffic/police"): its "Wheel_*" nodes,
+// by name, with their places, read from its file. A file that is not a model is an error.
+std::vector<std::pair<std::string, J>> WheelPlaces(const std::filesystem::path& models,
+                                                   const std::string& model);
+
 // A sign on its post at the right-hand edge of the road, facing the traffic that comes to it.
 J SignAt(const std::string& sign, const RoadPlace& place, double roadWidth);
 
+// Ground beside a road that its scenery keeps clear of too (a traffic car's lane): a polyline and
+// how far either side of it.
+struct ClearStrip {
+    std::vector<Point> line;
+    double halfWidth;
+};
+
 // Trees and bushes on both sides of the road, houses further back and street lamps along its right
-// edge, kept clear of the road (its bends too) and of `clearings` (places along the road where a rule
-// needs the view). The same road and seed give the same scenery.
+// edge, kept clear of the road (its bends too), of `strips` and of `clearings` (places along the
+// road where a rule needs the view). The same road and seed give the same scenery.
 J Roadside(const std::vector<Point>& road, double roadWidth, const std::vector<double>& clearings,
-           unsigned seed);
+           unsigned seed, const std::vector<ClearStrip>& strips = {});
 
 } // namespace scenegen

@@ -1,6 +1,6 @@
 // Street furniture and the things beside the road: traffic lights, the railway crossing and its
-// train, road works, a police officer, deer, rocks, gates, trees, lamps and fences. Models stand
-// on the ground at the origin; what faces somewhere faces +z.
+// train, road works, a police officer, a pedestrian, deer, rocks, gates, trees, lamps and fences. Models
+// stand on the ground at the origin; what faces somewhere faces +z.
 
 #include "Content/Modeller/Catalogue.h"
 #include "Content/Modeller/Painter.h"
@@ -188,6 +188,32 @@ Model PoliceOfficer() {
     return m;
 }
 
+// Someone on foot in everyday clothes (jeans, a jumper, trainers), mid-stride towards +z; the arms
+// ("Arm_L", "Arm_R", hinged at the shoulders) swing against the legs.
+Model Pedestrian() {
+    Model m = Named("pedestrian");
+    Node& body = m.root.Child("Body");
+    const float stride = 0.22f; // radians each leg is swung from upright
+    for (const float side : {-1.0f, 1.0f}) {
+        // The left leg (-x) forward, the right one back.
+        const Affine hip = Affine::Move({side * 0.1f, 0.9f, 0}) * Affine::RotateX(side * stride);
+        body.Add("Denim", Transformed(BevelBox({0, -0.42f, 0}, {0.15f, 0.84f, 0.17f}, 0.03f), hip));
+        body.Add("StripeWhite", Transformed(BevelBox({0, -0.84f, 0.05f}, {0.13f, 0.09f, 0.28f}, 0.03f), hip));
+    }
+    body.Add("Jumper", BevelBox({0, 1.2f, 0}, {0.42f, 0.62f, 0.24f}, 0.07f));
+    body.Add("Jumper", BevelBox({0, 1.49f, 0}, {0.16f, 0.05f, 0.12f}, 0.02f)); // the collar
+    body.Add("Skin", Cylinder({0, 1.48f, 0}, {0, 1.56f, 0}, 0.05f, 8));
+    body.Add("Skin", Sphere({0, 1.64f, 0}, 0.115f, 6, 8));
+    body.Add("Hair", Sphere({0, 1.685f, -0.035f}, 0.118f, 6, 8));
+    for (const float side : {-1.0f, 1.0f}) {
+        Node& arm = body.Child(side < 0 ? "Arm_L" : "Arm_R", {side * 0.265f, 1.43f, 0});
+        const Affine swing = Affine::RotateX(-side * stride);
+        arm.Add("Jumper", Transformed(BevelBox({0, -0.27f, 0}, {0.1f, 0.56f, 0.12f}, 0.03f), swing));
+        arm.Add("Skin", Transformed(Sphere({0, -0.6f, 0}, 0.055f, 4, 6, Shade::Flat), swing));
+    }
+    return m;
+}
+
 // A deer standing side on, its head towards +z.
 Model Deer() {
     Model m = Named("deer");
@@ -308,8 +334,8 @@ Model Fence() {
 
 void AddProps(ModelFiles& files) {
     for (Model (*make)() :
-         {TrafficLight, RailwayBarrier, Train, TrafficCone, RoadBarrier, Digger, PoliceOfficer, Deer,
-          Checkpoint, FinishArch, BroadleafTree, ConiferTree, Bush, StreetLamp, Fence}) {
+         {TrafficLight, RailwayBarrier, Train, TrafficCone, RoadBarrier, Digger, PoliceOfficer, Pedestrian,
+          Deer, Checkpoint, FinishArch, BroadleafTree, ConiferTree, Bush, StreetLamp, Fence}) {
         Model model = make();
         files.push_back({"props/" + model.root.name, std::move(model)});
     }

@@ -2,21 +2,22 @@
 // along +z from the origin.
 
 #include "Content/Modeller/Catalogue.h"
+#include "Content/Modeller/RampProfile.h"
 #include "Content/Modeller/Shapes.h"
 
 namespace rw::modeller {
 
 namespace {
 
-// A wedge `length` long rising to `height`, `width` across, curved up like a kicker, on legs.
+// A wedge `length` long rising to `height`, `width` across, its surface curved up like a kicker
+// (RampProfile.h).
 Model Ramp(const std::string& name, float width, float length, float height) {
     Model m;
     m.root.name = name;
     std::vector<V2> side{{0, 0}, {length, 0}};
-    const int steps = 8;
-    for (int i = steps; i > 0; --i) {
-        const float t = static_cast<float>(i) / steps;
-        side.push_back({t * length, height * t * t * 0.6f + height * t * 0.4f});
+    for (int i = RampSections; i > 0; --i) {
+        const float t = static_cast<float>(i) / RampSections;
+        side.push_back({t * length, height * static_cast<float>(RampRise(t))});
     }
     m.root.Child("Ramp").Add("Ramp", ExtrudeAcross(side, -width / 2, width / 2));
     Node& edges = m.root.Child("Edges");

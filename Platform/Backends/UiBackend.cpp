@@ -10,13 +10,14 @@
 namespace rw {
 
 struct UiBackend::Parts {
+    explicit Parts(const std::filesystem::path& contentDir) : sprites(contentDir / "Pictures") {}
     TextRasterizer texts;
     UiSprites sprites;
     UiInput input;
     AudioDevice audio;
 };
 
-UiBackend::UiBackend() : parts_(std::make_unique<Parts>()) {}
+UiBackend::UiBackend(const std::filesystem::path& contentDir) : parts_(std::make_unique<Parts>(contentDir)) {}
 UiBackend::~UiBackend() = default;
 
 void UiBackend::OnEvent(const WindowEvent& event, int drawableWidth, int drawableHeight) {

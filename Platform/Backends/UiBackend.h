@@ -2,6 +2,7 @@
 
 #include "Platform/Backends/UiQuad.h"
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -24,7 +25,8 @@ struct WindowEvent;
 //   renderer.DrawUi(quads);
 class UiBackend {
 public:
-    UiBackend();
+    // `contentDir` holds the rendered pictures (Pictures/) that some sprites show.
+    explicit UiBackend(const std::filesystem::path& contentDir);
     ~UiBackend();
     UiBackend(const UiBackend&) = delete;
     UiBackend& operator=(const UiBackend&) = delete;

@@ -1,9 +1,13 @@
 #include "Platform/Backends/UiSprites.h"
 
 #include "Platform/Backends/UiPictures.h"
+#include "Platform/ContentError.h"
+#include "Platform/Debug.h"
+#include "Platform/Models/PictureFile.h"
 #include "Platform/Rendering/Texture2D.h"
 
 #include <cstdint>
+#include <string_view>
 
 namespace rw {
 namespace {
@@ -14,9 +18,31 @@ std::uint64_t NextVersion() {
     return next++;
 }
 
-std::shared_ptr<UiImage> Make(const std::string& sprite) {
+} // namespace
+
+std::shared_ptr<UiImage> UiSprites::RenderedPicture(const std::string& sprite) const {
+    constexpr std::string_view prefix = "Loading/Level";
+    if (!sprite.starts_with(prefix) || sprite.size() == prefix.size() ||
+        sprite.find_first_not_of("0123456789", prefix.size()) != std::string::npos)
+        return nullptr;
+    const std::filesystem::path file = pictures_ / (sprite.substr(sprite.find('/') + 1) + ".png");
+    try {
+        ModelImage picture = ReadPicture(file);
+        auto image = std::make_shared<UiImage>();
+        image->width = picture.width;
+        image->height = picture.height;
+        image->pixels = std::move(picture.rgba);
+        return image;
+    } catch (const ContentError& e) {
+        Debug::LogError(std::string("Loading picture ") + e.what() + "; its drawing is shown instead");
+        return nullptr;
+    }
+}
+
+std::shared_ptr<UiImage> UiSprites::Make(const std::string& sprite) const {
     if (auto image = PaintIcon(sprite)) return image;
     if (auto image = PaintSign(sprite)) return image;
+    if (auto image = RenderedPicture(sprite)) return image;
     if (auto image = PaintLoadingPicture(sprite)) return image;
     if (auto image = PaintGaragePicture(sprite)) return image;
     // A picture we have no drawing for (the loading screen's backdrop): a dim gradient, so that the
@@ -29,8 +55,6 @@ std::shared_ptr<UiImage> Make(const std::string& sprite) {
                  });
     return painter.Finish();
 }
-
-} // namespace
 
 std::shared_ptr<const UiImage> UiSprites::Get(const std::string& sprite) {
     if (sprite.empty()) return nullptr;

@@ -1,6 +1,7 @@
 #include "Platform/Models/ModelFile.h"
 
 #include "Platform/ContentError.h"
+#include "Platform/Models/PictureFile.h"
 
 #define TINYGLTF_NO_INCLUDE_STB_IMAGE
 #define TINYGLTF_NO_INCLUDE_STB_IMAGE_WRITE
@@ -70,21 +71,10 @@ bool LoadPicture(tinygltf::Image* image, const int index, std::string* err, std:
             return false;
         }
     }
-    static constexpr unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (size < 33 || std::memcmp(bytes, signature, 8) != 0 || std::memcmp(bytes + 12, "IHDR", 4) != 0) {
-        if (err) *err += "picture " + std::to_string(index) + " is not a PNG (models embed PNG pictures)\n";
-        return false;
-    }
-    auto be32 = [&](int at) {
-        return (U64{bytes[at]} << 24) | (U64{bytes[at + 1]} << 16) | (U64{bytes[at + 2]} << 8) |
-               U64{bytes[at + 3]};
-    };
-    const U64 width = be32(16), height = be32(20);
-    if (width == 0 || height == 0 || width > Model::MaxImageSide || height > Model::MaxImageSide) {
+    if (const std::string problem = PngHeaderProblem(bytes, size < 0 ? 0 : static_cast<std::size_t>(size));
+        !problem.empty()) {
         if (err)
-            *err += "picture " + std::to_string(index) + " is " + std::to_string(width) + " by " +
-                    std::to_string(height) + " pixels (1 to " + std::to_string(Model::MaxImageSide) +
-                    " a side)\n";
+            *err += "picture " + std::to_string(index) + " " + problem + " (models embed PNG pictures)\n";
         return false;
     }
     return tinygltf::LoadImageData(image, index, err, warn, w, h, bytes, size, nullptr);
@@ -426,40 +416,9 @@ ModelMaterial ReadMaterial(const tinygltf::Model& gltf, const tinygltf::Material
 }
 
 ModelImage ReadImage(const tinygltf::Image& image, std::size_t index, const std::filesystem::path& file) {
-    const std::string at = "picture " + std::to_string(index);
-    ModelImage out;
+    ModelImage out = PictureFromPixels(image.width, image.height, image.component, image.bits, image.image,
+                                       file, "picture " + std::to_string(index));
     out.name = image.name;
-    if (image.width <= 0 || image.height <= 0 || image.width > Model::MaxImageSide ||
-        image.height > Model::MaxImageSide)
-        Fail(file, at + ": no picture could be read");
-    const int components = image.component, bytes = image.bits == 16 ? 2 : 1;
-    if (components < 1 || components > 4 || (image.bits != 8 && image.bits != 16))
-        Fail(file, at + ": unsupported pixel format");
-    const auto pixels = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
-    if (image.image.size() < pixels * static_cast<std::size_t>(components * bytes))
-        Fail(file, at + ": its pixels are missing");
-    out.width = image.width;
-    out.height = image.height;
-    out.rgba.resize(pixels * 4);
-    for (std::size_t i = 0; i < pixels; ++i) {
-        // The high byte of 16-bit channels (big-endian in PNG, as stb hands them over in memory order).
-        auto channel = [&](int c) -> std::uint8_t {
-            const std::size_t at = (i * static_cast<std::size_t>(components) + static_cast<std::size_t>(c)) *
-                                   static_cast<std::size_t>(bytes);
-            if (bytes == 1) return image.image[at];
-            std::uint16_t v;
-            std::memcpy(&v, image.image.data() + at, 2);
-            return static_cast<std::uint8_t>(v >> 8);
-        };
-        std::uint8_t* o = out.rgba.data() + i * 4;
-        if (components <= 2) {
-            o[0] = o[1] = o[2] = channel(0);
-            o[3] = components == 2 ? channel(1) : 255;
-        } else {
-            o[0] = channel(0), o[1] = channel(1), o[2] = channel(2);
-            o[3] = components == 4 ? channel(3) : 255;
-        }
-    }
     return out;
 }
 

@@ -5,7 +5,11 @@
 #include "Platform/Driving/DrivingRoute.h"
 #include "Platform/Driving/ScriptedDriver.h"
 #include "Platform/GameObject.h"
+#include "Platform/Models/ModelFile.h"
+#include "Platform/Physics/Collider.h"
+#include "Platform/Physics/Physics.h"
 #include "Platform/PrefsStore.h"
+#include "Platform/Rendering/MeshFilter.h"
 #include "Platform/SceneManager.h"
 #include "Platform/UI/Image.h"
 #include "Platform/Vehicle/VehicleController.h"
@@ -18,7 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 
 using namespace rw;
@@ -180,6 +186,87 @@ INSTANTIATE_TEST_SUITE_P(DrivingScenesTest, StuntLevel,
                                            SceneInMode{"BreakGameScene", GameplayType::BreakMode},
                                            SceneInMode{"ParkingScene", GameplayType::Parking}),
                          [](const auto& info) { return std::string(info.param.scene); });
+
+// The mega ramp's jump lands on the landing at every height: a careful drive finishes the first level
+// with the large ramp, a middle one and the last (the first of all is above).
+TEST_F(DrivingScenesTest, EveryMegaRampJumpLandsOnTheLanding) {
+    PrefsStore::SetInt("currentSelectedCar", 15);
+    for (const int level : {3, 20, 40}) {
+        SCOPED_TRACE(level);
+        PrefsStore::SetInt(GameplayType::Key(GameplayType::MegaRamp, "_currentLevel"), level);
+        PrefsStore::SetInt(GameplayType::Key(GameplayType::MegaRamp, "_LevelFinished"), level - 1);
+        Open("MegaRampScene", GameplayType::MegaRamp);
+        StepFor(world.engine, 0.5);
+        Drive(DrivingStyle::Good);
+        for (int frame = 0; frame < 60 * 60 && !LevelFinish::instance->levelFinishedShown(); ++frame)
+            world.engine.Step(1.0f / 60.0f);
+        EXPECT_TRUE(LevelFinish::instance->levelFinishedShown());
+        EXPECT_EQ(PrefsStore::GetInt(GameplayType::Key(GameplayType::MegaRamp, "_LevelFinished")), level);
+    }
+}
+
+// The highest point of the drawn triangles above (x, z), if any lies there.
+std::optional<float> DrawnHeight(const std::vector<std::array<Vector3, 3>>& triangles, float x, float z) {
+    std::optional<float> top;
+    for (const auto& [a, b, c] : triangles) {
+        const float d = (b.z - c.z) * (a.x - c.x) + (c.x - b.x) * (a.z - c.z);
+        if (std::fabs(d) < 1e-6f) continue;
+        const float u = ((b.z - c.z) * (x - c.x) + (c.x - b.x) * (z - c.z)) / d;
+        const float v = ((c.z - a.z) * (x - c.x) + (a.x - c.x) * (z - c.z)) / d;
+        if (u < -1e-4f || v < -1e-4f || u + v > 1 + 1e-4f) continue;
+        const float y = u * a.y + v * b.y + (1 - u - v) * c.y;
+        top = std::max(top.value_or(y), y);
+    }
+    return top;
+}
+
+// A mega ramp is solid where it is drawn: straight down onto it, a ray meets its colliders where it
+// meets the drawn surface, from the foot to the lip, with the small ramp model and the large one.
+TEST_F(DrivingScenesTest, MegaRampsAreSolidWhereTheyAreDrawn) {
+    PrefsStore::SetInt("currentSelectedCar", 15);
+    for (const int level : {1, 20, 40}) {
+        SCOPED_TRACE(level);
+        PrefsStore::SetInt(GameplayType::Key(GameplayType::MegaRamp, "_currentLevel"), level);
+        Open("MegaRampScene", GameplayType::MegaRamp);
+        world.engine.Step(1.0f / 60.0f);
+        GameObject* course = GameObject::Find("MegaRamp" + std::to_string(level));
+        ASSERT_NE(course, nullptr);
+        Transform* ramp = course->transform().Find("Ramp");
+        ASSERT_NE(ramp, nullptr);
+        std::vector<std::array<Vector3, 3>> drawn;
+        for (MeshFilter* filter : ramp->gameObject().GetComponentsInChildren<MeshFilter>()) {
+            const Model model = Model::Read(GameContent() / "Models" / (filter->model + ".glb"));
+            const int mesh = model.FindMesh(filter->mesh);
+            ASSERT_GE(mesh, 0) << filter->mesh;
+            for (const ModelPrimitive& part : model.meshes[mesh].primitives)
+                for (std::size_t i = 0; i + 2 < part.indices.size(); i += 3) {
+                    std::array<Vector3, 3> corners;
+                    for (int k = 0; k < 3; ++k)
+                        corners[k] =
+                            filter->transform().TransformPoint(part.vertices[part.indices[i + k]].position);
+                    drawn.push_back(corners);
+                }
+        }
+        ASSERT_FALSE(drawn.empty());
+        float low = 1e9f, high = -1e9f;
+        for (const auto& t : drawn)
+            for (const Vector3& p : t) low = std::min(low, p.z), high = std::max(high, p.z);
+        const Vector3 middle = ramp->position();
+        int probes = 0;
+        for (float z = low + 0.3f; z < high - 0.3f; z += 0.7f)
+            for (const float across : {-3.0f, 0.0f, 3.0f}) {
+                const float x = middle.x + across;
+                const std::optional<float> surface = DrawnHeight(drawn, x, z);
+                ASSERT_TRUE(surface.has_value()) << "at z " << z;
+                RaycastHit hit;
+                ASSERT_TRUE(Physics::Raycast({x, 60, z}, {0, -1, 0}, hit, 100)) << "at z " << z;
+                EXPECT_TRUE(hit.collider->transform().IsChildOf(*ramp)) << "at z " << z;
+                EXPECT_NEAR(hit.point.y, *surface, 0.02f) << "at z " << z;
+                ++probes;
+            }
+        EXPECT_GT(probes, 20);
+    }
+}
 
 // A store that names no car the game has still gets a car to drive: the first-run car, with one
 // warning line.

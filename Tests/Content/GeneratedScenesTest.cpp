@@ -1,9 +1,17 @@
+#include "Platform/ContentError.h"
 #include "Platform/Json.h"
+#include "Platform/Models/PictureFile.h"
 #include "Tests/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sys/wait.h>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -24,6 +32,124 @@ TEST(GeneratedScenesTest, CommittedScenesAreCurrent) {
             << committed << " is out of date: run `cmake --build build --target content`";
     }
     EXPECT_GT(files, 5);
+}
+
+// The models drawn below an object of a scene file, at any depth.
+void ModelsBelow(const nlohmann::json& object, std::set<std::string>& models) {
+    for (const auto& child : object.value("children", nlohmann::json::array())) {
+        if (child.contains("model")) models.insert(child["model"].get<std::string>());
+        ModelsBelow(child, models);
+    }
+}
+
+// Calls `visit` with every object of a scene file, at any depth.
+void EachObject(const nlohmann::json& objects, const std::function<void(const nlohmann::json&)>& visit) {
+    for (const auto& object : objects) {
+        visit(object);
+        EachObject(object.value("children", nlohmann::json::array()), visit);
+    }
+}
+
+// Whoever walks over a crosswalk is a pedestrian in everyday clothes, not the police officer.
+TEST(GeneratedScenesTest, CrosswalksAreCrossedByPedestrians) {
+    int crossings = 0;
+    for (const auto& entry : fs::directory_iterator(rw::test::GameContent() / "Scenes")) {
+        const nlohmann::json scene = nlohmann::json::parse(rw::ReadTextFile(entry.path()));
+        EachObject(scene.value("objects", nlohmann::json::array()), [&](const nlohmann::json& object) {
+            for (const auto& component : object.value("components", nlohmann::json::array()))
+                if (component.value("type", "") == "CrosswalkFailedDetector") {
+                    ++crossings;
+                    std::set<std::string> models;
+                    ModelsBelow(object, models);
+                    EXPECT_EQ(models, std::set<std::string>{"props/pedestrian"}) << entry.path();
+                }
+        });
+    }
+    EXPECT_GT(crossings, 0);
+}
+
+// How many rims (models of wheels/) the objects and everything below them draw.
+int RimsIn(const nlohmann::json& objects) {
+    int rims = 0;
+    EachObject(objects, [&](const nlohmann::json& object) {
+        rims += object.value("model", "").starts_with("wheels/");
+    });
+    return rims;
+}
+
+// Checks that every car model among the objects (at any depth) has four rims or more below it, or
+// beside it where its object is the body of a car object.
+void CheckCarsHaveRims(const nlohmann::json& objects, const fs::path& scene) {
+    for (const auto& object : objects) {
+        const std::string model = object.value("model", "");
+        if (model.starts_with("cars/") || model.starts_with("traffic/")) {
+            const int rims = RimsIn(nlohmann::json::array({object}));
+            EXPECT_GE(rims >= 4 ? rims : RimsIn(objects), 4)
+                << scene << ": " << object.value("name", "") << " " << model;
+        }
+        CheckCarsHaveRims(object.value("children", nlohmann::json::array()), scene);
+    }
+}
+
+// Every car drawn in a scene stands on its wheels.
+TEST(GeneratedScenesTest, EveryCarStandsOnRims) {
+    for (const auto& entry : fs::directory_iterator(rw::test::GameContent() / "Scenes"))
+        CheckCarsHaveRims(nlohmann::json::parse(rw::ReadTextFile(entry.path())).value("objects", nlohmann::json::array()),
+                          entry.path());
+}
+
+// Every lesson of the build order has its loading picture, the view rendered by
+// tools/loading-pictures.sh, 640 x 360.
+TEST(GeneratedScenesTest, EveryLessonHasItsLoadingPicture) {
+    const fs::path content = rw::test::GameContent();
+    const nlohmann::json order = nlohmann::json::parse(rw::ReadTextFile(content / "Scenes" / "BuildOrder.json"));
+    int lessons = 0;
+    for (const auto& scene : order["scenes"]) {
+        const std::string name = scene;
+        if (!name.starts_with("Level") || name.find_first_not_of("0123456789", 5) != std::string::npos)
+            continue;
+        ++lessons;
+        try {
+            const rw::ModelImage picture = rw::ReadPicture(content / "Pictures" / (name + ".png"));
+            EXPECT_EQ(picture.width, 640) << name;
+            EXPECT_EQ(picture.height, 360) << name;
+        } catch (const rw::ContentError& e) {
+            ADD_FAILURE() << e.what() << ": run tools/loading-pictures.sh";
+        }
+    }
+    EXPECT_GT(lessons, 0);
+}
+
+// A description the generator cannot use ends it with status 2 and one line saying what is wrong,
+// never a crash.
+TEST(GeneratedScenesTest, ADescriptionItCannotUseIsOneClearError) {
+    const fs::path content = rw::test::GameContent();
+    const nlohmann::json design = nlohmann::json::parse(rw::ReadTextFile(content / "Levels.json"));
+    const std::string badView = "Level1: loadingView needs \"from\" and \"at\", each [x, y, z]";
+    const std::pair<std::function<void(nlohmann::json&)>, std::string> cases[] = {
+        {[](nlohmann::json& d) { d["lessons"][0]["loadingView"] = 5; }, badView},
+        {[](nlohmann::json& d) {
+             d["lessons"][0]["loadingView"] = {{"from", {1, 2}}, {"at", {0, 0, 0}}};
+         },
+         badView},
+        {[](nlohmann::json& d) { d["lessons"][0]["roadWidth"] = "wide"; }, "type must be number"},
+    };
+    rw::test::TempDir dir;
+    fs::create_directory_symlink(content / "Models", dir / "Models");
+    fs::create_directories(dir / "Scenes");
+    for (const auto& [edit, message] : cases) {
+        nlohmann::json broken = design;
+        edit(broken);
+        std::ofstream(dir / "Levels.json") << broken.dump();
+        const std::string command = std::string(ROADWISE_GENERATOR) + " " + (dir / "Levels.json").string() +
+                                    " " + (dir / "Scenes").string() + " 2>" + (dir / "errors.txt").string();
+        const int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << message;
+        const std::string errors = rw::ReadTextFile(dir / "errors.txt");
+        EXPECT_TRUE(errors.starts_with("roadwise_generate: " + (dir / "Levels.json").string() + ": "))
+            << errors;
+        EXPECT_NE(errors.find(message), std::string::npos) << errors;
+    }
 }
 
 } // namespace

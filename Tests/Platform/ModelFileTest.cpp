@@ -1,12 +1,15 @@
 // Model files (.glb): what is written reads back the same; a damaged or missing file is one clear
-// error naming it, never a read out of bounds; a scene object with "model" gets the node tree.
+// error naming it, never a read out of bounds; a scene object with "model" gets the node tree. PNG
+// picture files read with the same decoder.
 
+#include "Platform/Models/ModelFile.h"
+#include "Platform/Backends/PngWriter.h"
 #include "Platform/ContentError.h"
 #include "Platform/ContentFile.h"
 #include "Platform/GameObject.h"
 #include "Platform/Json.h"
-#include "Platform/Models/ModelFile.h"
 #include "Platform/Models/ModelStore.h"
+#include "Platform/Models/PictureFile.h"
 #include "Platform/Rendering/MaterialLibrary.h"
 #include "Platform/Rendering/MeshFilter.h"
 #include "Platform/Rendering/MeshRenderer.h"
@@ -32,7 +35,8 @@ ModelPrimitive Quad(float size, int material, Color color = Color::white()) {
     const float h = size / 2;
     const Vector3 corners[4] = {{-h, 0, -h}, {h, 0, -h}, {h, 0, h}, {-h, 0, h}};
     for (int i = 0; i < 4; ++i)
-        p.vertices.push_back({corners[i], {0, 1, 0}, {static_cast<float>(i & 1), static_cast<float>(i >> 1)}, color});
+        p.vertices.push_back(
+            {corners[i], {0, 1, 0}, {static_cast<float>(i & 1), static_cast<float>(i >> 1)}, color});
     p.indices = {0, 2, 1, 0, 3, 2};
     p.material = material;
     return p;
@@ -60,7 +64,8 @@ Model TestCar() {
     ModelMaterial lamp = material("HeadLamp", {1, 1, 0.9f, 1}, 0, 0.2f);
     lamp.emissive = {1, 0.95f, 0.8f, 1};
     model.materials = {paint, glass, tyre, lamp};
-    model.images = {ModelImage{"tread", 2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 10, 20, 30, 128}}};
+    model.images = {
+        ModelImage{"tread", 2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 10, 20, 30, 128}}};
     auto node = [](const char* name, Vector3 at, int mesh, std::vector<int> children) {
         ModelNode n;
         n.name = name;
@@ -101,8 +106,10 @@ struct Glb {
         std::string data = bin;
         while (data.size() % 4) data += '\0';
         auto u32 = [](std::uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
-        std::string out = "glTF" + u32(2) + u32(0) + u32(static_cast<std::uint32_t>(text.size())) + "JSON" + text;
-        if (!data.empty()) out += u32(static_cast<std::uint32_t>(data.size())) + "BIN" + std::string(1, '\0') + data;
+        std::string out =
+            "glTF" + u32(2) + u32(0) + u32(static_cast<std::uint32_t>(text.size())) + "JSON" + text;
+        if (!data.empty())
+            out += u32(static_cast<std::uint32_t>(data.size())) + "BIN" + std::string(1, '\0') + data;
         const auto total = static_cast<std::uint32_t>(out.size());
         std::memcpy(out.data() + 8, &total, 4);
         return out;
@@ -225,8 +232,10 @@ std::string PngHeader(std::uint32_t width, std::uint32_t height) {
 const BadModel badModels[] = {
     {"empty", [] { return std::string(); }, "not a glTF binary model (.glb)"},
     {"garbage", [] { return std::string(3000, '\x5a'); }, "not a glTF binary model (.glb)"},
-    {"a text glTF", [] { return std::string(R"({"asset": {"version": "2.0"}})"); }, "not a glTF binary model"},
-    {"version 1", [] { return std::string("glTF\x01\0\0\0\x0c\0\0\0", 12); }, "glTF version 1 (only 2 is read)"},
+    {"a text glTF", [] { return std::string(R"({"asset": {"version": "2.0"}})"); },
+     "not a glTF binary model"},
+    {"version 1", [] { return std::string("glTF\x01\0\0\0\x0c\0\0\0", 12); },
+     "glTF version 1 (only 2 is read)"},
     {"truncated in the binary chunk",
      [] {
          const std::string whole = TestCar().ToGlb();
@@ -260,7 +269,9 @@ const BadModel badModels[] = {
      [] { return Edited([](Glb& g) { g.json["accessors"][1]["byteOffset"] = 1u << 30; }); },
      "starts past the end of its buffer view"},
     {"an attribute naming an accessor that does not exist",
-     [] { return Edited([](Glb& g) { g.json["meshes"][0]["primitives"][0]["attributes"]["POSITION"] = 999; }); },
+     [] {
+         return Edited([](Glb& g) { g.json["meshes"][0]["primitives"][0]["attributes"]["POSITION"] = 999; });
+     },
      "accessor 999 does not exist"},
     {"indices naming an accessor that does not exist",
      [] { return Edited([](Glb& g) { g.json["meshes"][1]["primitives"][0]["indices"] = 12345; }); },
@@ -275,7 +286,11 @@ const BadModel badModels[] = {
      [] { return Edited([](Glb& g) { g.json["buffers"][0]["byteLength"] = 1u << 30; }); },
      "damaged: Invalid `byteLength'"},
     {"a buffer in an outside file",
-     [] { return Edited([](Glb& g) { g.json["buffers"].push_back({{"byteLength", 4}, {"uri", "$(touch /tmp/rw)"}}); }); },
+     [] {
+         return Edited([](Glb& g) {
+             g.json["buffers"].push_back({{"byteLength", 4}, {"uri", "$(touch /tmp/rw)"}});
+         });
+     },
      "File not found : $(touch /tmp/rw)"},
     {"indices past the vertices",
      [] {
@@ -288,15 +303,13 @@ const BadModel badModels[] = {
          });
      },
      "index 70000 is past the 4 vertices"},
-    {"a broken number of indices",
-     [] { return Edited([](Glb& g) { g.json["accessors"][4]["count"] = 4; }); },
+    {"a broken number of indices", [] { return Edited([](Glb& g) { g.json["accessors"][4]["count"] = 4; }); },
      "not a whole number of triangles"},
     {"positions that are not floats",
      [] { return Edited([](Glb& g) { g.json["accessors"][0]["componentType"] = 5121; }); },
      "expected three floats per vertex"},
     {"normals fewer than the positions",
-     [] { return Edited([](Glb& g) { g.json["accessors"][1]["count"] = 2; }); },
-     "2 values for 4 vertices"},
+     [] { return Edited([](Glb& g) { g.json["accessors"][1]["count"] = 2; }); }, "2 values for 4 vertices"},
     {"a primitive of lines",
      [] { return Edited([](Glb& g) { g.json["meshes"][0]["primitives"][0]["mode"] = 1; }); },
      "only triangles are supported"},
@@ -304,28 +317,31 @@ const BadModel badModels[] = {
      [] { return Edited([](Glb& g) { g.json["meshes"][0]["primitives"][0]["material"] = 40; }); },
      "material 40 does not exist"},
     {"a node naming a mesh that does not exist",
-     [] { return Edited([](Glb& g) { g.json["nodes"][1]["mesh"] = 9; }); },
-     "node 1: mesh 9 does not exist"},
+     [] { return Edited([](Glb& g) { g.json["nodes"][1]["mesh"] = 9; }); }, "node 1: mesh 9 does not exist"},
     {"a node child that does not exist",
      [] { return Edited([](Glb& g) { g.json["nodes"][0]["children"].push_back(77); }); },
      "child 77 does not exist"},
-    {"a node tree that loops",
-     [] { return Edited([](Glb& g) { g.json["nodes"][3]["children"] = {0}; }); },
+    {"a node tree that loops", [] { return Edited([](Glb& g) { g.json["nodes"][3]["children"] = {0}; }); },
      "the node tree loops"},
-    {"a node with two parents",
-     [] { return Edited([](Glb& g) { g.json["nodes"][1]["children"] = {3}; }); },
+    {"a node with two parents", [] { return Edited([](Glb& g) { g.json["nodes"][1]["children"] = {3}; }); },
      "node 3 has more than one parent"},
     {"a scene node that does not exist",
-     [] { return Edited([](Glb& g) { g.json["scenes"][0]["nodes"] = {0, 50}; }); },
+     [] { return Edited([](Glb& g) {
+              g.json["scenes"][0]["nodes"] = {0, 50};
+          }); },
      "scene node 50 does not exist"},
     {"a texture that does not exist",
-     [] { return Edited([](Glb& g) { g.json["materials"][2]["pbrMetallicRoughness"]["baseColorTexture"]["index"] = 3; }); },
+     [] {
+         return Edited(
+             [](Glb& g) { g.json["materials"][2]["pbrMetallicRoughness"]["baseColorTexture"]["index"] = 3; });
+     },
      "texture 3 does not exist"},
     {"a picture in a buffer view past its buffer",
      [] {
          return Edited([](Glb& g) {
              g.json["bufferViews"].push_back({{"buffer", 0}, {"byteOffset", 1u << 30}, {"byteLength", 64}});
-             g.json["images"][0] = {{"bufferView", g.json["bufferViews"].size() - 1}, {"mimeType", "image/png"}};
+             g.json["images"][0] = {{"bufferView", g.json["bufferViews"].size() - 1},
+                                    {"mimeType", "image/png"}};
          });
      },
      "its buffer view reaches past its buffer"},
@@ -338,14 +354,16 @@ const BadModel badModels[] = {
                  {{"buffer", 0}, {"byteOffset", g.bin.size()}, {"byteLength", png.size()}});
              g.bin += png;
              g.json["buffers"][0]["byteLength"] = g.bin.size();
-             g.json["images"][0] = {{"bufferView", g.json["bufferViews"].size() - 1}, {"mimeType", "image/png"}};
+             g.json["images"][0] = {{"bufferView", g.json["bufferViews"].size() - 1},
+                                    {"mimeType", "image/png"}};
          });
      },
      "is 100000 by 100000 pixels"},
     {"a picture that is not a PNG",
      [] {
          return Edited([](Glb& g) {
-             g.json["images"][0] = {{"uri", "data:image/png;base64,AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"}};
+             g.json["images"][0] = {
+                 {"uri", "data:image/png;base64,AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"}};
          });
      },
      "is not a PNG"},
@@ -466,7 +484,8 @@ TEST_F(ModelSceneTest, AnObjectWithAModelGetsItsNodeTreeWithRenderers) {
     ASSERT_EQ(renderer->sharedMaterials.size(), 2u); // one per primitive
     // CarPaint is the library's; CarGlass is the model's own, shared by both cars.
     EXPECT_EQ(renderer->sharedMaterials[0], MaterialLibrary::Current().Find("CarPaint"));
-    auto* other = GameObject::Find("Traffic")->transform().Find("Car/Body")->gameObject().GetComponent<MeshRenderer>();
+    auto* other =
+        GameObject::Find("Traffic")->transform().Find("Car/Body")->gameObject().GetComponent<MeshRenderer>();
     EXPECT_EQ(other->sharedMaterials[1], renderer->sharedMaterials[1]);
     const Material& glass = *renderer->sharedMaterials[1];
     EXPECT_EQ(glass.name, "CarGlass");
@@ -488,9 +507,10 @@ TEST_F(ModelSceneTest, AnObjectWithAModelGetsItsNodeTreeWithRenderers) {
     int brokenLines = 0, missingLines = 0;
     for (const LogEntry& entry : log.entries()) {
         if (entry.level != LogLevel::Error) continue;
-        brokenLines += entry.message.find((dir_ / "Models/cars/broken.glb").string() + ": damaged") != std::string::npos;
-        missingLines += entry.message.find((dir_ / "Models/cars/missing.glb").string() + ": no such model file") !=
-                        std::string::npos;
+        brokenLines +=
+            entry.message.find((dir_ / "Models/cars/broken.glb").string() + ": damaged") != std::string::npos;
+        missingLines += entry.message.find((dir_ / "Models/cars/missing.glb").string() +
+                                           ": no such model file") != std::string::npos;
     }
     EXPECT_EQ(brokenLines, 1);
     EXPECT_EQ(missingLines, 1);
@@ -507,7 +527,8 @@ TEST_F(ModelSceneTest, AModelNameThatIsNotAPathIsAContentError) {
         ContentFile::Read(dir_ / "Scenes/Bad.json", ContentFile::Kind::Scene, &templates);
         ADD_FAILURE();
     } catch (const ContentError& e) {
-        EXPECT_NE(std::string(e.what()).find("Bad.json: /objects/0/model: expected a model name"), std::string::npos)
+        EXPECT_NE(std::string(e.what()).find("Bad.json: /objects/0/model: expected a model name"),
+                  std::string::npos)
             << e.what();
     }
 }
@@ -524,6 +545,43 @@ TEST(ModelStoreTest, ListsTheModelsUnderItsFolder) {
     EXPECT_FALSE(ModelStore::ValidName("/abs"));
     EXPECT_FALSE(ModelStore::ValidName("a//b"));
     EXPECT_TRUE(ModelStore::ValidName("props/stop_sign"));
+}
+
+// ---- Picture files ---------------------------------------------------------------------------
+
+// A PNG file reads as the pictures inside models do; a missing, foreign, oversized or damaged one is
+// one error naming it.
+TEST(PictureFileTest, ReadsAPngAndRefusesABadOneNamingIt) {
+    TempDir dir;
+    const RgbaImage image{3, 2, {255, 0,  0,  255, 0,   255, 0,   255, 0, 0, 255, 255,
+                                 10,  20, 30, 40,  250, 250, 250, 0,   1, 2, 3,   255}};
+    const std::vector<std::uint8_t> png = EncodePng(image);
+    const std::string whole(png.begin(), png.end());
+    Write(dir / "good.png", whole);
+    const ModelImage read = ReadPicture(dir / "good.png");
+    EXPECT_EQ(read.width, 3);
+    EXPECT_EQ(read.height, 2);
+    EXPECT_EQ(read.rgba, image.pixels);
+
+    const struct {
+        const char* file;
+        std::string bytes;
+        const char* message;
+    } bad[] = {{"missing.png", "", "no such picture file"},
+               {"text.png", "a picture, it says", "is not a PNG"},
+               {"huge.png", PngHeader(100000, 100000), "is 100000 by 100000 pixels"},
+               {"cut.png", whole.substr(0, whole.size() - 20), "damaged"}};
+    for (const auto& [file, bytes, message] : bad) {
+        if (!bytes.empty()) Write(dir / file, bytes);
+        try {
+            ReadPicture(dir / file);
+            ADD_FAILURE() << file << " read without an error";
+        } catch (const ContentError& e) {
+            const std::string what = e.what();
+            EXPECT_TRUE(what.starts_with((dir / file).string() + ": ")) << what;
+            EXPECT_NE(what.find(message), std::string::npos) << what;
+        }
+    }
 }
 
 } // namespace

@@ -318,6 +318,8 @@ TEST_F(HeadlessGameTest, UnusableCommandLineEndsWithStatus2AndSaysWhy) {
          false, "roadwise --headless --frame-dt 1e-300: hang (a float frame of 0)"},
         {"--frame-dt 0.00009", "roadwise: --frame-dt takes seconds from 0.0001 to 1 (see roadwise --help)",
          false},
+        {"--view LoadingView", "roadwise: --view needs a window (leave out --headless) (see roadwise --help)",
+         false},
         {"--script " + dir_.string(), "roadwise: " + dir_.string() + ": is a folder, not a file", false,
          "roadwise --headless --script /tmp: the script ignored, status 0"},
         {"--script " + missing.string(), "roadwise: " + missing.string() + ": cannot be opened", false,

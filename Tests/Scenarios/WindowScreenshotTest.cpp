@@ -39,13 +39,17 @@ protected:
 
 class WindowScreenshotTest : public XvfbTest {
 protected:
-    // A screenshot of a fresh game at a game time.
-    PngImage Shot(const std::string& name, double at) const {
+    // A screenshot of a fresh game at a game time, with more options if given, on the first free
+    // display from `display` on; what the game prints goes to the file of the screenshot's name with
+    // ".out".
+    PngImage Shot(const std::string& name, double at, const std::string& options = "",
+                  int display = 99) const {
         const fs::path file = dir_ / name;
-        const std::string command = "xvfb-run -a -s '-screen 0 1280x720x24' env LIBGL_ALWAYS_SOFTWARE=1 " +
+        const std::string command = "xvfb-run -a -n " + std::to_string(display) +
+                                    " -s '-screen 0 1280x720x24' env LIBGL_ALWAYS_SOFTWARE=1 " +
                                     std::string(ROADWISE_GAME_BINARY) + " --screenshot " + file.string() +
                                     " --at " + std::to_string(at) + " --data-dir " + (dir_ / name).string() +
-                                    ".data >/dev/null 2>&1";
+                                    ".data " + options + " >" + file.string() + ".out 2>/dev/null";
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
         auto image = PngImage::Read(file.string());
         EXPECT_TRUE(image.has_value()) << file;
@@ -67,6 +71,21 @@ protected:
         return p.r > 35 && p.r < 120 && std::abs(p.r - p.g) < 15 && std::abs(p.b - p.g) < 25;
     }
     static bool Grass(PngImage::Pixel p) { return p.g > p.r + 30 && p.g > p.b + 30; }
+
+    // How far, on average over a grid of points and channels, the loading screen's picture (640 x 360
+    // at the middle of a 1280 x 720 screen, its top 151 pixels down) is from `picture`; the lesson's
+    // badge in its top left corner is left out.
+    static double FromLoadingPicture(const PngImage& screen, const PngImage& picture) {
+        double difference = 0;
+        int points = 0;
+        for (int y = 100; y < 350; y += 25)
+            for (int x = 150; x < 630; x += 30) {
+                const PngImage::Pixel a = screen.At(320 + x, 151 + y), b = picture.At(x, y);
+                difference += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+                points += 3;
+            }
+        return difference / points;
+    }
 };
 
 // One test, so that the two screenshots never race for an X display.
@@ -76,6 +95,12 @@ TEST_F(WindowScreenshotTest, LoadingScreenAndFirstLessonShowWhatThePlayerMustSee
     // The caption "Level 1" in white across the top; its surroundings stay dark.
     EXPECT_GT(Count(loading, 0.35, 0.04, 0.65, 0.2, Bright), 300) << "the loading caption";
     EXPECT_LT(Count(loading, 0.0, 0.3, 0.2, 0.45, Bright), 10);
+    // Below it the rendered view of the lesson's road.
+    const auto picture = PngImage::Read((rw::test::GameContent() / "Pictures" / "Level1.png").string());
+    ASSERT_TRUE(picture.has_value());
+    ASSERT_EQ(picture->width, 640);
+    ASSERT_EQ(picture->height, 360);
+    EXPECT_LT(FromLoadingPicture(loading, *picture), 8) << "the lesson's rendered picture";
 
     const PngImage lesson = Shot("lesson.png", 4.5);
     ASSERT_GT(lesson.width, 0);
@@ -88,6 +113,34 @@ TEST_F(WindowScreenshotTest, LoadingScreenAndFirstLessonShowWhatThePlayerMustSee
     EXPECT_GT(Count(lesson, 0.02, 0.47, 0.1, 0.61, Bright), 30) << "the lights button";
     EXPECT_GT(Count(lesson, 0.34, 0.03, 0.66, 0.17, Bright), 60) << "the indicator buttons";
     EXPECT_GT(Count(lesson, 0.42, 0.8, 0.58, 0.92, Bright), 100) << "the speedometer";
+}
+
+// A lesson whose rendered picture cannot be read gets its drawing on the loading screen, and one
+// error line names the file.
+TEST_F(WindowScreenshotTest, ABrokenLoadingPictureIsNamedAndTheDrawingShows) {
+    const fs::path content = dir_ / "content";
+    fs::create_directories(content / "Pictures");
+    for (const auto& entry : fs::directory_iterator(rw::test::GameContent()))
+        if (entry.path().filename() != "Pictures")
+            fs::create_directory_symlink(entry.path(), content / entry.path().filename());
+    const fs::path good = rw::test::GameContent() / "Pictures" / "Level1.png";
+    const auto picture = PngImage::Read(good.string());
+    ASSERT_TRUE(picture.has_value());
+    std::ifstream in(good, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::ofstream(content / "Pictures" / "Level1.png", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+
+    // Displays from 170 on, apart from the other tests'.
+    const PngImage loading = Shot("broken.png", 0.05, "--content " + content.string(), 170);
+    ASSERT_GT(loading.width, 0);
+    EXPECT_GT(FromLoadingPicture(loading, *picture), 20) << "not the rendered picture";
+    EXPECT_GT(Count(loading, 0.3, 0.25, 0.7, 0.35, [](PngImage::Pixel p) { return p.b > p.r + 40; }), 2000)
+        << "the drawing's blue sky";
+    std::ifstream out(dir_ / "broken.png.out");
+    const std::string printed{std::istreambuf_iterator<char>(out), std::istreambuf_iterator<char>()};
+    const std::string named = (content / "Pictures" / "Level1.png").string() + ": damaged";
+    EXPECT_NE(printed.find(named), std::string::npos) << printed;
+    EXPECT_NE(printed.find("its drawing is shown instead"), std::string::npos) << printed;
 }
 
 // The window plays through the same run as --headless, so it refuses the same command lines, with

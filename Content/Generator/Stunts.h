@@ -1,0 +1,25 @@
+// The pieces of the stunt levels: ramps drawn with their models and solid along their surface, and
+// parking bays painted on the ground.
+#pragma once
+
+#include "Content/Generator/Road.h"
+
+#include <string>
+
+namespace scenegen {
+
+// A ramp driven along +z from its foot at `foot`: the model stunts/ramp_small (or stunts/ramp_large
+// for one 3 m high or more) stretched to `width` by `length` by `height`, and under each straight
+// section of its surface a solid box whose top is that section (and, hidden below the section
+// before, a little more), so that a car rides the surface it sees and leaves the lip at the angle
+// of the last section.
+J StuntRamp(const std::string& name, Point foot, double width, double length, double height);
+
+// The angle (degrees above level) at which a car leaves such a ramp.
+double RampLaunchAngle(double length, double height);
+
+// A parking bay `width` across and `length` deep around `centre`, open towards -z, painted on the
+// ground with the model road/parking_bay.
+J PaintedBay(const std::string& name, Point centre, double width, double length);
+
+} // namespace scenegen
