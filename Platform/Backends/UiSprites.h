@@ -31,7 +31,8 @@ namespace rw {
 // The quads tint them with the Image's colour. An empty sprite name is a plain rectangle (nullptr).
 class UiSprites {
 public:
-    // `pictures` is the folder of the rendered pictures.
+    // Without a folder of rendered pictures, the loading screens' pictures are the drawn ones.
+    UiSprites() = default;
     explicit UiSprites(std::filesystem::path pictures) : pictures_(std::move(pictures)) {}
 
     std::shared_ptr<const UiImage> Get(const std::string& sprite);

@@ -188,11 +188,12 @@ INSTANTIATE_TEST_SUITE_P(DrivingScenesTest, StuntLevel,
                          [](const auto& info) { return std::string(info.param.scene); });
 
 // The mega ramp's jump lands on the landing at every height: a careful drive finishes the first level
-// with the large ramp, a middle one and the last (the first of all is above).
+// with the large ramp and a middle one in the first-run car, and the last in the fastest car, which
+// the highest jumps need (the first level of all is above).
 TEST_F(DrivingScenesTest, EveryMegaRampJumpLandsOnTheLanding) {
-    PrefsStore::SetInt("currentSelectedCar", 15);
-    for (const int level : {3, 20, 40}) {
+    for (const auto& [level, car] : {std::pair{3, 15}, std::pair{20, 15}, std::pair{40, 12}}) {
         SCOPED_TRACE(level);
+        PrefsStore::SetInt("currentSelectedCar", car);
         PrefsStore::SetInt(GameplayType::Key(GameplayType::MegaRamp, "_currentLevel"), level);
         PrefsStore::SetInt(GameplayType::Key(GameplayType::MegaRamp, "_LevelFinished"), level - 1);
         Open("MegaRampScene", GameplayType::MegaRamp);
