@@ -30,12 +30,17 @@ Engine::Engine(std::filesystem::path contentDir) : contentDir_(std::move(content
 }
 
 Engine::~Engine() {
-    sceneLoader_.reset();
-    // Components may still reach the engine while they are torn down.
+    // Every object ends as it would in a scene change, its components disabled and destroyed, so that
+    // what they left behind them (a static instance, a registration) goes with them. Components may
+    // still reach the engine while they are torn down.
     for (auto& c : coroutines_)
         if (c.handle) c.handle.destroy();
     coroutines_.clear();
-    for (auto& object : objects_) object->destroyRequested_ = true;
+    std::vector<GameObject*> roots;
+    for (auto& o : objects_)
+        if (!o->transform().parent()) roots.push_back(o.get());
+    for (GameObject* root : roots) DestroyNow(*root);
+    sceneLoader_.reset();
     objects_.clear();
     systems_.clear();
     current = previous_;

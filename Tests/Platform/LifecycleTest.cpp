@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace rw;
 using namespace rw::test;
 
@@ -15,7 +17,9 @@ protected:
     World world;
 };
 
-Recorder& AddRecorder(GameObject& o, std::string label) { return o.AddComponent<Recorder>(std::move(label)); }
+Recorder& AddRecorder(GameObject& o, std::string label) {
+    return o.AddComponent<Recorder>(std::move(label));
+}
 
 // Shorter than a fixed step, so that only frame updates run.
 constexpr float Short = 0.001f;
@@ -50,7 +54,8 @@ TEST_F(LifecycleTest, InactiveObjectWakesOnlyWhenActivatedAndDisablesOnEachDeact
     parent.SetActive(false);
     parent.SetActive(true);
     world.engine.Step(0.02f);
-    EXPECT_EQ(Take(), (std::vector<std::string>{"c.OnDisable", "c.OnEnable", "c.FixedUpdate", "c.Update", "c.LateUpdate"}));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"c.OnDisable", "c.OnEnable", "c.FixedUpdate", "c.Update",
+                                                "c.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, DeactivationDuringAFrameSkipsTheRestOfThatFrame) {
@@ -74,7 +79,8 @@ TEST_F(LifecycleTest, ComponentAddedDuringAFrameStartsOnTheNextFrame) {
     world.engine.Step(Short);
     EXPECT_EQ(Take(), (std::vector<std::string>{"a.Update", "n.Awake", "n.OnEnable", "a.LateUpdate"}));
     world.engine.Step(Short);
-    EXPECT_EQ(Take(), (std::vector<std::string>{"n.Start", "a.Update", "n.Update", "a.LateUpdate", "n.LateUpdate"}));
+    EXPECT_EQ(Take(),
+              (std::vector<std::string>{"n.Start", "a.Update", "n.Update", "a.LateUpdate", "n.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, DisabledComponentGetsNoStartUntilEnabled) {
@@ -100,7 +106,8 @@ TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameAndTakesTheChildren) {
         EXPECT_TRUE(parent.isDestroyed());
     };
     world.engine.Step(Short);
-    EXPECT_EQ(Take(), (std::vector<std::string>{"p.Update", "c.OnDisable", "c.OnDestroy", "p.OnDisable", "p.OnDestroy"}));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"p.Update", "c.OnDisable", "c.OnDestroy", "p.OnDisable",
+                                                "p.OnDestroy"}));
     EXPECT_EQ(GameObject::Find("Parent"), nullptr);
     EXPECT_EQ(GameObject::Find("Child"), nullptr);
     EXPECT_EQ(world.engine.objects().size(), 0u);
@@ -150,13 +157,32 @@ TEST_F(LifecycleTest, ReparentingKeepsWorldPlacementAndFollowsTheNewParentsActiv
     const Vector3 p = b.transform().position();
     EXPECT_NEAR(p.x, 10, 1e-4);
     EXPECT_NEAR(p.z, 5, 1e-4);
-    EXPECT_NEAR(b.transform().localPosition.x, -5, 1e-4); // 5 ahead in world = 5 to the left of a turned parent
+    EXPECT_NEAR(b.transform().localPosition.x, -5,
+                1e-4); // 5 ahead in world = 5 to the left of a turned parent
     a.SetActive(false);
     GameObject& c = GameObject::Create("C");
     c.transform().SetParent(&a.transform());
     EXPECT_FALSE(c.activeInHierarchy());
     a.transform().SetParent(&b.transform()); // a cycle is refused
     EXPECT_EQ(a.transform().parent(), nullptr);
+}
+
+// An engine that ends destroys what is left in it as a scene change does, kept objects too, so that
+// what its components registered goes with them.
+TEST(EngineEndTest, DisablesAndDestroysEveryComponentLeft) {
+    Recorder::journal.clear();
+    {
+        World world;
+        AddRecorder(GameObject::Create("Scene"), "s");
+        GameObject& kept = GameObject::Create("Kept");
+        GameObject::DontDestroyOnLoad(&kept);
+        AddRecorder(kept, "k");
+        world.engine.Step(0.02f);
+        Recorder::journal.clear();
+    }
+    std::vector<std::string> ends = std::exchange(Recorder::journal, {});
+    std::sort(ends.begin(), ends.end());
+    EXPECT_EQ(ends, (std::vector<std::string>{"k.OnDestroy", "k.OnDisable", "s.OnDestroy", "s.OnDisable"}));
 }
 
 } // namespace
