@@ -8,9 +8,9 @@
 #include "Platform/Backends/Window.h"
 #include "Platform/Engine.h"
 #include "Platform/EngineSystem.h"
-#include "Platform/PrefsStore.h"
 #include "Platform/Rendering/QualitySettings.h"
 #include "Platform/Time.h"
+#include "Scripts/Settings/SettingsChoices.h"
 
 #include <chrono>
 #include <cmath>
@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -36,19 +37,19 @@ private:
     GlRenderer& renderer_;
 };
 
-// The graphics quality to start at: $ROADWISE_QUALITY ("Low", "Medium", "High" or 0 to 2) when set,
-// else the saved "graphicsQuality", else High.
-int ChosenQualityLevel() {
+// The graphics quality a developer asks for with $ROADWISE_QUALITY ("Low", "Medium", "High" or 0 to
+// 2), which holds over the player's stored choice.
+std::optional<int> QualityOverride() {
     if (const char* env = std::getenv("ROADWISE_QUALITY"); env && *env) {
         const std::string wanted = env;
         const auto& names = QualitySettings::names();
         for (std::size_t i = 0; i < names.size(); ++i)
             if (names[i] == wanted) return static_cast<int>(i);
         if (wanted.size() == 1 && wanted[0] >= '0' && wanted[0] <= '9') return wanted[0] - '0';
-        std::fprintf(stderr, "roadwise: ROADWISE_QUALITY=%s is not a quality level (Low, Medium, High)\n", env);
+        std::fprintf(stderr, "roadwise: ROADWISE_QUALITY=%s is not a quality level (Low, Medium, High)\n",
+                     env);
     }
-    if (PrefsStore::HasKey("graphicsQuality")) return PrefsStore::GetInt("graphicsQuality");
-    return 2;
+    return std::nullopt;
 }
 
 } // namespace
@@ -92,7 +93,10 @@ int WindowGame::Run() {
     HeadlessGame::Hooks hooks;
     hooks.started = [&](Engine& engine) {
         engine.AddSystem<DrawScene>(*renderer);
-        QualitySettings::SetQualityLevel(ChosenQualityLevel());
+        // The player's stored quality (High when there is none) from the first frame of every scene.
+        QualitySettings::SetQualityLevel(2);
+        SettingsChoices::ApplyStoredQuality();
+        QualitySettings::HoldLevel(QualityOverride());
     };
     hooks.beforeFrame = [&] {
         frameStart = Clock::now();

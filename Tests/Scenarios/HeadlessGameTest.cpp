@@ -89,7 +89,9 @@ TEST_F(HeadlessGameTest, FirstStartGoesToTheFirstLessonAndALaterStartToTheMenu) 
 
     const RunResult dump = Game("prefs dump " + DataDir());
     const Json store = Json::parse(dump.output);
-    EXPECT_EQ(store.size(), 14u); // the thirteen first-run values, and the lesson's spawner's mark
+    // The thirteen first-run values, the lesson's spawner's mark and the installation's anonymous id.
+    EXPECT_EQ(store.size(), 15u);
+    EXPECT_TRUE(store.contains("Analytics.InstallationId"));
     EXPECT_TRUE(store.contains("firstSceneEnter"));
     EXPECT_EQ(store["Coins"], (Json{{"type", "int"}, {"value", 500}}));
 
@@ -141,10 +143,12 @@ TEST_F(HeadlessGameTest, MenuButtonsOpenTheLessonsAndTheModes) {
 TEST_F(HeadlessGameTest, GarageScriptBuysPaintsAndSelectsTheCarTheLessonThenSpawns) {
     for (const char* line : {"FirstStart 1", "Coins 5000", "currentSelectedCar 15", "firstCarUnlocked 1"})
         ASSERT_EQ(Game(std::string("prefs set ") + line + " --type int " + DataDir()).exitCode, 0);
-    std::string script = R"({"at": 0.5, "scene": "Menu", "do": "call", "object": "Canvas/FirstMenuScreen/GarageButton", "component": "Button", "op": "Press"}
+    std::string script =
+        R"({"at": 0.5, "scene": "Menu", "do": "call", "object": "Canvas/FirstMenuScreen/GarageButton", "component": "Button", "op": "Press"}
 )";
     for (int page = 0; page < 5; ++page)
-        script += R"({"at": 0.6, "do": "call", "object": "Canvas/CarSelectionScreen/NextButton", "component": "Button", "op": "Press"}
+        script +=
+            R"({"at": 0.6, "do": "call", "object": "Canvas/CarSelectionScreen/NextButton", "component": "Button", "op": "Press"}
 )";
     script += R"({"at": 0.7, "do": "print", "component": "CarSelection", "field": "CarNameTxt"}
 {"at": 0.7, "do": "call", "object": "Canvas/CarSelectionScreen/BuyButton", "component": "Button", "op": "Press"}
