@@ -241,7 +241,7 @@ J Choice(const std::string& name, const std::string& caption, const std::string&
                            {{"type", "Button"}, {"onClick", std::move(onClick)}}}),
                  J::array({UiObject("Label", J::array({Filling(), Label(caption, 26, SettingsWhite)}))}));
     return UiObject(
-        name, J::array({Rect(Pair(0.5, 0.5), Pair(0.5, 0.5), Pair(200, 66), Pair(0.5, 0.5), Pair(x, 0))}),
+        name, J::array({Rect(Pair(0.5, 0.5), Pair(0.5, 0.5), Pair(200, 80), Pair(0.5, 0.5), Pair(x, 0))}),
         J::array({mark, face}));
 }
 
@@ -260,7 +260,7 @@ J SettingsToggleRow(const std::string& name, const std::string& caption, const s
     J label = WithId(labelId, UiObject("Label", J::array({Filling(), Label(text, 28, SettingsGold)})));
     J button =
         UiObject("Button",
-                 J::array({Rect(Pair(0.5, 0.5), Pair(0.5, 0.5), Pair(200, 66), Pair(0.5, 0.5), Pair(-80, 0)),
+                 J::array({Rect(Pair(0.5, 0.5), Pair(0.5, 0.5), Pair(200, 80), Pair(0.5, 0.5), Pair(-80, 0)),
                            Picture("ui/button", Color(0.2, 0.27, 0.38, 1)),
                            {{"type", "Button"}, {"onClick", std::move(onClick)}}}),
                  J::array({label}));

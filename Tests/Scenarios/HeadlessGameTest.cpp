@@ -1,5 +1,6 @@
 // The game executable as a script or a player's automation sees it.
 
+#include "Platform/Analytics/AnalyticsService.h"
 #include "Platform/ColorPrefs.h"
 #include "Platform/Json.h"
 #include "Tests/TestSupport.h"
@@ -283,6 +284,31 @@ TEST_F(HeadlessGameTest, AutopilotPlaysTheFirstLessonToItsFinish) {
         EXPECT_EQ(store["0_LevelStars0"]["value"], 3 - c.failures) << c.style;
         EXPECT_EQ(store["Coins"]["value"], 500 + 500 + 100 + (3 - c.failures) * 300) << c.style;
     }
+}
+
+// A fresh start through the first lesson and back to the menu reports, in order, the lesson's start,
+// the first lesson reached, its finish and the menu; the dump lists them from the event log.
+TEST_F(HeadlessGameTest, AFirstLessonAndTheMenuAreRecordedAsGameplayEvents) {
+    const fs::path script = Write(
+        "menu.jsonl",
+        R"({"at": 50, "scene": "Level1", "do": "call", "object": "RulesCanvas/FinishPopup/Card/Menu", "component": "Button", "op": "Press"}
+)");
+    const RunResult run =
+        Game("--headless --seconds 52 --autopilot good --script " + script.string() + " " + DataDir());
+    ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
+    EXPECT_EQ(run.Scenes(),
+              (std::vector<std::string>{"Start", "LoadScreen", "Level1", "LoadScreen", "Menu"}));
+
+    const RunResult dump = Game("analytics dump " + DataDir());
+    ASSERT_EQ(dump.exitCode, 0) << dump.errors;
+    std::vector<std::string> names;
+    for (const Json& event : dump.events) {
+        names.push_back(event["name"]);
+        EXPECT_EQ(event["version"], AnalyticsService::GameVersion());
+        EXPECT_FALSE(event["sent"].get<bool>()); // no upload address
+    }
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"Start_Mode0_Level0", "FirstLevelStart", "Mode0_Level1", "Menu"}));
 }
 
 // The test track holds every kind of rule: a careful drive breaks none, a reckless one each of its

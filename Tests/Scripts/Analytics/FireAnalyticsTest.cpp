@@ -113,4 +113,14 @@ TEST_F(FireAnalyticsTest, AnUnavailableServiceLogsWhyAndDropsEveryEvent) {
     EXPECT_TRUE(broken.Events().empty());
 }
 
+TEST_F(FireAnalyticsTest, TheSurvivingSenderGoesWithItsEngine) {
+    {
+        World other;
+        GameObject::Create("FireAnalytics").AddComponent<FireAnalytics>();
+        other.engine.Step(1.0f / 60);
+        EXPECT_NE(FireAnalytics::instance, nullptr);
+    }
+    EXPECT_EQ(FireAnalytics::instance, nullptr);
+}
+
 } // namespace
