@@ -237,7 +237,7 @@ J CarSelectionScreen() {
     screen["children"].push_back(WithId(
         "gasPedal",
         UiObject("GasPedal",
-                 J::array({Rect(Pair(1, 0), Pair(1, 0), Pair(150, 150), Pair(0.5, 0.5), Pair(-100, 250)),
+                 J::array({Rect(Pair(1, 0), Pair(1, 0), Pair(130, 130), Pair(0.5, 0.5), Pair(-250, 100)),
                            Picture("ui/pedal_gas", Color(1, 1, 1, 0.9)),
                            {{"type", "VehiclePedal"}}})),
         false));
