@@ -43,6 +43,10 @@ void SetStuntLevel(int mode) {
 }
 } // namespace
 
+MenuScript::~MenuScript() {
+    if (instance == this) instance = nullptr;
+}
+
 void MenuScript::Awake() {
     instance = this;
 }
