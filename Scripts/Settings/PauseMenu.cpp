@@ -59,12 +59,12 @@ void PauseMenu::StopTime() {
 }
 
 void PauseMenu::RunAtFullSpeed() {
+    CancelInvoke("StopTime");
     Time::SetTimeScale(1);
     AudioListener::SetVolume(1);
 }
 
 void PauseMenu::ResumeGame() {
-    CancelInvoke("StopTime");
     if (PauseMenuPanel) PauseMenuPanel->SetActive(false);
     RunAtFullSpeed();
 }

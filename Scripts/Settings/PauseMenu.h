@@ -23,7 +23,7 @@ public:
     void PauseGame();
     // Silences the game and all but stops its time, a while after the pause.
     void StopTime();
-    // Also withdraws a stop of time that the pause still has pending.
+    // These three also withdraw a stop of time that the pause still has pending.
     void ResumeGame();
     void RestartGame();
     void MainMenu();
@@ -40,7 +40,8 @@ protected:
 
 private:
     void ShowGearButtons();
-    static void RunAtFullSpeed();
+    // Time at its own pace and the sound on, with no stop of time pending.
+    void RunAtFullSpeed();
 };
 
 } // namespace rw

@@ -20,7 +20,9 @@ namespace {
 
 struct GasPedalTest : ::testing::Test {
     void SetUp() override {
+        // Only its throttle matters here: it does not drive.
         car = &GameObject::Create("Car").AddComponent<VehicleController>();
+        car->SetEnabled(false);
         VehicleSceneManager::Instance().activePlayerVehicle = car;
         pedal = &GameObject::Create("Gas").AddComponent<VehiclePedal>();
         gas = &GameObject::Create("GasBtn").AddComponent<MenuGasBtn>();
