@@ -285,8 +285,8 @@ J DriverNamePopup(J& driver) {
         UiObject(
             "NameField",
             J::array(
-                {At(0.5, 0.5, 520, 80),
-                 Picture("ui/button", Color(0.12, 0.16, 0.24, 1)),
+                {At(0.5, 0.46, 520, 80),
+                 Picture("ui/button", Color(0.22, 0.29, 0.42, 1)),
                  {{"type", "InputField"}, {"characterLimit", 16}, {"textComponent", Ref("driverNameText")}}}),
             J::array({WithId("driverNameText",
                              UiObject("Text", J::array({Rect(Pair(0, 0), Pair(1, 1), Pair(-24, 0)),
@@ -295,12 +295,14 @@ J DriverNamePopup(J& driver) {
                     J::array({At(0.5, 0.2, 260, 84), Picture("ui/button", Vec(0.16, 0.56, 0.3)),
                               Pressed(Calls("menuCanvas", "DriverName", "SaveName"))}),
                     J::array({UiObject("Label", J::array({Filling(), Label("OK", 34, White)}))}));
-    J title = UiObject("Title", J::array({At(0.5, 0.8, 560, 70), Label("Your driver name", 40, White)}));
+    J title = UiObject("Title", J::array({At(0.5, 0.84, 560, 70), Label("Your driver name", 40, White)}));
+    J hint = UiObject("Hint", J::array({At(0.5, 0.68, 560, 40),
+                                        Label("Tap the box and type it", 24, Color(1, 1, 1, 0.75))}));
     J card = UiObject("Card",
                       J::array({At(0.5, 0.5, 640, 360), Picture("ui/card", Color(0.05, 0.08, 0.14, 0.97))}),
-                      J::array({title, field, ok}));
+                      J::array({title, hint, field, ok}));
     return WithId("driverNamePopup",
-                  UiObject("DriverNamePopup", J::array({Filling(), Picture("", Color(0, 0, 0, 0.6))}),
+                  UiObject("DriverNamePopup", J::array({Filling(), Picture("", Color(0, 0, 0, 0.88))}),
                            J::array({card})),
                   false);
 }
