@@ -311,6 +311,18 @@ TEST_F(HeadlessGameTest, AFirstLessonAndTheMenuAreRecordedAsGameplayEvents) {
               (std::vector<std::string>{"Start_Mode0_Level0", "FirstLevelStart", "Mode0_Level1", "Menu"}));
 }
 
+// The dump reads only a log of ours: nothing recorded prints nothing, a foreign file is refused.
+TEST_F(HeadlessGameTest, AnalyticsDumpRefusesWhatIsNotAnEventLog) {
+    const RunResult empty = Game("analytics dump " + DataDir());
+    EXPECT_EQ(empty.exitCode, 0);
+    EXPECT_TRUE(empty.output.empty());
+    Write("analytics.db", std::string(2048, 'x'));
+    const RunResult foreign = Game("analytics dump " + DataDir());
+    EXPECT_EQ(foreign.exitCode, 1);
+    EXPECT_NE(foreign.errors.find("roadwise analytics: "), std::string::npos) << foreign.errors;
+    EXPECT_EQ(Game("analytics list " + DataDir()).exitCode, 2);
+}
+
 // The test track holds every kind of rule: a careful drive breaks none, a reckless one each of its
 // eleven (which ones: DrivingScenesTest.TestTrackFailsEveryRuleOfARecklessDrive).
 TEST_F(HeadlessGameTest, TestTrackJudgesEveryRule) {
