@@ -1,12 +1,16 @@
 #include "Platform/Debug.h"
 
 #include <cstdio>
+#include <mutex>
 #include <utility>
 
 namespace rw {
 namespace {
 
+// Lines may come from threads besides the frame loop (the analytics service's): one line at a time
+// reaches the sinks. A sink may write a line itself.
 struct SinkList {
+    std::recursive_mutex mutex;
     std::vector<std::pair<int, Debug::Sink>> sinks;
     int nextToken = 1;
 };
@@ -32,6 +36,7 @@ std::string_view ToString(LogLevel level) {
 
 void Debug::Write(LogLevel level, std::string message) {
     auto& list = Sinks();
+    std::lock_guard lock(list.mutex);
     if (list.sinks.empty()) {
         std::fprintf(stderr, "[%s] %s\n", ToString(level).data(), message.c_str());
         return;
@@ -44,12 +49,14 @@ void Debug::Write(LogLevel level, std::string message) {
 
 int Debug::AddSink(Sink sink) {
     auto& list = Sinks();
+    std::lock_guard lock(list.mutex);
     const int token = list.nextToken++;
     list.sinks.emplace_back(token, std::move(sink));
     return token;
 }
 
 void Debug::RemoveSink(int token) {
+    std::lock_guard lock(Sinks().mutex);
     auto& sinks = Sinks().sinks;
     std::erase_if(sinks, [token](const auto& entry) { return entry.first == token; });
 }

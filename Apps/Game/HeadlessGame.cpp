@@ -1,5 +1,6 @@
 #include "Apps/Game/HeadlessGame.h"
 
+#include "Platform/Analytics/AnalyticsService.h"
 #include "Platform/ContentError.h"
 #include "Platform/Debug.h"
 #include "Platform/Driving/DrivingRoute.h"
@@ -14,7 +15,9 @@
 #include "Platform/Vehicle/VehicleController.h"
 #include "Platform/Vehicle/VehicleSceneManager.h"
 #include "Scripts/Rules/Warnings.h"
+#include "Scripts/Settings/SettingsChoices.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -85,6 +88,14 @@ int HeadlessGame::Run() {
             script = std::make_unique<ScriptPlayer>(*options_.script, [this](Json e) { Emit(e); });
         PrefsDatabase prefs(options_.prefsFile);
         PrefsStore::Use(&prefs);
+        AnalyticsService::Settings analyticsSettings;
+        analyticsSettings.logFile = AnalyticsService::FileInDataDir(options_.prefsFile.parent_path());
+        analyticsSettings.uploadAddress = AnalyticsService::ConfiguredUploadAddress();
+        AnalyticsService analytics(analyticsSettings);
+        AnalyticsService::Use(&analytics);
+        // Headless runs are the same every time: the events' service is ready before the first frame.
+        if (options_.headless) analytics.WaitForCheck(std::chrono::seconds(30));
+        SettingsChoices::ApplyStoredControl();
         Engine engine(options_.contentDir);
         if (options_.startScene && !engine.scenes().Exists(*options_.startScene))
             throw ContentError("--scene " + *options_.startScene + ": no such scene in " +

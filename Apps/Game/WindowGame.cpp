@@ -9,11 +9,11 @@
 #include "Platform/Engine.h"
 #include "Platform/EngineSystem.h"
 #include "Platform/GameObject.h"
-#include "Platform/PrefsStore.h"
 #include "Platform/Rendering/Camera.h"
 #include "Platform/Rendering/QualitySettings.h"
 #include "Platform/SceneManager.h"
 #include "Platform/Time.h"
+#include "Scripts/Settings/SettingsChoices.h"
 
 #include <chrono>
 #include <cmath>
@@ -60,9 +60,9 @@ bool DrawFromCameraAlone(const std::string& name) {
     return true;
 }
 
-// The graphics quality to start at: $ROADWISE_QUALITY ("Low", "Medium", "High" or 0 to 2) when set,
-// else the saved "graphicsQuality", else High.
-int ChosenQualityLevel() {
+// The graphics quality a developer asks for with $ROADWISE_QUALITY ("Low", "Medium", "High" or 0 to
+// 2), which holds over the player's stored choice.
+std::optional<int> QualityOverride() {
     if (const char* env = std::getenv("ROADWISE_QUALITY"); env && *env) {
         const std::string wanted = env;
         const auto& names = QualitySettings::names();
@@ -72,8 +72,7 @@ int ChosenQualityLevel() {
         std::fprintf(stderr, "roadwise: ROADWISE_QUALITY=%s is not a quality level (Low, Medium, High)\n",
                      env);
     }
-    if (PrefsStore::HasKey("graphicsQuality")) return PrefsStore::GetInt("graphicsQuality");
-    return 2;
+    return std::nullopt;
 }
 
 } // namespace
@@ -120,7 +119,10 @@ int WindowGame::Run() {
         engine.AddSystem<DrawScene>(*renderer, [&] {
             if (view && !DrawFromCameraAlone(*view)) viewMissing = true;
         });
-        QualitySettings::SetQualityLevel(ChosenQualityLevel());
+        // The player's stored quality (High when there is none) from the first frame of every scene.
+        QualitySettings::SetQualityLevel(2);
+        SettingsChoices::ApplyStoredQuality();
+        QualitySettings::HoldLevel(QualityOverride());
     };
     hooks.beforeFrame = [&] {
         frameStart = Clock::now();

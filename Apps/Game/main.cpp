@@ -1,5 +1,6 @@
 // The Roadwise game: in a window, or headless with --headless.
 
+#include "Apps/Game/AnalyticsCommand.h"
 #include "Apps/Game/HeadlessGame.h"
 #include "Apps/Game/Options.h"
 #include "Apps/Game/PrefsCommand.h"
@@ -29,6 +30,7 @@ namespace {
 constexpr const char* help = R"(usage: roadwise [options]
        roadwise prefs dump [--prefs FILE | --data-dir DIR]
        roadwise prefs set KEY VALUE --type int|float|string [--prefs FILE | --data-dir DIR]
+       roadwise analytics dump [--prefs FILE | --data-dir DIR]
 
 Plays Roadwise in a window. With --headless the game runs without a window at a fixed frame
 length as fast as it can. Either way it prints one JSON object per line: scene changes, log lines,
@@ -49,7 +51,8 @@ options:
   --until-scene NAME   stop once the scene NAME is active
   --scene NAME         open the scene NAME of the build order instead of the first scene (for
                        developers)
-  --data-dir DIR       folder for everything the game saves (the store is DIR/prefs.db)
+  --data-dir DIR       folder for everything the game saves (the store is DIR/prefs.db, the log
+                       of gameplay events DIR/analytics.db)
   --prefs FILE         the saved-state file alone (default: $ROADWISE_PREFS, else
                        $XDG_DATA_HOME/roadwise/prefs.db, else ~/.local/share/roadwise/prefs.db)
   --script FILE        play timed actions, one JSON object per line:
@@ -63,7 +66,12 @@ options:
 
 exit status: 0 on success, 2 when the command line, a content file or the script cannot be used
 (a script's bad lines are reported and skipped, and the run ends with 2), or when no window can be
-opened (no display); prefs exits 1 when it cannot read the store (dump) or save to it (set).
+opened (no display); prefs exits 1 when it cannot read the store (dump) or save to it (set);
+analytics dump exits 1 when the event log cannot be read.
+
+gameplay events are kept in the event log and, when $ROADWISE_ANALYTICS_URL or the stored
+"Analytics.UploadAddress" names an http://host:port/path, sent there as JSON; the settings panel
+switches their collection off.
 )";
 
 // The shortest frame the game steps: 10,000 frames for each second of game time.
@@ -99,6 +107,8 @@ bool ParseSeconds(const std::string& text, double& out) {
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "prefs") return rw::RunPrefsCommand({args.begin() + 1, args.end()});
+    if (!args.empty() && args[0] == "analytics")
+        return rw::RunAnalyticsCommand({args.begin() + 1, args.end()});
 
     rw::GameOptions options;
     options.contentDir = rw::Engine::DefaultContentDir();

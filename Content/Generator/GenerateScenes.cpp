@@ -118,6 +118,7 @@ struct DrivingScene {
                                                                {"enabled", false},
                                                                {"clips", J::array({BlackFade()})}}})}}})}});
         for (J& control : DrivingControls()) objects.back()["children"].push_back(std::move(control));
+        objects.push_back(PauseCanvas());
         objects.push_back({{"id", "spawnPoint"},
                            {"name", "SpawnPoint"},
                            {"position", spawnPosition},
@@ -856,6 +857,10 @@ void WriteLesson(const J& lesson, const std::string& folder, const std::filesyst
                              {"components", J::array({PhoneCanvas(10)})},
                              {"children", popups}});
 
+    // The first lesson reports that the player reached it.
+    if (SceneName(lesson) == "Level1")
+        scene.objects.push_back({{"name", "FirstLevelAnalytics"},
+                                 {"components", J::array({{{"type", "triggerFirstLevelAnalytics"}}})}});
     scene.Write(folder, SceneName(lesson));
 }
 

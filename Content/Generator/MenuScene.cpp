@@ -25,6 +25,13 @@ J ToMenu(const std::string& op) {
     return Calls("menuScript", "MenuScript", op);
 }
 
+// The settings screen shows, then the settings panel marks the stored choices.
+J OpenSettings() {
+    J calls = ToScreens("ShowSettings");
+    calls.push_back(Calls("menuCanvas", "SettingsMenu", "ShowSettings")[0]);
+    return calls;
+}
+
 J Pressed(J onClick) {
     return {{"type", "Button"}, {"onClick", std::move(onClick)}};
 }
@@ -120,11 +127,16 @@ J FirstScreen() {
                   WithId("coinsText", UiObject("Coins", J::array({Rect(Pair(0, 0), Pair(1, 1), Pair(-100, 0),
                                                                        Pair(0.5, 0.5), Pair(30, 0)),
                                                                   Label("0", 36, Gold)})))}));
-    J bar = TopBar(J::array({UiObject("Title", J::array({Rect(Pair(0, 0.5), Pair(0, 0.5), Pair(420, 80),
-                                                              Pair(0, 0.5), Pair(40, 0)),
-                                                         Label("Roadwise", 56, White, "MiddleLeft")})),
-                             coins, BarButton("MusicButton", "ui/music", -172, ToMenu("StartMusic")),
-                             BarButton("SettingsButton", "ui/settings", -68, ToScreens("ShowSettings"))}));
+    J bar = TopBar(J::array(
+        {UiObject("Title",
+                  J::array({Rect(Pair(0, 0.5), Pair(0, 0.5), Pair(420, 80), Pair(0, 0.5), Pair(40, 0)),
+                            Label("Roadwise", 56, White, "MiddleLeft")})),
+         WithId("playerName",
+                UiObject("PlayerName", J::array({Rect(Pair(0.5, 0.5), Pair(0.5, 0.5), Pair(320, 60),
+                                                      Pair(0.5, 0.5), Pair(-6, 0)),
+                                                 Label("", 28, White)}))),
+         coins, BarButton("MusicButton", "ui/music", -172, ToMenu("StartMusic")),
+         BarButton("SettingsButton", "ui/settings", -68, OpenSettings())}));
 
     const Mode modes[] = {
         {"LessonsButton", "Lessons", "Rules of the road", Vec(0.16, 0.56, 0.3), ToScreens("ShowLevelSelect")},
@@ -219,7 +231,17 @@ J CarSelectionScreen() {
     links.backCalls = ToScreens("ShowFirstScreen");
     links.colourCalls = {OpenPanelCalls(PickerType::BodyColor), OpenPanelCalls(PickerType::WheelColor),
                          OpenPanelCalls(PickerType::WindowsColor), OpenPanelCalls(PickerType::StickerColor)};
+    links.gasPedal = "gasPedal";
     J screen = GarageScreen(links);
+    // The pedal revs the car on show while the engine runs; the garage shows it when the engine starts.
+    screen["children"].push_back(WithId(
+        "gasPedal",
+        UiObject("GasPedal",
+                 J::array({Rect(Pair(1, 0), Pair(1, 0), Pair(130, 130), Pair(0.5, 0.5), Pair(-250, 100)),
+                           Picture("ui/pedal_gas", Color(1, 1, 1, 0.9)),
+                           {{"type", "VehiclePedal"}}})),
+        false));
+    screen["components"].push_back({{"type", "MenuGasBtn"}, {"gasButton", Ref("gasPedal")}});
     screen["components"].push_back({{"type", "ActivationLink"},
                                     {"shownWhileActive", J::array({Ref("garageCamera")})},
                                     {"hiddenWhileActive", J::array({Ref("menuCamera")})}});
@@ -237,9 +259,52 @@ J Garage() {
     return {{"name", "Garage"}, {"position", Vec(0, 0, -300)}, {"children", garage}};
 }
 
-J SettingsScreen() {
+// The settings: the shared choices, and whether gameplay events are collected. `menu` is the
+// SettingsMenu that the screen's buttons call.
+J SettingsScreen(J& menu) {
+    menu = {{"type", "SettingsMenu"},
+            {"SettingsMenuPanel", Ref("settingsScreen")},
+            {"AnalyticsTxt", Ref("menuCanvasAnalyticsTxt")}};
+    J rows = SettingsRows("menuCanvas", "SettingsMenu", menu, 160, 90);
+    rows["children"].push_back(SettingsToggleRow("GameplayData", "Share play data", "menuCanvasAnalyticsTxt",
+                                                 "ON", Calls("menuCanvas", "SettingsMenu", "ToggleAnalytics"),
+                                                 -200));
     return Screen("settingsScreen", "SettingsScreen", J::array({Picture("", Color(0.03, 0.05, 0.09, 0.86))}),
-                  J::array({TopBar(J::array({BackButton(), Title("Settings")}))}));
+                  J::array({TopBar(J::array({BackButton(), Title("Settings")})), rows}));
+}
+
+// Asks for the driver's name on the first visit: a field, and OK to keep it. `driver` is the
+// DriverName that shows the popup and stores the name.
+J DriverNamePopup(J& driver) {
+    driver = {{"type", "DriverName"},
+              {"PlakaVarible", Ref("driverNameText")},
+              {"PlayerName", Ref("playerName")},
+              {"DriverNamePopup", Ref("driverNamePopup")}};
+    J field = WithId(
+        "driverNameField",
+        UiObject(
+            "NameField",
+            J::array(
+                {At(0.5, 0.46, 520, 80),
+                 Picture("ui/button", Color(0.22, 0.29, 0.42, 1)),
+                 {{"type", "InputField"}, {"characterLimit", 16}, {"textComponent", Ref("driverNameText")}}}),
+            J::array({WithId("driverNameText",
+                             UiObject("Text", J::array({Rect(Pair(0, 0), Pair(1, 1), Pair(-24, 0)),
+                                                        Label("", 34, White)})))})));
+    J ok = UiObject("OkButton",
+                    J::array({At(0.5, 0.2, 260, 84), Picture("ui/button", Vec(0.16, 0.56, 0.3)),
+                              Pressed(Calls("menuCanvas", "DriverName", "SaveName"))}),
+                    J::array({UiObject("Label", J::array({Filling(), Label("OK", 34, White)}))}));
+    J title = UiObject("Title", J::array({At(0.5, 0.84, 560, 70), Label("Your driver name", 40, White)}));
+    J hint = UiObject("Hint", J::array({At(0.5, 0.68, 560, 40),
+                                        Label("Tap the box and type it", 24, Color(1, 1, 1, 0.75))}));
+    J card = UiObject("Card",
+                      J::array({At(0.5, 0.5, 640, 360), Picture("ui/card", Color(0.05, 0.08, 0.14, 0.97))}),
+                      J::array({title, hint, field, ok}));
+    return WithId("driverNamePopup",
+                  UiObject("DriverNamePopup", J::array({Filling(), Picture("", Color(0, 0, 0, 0.88))}),
+                           J::array({card})),
+                  false);
 }
 
 // A street in the sun behind the panels: grass, a road with trees, houses and lamps along it, and
@@ -264,6 +329,9 @@ J MenuScene(const J& cars, const J& figures) {
     J objects = Backdrop();
     objects.push_back(Garage());
     objects.push_back(CarsInfoObject(cars, figures));
+    J settingsMenu, driverName;
+    J screens = J::array({FirstScreen(), LevelSelectScreen(), CarSelectionScreen(),
+                          SettingsScreen(settingsMenu), FirstCarOffer(), DriverNamePopup(driverName)});
     objects.push_back({{"id", "menuCanvas"},
                        {"name", "Canvas"},
                        {"layer", UiLayer},
@@ -272,9 +340,10 @@ J MenuScene(const J& cars, const J& figures) {
                                                  {"FirstMenuScreen", Ref("firstMenuScreen")},
                                                  {"CarSelectionScreen", Ref("carSelectionScreen")},
                                                  {"LevelSelectScreen", Ref("levelSelectScreen")},
-                                                 {"SettingsScreen", Ref("settingsScreen")}}})},
-                       {"children", J::array({FirstScreen(), LevelSelectScreen(), CarSelectionScreen(),
-                                              SettingsScreen(), FirstCarOffer()})}});
+                                                 {"SettingsScreen", Ref("settingsScreen")}},
+                                                settingsMenu,
+                                                driverName})},
+                       {"children", screens}});
     objects.push_back({{"id", "menuScript"},
                        {"name", "MenuScript"},
                        {"components", J::array({{{"type", "AudioSource"},

@@ -19,6 +19,20 @@ J HoldControl(const std::string& name, const std::string& sprite, double corner,
                                {"onRelease", Calls("kartCanvas", "MobileControls", "Release" + action)}}}));
 }
 
+// A button that shifts the player's car by hand, above a pedal `x` units from the right edge; the
+// pause menu hides it while the gearbox shifts by itself.
+J GearButton(const std::string& id, const std::string& name, const std::string& caption,
+             const std::string& op, double x) {
+    return WithId(
+        id,
+        UiObject(name,
+                 J::array({Rect(Pair(1, 0), Pair(1, 0), Pair(80, 80), Pair(0.5, 0.5), Pair(-x, 232)),
+                           Picture("ui/button", Color(0.02, 0.03, 0.05, 0.75)),
+                           {{"type", "Button"}, {"onClick", Calls("kartCanvas", "MobileControls", op)}}}),
+                 J::array({UiObject("Label", J::array({Filling(), Label(caption, 44, Vec(1, 1, 1))}))})),
+        false);
+}
+
 // The speed and gear of the player's car, bottom centre between the steering arrows and the pedals.
 J SpeedometerGauge() {
     const J white = Vec(1, 1, 1);
@@ -198,7 +212,130 @@ J DrivingControls() {
          HoldControl("SteerLeft", "ui/steer_left", 0, 100, "Left"),
          HoldControl("SteerRight", "ui/steer_right", 0, 270, "Right"),
          HoldControl("Brake", "ui/pedal_brake", 1, 270, "Brake"),
-         HoldControl("Gas", "ui/pedal_gas", 1, 100, "Gas"), SpeedometerGauge()});
+         HoldControl("Gas", "ui/pedal_gas", 1, 100, "Gas"), SpeedometerGauge(),
+         GearButton("gearUpButton", "GearUpButton", "+", "ShiftUp", 100),
+         GearButton("gearDownButton", "GearDownButton", "-", "ShiftDown", 270)});
+}
+
+namespace {
+
+const J SettingsWhite = Vec(1, 1, 1);
+const J SettingsGold = Vec(1, 0.84, 0.25);
+
+J SettingsCaption(const std::string& caption) {
+    return UiObject(
+        "Caption", J::array({Rect(Pair(0.5, 0.5), Pair(0.5, 0.5), Pair(300, 70), Pair(0, 0.5), Pair(-540, 0)),
+                             Label(caption, 30, SettingsWhite, "MiddleLeft")}));
+}
+
+// A choice button with its mark: a gold frame around it while it is the chosen one.
+J Choice(const std::string& name, const std::string& caption, const std::string& markId, J onClick,
+         double x) {
+    J mark = WithId(markId, UiObject("Mark", J::array({Rect(Pair(0, 0), Pair(1, 1), Pair(12, 12)),
+                                                       Picture("ui/button", SettingsGold)})));
+    mark["components"][1]["raycastTarget"] = false;
+    J face =
+        UiObject("Face",
+                 J::array({Filling(),
+                           Picture("ui/button", Color(0.2, 0.27, 0.38, 1)),
+                           {{"type", "Button"}, {"onClick", std::move(onClick)}}}),
+                 J::array({UiObject("Label", J::array({Filling(), Label(caption, 26, SettingsWhite)}))}));
+    return UiObject(
+        name, J::array({Rect(Pair(0.5, 0.5), Pair(0.5, 0.5), Pair(200, 80), Pair(0.5, 0.5), Pair(x, 0))}),
+        J::array({mark, face}));
+}
+
+J Row(const std::string& name, const std::string& caption, J choices, double y) {
+    J children = J::array({SettingsCaption(caption)});
+    for (J& c : choices) children.push_back(std::move(c));
+    return UiObject(name,
+                    J::array({Rect(Pair(0, 0.5), Pair(1, 0.5), Pair(0, 80), Pair(0.5, 0.5), Pair(0, y))}),
+                    children);
+}
+
+} // namespace
+
+J SettingsToggleRow(const std::string& name, const std::string& caption, const std::string& labelId,
+                    const std::string& text, J onClick, double y) {
+    J label = WithId(labelId, UiObject("Label", J::array({Filling(), Label(text, 28, SettingsGold)})));
+    J button =
+        UiObject("Button",
+                 J::array({Rect(Pair(0.5, 0.5), Pair(0.5, 0.5), Pair(200, 80), Pair(0.5, 0.5), Pair(-80, 0)),
+                           Picture("ui/button", Color(0.2, 0.27, 0.38, 1)),
+                           {{"type", "Button"}, {"onClick", std::move(onClick)}}}),
+                 J::array({label}));
+    return Row(name, caption, J::array({button}), y);
+}
+
+J SettingsRows(const std::string& target, const std::string& component, J& menu, double top, double rowStep) {
+    struct Option {
+        const char *name, *caption, *op, *field;
+    };
+    const Option controls[] = {{"Arrows", "Arrows", "ArrowsControl", "CheckMarkArrowControl"},
+                               {"Tilt", "Tilt", "GyroControl", "CheckMarkGyroControl"},
+                               {"Wheel", "Wheel", "SteeringWheelControl", "CheckMarkSteeringControl"}};
+    const Option qualities[] = {{"Low", "Low", "GraphicsLow", "CheckGraphicLow"},
+                                {"Medium", "Medium", "GraphicsMedium", "CheckGraphicMedium"},
+                                {"High", "High", "GraphicsHigh", "CheckGraphicHigh"}};
+    auto choices = [&](const Option(&options)[3]) {
+        J row = J::array();
+        for (int i = 0; i < 3; ++i) {
+            const std::string markId = target + options[i].field;
+            menu[options[i].field] = Ref(markId);
+            row.push_back(Choice(options[i].name, options[i].caption, markId,
+                                 Calls(target, component, options[i].op), -80 + 230.0 * i));
+        }
+        return row;
+    };
+    menu["UnitsTxt"] = Ref(target + "UnitsTxt");
+    menu["GearTxt"] = Ref(target + "GearTxt");
+    return UiObject(
+        "Choices", J::array({Filling()}),
+        J::array({Row("Controls", "Controls", choices(controls), top),
+                  Row("Graphics", "Graphics", choices(qualities), top - rowStep),
+                  SettingsToggleRow("SpeedUnit", "Speed unit", target + "UnitsTxt", "KMH",
+                                    Calls(target, component, "SetUnits"), top - 2 * rowStep),
+                  SettingsToggleRow("ManualGears", "Manual gears", target + "GearTxt", "OFF",
+                                    Calls(target, component, "SetAutomaticGear"), top - 3 * rowStep)}));
+}
+
+J PauseCanvas() {
+    J menu = {{"type", "PauseMenu"},
+              {"PauseMenuPanel", Ref("pausePanel")},
+              {"GearUp", Ref("gearUpButton")},
+              {"GearDown", Ref("gearDownButton")}};
+    J rows = SettingsRows("pauseCanvas", "PauseMenu", menu, 175, 88);
+    auto action = [](const std::string& name, const std::string& caption, const std::string& op, J color,
+                     double x) {
+        return UiObject(
+            name,
+            J::array({Rect(Pair(0.5, 0), Pair(0.5, 0), Pair(260, 84), Pair(0.5, 0.5), Pair(x, 90)),
+                      Picture("ui/button", std::move(color)),
+                      {{"type", "Button"}, {"onClick", Calls("pauseCanvas", "PauseMenu", op)}}}),
+            J::array({UiObject("Label", J::array({Filling(), Label(caption, 32, SettingsWhite)}))}));
+    };
+    J title = UiObject(
+        "Title", J::array({Rect(Pair(0.5, 1), Pair(0.5, 1), Pair(560, 80), Pair(0.5, 0.5), Pair(0, -62)),
+                           Label("Paused", 52, SettingsWhite)}));
+    J panel =
+        WithId("pausePanel",
+               UiObject("PausePanel", J::array({Filling(), Picture("", Color(0.03, 0.05, 0.09, 0.9))}),
+                        J::array({title, rows,
+                                  action("ResumeButton", "Resume", "ResumeGame", Vec(0.16, 0.56, 0.3), -290),
+                                  action("RestartButton", "Restart", "RestartGame", Vec(0.25, 0.3, 0.42), 0),
+                                  action("MenuButton", "Menu", "MainMenu", Vec(0.72, 0.48, 0.1), 290)})),
+               false);
+    J pauseButton = UiObject(
+        "PauseButton",
+        J::array({At(0.94, 0.9, 96, 96),
+                  Picture("ui/button", Color(0.02, 0.03, 0.05, 0.75)),
+                  {{"type", "Button"}, {"onClick", Calls("pauseCanvas", "PauseMenu", "PauseGame")}}}),
+        J::array({UiObject("Label", J::array({Filling(), Label("II", 44, SettingsWhite)}))}));
+    return {{"id", "pauseCanvas"},
+            {"name", "PauseCanvas"},
+            {"layer", UiLayer},
+            {"components", J::array({PhoneCanvas(20), menu})},
+            {"children", J::array({pauseButton, panel})}};
 }
 
 J RulePopups(J& hub) {

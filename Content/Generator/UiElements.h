@@ -35,6 +35,19 @@ J DashboardButton(const std::string& id, const std::string& kind, const std::str
 // the pedals and the speedometer.
 J DrivingControls();
 
+// The choices the settings panel and the pause menu share, in rows from `top` (units above the
+// centre) down: the control kind and the graphics quality with their marks, the speed unit and the
+// gearbox with their labels, all calling `component` on the object `target`. Sets the marks and
+// labels on `menu` (a SettingsMenu or PauseMenu). Each row is `rowStep` units below the last.
+J SettingsRows(const std::string& target, const std::string& component, J& menu, double top, double rowStep);
+// A row of the settings: a caption, and a button with a label whose id is `labelId`.
+J SettingsToggleRow(const std::string& name, const std::string& caption, const std::string& labelId,
+                    const std::string& text, J onClick, double y);
+
+// The pause menu of a driving scene: a pause button at the top of the screen and the panel it
+// opens (resume, restart, menu and the settings), on a canvas over everything else.
+J PauseCanvas();
+
 // The rule hub's popups, each set on its field of the hub (a Warnings component), and the headlights
 // check's own popup.
 J RulePopups(J& hub);

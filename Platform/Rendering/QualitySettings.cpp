@@ -16,6 +16,7 @@ const std::vector<QualityLevel>& Levels() {
 
 struct State {
     int level = 2;
+    std::optional<int> held;
     QualityLevel current = Levels()[2];
 };
 
@@ -45,8 +46,13 @@ const QualityLevel& QualitySettings::current() {
 
 void QualitySettings::SetQualityLevel(int level) {
     State& state = Current();
-    state.level = std::clamp(level, 0, static_cast<int>(Levels().size()) - 1);
+    state.level = std::clamp(state.held.value_or(level), 0, static_cast<int>(Levels().size()) - 1);
     state.current = Levels()[static_cast<std::size_t>(state.level)];
+}
+
+void QualitySettings::HoldLevel(std::optional<int> level) {
+    Current().held = level;
+    if (level) SetQualityLevel(*level);
 }
 
 void QualitySettings::SetAntiAliasing(int samples) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,12 @@ class QualitySettings {
 public:
     static const std::vector<std::string>& names();
     static int GetQualityLevel();
-    // Clamped to the levels there are; puts that level's properties in place.
+    // Clamped to the levels there are; puts that level's properties in place. While a level is held,
+    // puts the held one in place instead.
     static void SetQualityLevel(int level);
+    // Holds the level at `level` whatever the game asks for later (a developer's override), or lets
+    // it go with nullopt.
+    static void HoldLevel(std::optional<int> level);
 
     static const QualityLevel& current();
     static float resolutionScale() { return current().resolutionScale; }
@@ -41,7 +46,10 @@ public:
     static void SetAntiAliasing(int samples);
 
     // Back to the High level with its own properties.
-    static void Reset() { SetQualityLevel(2); }
+    static void Reset() {
+        HoldLevel(std::nullopt);
+        SetQualityLevel(2);
+    }
 };
 
 } // namespace rw

@@ -28,12 +28,24 @@ static const auto registration = Reflect<VehicleMobileControls>("VehicleMobileCo
                                      .Operation("ReleaseNos", &VehicleMobileControls::ReleaseNos)
                                      .Operation("SetSteeringWheel", &VehicleMobileControls::SetSteeringWheel)
                                      .Operation("SetJoystick", &VehicleMobileControls::SetJoystick)
-                                     .Operation("ReleaseAll", &VehicleMobileControls::ReleaseAll);
+                                     .Operation("ReleaseAll", &VehicleMobileControls::ReleaseAll)
+                                     .Operation("ShiftUp", &VehicleMobileControls::ShiftUp)
+                                     .Operation("ShiftDown", &VehicleMobileControls::ShiftDown);
 
 void VehicleMobileControls::ReleaseAll() {
     gas_ = brake_ = left_ = right_ = handbrake_ = nos_ = false;
     steeringWheel_ = 0;
     joystick_ = {};
+}
+
+void VehicleMobileControls::ShiftUp() {
+    if (auto* manager = VehicleSceneManager::Find(); manager && manager->activePlayerVehicle)
+        manager->activePlayerVehicle->GearUp();
+}
+
+void VehicleMobileControls::ShiftDown() {
+    if (auto* manager = VehicleSceneManager::Find(); manager && manager->activePlayerVehicle)
+        manager->activePlayerVehicle->GearDown();
 }
 
 void VehicleMobileControls::Update() {

@@ -39,6 +39,9 @@ public:
     void SetJoystick(float x, float y) { joystick_ = {Mathf::Clamp(x, -1, 1), Mathf::Clamp(y, -1, 1)}; }
     // Lets go of everything.
     void ReleaseAll();
+    // The player's car a gear up or down (for manual shifting).
+    void ShiftUp();
+    void ShiftDown();
 
     bool gasPressed() const { return gas_; }
     bool brakePressed() const { return brake_; }

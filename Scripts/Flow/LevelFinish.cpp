@@ -13,6 +13,7 @@
 #include "Platform/UI/Text.h"
 #include "Platform/Vehicle/VehicleController.h"
 #include "Platform/Vehicle/VehicleSceneManager.h"
+#include "Scripts/Analytics/FireAnalytics.h"
 #include "Scripts/Flow/CheckpointWithHide.h"
 #include "Scripts/Flow/GameplayType.h"
 #include "Scripts/Flow/GlobalFunctions.h"
@@ -138,6 +139,7 @@ void LevelFinish::EndLevel() {
     ShowLevelFinishPopup();
     for (GameObject* checkpoint : Checkpoints)
         if (checkpoint) checkpoint->SetActive(false);
+    if (FireAnalytics::instance) FireAnalytics::instance->LogCurrentLevel();
 }
 
 void LevelFinish::ShowLevelFinishPopup() {

@@ -7,6 +7,7 @@
 #include "Platform/Reflection.h"
 #include "Platform/SceneLoader.h"
 #include "Platform/UI/Text.h"
+#include "Scripts/Analytics/FireAnalytics.h"
 #include "Scripts/Flow/GameplayType.h"
 #include "Scripts/Garage/CarCustomization.h"
 #include "Scripts/Garage/OrbitCamera.h"
@@ -42,6 +43,10 @@ void SetStuntLevel(int mode) {
 }
 } // namespace
 
+MenuScript::~MenuScript() {
+    if (instance == this) instance = nullptr;
+}
+
 void MenuScript::Awake() {
     instance = this;
 }
@@ -54,6 +59,7 @@ void MenuScript::Start() {
     UpdateCoins();
     InvokeRepeating("UpdateCoins", 1.0f, 1.0f);
     HideLocks();
+    if (FireAnalytics::instance) FireAnalytics::instance->LogByName("Menu");
 }
 
 void MenuScript::UpdateCoins() {
@@ -100,22 +106,27 @@ void MenuScript::StartMode(int mode, int isMultiplayer, const char* scene) {
 
 void MenuScript::PlaySingle() {
     StartMode(GameplayType::FreeRide, 0, "GameScene");
+    if (FireAnalytics::instance) FireAnalytics::instance->LogSinglePlayer();
 }
 
 void MenuScript::PlayMultiplayer() {
     StartMode(GameplayType::FreeRide, 1, "GameScene");
+    if (FireAnalytics::instance) FireAnalytics::instance->LogMultiPlayer();
 }
 
 void MenuScript::PlayMegaRamp() {
     StartMode(GameplayType::MegaRamp, 0, "MegaRampScene");
+    if (FireAnalytics::instance) FireAnalytics::instance->LogMegaRamp();
 }
 
 void MenuScript::PlayBreakGame() {
     StartMode(GameplayType::BreakMode, 0, "BreakGameScene");
+    if (FireAnalytics::instance) FireAnalytics::instance->LogBreakGameMode();
 }
 
 void MenuScript::PlayParkingGame() {
     StartMode(GameplayType::Parking, 0, "ParkingScene");
+    if (FireAnalytics::instance) FireAnalytics::instance->LogParkingGameMode();
 }
 
 } // namespace rw

@@ -19,6 +19,9 @@ public:
     GameObject* BtnLockSingle = nullptr;
     GameObject* BtnLockMulti = nullptr;
 
+    // An engine that ends runs no OnDestroy: the instance must not outlive its component.
+    ~MenuScript() override;
+
     void Awake() override;
     void Start() override;
     void OnDestroy() override;

@@ -14,6 +14,7 @@
 #include "Platform/Vehicle/NetworkSync.h"
 #include "Platform/Vehicle/VehicleController.h"
 #include "Platform/Vehicle/VehicleSceneManager.h"
+#include "Scripts/Analytics/FireAnalytics.h"
 #include "Scripts/Flow/GameplayType.h"
 #include "Scripts/Flow/GlobalFunctions.h"
 #include "Scripts/Flow/LevelFinish.h"
@@ -89,6 +90,11 @@ int SpawnLevel::StoredLevelIndex(int mode, std::size_t levelCount) {
 }
 
 void SpawnLevel::OnEnable() {
+    SetUpLevel();
+    if (FireAnalytics::instance) FireAnalytics::instance->LogCurrentLevelStart();
+}
+
+void SpawnLevel::SetUpLevel() {
     if (KartCanvasObj) KartCanvasObj->SetActive(false);
     gameplayType = PrefsStore::GetInt("GameplayType");
     if (Engine::Current().scenes().activeScene() != "GameScene") PrefsStore::SetInt("isMultiplayer", 0);

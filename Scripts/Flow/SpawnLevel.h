@@ -49,6 +49,8 @@ public:
     int mode() const { return gameplayType; }
 
 private:
+    // Everything of OnEnable before the level-start event.
+    void SetUpLevel();
     static bool IsStuntMode(int mode) { return mode == -1 || mode == -2 || mode == -3; }
     std::vector<GameObject*>* LevelsOf(int mode);
     // The stored level of a stunt mode as an index into its level objects.

@@ -9,6 +9,7 @@
 #include "Platform/UI/Text.h"
 #include "Platform/Vehicle/VehicleController.h"
 #include "Platform/Vehicle/VehicleSceneManager.h"
+#include "Scripts/Analytics/FireAnalytics.h"
 #include "Scripts/Flow/MenuScript.h"
 #include "Scripts/Garage/CarCustomization.h"
 #include "Scripts/Garage/CarsInfo.h"
@@ -211,6 +212,7 @@ void CarSelection::BuyCar() {
     SetShown(popupCarUnlocked, true);
     PrefsStore::SetInt("currentSelectedCar", MenuCurrentCar);
     PrefsStore::SetInt("Coins", PrefsStore::GetInt("Coins") - record->CarPrice);
+    LogCarUnlocked();
 }
 
 void CarSelection::UnlockCarReward() {
@@ -224,6 +226,11 @@ void CarSelection::userEarnedRewardCallback() {
     SetShown(BuyBtn, false);
     SetShown(RewardUnlockBtn, false);
     PrefsStore::SetInt("currentSelectedCar", MenuCurrentCar);
+    LogCarUnlocked();
+}
+
+void CarSelection::LogCarUnlocked() const {
+    if (FireAnalytics::instance) FireAnalytics::instance->LogByName("Car" + std::to_string(MenuCurrentCar));
 }
 
 void CarSelection::StartStopEngine() {

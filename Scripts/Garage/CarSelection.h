@@ -69,6 +69,8 @@ public:
     void RevertToSelectedCar();
 
 private:
+    // Reports the car on show as unlocked.
+    void LogCarUnlocked() const;
     // Creates car `number` at the spot.
     void PutOnShow(int number);
     // Makes the car on show the player's vehicle, ready to start, with its engine sound on.

@@ -50,7 +50,8 @@ struct ShownScreen {
 struct MenuScreenLayout : ::testing::TestWithParam<ShownScreen> {
     void SetUp() override {
         PrefsStore::SetInt("0_LevelFinished", 4);
-        PrefsStore::SetInt("firstCarUnlocked", 1); // the screens themselves, without the first-car offer
+        PrefsStore::SetInt("firstCarUnlocked", 1);     // the screens themselves, without the first-car offer
+        PrefsStore::SetString("drivername", "Tester"); // and without the name popup
         world.engine.scenes().LoadScene("Menu");
         world.engine.scenes().FrameEnd();
         ASSERT_EQ(world.engine.scenes().activeScene(), "Menu");

@@ -1,5 +1,6 @@
 // The game executable as a script or a player's automation sees it.
 
+#include "Platform/Analytics/AnalyticsService.h"
 #include "Platform/ColorPrefs.h"
 #include "Platform/Json.h"
 #include "Tests/TestSupport.h"
@@ -89,7 +90,9 @@ TEST_F(HeadlessGameTest, FirstStartGoesToTheFirstLessonAndALaterStartToTheMenu) 
 
     const RunResult dump = Game("prefs dump " + DataDir());
     const Json store = Json::parse(dump.output);
-    EXPECT_EQ(store.size(), 14u); // the thirteen first-run values, and the lesson's spawner's mark
+    // The thirteen first-run values, the lesson's spawner's mark and the installation's anonymous id.
+    EXPECT_EQ(store.size(), 15u);
+    EXPECT_TRUE(store.contains("Analytics.InstallationId"));
     EXPECT_TRUE(store.contains("firstSceneEnter"));
     EXPECT_EQ(store["Coins"], (Json{{"type", "int"}, {"value", 500}}));
 
@@ -141,10 +144,12 @@ TEST_F(HeadlessGameTest, MenuButtonsOpenTheLessonsAndTheModes) {
 TEST_F(HeadlessGameTest, GarageScriptBuysPaintsAndSelectsTheCarTheLessonThenSpawns) {
     for (const char* line : {"FirstStart 1", "Coins 5000", "currentSelectedCar 15", "firstCarUnlocked 1"})
         ASSERT_EQ(Game(std::string("prefs set ") + line + " --type int " + DataDir()).exitCode, 0);
-    std::string script = R"({"at": 0.5, "scene": "Menu", "do": "call", "object": "Canvas/FirstMenuScreen/GarageButton", "component": "Button", "op": "Press"}
+    std::string script =
+        R"({"at": 0.5, "scene": "Menu", "do": "call", "object": "Canvas/FirstMenuScreen/GarageButton", "component": "Button", "op": "Press"}
 )";
     for (int page = 0; page < 5; ++page)
-        script += R"({"at": 0.6, "do": "call", "object": "Canvas/CarSelectionScreen/NextButton", "component": "Button", "op": "Press"}
+        script +=
+            R"({"at": 0.6, "do": "call", "object": "Canvas/CarSelectionScreen/NextButton", "component": "Button", "op": "Press"}
 )";
     script += R"({"at": 0.7, "do": "print", "component": "CarSelection", "field": "CarNameTxt"}
 {"at": 0.7, "do": "call", "object": "Canvas/CarSelectionScreen/BuyButton", "component": "Button", "op": "Press"}
@@ -279,6 +284,43 @@ TEST_F(HeadlessGameTest, AutopilotPlaysTheFirstLessonToItsFinish) {
         EXPECT_EQ(store["0_LevelStars0"]["value"], 3 - c.failures) << c.style;
         EXPECT_EQ(store["Coins"]["value"], 500 + 500 + 100 + (3 - c.failures) * 300) << c.style;
     }
+}
+
+// A fresh start through the first lesson and back to the menu reports, in order, the lesson's start,
+// the first lesson reached, its finish and the menu; the dump lists them from the event log.
+TEST_F(HeadlessGameTest, AFirstLessonAndTheMenuAreRecordedAsGameplayEvents) {
+    const fs::path script = Write(
+        "menu.jsonl",
+        R"({"at": 50, "scene": "Level1", "do": "call", "object": "RulesCanvas/FinishPopup/Card/Menu", "component": "Button", "op": "Press"}
+)");
+    const RunResult run =
+        Game("--headless --seconds 52 --autopilot good --script " + script.string() + " " + DataDir());
+    ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
+    EXPECT_EQ(run.Scenes(),
+              (std::vector<std::string>{"Start", "LoadScreen", "Level1", "LoadScreen", "Menu"}));
+
+    const RunResult dump = Game("analytics dump " + DataDir());
+    ASSERT_EQ(dump.exitCode, 0) << dump.errors;
+    std::vector<std::string> names;
+    for (const Json& event : dump.events) {
+        names.push_back(event["name"]);
+        EXPECT_EQ(event["version"], AnalyticsService::GameVersion());
+        EXPECT_FALSE(event["sent"].get<bool>()); // no upload address
+    }
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"Start_Mode0_Level0", "FirstLevelStart", "Mode0_Level1", "Menu"}));
+}
+
+// The dump reads only a log of ours: nothing recorded prints nothing, a foreign file is refused.
+TEST_F(HeadlessGameTest, AnalyticsDumpRefusesWhatIsNotAnEventLog) {
+    const RunResult empty = Game("analytics dump " + DataDir());
+    EXPECT_EQ(empty.exitCode, 0);
+    EXPECT_TRUE(empty.output.empty());
+    Write("analytics.db", std::string(2048, 'x'));
+    const RunResult foreign = Game("analytics dump " + DataDir());
+    EXPECT_EQ(foreign.exitCode, 1);
+    EXPECT_NE(foreign.errors.find("roadwise analytics: "), std::string::npos) << foreign.errors;
+    EXPECT_EQ(Game("analytics list " + DataDir()).exitCode, 2);
 }
 
 // The test track holds every kind of rule: a careful drive breaks none, a reckless one each of its

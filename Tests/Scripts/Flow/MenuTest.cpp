@@ -1,8 +1,10 @@
+#include "Platform/Analytics/AnalyticsService.h"
 #include "Platform/Audio/AudioSource.h"
 #include "Platform/GameObject.h"
 #include "Platform/PrefsStore.h"
 #include "Platform/SceneLoader.h"
 #include "Platform/UI/Text.h"
+#include "Scripts/Analytics/FireAnalytics.h"
 #include "Scripts/Flow/MenuScreens.h"
 #include "Scripts/Flow/MenuScript.h"
 #include "Tests/Scripts/Flow/MenuSupport.h"
@@ -49,6 +51,23 @@ TEST_F(MenuTest, OpeningShowsTheCoinsHidesBothLocksAndPlaysTheMusic) {
     EXPECT_FALSE(menu->BtnLockMulti->activeSelf());
     EXPECT_FALSE(PrefsStore::HasKey("unlockedMultiplayer")); // hidden without the reward
     EXPECT_TRUE(music->isPlaying());
+}
+
+TEST_F(MenuTest, TheMenuAndEveryModeItStartsAreReported) {
+    AnalyticsService service{{}};
+    AnalyticsService::Use(&service);
+    ASSERT_TRUE(service.WaitForCheck(std::chrono::seconds(30)));
+    GameObject::Create("FireAnalytics").AddComponent<FireAnalytics>();
+    Open();
+    for (void (MenuScript::*play)() :
+         {&MenuScript::PlaySingle, &MenuScript::PlayMultiplayer, &MenuScript::PlayMegaRamp,
+          &MenuScript::PlayBreakGame, &MenuScript::PlayParkingGame})
+        (menu->*play)();
+    std::vector<std::string> names;
+    for (const AnalyticsEvent& e : service.Events()) names.push_back(e.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Menu", "SinglePlayer", "MultiPlayer", "MegaRamp", "BreakMode",
+                                               "ParkingMode"}));
+    AnalyticsService::Use(nullptr);
 }
 
 TEST_F(MenuTest, CoinsSpentWhileTheMenuIsOpenShowWithinASecond) {

@@ -1,5 +1,6 @@
 #include "Scripts/Garage/CarSelection.h"
 
+#include "Platform/Analytics/AnalyticsService.h"
 #include "Platform/ContentError.h"
 #include "Platform/ContentFile.h"
 #include "Platform/GameObject.h"
@@ -8,6 +9,7 @@
 #include "Platform/UI/Text.h"
 #include "Platform/Vehicle/VehicleController.h"
 #include "Platform/Vehicle/VehicleSceneManager.h"
+#include "Scripts/Analytics/FireAnalytics.h"
 #include "Scripts/Garage/CarPlate.h"
 #include "Scripts/Garage/CarsInfo.h"
 #include "Scripts/Garage/ShowCarUnlock.h"
@@ -209,6 +211,24 @@ TEST_F(CarSelectionTest, RewardUnlocksTheCarOnShowAtOnceForNothing) {
     EXPECT_TRUE(Shown(garage->popupCarUnlocked));
     EXPECT_FALSE(Shown(garage->BuyBtn));
     EXPECT_FALSE(Shown(garage->RewardUnlockBtn));
+}
+
+TEST_F(CarSelectionTest, ABoughtOrRewardedCarIsReportedByItsNumber) {
+    AnalyticsService service{{}};
+    AnalyticsService::Use(&service);
+    ASSERT_TRUE(service.WaitForCheck(std::chrono::seconds(30)));
+    GameObject::Create("FireAnalytics").AddComponent<FireAnalytics>();
+    PrefsStore::SetInt("Coins", 2500);
+    Open();
+    garage->NextCar();
+    garage->BuyCar(); // car 1 for 2000
+    garage->NextCar();
+    garage->BuyCar(); // car 2 costs more than is left
+    garage->UnlockCarReward();
+    std::vector<std::string> names;
+    for (const AnalyticsEvent& e : service.Events()) names.push_back(e.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Car1", "Car2"}));
+    AnalyticsService::Use(nullptr);
 }
 
 TEST_F(CarSelectionTest, RevertingShowsTheSelectedCarAgainOnlyWhenAnotherIsOnShow) {

@@ -1,0 +1,10 @@
+#include "Platform/Vehicle/VehiclePedal.h"
+
+#include "Platform/Reflection.h"
+
+namespace rw {
+
+static const auto registration =
+    Reflect<VehiclePedal>("VehiclePedal").Extends<HoldButton>().Field("pressure", &VehiclePedal::pressure);
+
+} // namespace rw

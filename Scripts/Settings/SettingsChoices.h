@@ -1,0 +1,60 @@
+#pragma once
+
+#include "Platform/Component.h"
+#include "Platform/Vehicle/VehicleSettings.h"
+
+namespace rw {
+
+class GameObject;
+class Text;
+
+// What the settings panel and the pause menu have in common: the check marks of the control kind
+// and the graphics quality, kept in the store ("controllerType", "graphicsQuality"), and the speed
+// unit and gearbox of the vehicle settings with their labels.
+class SettingsChoices : public Component {
+public:
+    GameObject* CheckMarkArrowControl = nullptr;
+    GameObject* CheckMarkSteeringControl = nullptr;
+    GameObject* CheckMarkGyroControl = nullptr;
+    GameObject* CheckGraphicLow = nullptr;
+    GameObject* CheckGraphicMedium = nullptr;
+    GameObject* CheckGraphicHigh = nullptr;
+    Text* UnitsTxt = nullptr;
+    GameObject* GearUp = nullptr;
+    GameObject* GearDown = nullptr;
+    Text* GearTxt = nullptr;
+
+    // Shows the marks that match the stored values; a stored value that is none of them leaves its
+    // group's marks as they are.
+    void UpdateCheckmarks();
+    void ArrowsControl();
+    void GyroControl();
+    void SteeringWheelControl();
+    void GraphicsLow();
+    void GraphicsMedium();
+    void GraphicsHigh();
+    void SetUnits();
+    void SetAutomaticGear();
+
+    // The stored "graphicsQuality" (1 low, 2 medium, 3 high) as the engine's level; other values
+    // change nothing.
+    static void ApplyStoredQuality();
+    // The stored "controllerType" (0 or absent arrows, 1 tilt, 2 steering wheel) for the vehicle
+    // package; whether it was one of them.
+    static bool ApplyStoredControl();
+    // "KMH" or "MPH".
+    static const char* UnitName();
+
+protected:
+    // The control kind was just stored.
+    virtual void ControlChosen(MobileController /*kind*/) {}
+    // The gearbox choice was just flipped.
+    virtual void GearChosen() {}
+    void RefreshLabels();
+
+private:
+    void StoreControl(int stored, MobileController kind);
+    void StoreQuality(int stored, int level);
+};
+
+} // namespace rw

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Scripts/Settings/SettingsChoices.h"
+
+namespace rw {
+
+// The main menu's settings panel: the control kind and the graphics quality (stored; the next
+// driving scene takes the control kind), the speed unit and the gearbox, and whether gameplay
+// events are collected.
+class SettingsMenu : public SettingsChoices {
+public:
+    GameObject* SettingsMenuPanel = nullptr;
+    // "ON" or "OFF" for the collection of gameplay events.
+    Text* AnalyticsTxt = nullptr;
+
+    void Awake() override;
+    void Update() override;
+
+    void ShowSettings();
+    // Switches the collection of gameplay events off or back on; the choice is kept.
+    void ToggleAnalytics();
+};
+
+} // namespace rw

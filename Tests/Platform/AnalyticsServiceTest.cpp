@@ -1,0 +1,227 @@
+#include "Platform/Analytics/AnalyticsService.h"
+#include "Platform/PrefsStore.h"
+#include "Tests/TestSupport.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace rw;
+using namespace rw::test;
+
+namespace {
+
+constexpr auto kBound = std::chrono::seconds(30);
+
+// A loopback port that nothing listens on.
+int FreePort() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    bind(fd, reinterpret_cast<sockaddr*>(&address), size);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+// An upload address on loopback that records every event it acknowledges, by name, in order.
+class Receiver {
+public:
+    // On a free port, or on the port of a receiver that has gone.
+    explicit Receiver(int port = 0) {
+        server_.Post("/events", [this](const httplib::Request& request, httplib::Response& response) {
+            const auto body = nlohmann::json::parse(request.body);
+            std::lock_guard lock(mutex_);
+            ++batches_;
+            for (const auto& e : body.at("events")) {
+                names_.push_back(e.at("name"));
+                installations_.push_back(e.at("installation"));
+            }
+            response.status = 200;
+        });
+        port_ = port == 0 ? server_.bind_to_any_port("127.0.0.1")
+                          : (server_.bind_to_port("127.0.0.1", port) ? port : -1);
+    }
+    ~Receiver() { Stop(); }
+    void Start() {
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        // Bounded: a server that never comes up fails the test's own waits.
+        for (int i = 0; i < 30000 && !server_.is_running(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    void Stop() {
+        server_.stop();
+        if (thread_.joinable()) thread_.join();
+    }
+    int port() const { return port_; }
+    std::string address() const { return "http://127.0.0.1:" + std::to_string(port_) + "/events"; }
+    std::vector<std::string> names() const {
+        std::lock_guard lock(mutex_);
+        return names_;
+    }
+    std::vector<std::string> installations() const {
+        std::lock_guard lock(mutex_);
+        return installations_;
+    }
+    int batches() const {
+        std::lock_guard lock(mutex_);
+        return batches_;
+    }
+
+private:
+    httplib::Server server_;
+    int port_ = 0;
+    std::thread thread_;
+    mutable std::mutex mutex_;
+    std::vector<std::string> names_, installations_;
+    int batches_ = 0;
+};
+
+struct AnalyticsServiceTest : ::testing::Test {
+    AnalyticsService::Settings Settings(const std::string& address) const {
+        AnalyticsService::Settings s;
+        s.logFile = dir / "events" / "analytics.db";
+        s.uploadAddress = address;
+        s.batchSize = 2;
+        s.retryDelay = std::chrono::milliseconds(20);
+        return s;
+    }
+    static void Ready(AnalyticsService& service) {
+        ASSERT_TRUE(service.WaitForCheck(kBound));
+        service.SetAnalyticsCollectionEnabled(true);
+    }
+    ScopedPrefs prefs;
+    TempDir dir;
+};
+
+std::vector<std::string> Names(const std::vector<AnalyticsEvent>& events) {
+    std::vector<std::string> names;
+    for (const AnalyticsEvent& e : events) names.push_back(e.name);
+    return names;
+}
+
+TEST_F(AnalyticsServiceTest, EventsAreRecordedWithTimeVersionAndOneInstallationIdAndSentInBatches) {
+    Receiver receiver;
+    receiver.Start();
+    AnalyticsService service(Settings(receiver.address()));
+    Ready(service);
+    const std::vector<std::string> names{"Menu", "Car3", "Start_Mode0_Level0", "Mode0_Level1", "MegaRamp"};
+    for (const auto& name : names) service.LogEvent(name);
+    ASSERT_TRUE(service.WaitUntilSent(kBound));
+    EXPECT_EQ(receiver.names(), names);
+    EXPECT_GE(receiver.batches(), 3); // two at most in each
+    const auto events = service.Events();
+    ASSERT_EQ(events.size(), names.size());
+    const std::string id = PrefsStore::GetString("Analytics.InstallationId");
+    EXPECT_EQ(id.size(), 36u);
+    for (const AnalyticsEvent& e : events) {
+        EXPECT_EQ(e.installation, id);
+        EXPECT_EQ(e.version, AnalyticsService::GameVersion());
+        EXPECT_GT(e.time, 0);
+        EXPECT_TRUE(e.sent);
+    }
+    for (const auto& installation : receiver.installations()) EXPECT_EQ(installation, id);
+}
+
+TEST_F(AnalyticsServiceTest, AnAddressThatIsDownGetsEveryEventOnceWhenItComesBack) {
+    const int port = FreePort(); // nothing listens there yet
+    AnalyticsService service(Settings("http://127.0.0.1:" + std::to_string(port) + "/events"));
+    Ready(service);
+    for (const char* name : {"a", "b", "c"}) service.LogEvent(name);
+    ASSERT_TRUE(service.WaitForFailedUploads(2, kBound));
+    service.LogEvent("d");
+    Receiver receiver(port);
+    ASSERT_EQ(receiver.port(), port);
+    receiver.Start();
+    ASSERT_TRUE(service.WaitUntilSent(kBound));
+    EXPECT_EQ(receiver.names(), (std::vector<std::string>{"a", "b", "c", "d"}));
+}
+
+TEST_F(AnalyticsServiceTest, UnsentEventsSurviveARestartAndSentOnesAreNotSentAgain) {
+    Receiver receiver;
+    {
+        AnalyticsService offline(Settings("")); // no address: kept in the log
+        Ready(offline);
+        offline.LogEvent("kept");
+    }
+    receiver.Start();
+    {
+        AnalyticsService online(Settings(receiver.address()));
+        Ready(online);
+        ASSERT_TRUE(online.WaitUntilSent(kBound));
+        online.LogEvent("later");
+        ASSERT_TRUE(online.WaitUntilSent(kBound));
+    }
+    {
+        AnalyticsService again(Settings(receiver.address()));
+        Ready(again);
+        again.LogEvent("last");
+        ASSERT_TRUE(again.WaitUntilSent(kBound));
+        EXPECT_EQ(Names(again.Events()), (std::vector<std::string>{"kept", "later", "last"}));
+    }
+    EXPECT_EQ(receiver.names(), (std::vector<std::string>{"kept", "later", "last"}));
+    std::vector<AnalyticsEvent> read;
+    std::string error;
+    ASSERT_TRUE(AnalyticsService::ReadLog(dir / "events" / "analytics.db", read, error)) << error;
+    EXPECT_EQ(read.size(), 3u);
+}
+
+TEST_F(AnalyticsServiceTest, WithCollectionSwitchedOffNothingIsRecordedOrSent) {
+    Receiver receiver;
+    receiver.Start();
+    AnalyticsService service(Settings(""));
+    AnalyticsService::Use(&service);
+    Ready(service);
+    service.LogEvent("before");
+    AnalyticsService::SetPlayerAllowsCollection(false);
+    EXPECT_FALSE(AnalyticsService::PlayerAllowsCollection());
+    service.LogEvent("while off");
+    EXPECT_EQ(Names(service.Events()), std::vector<std::string>{"before"});
+    AnalyticsService::Use(nullptr);
+
+    // A later run with the choice kept sends nothing of what waits in the log, and records nothing.
+    AnalyticsService later(Settings(receiver.address()));
+    Ready(later);
+    later.LogEvent("next run");
+    EXPECT_FALSE(later.WaitUntilSent(std::chrono::milliseconds(200)));
+    EXPECT_TRUE(receiver.names().empty());
+    EXPECT_EQ(Names(later.Events()), std::vector<std::string>{"before"});
+
+    AnalyticsService disabled(Settings(""));
+    ASSERT_TRUE(disabled.WaitForCheck(kBound));
+    AnalyticsService::SetPlayerAllowsCollection(true);
+    disabled.LogEvent("not enabled by the game");
+    EXPECT_EQ(Names(disabled.Events()), std::vector<std::string>{"before"});
+}
+
+TEST_F(AnalyticsServiceTest, ALogThatIsNotOursIsLeftAloneAndReported) {
+    std::filesystem::create_directories(dir / "events");
+    { std::ofstream(dir / "events" / "analytics.db") << std::string(4096, 'x'); }
+    AnalyticsService service(Settings(""));
+    DependencyStatus status = DependencyStatus::Available;
+    ASSERT_TRUE(service.WaitForCheck(kBound));
+    service.CheckAndFixDependenciesAsync([&](DependencyStatus s) { status = s; });
+    EXPECT_EQ(status, DependencyStatus::UnavailableInvalid);
+    std::vector<AnalyticsEvent> read;
+    std::string error;
+    EXPECT_FALSE(AnalyticsService::ReadLog(dir / "events" / "analytics.db", read, error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(std::filesystem::file_size(dir / "events" / "analytics.db"), 4096u);
+}
+
+} // namespace
