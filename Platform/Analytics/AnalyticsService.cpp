@@ -27,7 +27,12 @@ constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS events(id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, "
     "time INTEGER NOT NULL, version TEXT NOT NULL, installation TEXT NOT NULL, "
     "sent INTEGER NOT NULL DEFAULT 0)";
-constexpr const char* kSelect = "SELECT id, name, time, version, installation, sent FROM events";
+// The query of the events, with `rest` after it (an order, a filter).
+std::string SelectEvents(std::string_view rest) {
+    std::string sql = "SELECT id, name, time, version, installation, sent FROM events";
+    sql += rest;
+    return sql;
+}
 
 AnalyticsService* inUse = nullptr;
 
@@ -215,8 +220,8 @@ void AnalyticsService::State::Upload() {
     while (!stopping && db) {
         std::vector<AnalyticsEvent> batch;
         if (uploadAllowed)
-            batch = Select(db, std::string(kSelect) + " WHERE sent = 0 ORDER BY id LIMIT " +
-                                   std::to_string(settings.batchSize));
+            batch = Select(
+                db, SelectEvents(" WHERE sent = 0 ORDER BY id LIMIT " + std::to_string(settings.batchSize)));
         if (batch.empty()) {
             changed.wait(lock, [&] { return stopping || wake; });
             wake = false;
@@ -369,8 +374,7 @@ void AnalyticsService::SetPlayerAllowsCollection(bool allowed) {
 
 std::vector<AnalyticsEvent> AnalyticsService::Events() const {
     std::lock_guard lock(state_->mutex);
-    return state_->db ? Select(state_->db, std::string(kSelect) + " ORDER BY id")
-                      : std::vector<AnalyticsEvent>{};
+    return state_->db ? Select(state_->db, SelectEvents(" ORDER BY id")) : std::vector<AnalyticsEvent>{};
 }
 
 bool AnalyticsService::WaitUntilSent(std::chrono::milliseconds bound) const {
@@ -405,7 +409,7 @@ bool AnalyticsService::ReadLog(const fs::path& file, std::vector<AnalyticsEvent>
         sqlite3_close_v2(db);
         return false;
     }
-    events = Select(db, std::string(kSelect) + " ORDER BY id");
+    events = Select(db, SelectEvents(" ORDER BY id"));
     sqlite3_close_v2(db);
     return true;
 }
