@@ -41,7 +41,7 @@ std::string ShinyColorPrefab::CarKey(std::string_view text) const {
 }
 
 Material* ShinyColorPrefab::TakePaint() {
-    CarCustomization* car = CarOnShow();
+    CarCustomization* car = GarageCar();
     if (!car) return nullptr;
     CarId = car->CarId;
     return car->PaintMaterial();

@@ -18,12 +18,12 @@ bool TakeCoins(int price) {
     return true;
 }
 
-CarCustomization* CarOnShow() {
+CarCustomization* GarageCar() {
     return CarSelection::instance ? CarSelection::instance->ShownCustomization() : nullptr;
 }
 
 CarCustomization* ShopItem::TakeCar() {
-    CarCustomization* applier = CarOnShow();
+    CarCustomization* applier = GarageCar();
     if (applier) CarId = applier->CarId;
     return applier;
 }

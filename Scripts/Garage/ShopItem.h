@@ -16,7 +16,7 @@ class Text;
 // not-enough-coins popup instead, takes nothing and says false.
 bool TakeCoins(int price);
 // The appearance applier of the car the garage shows, or nullptr while no car is on show.
-CarCustomization* CarOnShow();
+CarCustomization* GarageCar();
 
 // An item of a garage shop list: one button of the list standing for one entry of a part list of the
 // car on show (or, in some lists, for "none"). It shows whether its entry is fitted, free or bought

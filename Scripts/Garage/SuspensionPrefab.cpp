@@ -46,7 +46,7 @@ std::string SuspensionPrefab::CarKey(std::string_view text) const {
 }
 
 void SuspensionPrefab::OnEnable() {
-    const CarCustomization* car = CarOnShow();
+    const CarCustomization* car = GarageCar();
     currentCar = car ? car->gameObject().GetComponent<VehicleController>() : nullptr;
     UpdatePrices();
 }
@@ -59,7 +59,7 @@ bool SuspensionPrefab::Load(Slider* slider, std::string_view text, float absent)
 }
 
 void SuspensionPrefab::UpdatePrices() {
-    const CarCustomization* car = CarOnShow();
+    const CarCustomization* car = GarageCar();
     if (!car) return;
     CarId = car->CarId;
     if (const auto* entry =
@@ -106,7 +106,7 @@ void SuspensionPrefab::PlusValCamberRear() {
 }
 
 void SuspensionPrefab::BuyCarSuspension() {
-    const CarCustomization* car = CarOnShow();
+    const CarCustomization* car = GarageCar();
     if (!car) return;
     CarId = car->CarId;
     const auto* entry = EntryAt(car->suspensionCollection, SuspensionNbr, "the suspension panel's number");
