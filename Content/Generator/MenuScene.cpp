@@ -2,6 +2,7 @@
 
 #include "Content/Generator/ColorPanel.h"
 #include "Content/Generator/GarageScreen.h"
+#include "Content/Generator/ShopScreen.h"
 
 #include "Content/Generator/Road.h"
 #include "Content/Generator/Scenery.h"
@@ -225,6 +226,8 @@ J CarSelectionScreen() {
                                     {"hiddenWhileActive", J::array({Ref("menuCamera")})}});
     screen["children"].push_back(ViewButtons());
     screen["children"].push_back(ColorPanels());
+    screen["children"].push_back(ShopButtons("menuCanvas"));
+    screen["children"].push_back(ShopLists());
     return screen;
 }
 
@@ -272,7 +275,8 @@ J MenuScene(const J& cars, const J& figures) {
                                                  {"FirstMenuScreen", Ref("firstMenuScreen")},
                                                  {"CarSelectionScreen", Ref("carSelectionScreen")},
                                                  {"LevelSelectScreen", Ref("levelSelectScreen")},
-                                                 {"SettingsScreen", Ref("settingsScreen")}}})},
+                                                 {"SettingsScreen", Ref("settingsScreen")},
+                                                 {"ShopLists", ShopListRefs()}}})},
                        {"children", J::array({FirstScreen(), LevelSelectScreen(), CarSelectionScreen(),
                                               SettingsScreen(), FirstCarOffer()})}});
     objects.push_back({{"id", "menuScript"},
