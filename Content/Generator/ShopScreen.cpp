@@ -54,7 +54,7 @@ J Panel(const List& list, J components, J children) {
         UiObject("Title", Text(list.caption, 30, White, Box(112, PanelHeight - 46, 200, 60), "MiddleLeft")));
     children.push_back(close);
     J all = J::array({Rect(Pair(0, 0), Pair(0, 0), Pair(PanelWidth, PanelHeight), Pair(0, 0), Pair(16, 150)),
-                      Picture("ui/card", Color(0.07, 0.09, 0.13, 0.94))});
+                      Picture("ui/card", Color(0.07, 0.09, 0.13, 1))});
     for (J& c : components) all.push_back(std::move(c));
     return WithId(list.id, UiObject(std::string(list.caption) + "List", all, children), false);
 }
