@@ -149,10 +149,13 @@ J EngineList() {
 }
 
 // A slider with its range at (x, y) of a panel.
+// A slider with no calls only shows the value its plus and minus buttons step.
 J RangeSlider(const std::string& id, double x, double y, double width, double low, double high, J calls) {
+    const bool dragged = !calls.empty();
     J slider = SliderObject(id, "Slider", x, y, width, "ui/bar", std::move(calls));
     slider["components"][2]["minValue"] = low;
     slider["components"][2]["maxValue"] = high;
+    slider["components"][2]["interactable"] = dragged;
     return slider;
 }
 

@@ -3,9 +3,11 @@
 
 #include "Platform/GameObject.h"
 #include "Platform/PrefsStore.h"
+#include "Platform/SceneLoader.h"
 #include "Platform/SceneManager.h"
 #include "Platform/UI/Button.h"
 #include "Scripts/Flow/LevelFinish.h"
+#include "Scripts/Garage/CarSelection.h"
 #include "Tests/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +74,36 @@ TEST_F(OffersInScenesTest, TheThirdLessonsFinishOpensTheFirstCarOffer) {
             EXPECT_TRUE(Shown("OfferCanvas", "CarUnlock/CarUnlockPopup/Card/Vela HatchWindow"));
         }
     }
+}
+
+TEST_F(OffersInScenesTest, AFirstCarTakenInTheMenuStaysInTheMenuAndGoesOnShow) {
+    PrefsStore::SetInt("currentSelectedCar", 0);
+    Open("Menu");
+    ASSERT_TRUE(Shown("Canvas", "CarUnlock/CarUnlockPopup/Card/Vela HatchWindow"));
+    Press("Canvas", "CarUnlock/CarUnlockPopup/Card/Vela HatchWindow/RewardButton");
+    EXPECT_EQ(PrefsStore::GetInt("carUnlocked1"), 1);
+    EXPECT_EQ(PrefsStore::GetInt("firstCarUnlocked"), 1);
+    EXPECT_FALSE(SceneLoader::Instance().loading());
+    EXPECT_TRUE(Shown("Canvas", "CarUnlock/CarUnlockPopup/CarUnlockedPopup"));
+    // The garage, closed while the offer shows, puts the granted car on show.
+    Press("Canvas", "FirstMenuScreen/GarageButton");
+    world.engine.Step(1.0f / 60);
+    ASSERT_NE(CarSelection::instance, nullptr);
+    EXPECT_EQ(CarSelection::instance->MenuCurrentCar, 1);
+}
+
+TEST_F(OffersInScenesTest, AFirstCarTakenAfterALessonLeadsToTheMenuThroughTheLoadingScreen) {
+    PrefsStore::SetInt("0_LevelFinished", 2);
+    PrefsStore::SetInt("0_currentLevel", 3);
+    Open("Level1");
+    LevelFinish::instance->EndLevel();
+    world.engine.Step(1.0f / 60);
+    Press("OfferCanvas", "CarUnlock/CarUnlockPopup/Card/Vela HatchWindow/RewardButton");
+    EXPECT_EQ(PrefsStore::GetInt("currentSelectedCar"), 1);
+    ASSERT_TRUE(SceneLoader::Instance().loading());
+    EXPECT_EQ(SceneLoader::Instance().targetScene(), "Menu");
+    world.engine.Step(1.0f / 60);
+    EXPECT_EQ(world.engine.scenes().activeScene(), "LoadScreen");
 }
 
 TEST_F(OffersInScenesTest, TheLevelFinishOffersCoinsOnceAndACarNotOwned) {
