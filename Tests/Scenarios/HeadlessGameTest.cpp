@@ -215,6 +215,9 @@ TEST_F(HeadlessGameTest, GarageShopFitsEveryKindOfPartThatTheNextLessonsCarCarri
     script +=
         R"({"at": 2.5, "scene": "Level1", "do": "print", "component": "CarCustomization", "field": "CarId"}
 {"at": 2.5, "do": "print", "component": "VehicleController", "field": "maxEngineTorque"}
+{"at": 2.5, "do": "print", "object": "Sticker_R", "component": "Image", "field": "sprite"}
+{"at": 2.5, "do": "print", "object": "wheel", "component": "MeshFilter", "field": "model"}
+{"at": 2.5, "do": "print", "object": "FrontLeftWheel", "component": "WheelCollider", "field": "suspensionDistance"}
 )";
     const fs::path file = Write("shop.jsonl", script);
     const RunResult run = Game("--headless --seconds 4 --script " + file.string() + " " + DataDir());
@@ -222,7 +225,13 @@ TEST_F(HeadlessGameTest, GarageShopFitsEveryKindOfPartThatTheNextLessonsCarCarri
     EXPECT_TRUE(run.Of("error").empty()) << run.output;
     std::vector<Json> printed;
     for (const auto& e : run.Of("print")) printed.push_back(e["value"]);
-    EXPECT_EQ(printed, (std::vector<Json>{0, 200})) << run.output; // the model's 150 Nm and the engine's 50
+    // The model's 150 Nm and the engine's 50, the bought sticker and wheel set, the stepped front travel.
+    ASSERT_EQ(printed.size(), 5u) << run.output;
+    EXPECT_EQ(printed[0], 0);
+    EXPECT_EQ(printed[1], 200);
+    EXPECT_EQ(printed[2], "stickers/1");
+    EXPECT_EQ(printed[3], "wheels/rim0");
+    EXPECT_NEAR(printed[4].get<double>(), 0.1, 1e-6);
 
     const Json store = Json::parse(Game("prefs dump " + DataDir()).output);
     EXPECT_EQ(store["Coins"]["value"], 10000 - 800 - 800 - 250 - 1200 - 2000 - 750);
