@@ -97,28 +97,44 @@ struct PartKind {
     const char* numberField;
     const char* imageField;
     const char* buy;
+    const char* change;
     const char* sprites; // "wheels/"
     int first, last;     // item numbers; -1 is the none item
 };
 
+// The cards of a list under two layers of touch areas, one shown at a time: in the buy layer a tap
+// buys an entry not owned yet and fits it, in the try layer it shows an entry not owned on the car
+// (and fits an owned one). The header's button switches between them.
 J PartList(const PartKind& kind) {
-    J items = J::array();
+    const std::string list = kind.list.id;
+    J cards = J::array(), buys = J::array(), tries = J::array();
     for (int n = kind.first; n <= kind.last; ++n) {
-        const std::string id = std::string(kind.list.id) + "." + (n < 0 ? "none" : std::to_string(n));
+        const std::string id = list + "." + (n < 0 ? "none" : std::to_string(n));
+        const std::string name = n < 0 ? "None" : "Item" + std::to_string(n);
         J item = ItemFields(
             {{"type", kind.component}, {kind.numberField, n}, {kind.imageField, Ref(id + ".image")}}, id);
         J children = ItemMarkers(id, n < 0 ? "" : kind.sprites + std::to_string(n));
         if (n < 0)
             children.push_back(UiObject("None", Text("NONE", 18, White, Rect(Pair(0, 0.3), Pair(1, 1)))));
-        items.push_back(WithId(
-            id, UiObject(n < 0 ? "None" : "Item" + std::to_string(n),
-                         J::array({ItemBox(n - kind.first),
-                                   Picture("ui/button", Dark),
-                                   {{"type", "Button"}, {"onClick", Calls(id, kind.component, kind.buy)}},
-                                   item}),
-                         children)));
+        cards.push_back(
+            WithId(id, UiObject(name, J::array({ItemBox(n - kind.first), Swatch("ui/button", Dark), item}),
+                                children)));
+        for (auto [layer, op] : {std::pair{&buys, kind.buy}, std::pair{&tries, kind.change}})
+            layer->push_back(
+                UiObject(name, J::array({ItemBox(n - kind.first),
+                                         Picture("", Color(1, 1, 1, 0)),
+                                         {{"type", "Button"}, {"onClick", Calls(id, kind.component, op)}}})));
     }
-    return Panel(kind.list, J::array(), items);
+    auto toLayer = [&](int layer) { return Calls(list, "ActiveSwitch", "Show", J::array({layer})); };
+    buys.push_back(PanelButton(list + "Try", "TryButton", "TRY ON", 262, PanelHeight - 46, 90, toLayer(1)));
+    tries.push_back(PanelButton(list + "Buy", "BuyButton", "BUY", 262, PanelHeight - 46, 90, toLayer(0),
+                                Vec(0.2, 0.62, 0.3)));
+    cards.push_back(WithId(list + ".buyLayer", UiObject("BuyLayer", J::array({Filling()}), buys)));
+    cards.push_back(WithId(list + ".tryLayer", UiObject("TryLayer", J::array({Filling()}), tries), false));
+    return Panel(kind.list,
+                 J::array({{{"type", "ActiveSwitch"},
+                            {"objects", J::array({Ref(list + ".buyLayer"), Ref(list + ".tryLayer")})}}}),
+                 cards);
 }
 
 J EngineList() {
@@ -244,16 +260,16 @@ J ShopButtons(const std::string& menuScreensId) {
 }
 
 J ShopLists() {
-    return UiObject(
-        "ShopLists", J::array({Filling()}),
-        J::array(
-            {PartList({Lists[0], "WheelsPrefab", "WheelsNbr", "WheelImage", "BuyCarWheels", "wheels/", 0, 9}),
-             PartList({Lists[1], "PrintPrefab", "PrintNbr", "PrintImage", "BuyCarPrint", "prints/", -1, 7}),
-             PartList({Lists[2], "StickersPrefab", "StickerNbr", "StickerImage", "BuyCarSticker", "stickers/",
-                       -1, 9}),
-             PartList({Lists[3], "SpoilersPrefab", "SpoilerNbr", "SpoilerImage", "BuyCarSpoilers",
-                       "spoilers/", -1, 3}),
-             EngineList(), SuspensionPanel(), FinishPanel()}));
+    return UiObject("ShopLists", J::array({Filling()}),
+                    J::array({PartList({Lists[0], "WheelsPrefab", "WheelsNbr", "WheelImage", "BuyCarWheels",
+                                        "ChangeCarWheels", "wheels/", 0, 9}),
+                              PartList({Lists[1], "PrintPrefab", "PrintNbr", "PrintImage", "BuyCarPrint",
+                                        "ChangeCarPrint", "prints/", -1, 7}),
+                              PartList({Lists[2], "StickersPrefab", "StickerNbr", "StickerImage",
+                                        "BuyCarSticker", "ChangeCarSticker", "stickers/", -1, 9}),
+                              PartList({Lists[3], "SpoilersPrefab", "SpoilerNbr", "SpoilerImage",
+                                        "BuyCarSpoilers", "ChangeCarSpoiler", "spoilers/", -1, 3}),
+                              EngineList(), SuspensionPanel(), FinishPanel()}));
 }
 
 J ShopListRefs() {

@@ -196,10 +196,10 @@ TEST_F(HeadlessGameTest, GarageShopFitsEveryKindOfPartThatTheNextLessonsCarCarri
              R"(", "component": "Button", "op": "Press")");
     };
     const std::pair<const char*, const char*> buys[] = {
-        {"WheelsShopButton", "ShopLists/WheelsList/Item1"},
-        {"PrintsShopButton", "ShopLists/PrintsList/Item2"},
-        {"StickersShopButton", "ShopLists/StickersList/Item1"},
-        {"SpoilersShopButton", "ShopLists/SpoilersList/Item1"},
+        {"WheelsShopButton", "ShopLists/WheelsList/BuyLayer/Item1"},
+        {"PrintsShopButton", "ShopLists/PrintsList/BuyLayer/Item2"},
+        {"StickersShopButton", "ShopLists/StickersList/BuyLayer/Item1"},
+        {"SpoilersShopButton", "ShopLists/SpoilersList/BuyLayer/Item1"},
         {"EngineShopButton", "ShopLists/EngineList/Level1/BuyButton"},
         {"SuspensionShopButton", "ShopLists/SuspensionList/PlusButton"}};
     for (const auto& [open, item] : buys) {
