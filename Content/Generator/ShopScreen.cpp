@@ -126,7 +126,7 @@ J PartList(const PartKind& kind) {
                                          {{"type", "Button"}, {"onClick", Calls(id, kind.component, op)}}})));
     }
     auto toLayer = [&](int layer) { return Calls(list, "ActiveSwitch", "Show", J::array({layer})); };
-    buys.push_back(PanelButton(list + "Try", "TryButton", "TRY ON", 262, PanelHeight - 46, 90, toLayer(1)));
+    buys.push_back(PanelButton(list + "Try", "TryButton", "TRY", 262, PanelHeight - 46, 90, toLayer(1)));
     tries.push_back(PanelButton(list + "Buy", "BuyButton", "BUY", 262, PanelHeight - 46, 90, toLayer(0),
                                 Vec(0.2, 0.62, 0.3)));
     cards.push_back(WithId(list + ".buyLayer", UiObject("BuyLayer", J::array({Filling()}), buys)));

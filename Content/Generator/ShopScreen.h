@@ -10,7 +10,7 @@
 // - ShopLists: the object "ShopLists" with one panel per list (ids "shopWheels", "shopPrints",
 //   "shopStickers", "shopSpoilers", "shopEngine", "shopSuspension", "shopFinish"), each closed by its
 //   close button, laid over the garage's data sheet. A tap on an item buys the entry when it is not
-//   owned yet and fits it; after the list's "TRY ON" button it only shows the entry on the car until
+//   owned yet and fits it; after the list's "TRY" button it only shows the entry on the car until
 //   "BUY" is pressed. The engine list sells its levels in order; the
 //   suspension panel steps the travel of each axle, drags the camber and saves for a price; the finish
 //   panel steps gloss and metallic look for free.
