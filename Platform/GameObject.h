@@ -121,6 +121,11 @@ template <class T> std::vector<T*> GameObject::GetComponentsInChildren(bool incl
     return out;
 }
 
+// Activates or deactivates an object that may be missing.
+inline void SetShown(GameObject* object, bool shown) {
+    if (object) object->SetActive(shown);
+}
+
 template <class T> T* GameObject::FindObjectOfType(bool includeInactive) {
     for (GameObject* o : AllObjects())
         if (includeInactive || o->activeInHierarchy())

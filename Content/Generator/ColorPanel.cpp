@@ -14,19 +14,8 @@ const J Ivory = Vec(0.94, 0.95, 0.97);
 const J Dim = Color(0.94, 0.95, 0.97, 0.7);
 const J Control = Color(0.24, 0.28, 0.36, 1);
 
-J Box(double centreX, double centreY, double width, double height) {
-    return Rect(Pair(0, 0), Pair(0, 0), Pair(width, height), Pair(0.5, 0.5), Pair(centreX, centreY));
-}
-
 J Call(const std::string& target, const std::string& component, const std::string& op, J args = J::array()) {
     return {{"target", Ref(target)}, {"component", component}, {"op", op}, {"args", std::move(args)}};
-}
-
-// A picture that takes no touches.
-J Swatch(const std::string& sprite, J color) {
-    J image = Picture(sprite, std::move(color));
-    image["raycastTarget"] = false;
-    return image;
 }
 
 const char* TypeName(PickerType type) {
@@ -65,31 +54,6 @@ const char* View(PickerType type) {
     default:
         return "SpinToWheels";
     }
-}
-
-// A horizontal slider `width` wide centred at (x, y): a track that takes the touches, a fill and a
-// handle. `calls` run on every change.
-J SliderObject(const std::string& id, const std::string& name, double x, double y, double width,
-               const std::string& track, J calls) {
-    const J fill =
-        WithId(id + ".fill", UiObject("Fill", J::array({Rect(Pair(0, 0), Pair(0, 1), Pair(0, -16)),
-                                                        Swatch("ui/bar", Color(0.3, 0.75, 1, 0.9))})));
-    const J handle = WithId(
-        id + ".handle",
-        UiObject("Handle", J::array({Rect(Pair(0, 0.5), Pair(0, 0.5), Pair(14, 40)), Swatch("", Ivory)}),
-                 J::array({UiObject("Edge", J::array({Rect(Pair(0, 0), Pair(1, 1), Pair(-6, -6)),
-                                                      Swatch("", Vec(0.1, 0.1, 0.12))}))})));
-    J children = J::array();
-    if (track == "ui/bar") children.push_back(fill);
-    children.push_back(handle);
-    J slider = {
-        {"type", "Slider"}, {"handleRect", Ref(id + ".handle")}, {"onValueChanged", std::move(calls)}};
-    if (track == "ui/bar") slider["fillRect"] = Ref(id + ".fill");
-    return WithId(id,
-                  UiObject(name,
-                           J::array({Box(x, y, width, 28),
-                                     Picture(track, Color(1, 1, 1, track == "ui/bar" ? 0.25 : 1)), slider}),
-                           children));
 }
 
 // A text field with its label inside, `width` wide centred at (x, y).
@@ -286,11 +250,12 @@ J ViewButtons() {
                      J::array({UiObject("Caption", J::array({Filling(), Label(view.caption, 22, Ivory)}))})));
         x += 116;
     }
-    return WithId("garageViews",
-                  UiObject("GarageViews",
-                           J::array({Rect(Pair(0.5, 1), Pair(0.5, 1), Pair(572, 80), Pair(0.5, 1), Pair(0, -96)),
-                                     {{"type", "MirelOrbitSpin"}}}),
-                           buttons));
+    return WithId(
+        "garageViews",
+        UiObject("GarageViews",
+                 J::array({Rect(Pair(0.5, 1), Pair(0.5, 1), Pair(572, 80), Pair(0.5, 1), Pair(0, -96)),
+                           {{"type", "MirelOrbitSpin"}}}),
+                 buttons));
 }
 
 } // namespace scenegen

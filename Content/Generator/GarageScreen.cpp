@@ -18,18 +18,6 @@ J Garage(const std::string& op) {
     return Calls("carSelectionScreen", "CarSelection", op);
 }
 
-// A button of `width` x `height` centred on a point of the screen, its caption across it.
-J TextButton(const std::string& id, const std::string& name, const std::string& caption, double x, double y,
-             double width, double height, J color, J onClick, bool active = true) {
-    return WithId(id,
-                  UiObject(name,
-                           J::array({At(x, y, width, height),
-                                     Picture("ui/button", std::move(color)),
-                                     {{"type", "Button"}, {"onClick", std::move(onClick)}}}),
-                           J::array({UiObject("Caption", J::array({Filling(), Label(caption, 26, White)}))})),
-                  active);
-}
-
 // A message over the whole screen, closed by its OK button.
 J Popup(const std::string& id, const std::string& name, const std::string& message) {
     J ok = TextButton(id + "Ok", "OkButton", "OK", 0.5, 0.2, 180, 64, Vec(0.2, 0.6, 0.3),
@@ -217,10 +205,40 @@ J GarageScreen(const GarageLinks& links) {
 }
 
 J FirstCarOffer() {
+    // The Focus is free to take; the Supra and the M4 share the reward window's place.
+    const J offer = {{"type", "UnlockCarFinishedLvlthree"},
+                     {"FocusWindow", Ref("carUnlockFocus")},
+                     {"SupraWindow", Ref("carUnlockSupra")},
+                     {"BmwM4Window", Ref("carUnlockM4")},
+                     {"CarUnlockedPopup", Ref("carUnlockDone")}};
+    auto choice = [](const std::string& op) {
+        return Calls("carUnlockPopup", "UnlockCarFinishedLvlthree", op);
+    };
+    J later = TextButton("carUnlockLater", "LaterButton", "Later", 0.5, 0.13, 180, 80, Vec(0.3, 0.4, 0.6),
+                         Calls("carUnlockLater", "HideObject", "HideObjNow"));
+    later["components"].push_back({{"type", "HideObject"}, {"ObjToHide", Ref("carUnlockPopup")}});
+    J card =
+        UiObject("Card", J::array({At(0.5, 0.5, 700, 520), Picture("ui/card", Color(0.12, 0.16, 0.26, 1))}),
+                 J::array({UiObject("Message", J::array({Rect(Pair(0.05, 0.84), Pair(0.95, 0.97)),
+                                                         Label("Choose your first car!", 32, White)})),
+                           CarOfferWindow("carUnlockFocus", "Vela Hatch", "TAKE IT", 0.28, 0.52, 260, 260,
+                                          choice("earnFocus")),
+                           CarOfferWindow("carUnlockSupra", "Kestra Tourer", "UNLOCK FREE", 0.72, 0.52, 260,
+                                          260, choice("UnlockRewardedSupra")),
+                           CarOfferWindow("carUnlockM4", "Regalis Limo", "UNLOCK FREE", 0.72, 0.52, 260, 260,
+                                          choice("UnlockRewardedM4")),
+                           later}));
+    // The backdrop takes the touches that miss the card.
+    const J popup = WithId("carUnlockPopup",
+                           UiObject("CarUnlockPopup",
+                                    J::array({Filling(), Picture("", Color(0.02, 0.03, 0.06, 0.8)), offer}),
+                                    J::array({card, Popup("carUnlockDone", "CarUnlockedPopup",
+                                                          "Car unlocked! It is yours to drive.")})),
+                           false);
     return UiObject(
         "CarUnlock",
         J::array({Filling(), {{"type", "ShowCarUnlock"}, {"carUnlockPopup", Ref("carUnlockPopup")}}}),
-        J::array({Popup("carUnlockPopup", "CarUnlockPopup", "A free car waits for you in the garage!")}));
+        J::array({popup}));
 }
 
 } // namespace scenegen

@@ -3,6 +3,7 @@
 //
 //   roadwise_generate <Levels.json> <output Scenes folder>
 
+#include "Content/Generator/GarageScreen.h"
 #include "Content/Generator/MenuScene.h"
 #include "Content/Generator/Road.h"
 #include "Content/Generator/SceneJson.h"
@@ -856,6 +857,11 @@ void WriteLesson(const J& lesson, const std::string& folder, const std::filesyst
                              {"layer", UiLayer},
                              {"components", J::array({PhoneCanvas(10)})},
                              {"children", popups}});
+    // The first-car offer, which the level finish opens after the third lesson.
+    scene.objects.push_back({{"name", "OfferCanvas"},
+                             {"layer", UiLayer},
+                             {"components", J::array({PhoneCanvas(20)})},
+                             {"children", J::array({FirstCarOffer()})}});
 
     // The first lesson reports that the player reached it.
     if (SceneName(lesson) == "Level1")

@@ -2,6 +2,7 @@
 
 #include "Content/Generator/ColorPanel.h"
 #include "Content/Generator/GarageScreen.h"
+#include "Content/Generator/ShopScreen.h"
 
 #include "Content/Generator/Road.h"
 #include "Content/Generator/Scenery.h"
@@ -69,10 +70,13 @@ J Screen(const std::string& id, const std::string& name, J components, J childre
 }
 
 // A dark veil over a control, with a padlock at a height of it (a share of its height).
-J LockOverlay(const std::string& id, const std::string& name, double lockY, double lockSize, bool shown) {
+J LockOverlay(const std::string& id, const std::string& name, double lockY, double lockSize, bool shown,
+              J onClick = nullptr) {
+    J components = J::array({Filling(), Picture("ui/tile", Color(0.02, 0.03, 0.05, 0.7))});
+    if (!onClick.is_null()) components.push_back(Pressed(std::move(onClick)));
     return WithId(
         id,
-        UiObject(name, J::array({Filling(), Picture("ui/tile", Color(0.02, 0.03, 0.05, 0.7))}),
+        UiObject(name, components,
                  J::array({UiObject("Padlock", J::array({At(0.5, lockY, lockSize, lockSize),
                                                          Picture("ui/lock", Color(1, 1, 1, 0.95))}))})),
         shown);
@@ -94,7 +98,10 @@ J ModeTile(const Mode& mode, double x, double y) {
                                                          Label(mode.caption, 36, White)})),
                            UiObject("Hint", J::array({Rect(Pair(0.03, 0.1), Pair(0.97, 0.45)),
                                                       Label(mode.hint, 21, Color(1, 1, 1, 0.8))}))});
-    if (*mode.lockId) children.push_back(LockOverlay(mode.lockId, mode.lockName, 0.5, 64, true));
+    // A press on a locked mode opens the online-play offer.
+    if (*mode.lockId)
+        children.push_back(LockOverlay(mode.lockId, mode.lockName, 0.5, 64, true,
+                                       Calls("onlineOffer", "ActiveSwitch", "Show", J::array({0}))));
     return UiObject(
         mode.name,
         J::array({Rect(Pair(0.5, 0.5), Pair(0.5, 0.5), Pair(290, 150), Pair(0.5, 0.5), Pair(x, y)),
@@ -114,6 +121,46 @@ J BottomButton(const std::string& name, const std::string& caption, const std::s
                               UiObject("Caption", J::array({Rect(Pair(0, 0), Pair(1, 1), Pair(-100, -8),
                                                                  Pair(0.5, 0.5), Pair(40, 0)),
                                                             Label(caption, 30, White)}))}));
+}
+
+// The online-play offer over the whole screen, closed: its reward button unlocks free ride and online
+// play (UnlockMultiReward), and the message that says so closes the offer.
+J OnlineOffer() {
+    J later = TextButton("onlineOfferLater", "LaterButton", "Later", 0.3, 0.18, 200, 84, Vec(0.3, 0.4, 0.6),
+                         Calls("onlineOfferLater", "HideObject", "HideObjNow"));
+    later["components"].push_back({{"type", "HideObject"}, {"ObjToHide", Ref("onlineOfferPopup")}});
+    J ok = TextButton("onlineUnlockedOk", "OkButton", "OK", 0.5, 0.18, 200, 84, Vec(0.2, 0.6, 0.3),
+                      Calls("onlineUnlockedOk", "HideObject", "HideObjNow"));
+    ok["components"].push_back({{"type", "HideObject"}, {"ObjToHide", Ref("onlineOfferPopup")}});
+    const J unlocked = WithId(
+        "onlineUnlocked",
+        UiObject("MultiUnlockedPopup", J::array({Filling(), Picture("ui/card", Color(0.12, 0.16, 0.26, 1))}),
+                 J::array({UiObject("Message", J::array({Rect(Pair(0.05, 0.45), Pair(0.95, 0.9)),
+                                                         Label("Online play unlocked!", 34, White)})),
+                           ok})),
+        false);
+    J card =
+        UiObject("Card", J::array({At(0.5, 0.5, 640, 320), Picture("ui/card", Color(0.12, 0.16, 0.26, 1))}),
+                 J::array({UiObject("Message", J::array({Rect(Pair(0.05, 0.55), Pair(0.95, 0.9)),
+                                                         Label("Free ride and online play", 32, White)})),
+                           TextButton("onlineOfferUnlock", "UnlockButton", "UNLOCK FREE", 0.7, 0.18, 240, 84,
+                                      Vec(0.55, 0.3, 0.75),
+                                      Calls("onlineOfferPopup", "UnlockMultiReward", "UnlockNow")),
+                           later, unlocked}));
+    const J popup = WithId(
+        "onlineOfferPopup",
+        UiObject("OnlineOfferPopup",
+                 J::array({Filling(),
+                           Picture("", Color(0.02, 0.03, 0.06, 0.8)),
+                           {{"type", "UnlockMultiReward"}, {"popupMultiUnlocked", Ref("onlineUnlocked")}}}),
+                 J::array({card})),
+        false);
+    return WithId(
+        "onlineOffer",
+        UiObject("OnlineOffer",
+                 J::array({Filling(),
+                           {{"type", "ActiveSwitch"}, {"objects", J::array({Ref("onlineOfferPopup")})}}}),
+                 J::array({popup})));
 }
 
 J FirstScreen() {
@@ -247,6 +294,8 @@ J CarSelectionScreen() {
                                     {"hiddenWhileActive", J::array({Ref("menuCamera")})}});
     screen["children"].push_back(ViewButtons());
     screen["children"].push_back(ColorPanels());
+    screen["children"].push_back(ShopButtons("menuCanvas"));
+    screen["children"].push_back(ShopLists());
     return screen;
 }
 
@@ -330,8 +379,9 @@ J MenuScene(const J& cars, const J& figures) {
     objects.push_back(Garage());
     objects.push_back(CarsInfoObject(cars, figures));
     J settingsMenu, driverName;
-    J screens = J::array({FirstScreen(), LevelSelectScreen(), CarSelectionScreen(),
-                          SettingsScreen(settingsMenu), FirstCarOffer(), DriverNamePopup(driverName)});
+    J screens =
+        J::array({FirstScreen(), LevelSelectScreen(), CarSelectionScreen(), SettingsScreen(settingsMenu),
+                  FirstCarOffer(), OnlineOffer(), DriverNamePopup(driverName)});
     objects.push_back({{"id", "menuCanvas"},
                        {"name", "Canvas"},
                        {"layer", UiLayer},
@@ -340,7 +390,8 @@ J MenuScene(const J& cars, const J& figures) {
                                                  {"FirstMenuScreen", Ref("firstMenuScreen")},
                                                  {"CarSelectionScreen", Ref("carSelectionScreen")},
                                                  {"LevelSelectScreen", Ref("levelSelectScreen")},
-                                                 {"SettingsScreen", Ref("settingsScreen")}},
+                                                 {"SettingsScreen", Ref("settingsScreen")},
+                                                 {"ShopLists", ShopListRefs()}},
                                                 settingsMenu,
                                                 driverName})},
                        {"children", screens}});

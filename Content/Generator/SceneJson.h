@@ -15,8 +15,10 @@ constexpr int UiLayer = 5;
 inline J Ref(const std::string& id) {
     return {{"ref", id}};
 }
-inline J Calls(const std::string& target, const std::string& component, const std::string& op) {
-    return J::array({{{"target", Ref(target)}, {"component", component}, {"op", op}, {"args", J::array()}}});
+inline J Calls(const std::string& target, const std::string& component, const std::string& op,
+               J args = J::array()) {
+    return J::array(
+        {{{"target", Ref(target)}, {"component", component}, {"op", op}, {"args", std::move(args)}}});
 }
 inline J Vec(double x, double y, double z) {
     return J::array({x, y, z});

@@ -170,6 +170,66 @@ J Label(const std::string& text, int fontSize, J color, const std::string& align
             {"color", color}, {"alignment", alignment}, {"raycastTarget", false}};
 }
 
+J Box(double centreX, double centreY, double width, double height) {
+    return Rect(Pair(0, 0), Pair(0, 0), Pair(width, height), Pair(0.5, 0.5), Pair(centreX, centreY));
+}
+
+J Swatch(const std::string& sprite, J color) {
+    J image = Picture(sprite, std::move(color));
+    image["raycastTarget"] = false;
+    return image;
+}
+
+J SliderObject(const std::string& id, const std::string& name, double x, double y, double width,
+               const std::string& track, J calls) {
+    const J fill =
+        WithId(id + ".fill", UiObject("Fill", J::array({Rect(Pair(0, 0), Pair(0, 1), Pair(0, -16)),
+                                                        Swatch("ui/bar", Color(0.3, 0.75, 1, 0.9))})));
+    const J handle =
+        WithId(id + ".handle",
+               UiObject("Handle",
+                        J::array({Rect(Pair(0, 0.5), Pair(0, 0.5), Pair(14, 40)),
+                                  Swatch("", Vec(0.94, 0.95, 0.97))}),
+                        J::array({UiObject("Edge", J::array({Rect(Pair(0, 0), Pair(1, 1), Pair(-6, -6)),
+                                                             Swatch("", Vec(0.1, 0.1, 0.12))}))})));
+    J children = J::array();
+    if (track == "ui/bar") children.push_back(fill);
+    children.push_back(handle);
+    J slider = {
+        {"type", "Slider"}, {"handleRect", Ref(id + ".handle")}, {"onValueChanged", std::move(calls)}};
+    if (track == "ui/bar") slider["fillRect"] = Ref(id + ".fill");
+    return WithId(id,
+                  UiObject(name,
+                           J::array({Box(x, y, width, 28),
+                                     Picture(track, Color(1, 1, 1, track == "ui/bar" ? 0.25 : 1)), slider}),
+                           children));
+}
+
+J TextButton(const std::string& id, const std::string& name, const std::string& caption, double x, double y,
+             double width, double height, J color, J onClick, bool active, int fontSize) {
+    return WithId(id,
+                  UiObject(name,
+                           J::array({At(x, y, width, height),
+                                     Picture("ui/button", std::move(color)),
+                                     {{"type", "Button"}, {"onClick", std::move(onClick)}}}),
+                           J::array({UiObject(
+                               "Caption", J::array({Filling(), Label(caption, fontSize, Vec(1, 1, 1))}))})),
+                  active);
+}
+
+J CarOfferWindow(const std::string& id, const std::string& carName, const std::string& caption, double x,
+                 double y, double width, double height, J onClick) {
+    return WithId(
+        id,
+        UiObject(carName + "Window",
+                 J::array({At(x, y, width, height), Picture("ui/card", Color(0.16, 0.22, 0.34, 1))}),
+                 J::array({UiObject("CarName", J::array({Rect(Pair(0.05, 0.62), Pair(0.95, 0.92)),
+                                                         Label(carName, 24, Vec(1, 1, 1))})),
+                           TextButton(id + "Button", "RewardButton", caption, 0.5, 0.3, width - 30, 84,
+                                      Vec(0.55, 0.3, 0.75), std::move(onClick), true, 22)})),
+        false);
+}
+
 J PhoneCanvas(int sortingOrder) {
     // Scaled with the window's height: a wider phone (2400 x 1080) gets more room between the
     // controls at the edges, and nothing grows into its neighbour.
@@ -392,15 +452,59 @@ J FinishPopup() {
     card.push_back(button("nextButton", "Next", "NextLvl", 0.8, Vec(0.2, 0.68, 0.3)));
     card.push_back(button("restartButton", "Restart", "RestartLvl", 0.5, Vec(0.3, 0.4, 0.6)));
     card.push_back(button("menuButton", "Menu", "Menu", 0.2, Vec(0.3, 0.4, 0.6)));
+
+    // Beside the card: the coin reward, and the free-car offer of a car not owned yet.
+    J coins = TextButton("finishDoubleButton", "DoubleRewardButton", "+ COINS", 0.5, 0.6, 190, 84,
+                         Vec(0.85, 0.6, 0.1),
+                         J::array({Calls("finishDoubleReward", "DoubleRewardFinish", "DoubleRewardNow")[0],
+                                   Calls("finishDoubleButton", "HideObject", "HideObjNow")[0]}),
+                         true, 24);
+    coins["components"].push_back({{"type", "HideObject"}, {"ObjToHide", Ref("finishDoubleButton")}});
+    const J coinOffer = WithId(
+        "finishDoubleReward",
+        UiObject(
+            "CoinReward",
+            J::array({At(0.1, 0.5, 210, 300),
+                      {{"type", "DoubleRewardFinish"}, {"popupRewardDoubled", Ref("finishCoinsAdded")}}}),
+            J::array({coins, WithId("finishCoinsAdded",
+                                    UiObject("CoinsAdded", J::array({Rect(Pair(0, 0.05), Pair(1, 0.3)),
+                                                                     Label("Coins added!", 22, gold)})),
+                                    false)})));
+    struct Offer {
+        const char* field;
+        const char* id;
+        const char* car;
+        const char* op;
+    };
+    static constexpr Offer offers[] = {
+        {"FocusWindow", "finishOfferFocus", "Vela Hatch", "UnlockRewardedFocus"},
+        {"CivicRWindow", "finishOfferCivicR", "Aurel Saloon", "UnlockRewardedCivicR"},
+        {"SupraWindow", "finishOfferSupra", "Kestra Tourer", "UnlockRewardedSupra"},
+        {"BmwM4Window", "finishOfferM4", "Regalis Limo", "UnlockRewardedM4"}};
+    J carOffer = {{"type", "UnlockCarFinishLvl"}, {"CarUnlockedPopup", Ref("finishCarUnlocked")}};
+    J windows = J::array();
+    for (const Offer& offer : offers) {
+        carOffer[offer.field] = Ref(offer.id);
+        windows.push_back(CarOfferWindow(offer.id, offer.car, "FREE CAR", 0.5, 0.5, 210, 300,
+                                         Calls("finishCarOffer", "UnlockCarFinishLvl", offer.op)));
+    }
+    windows.push_back(WithId("finishCarUnlocked",
+                             UiObject("CarUnlocked", J::array({Rect(Pair(0, 0.05), Pair(1, 0.3)),
+                                                               Label("Car unlocked!", 22, gold)})),
+                             false));
+    const J freeCar = WithId("finishCarOffer",
+                             UiObject("FreeCarOffer", J::array({At(0.9, 0.5, 210, 300), carOffer}), windows));
     // The backdrop covers the driving controls and takes the touches that miss the card's buttons.
     return WithId(
         "finishPopup",
         UiObject(
             "FinishPopup",
             J::array({Filling(), Picture("", Color(0.02, 0.03, 0.06, 0.93)), {{"type", "LevelFinishPopup"}}}),
-            J::array({UiObject(
-                "Card", J::array({At(0.5, 0.5, 760, 600), Picture("ui/card", Color(0.12, 0.16, 0.26, 1))}),
-                card)})),
+            J::array(
+                {UiObject("Card",
+                          J::array({At(0.5, 0.5, 760, 600), Picture("ui/card", Color(0.12, 0.16, 0.26, 1))}),
+                          card),
+                 coinOffer, freeCar})),
         false);
 }
 

@@ -24,6 +24,26 @@ J Picture(const std::string& sprite, J color);
 // A text that takes no touches (the control under it gets them).
 J Label(const std::string& text, int fontSize, J color, const std::string& alignment = "MiddleCenter");
 
+// A UiRect `width` by `height` centred on a point `centreX`, `centreY` layout units from the parent's
+// lower left corner.
+J Box(double centreX, double centreY, double width, double height);
+// A picture that takes no touches.
+J Swatch(const std::string& sprite, J color);
+// A horizontal slider `width` wide centred at (x, y) of the parent's lower left corner: a track that
+// takes the touches ("ui/bar" with a fill, else the track's picture), a fill and a handle. `calls` run
+// on every change.
+J SliderObject(const std::string& id, const std::string& name, double x, double y, double width,
+               const std::string& track, J calls);
+// A button of `width` x `height` centred on a point of the parent (shares of its size), its caption
+// across it.
+J TextButton(const std::string& id, const std::string& name, const std::string& caption, double x, double y,
+             double width, double height, J color, J onClick, bool active = true, int fontSize = 26);
+
+// An offer window of a car, inactive: its name over a button (`caption`) that makes `onClick`, in a
+// card of `width` x `height` centred on a point of the parent (shares of its size).
+J CarOfferWindow(const std::string& id, const std::string& carName, const std::string& caption, double x,
+                 double y, double width, double height, J onClick);
+
 // A canvas laid out for a landscape phone at 1280 x 720 layout units.
 J PhoneCanvas(int sortingOrder);
 
@@ -53,7 +73,8 @@ J PauseCanvas();
 J RulePopups(J& hub);
 
 // The finish popup over the whole screen: the title, the stars, the rewards counting up beside their
-// labels, and next, restart and menu.
+// labels, and next, restart and menu; beside the card, the coin reward (DoubleRewardFinish, its button
+// gone once pressed) and the free-car offer (UnlockCarFinishLvl, one window of a car not owned yet).
 J FinishPopup();
 
 } // namespace scenegen

@@ -17,6 +17,7 @@
 #include "Scripts/Flow/CheckpointWithHide.h"
 #include "Scripts/Flow/GameplayType.h"
 #include "Scripts/Flow/GlobalFunctions.h"
+#include "Scripts/Garage/ShowCarUnlock.h"
 #include "Scripts/Rules/Warnings.h"
 
 #include <cmath>
@@ -139,6 +140,8 @@ void LevelFinish::EndLevel() {
     ShowLevelFinishPopup();
     for (GameObject* checkpoint : Checkpoints)
         if (checkpoint) checkpoint->SetActive(false);
+    if (ShowCarUnlock::instance && PrefsStore::GetInt("0_LevelFinished") == 3)
+        ShowCarUnlock::instance->showCarUnlockPopup();
     if (FireAnalytics::instance) FireAnalytics::instance->LogCurrentLevel();
 }
 

@@ -43,12 +43,13 @@ public:
     void ShowNextLevelButton();
 
     bool levelFinishedShown() const { return levelFinished; }
+    // The finish reward of level `level`: LevelFinishReward and 100 for each level.
+    static std::int64_t FinishReward(int level);
 
 private:
     Task RevealStars(int failures);
     int CurrentLevel() const;
     int Failures() const;
-    static std::int64_t FinishReward(int level);
     static std::int64_t RulesReward(int failures);
     static int StarsFor(int failures);
 

@@ -2,6 +2,9 @@
 
 #include "Platform/Component.h"
 
+#include <string>
+#include <vector>
+
 namespace rw {
 
 class GameObject;
@@ -14,12 +17,18 @@ public:
     GameObject* CarSelectionScreen = nullptr;
     GameObject* LevelSelectScreen = nullptr;
     GameObject* SettingsScreen = nullptr;
+    // The garage's shop lists, in the order of ShopNames.
+    std::vector<GameObject*> ShopLists;
+    static constexpr const char* ShopNames[] = {"wheels", "prints",     "stickers", "spoilers",
+                                                "engine", "suspension", "finish"};
 
     void ShowFirstScreen();
     // The garage starts itself when its screen is shown.
     void ShowGarage();
     void ShowLevelSelect();
     void ShowSettings();
+    // The garage with its shop list of that name open (one of ShopNames) and the others closed.
+    void ShowShop(std::string name);
 
 private:
     // Hides the other screens first, then shows this one.

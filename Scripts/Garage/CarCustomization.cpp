@@ -76,16 +76,6 @@ constexpr float LeastSuspension = 0.05f;
 constexpr std::array<std::string_view, 4> SoundScenes{"GameScene", "MegaRampScene", "BreakGameScene",
                                                       "ParkingScene"};
 
-// Entry `index` of a part list, or nullptr (logged, naming where the number came from) when the list
-// has no such entry.
-template <class T> const T* EntryAt(const std::vector<T>& list, int index, std::string_view from) {
-    if (index >= 0 && static_cast<std::size_t>(index) < list.size())
-        return &list[static_cast<std::size_t>(index)];
-    Debug::LogError(std::string(from) + " is " + std::to_string(index) + ", but the car has " +
-                    std::to_string(list.size()) + " such entries");
-    return nullptr;
-}
-
 Image* ImageOf(GameObject* sticker) {
     return sticker ? sticker->GetComponent<Image>() : nullptr;
 }
@@ -269,29 +259,30 @@ void CarCustomization::AddEnginePower() {
     }
 }
 
-void CarCustomization::SetSuspension(bool front, float distance) {
-    if (!vehicleController) return;
-    VehicleController& car = *vehicleController;
-    for (WheelCollider* wheel : front ? std::array{car.FrontLeftWheelCollider, car.FrontRightWheelCollider}
-                                      : std::array{car.RearLeftWheelCollider, car.RearRightWheelCollider})
+void CarCustomization::SetSuspension(VehicleController* car, bool front, float distance) {
+    if (!car) return;
+    for (WheelCollider* wheel : front ? std::array{car->FrontLeftWheelCollider, car->FrontRightWheelCollider}
+                                      : std::array{car->RearLeftWheelCollider, car->RearRightWheelCollider})
         if (wheel) wheel->suspensionDistance = distance;
+}
+
+bool CarCustomization::OnFrontAxle(const VehicleWheel& wheel, const VehicleController* car) {
+    const WheelCollider* collider =
+        wheel.wheelCollider ? wheel.wheelCollider : wheel.gameObject().GetComponent<WheelCollider>();
+    return car && collider &&
+           (collider == car->FrontLeftWheelCollider || collider == car->FrontRightWheelCollider);
 }
 
 void CarCustomization::AddSuspension() {
     for (const bool front : {true, false}) {
         const std::string travel = Key(front ? "CarSuspensionFront_" : "CarSuspensionRear_");
-        SetSuspension(front, PrefsStore::HasKey(travel) ? PrefsStore::GetFloat(travel) : DefaultSuspension);
+        SetSuspension(vehicleController, front,
+                      PrefsStore::HasKey(travel) ? PrefsStore::GetFloat(travel) : DefaultSuspension);
     }
     const float frontCamber = PrefsStore::GetFloat(Key("CarCamberFront_"));
     const float rearCamber = PrefsStore::GetFloat(Key("CarCamberRear_"));
-    for (VehicleWheel* wheel : gameObject().GetComponentsInChildren<VehicleWheel>(true)) {
-        const WheelCollider* collider =
-            wheel->wheelCollider ? wheel->wheelCollider : wheel->gameObject().GetComponent<WheelCollider>();
-        const bool front = vehicleController && collider &&
-                           (collider == vehicleController->FrontLeftWheelCollider ||
-                            collider == vehicleController->FrontRightWheelCollider);
-        wheel->camber = front ? frontCamber : rearCamber;
-    }
+    for (VehicleWheel* wheel : gameObject().GetComponentsInChildren<VehicleWheel>(true))
+        wheel->camber = OnFrontAxle(*wheel, vehicleController) ? frontCamber : rearCamber;
 }
 
 void CarCustomization::ShowSpoiler(int spoiler) {
@@ -353,8 +344,8 @@ void CarCustomization::AddEnginePowerMulti(int EngineNbr) {
 }
 
 void CarCustomization::AddSuspensionMulti(float SuspFront, float SuspRear) {
-    if (SuspFront >= LeastSuspension) SetSuspension(true, SuspFront);
-    if (SuspRear >= LeastSuspension) SetSuspension(false, SuspRear);
+    if (SuspFront >= LeastSuspension) SetSuspension(vehicleController, true, SuspFront);
+    if (SuspRear >= LeastSuspension) SetSuspension(vehicleController, false, SuspRear);
 }
 
 void CarCustomization::AddSpoilersMulti(int SpoilerNbr) {

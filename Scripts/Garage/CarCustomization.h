@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Component.h"
+#include "Platform/Debug.h"
 #include "Platform/Math.h"
 #include "Scripts/Garage/EnginesCollection.h"
 #include "Scripts/Garage/PrintsCollection.h"
@@ -18,6 +19,17 @@ namespace rw {
 class GameObject;
 class Material;
 class VehicleController;
+class VehicleWheel;
+
+// Entry `index` of a part list, or nullptr (logged, naming where the number came from) when the list
+// has no such entry.
+template <class T> const T* EntryAt(const std::vector<T>& list, int index, std::string_view from) {
+    if (index >= 0 && static_cast<std::size_t>(index) < list.size())
+        return &list[static_cast<std::size_t>(index)];
+    Debug::LogError(std::string(from) + " is " + std::to_string(index) + ", but the car has " +
+                    std::to_string(list.size()) + " such entries");
+    return nullptr;
+}
 
 // The appearance and upgrade applier every car carries: dresses and tunes its own car from the choices
 // saved for its CarId (paint with gloss and metallic finish, windows, print, stickers and their tint,
@@ -90,18 +102,24 @@ public:
     void JumpingAvatar(bool AvatarJumping);
     void MovingAvatar(bool AvatarMoving);
 
+    // The paint: material CarBodyTextureNbr of the body's renderer (this car's own copy), or nullptr.
+    Material* PaintMaterial() const;
+    // Sets the suspension travel of the front or the rear wheel colliders of `car`.
+    static void SetSuspension(VehicleController* car, bool front, float distance);
+    // Whether a wheel component turns on the front axle of `car` (its collider is the front left or
+    // the front right one).
+    static bool OnFrontAxle(const VehicleWheel& wheel, const VehicleController* car);
+
 private:
     // A saved key of this car: the text followed by CarId ("CarColor_15").
     std::string Key(std::string_view text) const;
     // This car's own copy of a material of an object's renderer, or nullptr (logged) when there is none.
     static Material* OwnMaterial(GameObject* object, int slot, std::string_view what);
-    Material* PaintMaterial() const;
     void DressWheels(const WheelsCollection& entry);
     void PaintWheels(Color color);
     void ClearStickers();
     void DressStickers(const StickersCollection& entry, Color tint);
     void SetPrint(Material* material, int print, std::string_view what);
-    void SetSuspension(bool front, float distance);
     void ShowSpoiler(int spoiler);
     void HideSpoilers();
 };

@@ -1,6 +1,7 @@
 #include "Scripts/Garage/CarSelection.h"
 
 #include "Platform/Debug.h"
+#include "Platform/Engine.h"
 #include "Platform/GameObject.h"
 #include "Platform/PrefsStore.h"
 #include "Platform/Reflection.h"
@@ -61,10 +62,6 @@ namespace {
 constexpr float ShiftUpRpm = 6500;
 constexpr float ShiftDownRpm = 3200;
 
-void SetShown(GameObject* object, bool shown) {
-    if (object) object->SetActive(shown);
-}
-
 void SetLabel(Text* label, std::string text) {
     if (label) label->text = std::move(text);
 }
@@ -106,6 +103,12 @@ void CarSelection::PutOnShow(int number) {
 
 VehicleController* CarSelection::ShownController() const {
     return MenuSpawnedCar ? MenuSpawnedCar->GetComponent<VehicleController>() : nullptr;
+}
+
+CarCustomization* CarSelection::ShownCustomization() const {
+    return MenuSpawnedCar && Engine::Current().Alive(MenuSpawnedCar)
+               ? MenuSpawnedCar->GetComponent<CarCustomization>()
+               : nullptr;
 }
 
 void CarSelection::SpawnCarMenu() {

@@ -7,6 +7,7 @@ namespace rw {
 class GameObject;
 class Image;
 class Text;
+class CarCustomization;
 class VehicleController;
 struct carInfo;
 
@@ -67,6 +68,8 @@ public:
     void UseCar();
     // Shows the selected car again when another one is on show.
     void RevertToSelectedCar();
+    // The appearance applier of the car on show, or nullptr while no car is on show.
+    CarCustomization* ShownCustomization() const;
 
 private:
     // Reports the car on show as unlocked.

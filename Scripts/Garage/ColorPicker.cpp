@@ -82,9 +82,7 @@ void ColorPicker::TakeTargets() {
     const CarSelection* garage = CarSelection::instance;
     if (!garage) return;
     CarNumber = garage->MenuCurrentCar;
-    GameObject* car = garage->MenuSpawnedCar;
-    const auto* applier =
-        car && Engine::Current().Alive(car) ? car->GetComponent<CarCustomization>() : nullptr;
+    const CarCustomization* applier = garage->ShownCustomization();
     if (!applier) return;
     switch (PickerTypeSelect) {
     case PickerType::BodyColor:

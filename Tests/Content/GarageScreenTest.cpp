@@ -104,7 +104,7 @@ TEST_F(GarageScreenTest, FirstRunPlayerPagesBuysAndGoesBack) {
     LogCapture log;
     Open();
     EXPECT_TRUE(Shown("CarUnlock/CarUnlockPopup")) << "the first-car offer is open";
-    Press("CarUnlock/CarUnlockPopup/Card/OkButton");
+    Press("CarUnlock/CarUnlockPopup/Card/LaterButton");
     EXPECT_FALSE(Shown("CarUnlock/CarUnlockPopup"));
 
     const std::string screen = "CarSelectionScreen/";

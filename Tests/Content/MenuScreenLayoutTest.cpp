@@ -45,6 +45,8 @@ bool Inside(const Rect& inner, Vector2 screen) {
 struct ShownScreen {
     const char* name;
     void (MenuScreens::*show)();
+    // A shop list opened over the garage, if any.
+    const char* shop = nullptr;
 };
 
 struct MenuScreenLayout : ::testing::TestWithParam<ShownScreen> {
@@ -59,6 +61,7 @@ struct MenuScreenLayout : ::testing::TestWithParam<ShownScreen> {
         screens = GameObject::FindObjectOfType<MenuScreens>();
         ASSERT_NE(screens, nullptr);
         (screens->*GetParam().show)();
+        if (GetParam().shop) screens->ShowShop(GetParam().shop);
         world.engine.Step(1.0f / 60);
     }
     test::World world{test::GameContent()};
@@ -103,7 +106,14 @@ INSTANTIATE_TEST_SUITE_P(Screens, MenuScreenLayout,
                          ::testing::Values(ShownScreen{"First", &MenuScreens::ShowFirstScreen},
                                            ShownScreen{"LevelSelect", &MenuScreens::ShowLevelSelect},
                                            ShownScreen{"Garage", &MenuScreens::ShowGarage},
-                                           ShownScreen{"Settings", &MenuScreens::ShowSettings}),
+                                           ShownScreen{"Settings", &MenuScreens::ShowSettings},
+                                           ShownScreen{"Wheels", &MenuScreens::ShowGarage, "wheels"},
+                                           ShownScreen{"Prints", &MenuScreens::ShowGarage, "prints"},
+                                           ShownScreen{"Stickers", &MenuScreens::ShowGarage, "stickers"},
+                                           ShownScreen{"Spoilers", &MenuScreens::ShowGarage, "spoilers"},
+                                           ShownScreen{"Engine", &MenuScreens::ShowGarage, "engine"},
+                                           ShownScreen{"Suspension", &MenuScreens::ShowGarage, "suspension"},
+                                           ShownScreen{"Finish", &MenuScreens::ShowGarage, "finish"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The level select has a button for every lesson that can be opened, each with its lock and three

@@ -179,6 +179,75 @@ TEST_F(HeadlessGameTest, GarageScriptBuysPaintsAndSelectsTheCarTheLessonThenSpaw
     EXPECT_NEAR(paint.a, 1, 1e-5f);
 }
 
+// The shop lists of the garage sell and fit a wheel set, a print, a sticker, a spoiler, an engine level
+// and a suspension setting for the car on show; the car spawned in the next lesson wears them all.
+TEST_F(HeadlessGameTest, GarageShopFitsEveryKindOfPartThatTheNextLessonsCarCarries) {
+    for (const char* line : {"FirstStart 1", "Coins 10000", "currentSelectedCar 0", "firstCarUnlocked 1"})
+        ASSERT_EQ(Game(std::string("prefs set ") + line + " --type int " + DataDir()).exitCode, 0);
+    std::string script =
+        R"({"at": 0.5, "scene": "Menu", "do": "call", "object": "Canvas/FirstMenuScreen/GarageButton", "component": "Button", "op": "Press"}
+)";
+    double at = 0.6;
+    auto step = [&](const std::string& action) {
+        char time[16];
+        std::snprintf(time, sizeof time, "%.2f", at);
+        script += std::string(R"({"at": )") + time + ", " + action + "}\n";
+        at += 0.05;
+    };
+    auto press = [&](const std::string& path) {
+        step(R"("do": "call", "object": "Canvas/CarSelectionScreen/)" + path +
+             R"(", "component": "Button", "op": "Press")");
+    };
+    const std::pair<const char*, const char*> buys[] = {
+        {"WheelsShopButton", "ShopLists/WheelsList/BuyLayer/Item1"},
+        {"PrintsShopButton", "ShopLists/PrintsList/BuyLayer/Item2"},
+        {"StickersShopButton", "ShopLists/StickersList/BuyLayer/Item1"},
+        {"SpoilersShopButton", "ShopLists/SpoilersList/BuyLayer/Item1"},
+        {"EngineShopButton", "ShopLists/EngineList/Level1/BuyButton"},
+        {"SuspensionShopButton", "ShopLists/SuspensionList/PlusButton"}};
+    for (const auto& [open, item] : buys) {
+        press(std::string("ShopButtons/") + open);
+        press(item);
+    }
+    press("ShopLists/SuspensionList/SaveButton");
+    press("BackButton");
+    step(
+        R"("do": "call", "object": "Canvas/FirstMenuScreen/Modes/LessonsButton", "component": "Button", "op": "Press")");
+    step(
+        R"("do": "call", "object": "Canvas/LevelSelectScreen/Lessons/Lesson1", "component": "Button", "op": "Press")");
+    script +=
+        R"({"at": 2.5, "scene": "Level1", "do": "print", "component": "CarCustomization", "field": "CarId"}
+{"at": 2.5, "do": "print", "component": "VehicleController", "field": "maxEngineTorque"}
+{"at": 2.5, "do": "print", "object": "Sticker_R", "component": "Image", "field": "sprite"}
+{"at": 2.5, "do": "print", "object": "wheel", "component": "MeshFilter", "field": "model"}
+{"at": 2.5, "do": "print", "object": "FrontLeftWheel", "component": "WheelCollider", "field": "suspensionDistance"}
+)";
+    const fs::path file = Write("shop.jsonl", script);
+    const RunResult run = Game("--headless --seconds 4 --script " + file.string() + " " + DataDir());
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(run.Of("error").empty()) << run.output;
+    std::vector<Json> printed;
+    for (const auto& e : run.Of("print")) printed.push_back(e["value"]);
+    // The model's 150 Nm and the engine's 50, the bought sticker and wheel set, the stepped front travel.
+    ASSERT_EQ(printed.size(), 5u) << run.output;
+    EXPECT_EQ(printed[0], 0);
+    EXPECT_EQ(printed[1], 200);
+    EXPECT_EQ(printed[2], "stickers/1");
+    EXPECT_EQ(printed[3], "wheels/rim0");
+    EXPECT_NEAR(printed[4].get<double>(), 0.1, 1e-6);
+
+    const Json store = Json::parse(Game("prefs dump " + DataDir()).output);
+    EXPECT_EQ(store["Coins"]["value"], 10000 - 800 - 800 - 250 - 1200 - 2000 - 750);
+    const std::pair<const char*, int> keys[] = {
+        {"CarWheelsCurrent_0", 1},   {"CarWheelsUnlocked_1_CarId_0", 1},
+        {"CarPrintsCurrent_0", 2},   {"CarPrintsUnlocked_2_CarId_0", 1},
+        {"CarStickersCurrent_0", 1}, {"CarStickersUnlocked_1_CarId_0", 1},
+        {"CarSpoiler_0", 1},         {"CarSpoilersUnlocked_1_CarId_0", 1},
+        {"CarEngine_0", 0}};
+    for (const auto& [key, value] : keys) EXPECT_EQ(store[key]["value"], value) << key;
+    EXPECT_NEAR(store["CarSuspensionFront_0"]["value"].get<double>(), 0.1, 1e-6);
+}
+
 // A bad line (line 3) is reported and skipped, the run goes on, and the game ends with status 2.
 TEST_F(HeadlessGameTest, ScriptActionsRunInOrderAndAMissingTargetIsReportedWithItsLine) {
     const fs::path script =

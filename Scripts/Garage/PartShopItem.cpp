@@ -1,0 +1,86 @@
+#include "Scripts/Garage/PartShopItem.h"
+
+#include "Platform/PrefsStore.h"
+#include "Platform/UI/Image.h"
+#include "Scripts/Garage/CarCustomization.h"
+
+namespace rw {
+
+namespace {
+// The none item's picture: no sprite, a faint tint.
+constexpr Color NoneTint{1, 1, 225.0f / 255, 50.0f / 255};
+} // namespace
+
+int PartShopItem::StoredCurrent(int absent) const {
+    const std::string key = CurrentKey();
+    return PrefsStore::HasKey(key) ? PrefsStore::GetInt(key) : absent;
+}
+
+std::string PartShopItem::UnlockKey() const {
+    return std::string(UnlockKeyText()) + std::to_string(ItemNbr) + "_CarId_" + std::to_string(CarId);
+}
+
+bool PartShopItem::Owned(const Offer& offer) const {
+    return offer.price == 0 || PrefsStore::HasKey(UnlockKey());
+}
+
+bool PartShopItem::TakeEntry(CarCustomization*& car, std::optional<Offer>& offer) {
+    car = TakeCar();
+    if (!car) return false;
+    if (ItemNbr == -1) return true;
+    offer = OfferAt(*car, ItemNbr);
+    return offer.has_value();
+}
+
+void PartShopItem::UpdatePrices() {
+    CarCustomization* car = nullptr;
+    std::optional<Offer> offer;
+    if (!TakeEntry(car, offer)) return;
+    const int fitted = StoredCurrent(FittedWithoutKey());
+    if (!offer) {
+        if (ItemImage) {
+            ItemImage->sprite.clear();
+            ItemImage->color = NoneTint;
+        }
+        if (fitted == -1)
+            ShowFitted();
+        else
+            ShowOffer("USE");
+        return;
+    }
+    if (fitted == ItemNbr)
+        ShowFitted();
+    else
+        ShowOffer(Owned(*offer) ? "USE" : std::to_string(offer->price));
+    if (ItemImage) ItemImage->sprite = offer->picture;
+}
+
+void PartShopItem::Buy() {
+    CarCustomization* car = nullptr;
+    std::optional<Offer> offer;
+    if (!TakeEntry(car, offer)) return;
+    if (offer && !Owned(*offer)) {
+        if (!TakeCoins(offer->price)) return;
+        PrefsStore::SetInt(CurrentKey(), ItemNbr);
+        PrefsStore::SetInt(UnlockKey(), 1);
+    } else {
+        PrefsStore::SetInt(CurrentKey(), ItemNbr);
+    }
+    Change();
+}
+
+void PartShopItem::Change() {
+    CarCustomization* car = nullptr;
+    std::optional<Offer> offer;
+    if (!TakeEntry(car, offer)) return;
+    if (offer && !Owned(*offer)) {
+        TryOn(*car);
+        return;
+    }
+    PrefsStore::SetInt(CurrentKey(), ItemNbr);
+    Fit(*car);
+    UpdatePrices();
+    UpdateAllOthers();
+}
+
+} // namespace rw

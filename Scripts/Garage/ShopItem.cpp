@@ -1,0 +1,48 @@
+#include "Scripts/Garage/ShopItem.h"
+
+#include "Platform/Math.h"
+#include "Platform/PrefsStore.h"
+#include "Platform/UI/Text.h"
+#include "Scripts/Garage/CarCustomization.h"
+#include "Scripts/Garage/CarSelection.h"
+
+namespace rw {
+
+bool TakeCoins(int price) {
+    const int coins = PrefsStore::GetInt("Coins");
+    if (coins < price) {
+        if (CarSelection::instance) SetShown(CarSelection::instance->NotEnoughCoinsPopup, true);
+        return false;
+    }
+    PrefsStore::SetInt("Coins", Mathf::SaturatingAdd(coins, -std::int64_t{price}));
+    return true;
+}
+
+CarCustomization* GarageCar() {
+    return CarSelection::instance ? CarSelection::instance->ShownCustomization() : nullptr;
+}
+
+CarCustomization* ShopItem::TakeCar() {
+    CarCustomization* applier = GarageCar();
+    if (applier) CarId = applier->CarId;
+    return applier;
+}
+
+std::string ShopItem::CarKey(std::string_view text) const {
+    return std::string(text) + std::to_string(CarId);
+}
+
+void ShopItem::ShowFitted() {
+    SetShown(PriceObj, false);
+    SetShown(CoinObj, false);
+    SetShown(SelectedObj, true);
+}
+
+void ShopItem::ShowOffer(const std::string& label) {
+    if (Price) Price->text = label;
+    SetShown(PriceObj, true);
+    SetShown(CoinObj, true);
+    SetShown(SelectedObj, false);
+}
+
+} // namespace rw

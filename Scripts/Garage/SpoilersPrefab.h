@@ -1,0 +1,21 @@
+#pragma once
+
+#include "Scripts/Garage/PartShopItem.h"
+
+namespace rw {
+
+// A spoiler item of the garage: shows one of the spoiler objects of the car on show (the applier's
+// Spoilers, in the order of its spoilerCollection); the none item (-1) hides them.
+class SpoilersPrefab : public PartShopItem {
+public:
+    void UpdateAllOthers() override { RefreshAll<SpoilersPrefab>(); }
+
+protected:
+    std::string_view CurrentKeyText() const override { return "CarSpoiler_"; }
+    std::string_view UnlockKeyText() const override { return "CarSpoilersUnlocked_"; }
+    std::optional<Offer> OfferAt(const CarCustomization& car, int number) const override;
+    void Fit(CarCustomization& car) override;
+    void TryOn(CarCustomization& car) override;
+};
+
+} // namespace rw

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "Platform/Component.h"
+
+#include <string>
+#include <string_view>
+
+namespace rw {
+
+class CarCustomization;
+class GameObject;
+class Slider;
+class Text;
+class VehicleController;
+
+// The suspension panel of the garage: sliders for the suspension travel of the front and the rear axle
+// and the camber of the front and the other wheels of the car on show. Each change shows on the car at
+// once; saving the settings costs the price of entry SuspensionNbr of the applier's suspensionCollection
+// every time, and stores only the values that changed ("CarSuspensionFront_", "CarSuspensionRear_",
+// "CarCamberFront_", "CarCamberRear_" + car).
+class SuspensionPrefab : public Component {
+public:
+    int SuspensionNbr = 0;
+    int CarId = 0;
+    // Always shown.
+    GameObject* PriceObj = nullptr;
+    GameObject* CoinObj = nullptr;
+    Text* Price = nullptr;
+    Slider* MainSliderFront = nullptr;
+    Slider* MainSliderRear = nullptr;
+    Slider* SliderCamberFront = nullptr;
+    Slider* SliderCamberRear = nullptr;
+    // The step of the plus and minus buttons.
+    float MainInt = 0.05f;
+    // The travel shown for a car with none stored.
+    float DefaultMainSlider = 0.05f;
+    // The car on show's, taken each time the panel is enabled.
+    VehicleController* currentCar = nullptr;
+
+    void OnEnable() override;
+    // Shows the price and loads the sliders.
+    void UpdatePrices();
+    void PlusValFront();
+    void MinusValFront();
+    void PlusValRear();
+    void MinusValRear();
+    // Apply the camber slider's value to the car; the slider is not stepped.
+    void PlusValCamberFront();
+    void PlusValCamberRear();
+    void BuyCarSuspension();
+
+private:
+    // Steps a travel slider by `step` and sets the axle's travel to the slider's value.
+    void StepTravel(Slider* slider, bool front, float step);
+    void ApplyCamber(const Slider* slider, bool front);
+    // The slider takes the stored value, or `absent`; says whether one was stored.
+    bool Load(Slider* slider, std::string_view key, float absent) const;
+    std::string CarKey(std::string_view text) const;
+};
+
+} // namespace rw

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Platform/Component.h"
+
+#include <vector>
+
+namespace rw {
+
+class GameObject;
+
+// The free-car offer: when it starts, shows the window of one of Focus (1), Civic R (2), Supra (3)
+// and M4 (18), chosen at random among those the player does not own yet; nothing when all four are
+// owned. A window's reward button grants its car.
+class UnlockCarFinishLvl : public Component {
+public:
+    GameObject* FocusWindow = nullptr;
+    GameObject* CivicRWindow = nullptr;
+    GameObject* SupraWindow = nullptr;
+    GameObject* BmwM4Window = nullptr;
+    GameObject* CarUnlockedPopup = nullptr;
+    // The windows of the cars not owned when the offer started.
+    std::vector<GameObject*> CarWindowsToUnlock;
+
+    void Start() override;
+
+    void UnlockRewardedFocus() { earnRewardedFocus(); }
+    void UnlockRewardedCivicR() { earnRewardedCivicR(); }
+    void UnlockRewardedSupra() { earnRewardedSupra(); }
+    void UnlockRewardedM4() { earnRewardedM4(); }
+    void earnRewardedFocus();
+    void earnRewardedCivicR();
+    void earnRewardedSupra();
+    void earnRewardedM4();
+};
+
+} // namespace rw
