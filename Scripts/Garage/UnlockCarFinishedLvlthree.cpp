@@ -6,6 +6,7 @@
 #include "Platform/Reflection.h"
 #include "Platform/SceneLoader.h"
 #include "Platform/SceneManager.h"
+#include "Scripts/Analytics/FireAnalytics.h"
 #include "Scripts/Garage/CarOffer.h"
 #include "Scripts/Garage/CarSelection.h"
 
@@ -40,26 +41,28 @@ void UnlockCarFinishedLvlthree::Start() {
     ShowOneOf(CarWindowsToUnlock);
 }
 
-void UnlockCarFinishedLvlthree::Choose(int number, GameObject* window) {
+void UnlockCarFinishedLvlthree::Choose(int number, GameObject* window, bool reported) {
     GrantCar(number, window, CarUnlockedPopup);
     PrefsStore::SetInt("firstCarUnlocked", 1);
     RefreshCar();
+    if (reported && FireAnalytics::instance)
+        FireAnalytics::instance->LogByName("Car" + std::to_string(number));
 }
 
 void UnlockCarFinishedLvlthree::earnMiata() {
-    Choose(0, MiataWindow);
+    Choose(0, MiataWindow, false);
 }
 void UnlockCarFinishedLvlthree::earnFocus() {
-    Choose(1, FocusWindow);
+    Choose(1, FocusWindow, true);
 }
 void UnlockCarFinishedLvlthree::earnRewardedCivicR() {
-    Choose(2, CivicRWindow);
+    Choose(2, CivicRWindow, true);
 }
 void UnlockCarFinishedLvlthree::earnRewardedSupra() {
-    Choose(3, SupraWindow);
+    Choose(3, SupraWindow, true);
 }
 void UnlockCarFinishedLvlthree::earnRewardedM4() {
-    Choose(18, BmwM4Window);
+    Choose(18, BmwM4Window, true);
 }
 
 void UnlockCarFinishedLvlthree::RefreshCar() {

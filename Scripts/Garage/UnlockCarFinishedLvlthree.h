@@ -42,7 +42,8 @@ public:
     void RefreshCar();
 
 private:
-    void Choose(int number, GameObject* window);
+    // Grants the car; a reported choice is sent as the analytics event "Car" + its number.
+    void Choose(int number, GameObject* window, bool reported);
 };
 
 } // namespace rw

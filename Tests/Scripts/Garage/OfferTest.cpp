@@ -1,6 +1,8 @@
+#include "Platform/Analytics/AnalyticsService.h"
 #include "Platform/GameObject.h"
 #include "Platform/PrefsStore.h"
 #include "Platform/Random.h"
+#include "Scripts/Analytics/FireAnalytics.h"
 #include "Scripts/Garage/DoubleReward.h"
 #include "Scripts/Garage/DoubleRewardFinish.h"
 #include "Scripts/Garage/UnlockCarFinishLvl.h"
@@ -129,6 +131,27 @@ TEST(UnlockCarFinishedLvlthreeTest, AChoiceMarksTheFirstCarOfferTaken) {
     offer.UnlockRewardedCivicR();
     EXPECT_EQ(PrefsStore::GetInt("carUnlocked2"), 1);
     EXPECT_EQ(PrefsStore::GetInt("currentSelectedCar"), 2);
+}
+
+// Every first-car choice but the Miata is reported by its car's number.
+TEST(UnlockCarFinishedLvlthreeTest, ChoicesAreReportedByTheirCarsNumber) {
+    World world;
+    AnalyticsService service{{}};
+    AnalyticsService::Use(&service);
+    ASSERT_TRUE(service.WaitForCheck(std::chrono::seconds(30)));
+    GameObject::Create("FireAnalytics").AddComponent<FireAnalytics>();
+    world.engine.Step(0.02f); // the sender starts
+    Windows windows;
+    auto& offer = GameObject::Create("Offer").AddComponent<UnlockCarFinishedLvlthree>();
+    offer.earnMiata();
+    offer.earnFocus();
+    offer.UnlockRewardedCivicR();
+    offer.UnlockRewardedSupra();
+    offer.UnlockRewardedM4();
+    std::vector<std::string> names;
+    for (const AnalyticsEvent& e : service.Events()) names.push_back(e.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Car1", "Car2", "Car3", "Car18"}));
+    AnalyticsService::Use(nullptr);
 }
 
 TEST(DoubleRewardTest, EachPressAddsTheRewardAndShowsThePopup) {
