@@ -27,10 +27,6 @@ constexpr const char* kLevelLine = "Logging Level Event";
 constexpr const char* kModeLine = "Logging Single Player Event";
 } // namespace
 
-FireAnalytics::~FireAnalytics() {
-    if (instance == this) instance = nullptr;
-}
-
 void FireAnalytics::Awake() {
     if (!instance) GameObject::DontDestroyOnLoad(&gameObject());
 }

@@ -23,9 +23,6 @@ public:
         std::atomic<bool> tallyInitialized{false};
     };
 
-    // The sender survives scene changes, so it may go only with the engine, without OnDestroy.
-    ~FireAnalytics() override;
-
     void Awake() override;
     void OnEnable() override;
     void Start() override;

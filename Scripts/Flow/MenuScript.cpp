@@ -43,10 +43,6 @@ void SetStuntLevel(int mode) {
 }
 } // namespace
 
-MenuScript::~MenuScript() {
-    if (instance == this) instance = nullptr;
-}
-
 void MenuScript::Awake() {
     instance = this;
 }

@@ -19,9 +19,6 @@ public:
     GameObject* BtnLockSingle = nullptr;
     GameObject* BtnLockMulti = nullptr;
 
-    // An engine that ends runs no OnDestroy: the instance must not outlive its component.
-    ~MenuScript() override;
-
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
