@@ -178,31 +178,33 @@ void LevelFinish::Update() {
     CountUp(LevelTotalReward, tempLevelTotalReward, LevelTotalRewardTxt);
 }
 
+namespace {
+
+// The scene that plays level `n` of a mode with levels: a lesson's own, or the mode's one scene.
+std::string ModeScene(int mode, int n) {
+    switch (mode) {
+    case GameplayType::MegaRamp:
+        return "MegaRampScene";
+    case GameplayType::BreakMode:
+        return "BreakGameScene";
+    case GameplayType::Parking:
+        return "ParkingScene";
+    default:
+        return "Level" + std::to_string(n);
+    }
+}
+
+} // namespace
+
 void LevelFinish::NextLevel() {
     const int m = gameplayType;
     const int n = Mathf::SaturatingAdd(CurrentLevel(), 1);
     // The scene of the next level, or free ride once the mode's last level is behind.
     std::optional<std::string> scene;
     bool freeRide = false;
-    auto modeOrFreeRide = [&](int total, std::string modeScene) {
-        freeRide = n > total;
-        scene = freeRide ? "GameScene" : std::move(modeScene);
-    };
-    switch (m) {
-    case GameplayType::Lessons:
-        modeOrFreeRide(GlobalFunctions::NormalModeTotalLvls, "Level" + std::to_string(n));
-        break;
-    case GameplayType::MegaRamp:
-        modeOrFreeRide(GlobalFunctions::MegaRampModeTotalLvls, "MegaRampScene");
-        break;
-    case GameplayType::BreakMode:
-        modeOrFreeRide(GlobalFunctions::BreakModeTotalLvls, "BreakGameScene");
-        break;
-    case GameplayType::Parking:
-        modeOrFreeRide(GlobalFunctions::ParkingModeTotalLvls, "ParkingScene");
-        break;
-    default:
-        break;
+    if (const std::optional<int> total = GlobalFunctions::TotalLevels(m)) {
+        freeRide = n > *total;
+        scene = freeRide ? "GameScene" : ModeScene(m, n);
     }
     // Progress moves on only to a level the game can open; otherwise the popup stays as it is.
     if (scene && !SceneLoader::Instance().CanLoad(*scene, "LoadScreen")) {
