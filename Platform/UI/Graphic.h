@@ -16,4 +16,9 @@ protected:
     Graphic() = default;
 };
 
+// Tints a picture or a text that may be missing.
+inline void Tint(Graphic* graphic, Color color) {
+    if (graphic) graphic->color = color;
+}
+
 } // namespace rw

@@ -1,5 +1,6 @@
 #include "Platform/UI/WorldImages.h"
 
+#include "Platform/Engine.h"
 #include "Platform/GameObject.h"
 #include "Platform/UI/Canvas.h"
 #include "Platform/UI/Image.h"
@@ -7,12 +8,14 @@
 
 namespace rw {
 
-std::vector<WorldImage> WorldImages::Build() {
-    std::vector<WorldImage> out;
-    for (const Image* image : GameObject::FindObjectsOfType<Image>()) {
+namespace {
+
+// The shown images of `object` and below it, leaving out whole user interfaces (a canvas and all
+// under it) and hidden branches in one walk down.
+void Collect(const GameObject& object, std::vector<WorldImage>& out) {
+    if (!object.activeInHierarchy() || object.GetComponent<Canvas>()) return;
+    for (const Image* image : object.GetComponents<Image>()) {
         if (!image->isActiveAndEnabled() || image->sprite.empty() || image->color.a <= 0) continue;
-        const GameObject& object = image->gameObject();
-        if (object.GetComponentInParent<Canvas>()) continue;
         const UiRect* rect = object.GetComponent<UiRect>();
         const Vector2 half = (rect ? rect->sizeDelta : Vector2{1, 1}) * 0.5f;
         const Transform& t = object.transform();
@@ -23,6 +26,15 @@ std::vector<WorldImage> WorldImages::Build() {
                        image->sprite,
                        object.layer});
     }
+    for (const Transform* child : object.transform().children()) Collect(child->gameObject(), out);
+}
+
+} // namespace
+
+std::vector<WorldImage> WorldImages::Build() {
+    std::vector<WorldImage> out;
+    for (const auto& object : Engine::Current().objects())
+        if (!object->isDestroyed() && !object->transform().parent()) Collect(*object, out);
     return out;
 }
 

@@ -66,10 +66,6 @@ void SetLabel(Text* label, std::string text) {
     if (label) label->text = std::move(text);
 }
 
-void Tint(Image* icon, Color color) {
-    if (icon) icon->color = color;
-}
-
 std::string OwnedKey(int car) {
     return "carUnlocked" + std::to_string(car);
 }

@@ -69,10 +69,6 @@ void Take(Slider* slider, float value) {
     if (slider) slider->SetValue(value);
 }
 
-void Show(Image* image, Color color) {
-    if (image) image->color = color;
-}
-
 } // namespace
 
 // The targets are the parts of the car the garage shows, as its applier names them.
@@ -118,7 +114,7 @@ void ColorPicker::OnEnable() {
     if (saved) Color = ColorPrefs::GetColor(Key());
 
     SetColor(Color, true, true, true, true);
-    if (!CompareLook.empty()) Show(CompareLook[0], Color);
+    if (!CompareLook.empty()) Tint(CompareLook[0], Color);
 }
 
 std::string ColorPicker::Key() const {
@@ -144,14 +140,14 @@ void ColorPicker::SetColor(float h, float s, float v, float a, bool picker, bool
                            bool hue) {
     rw::Color color = rw::Color::HSVToRGB(h, s, v);
     color.a = a;
-    if (CompareLook.size() > 1) Show(CompareLook[1], color);
-    Show(TransparencyLook, color);
+    if (CompareLook.size() > 1) Tint(CompareLook[1], color);
+    Tint(TransparencyLook, color);
     Color = color;
 
     // Saved only when painted; the panel's own controls follow the colour either way.
     if (Paint(color)) Select();
 
-    Show(ColorJoystick, {color.r, color.g, color.b, 1});
+    Tint(ColorJoystick, {color.r, color.g, color.b, 1});
     RefreshControls(color, h, s, v, a, picker, sliders, hex, hue);
     UpdateGradient();
 }
@@ -209,7 +205,7 @@ void ColorPicker::RefreshControls(rw::Color color, float h, float s, float v, fl
 }
 
 void ColorPicker::Select() {
-    if (!CompareLook.empty()) Show(CompareLook[0], Color);
+    if (!CompareLook.empty()) Tint(CompareLook[0], Color);
     ColorPrefs::SetColor(Key(), Color);
     Debug::Log("Color selected: " + ColorText::ToString(Color));
 }

@@ -1,8 +1,5 @@
 #include "Scripts/Garage/DoubleReward.h"
 
-#include "Platform/GameObject.h"
-#include "Platform/Math.h"
-#include "Platform/PrefsStore.h"
 #include "Platform/Reflection.h"
 
 namespace rw {
@@ -14,10 +11,5 @@ static const auto registration =
         .Operation("DoubleRewardNow", &DoubleReward::DoubleRewardNow)
         .Operation("userEarnedRewardCallback", &DoubleReward::userEarnedRewardCallback)
         .Operation("HideThis", &DoubleReward::HideThis);
-
-void DoubleReward::userEarnedRewardCallback() {
-    PrefsStore::SetInt("Coins", Mathf::SaturatingAdd(PrefsStore::GetInt("Coins"), rewardValue));
-    SetShown(popupRewardDoubled, true);
-}
 
 } // namespace rw

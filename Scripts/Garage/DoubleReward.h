@@ -4,16 +4,10 @@
 
 namespace rw {
 
-class GameObject;
-
-// A coin offer: its reward button adds rewardValue coins and shows popupRewardDoubled.
-class DoubleReward : public RewardOffer {
-public:
-    int rewardValue = 1000;
-    GameObject* popupRewardDoubled = nullptr;
-
-    void DoubleRewardNow() { userEarnedRewardCallback(); }
-    void userEarnedRewardCallback();
+// A coin offer whose reward button adds rewardValue coins.
+class DoubleReward : public CoinOffer {
+protected:
+    int Coins() const override { return rewardValue; }
 };
 
 } // namespace rw

@@ -1,7 +1,5 @@
 #include "Scripts/Garage/DoubleRewardFinish.h"
 
-#include "Platform/GameObject.h"
-#include "Platform/Math.h"
 #include "Platform/PrefsStore.h"
 #include "Platform/Reflection.h"
 #include "Scripts/Flow/GameplayType.h"
@@ -17,12 +15,10 @@ static const auto registration =
         .Operation("userEarnedRewardCallback", &DoubleRewardFinish::userEarnedRewardCallback)
         .Operation("HideThis", &DoubleRewardFinish::HideThis);
 
-void DoubleRewardFinish::userEarnedRewardCallback() {
+int DoubleRewardFinish::Coins() const {
     const int level =
         PrefsStore::GetInt(GameplayType::Key(PrefsStore::GetInt("GameplayType"), "_currentLevel"));
-    PrefsStore::SetInt("Coins",
-                       Mathf::SaturatingAdd(PrefsStore::GetInt("Coins"), LevelFinish::FinishReward(level)));
-    SetShown(popupRewardDoubled, true);
+    return LevelFinish::FinishReward(level);
 }
 
 } // namespace rw

@@ -15,4 +15,21 @@ private:
     Task HideSoon();
 };
 
+class GameObject;
+
+// A coin offer: its reward button (DoubleRewardNow) adds the offer's coins to "Coins" and shows
+// popupRewardDoubled.
+class CoinOffer : public RewardOffer {
+public:
+    int rewardValue = 1000;
+    GameObject* popupRewardDoubled = nullptr;
+
+    void DoubleRewardNow() { userEarnedRewardCallback(); }
+    void userEarnedRewardCallback();
+
+protected:
+    // The coins one press pays.
+    virtual int Coins() const = 0;
+};
+
 } // namespace rw

@@ -20,10 +20,6 @@ static const auto registration = Reflect<CheckupScript>("CheckupScript")
 namespace {
 // The car stands this far above the zone's origin while it is held.
 constexpr Vector3 HoldAbove{0, 0.7f, 0};
-
-void SetActiveIfSet(GameObject* object, bool active) {
-    if (object) object->SetActive(active);
-}
 } // namespace
 
 void CheckupScript::OnTriggerEnter(GameObject& other) {
@@ -46,12 +42,12 @@ void CheckupScript::OnTriggerEnter(GameObject& other) {
     car->transform().SetPosition(transform().position() + HoldAbove);
     if (SpawnLevel::instance) SpawnLevel::instance->ResetRigidbodyDelayed();
 
-    SetActiveIfSet(KartCam, false);
-    SetActiveIfSet(KartCanvas, false);
-    SetActiveIfSet(CameraToShow, true);
-    SetActiveIfSet(ObjectToShow, true);
-    SetActiveIfSet(ObjectToHide, false);
-    SetActiveIfSet(ObjectToHide1, false);
+    SetShown(KartCam, false);
+    SetShown(KartCanvas, false);
+    SetShown(CameraToShow, true);
+    SetShown(ObjectToShow, true);
+    SetShown(ObjectToHide, false);
+    SetShown(ObjectToHide1, false);
 
     gameObject().SetActive(false);
 }

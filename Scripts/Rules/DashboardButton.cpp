@@ -44,10 +44,6 @@ constexpr float NormalShiftUp = 3500, NormalShiftDown = 2000;
 constexpr int LightsLesson = 3;
 constexpr int DefaultLayer = 0;
 
-void Tint(Image* image, Color color) {
-    if (image) image->color = color;
-}
-
 // The lesson being played is the lights lesson.
 bool InLightsLesson() {
     return PrefsStore::GetInt("GameplayType") == GameplayType::Lessons &&

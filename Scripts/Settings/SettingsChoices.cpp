@@ -30,24 +30,18 @@ static const auto registration =
         .Operation("SetUnits", &SettingsChoices::SetUnits)
         .Operation("SetAutomaticGear", &SettingsChoices::SetAutomaticGear);
 
-namespace {
-void Show(GameObject* mark, bool shown) {
-    if (mark) mark->SetActive(shown);
-}
-} // namespace
-
 void SettingsChoices::UpdateCheckmarks() {
     const int control = PrefsStore::GetInt("controllerType");
     if (control == 0 || control == 1 || control == 2) {
-        Show(CheckMarkArrowControl, control == 0);
-        Show(CheckMarkGyroControl, control == 1);
-        Show(CheckMarkSteeringControl, control == 2);
+        SetShown(CheckMarkArrowControl, control == 0);
+        SetShown(CheckMarkGyroControl, control == 1);
+        SetShown(CheckMarkSteeringControl, control == 2);
     }
     const int quality = PrefsStore::GetInt("graphicsQuality");
     if (quality >= 1 && quality <= 3) {
-        Show(CheckGraphicLow, quality == 1);
-        Show(CheckGraphicMedium, quality == 2);
-        Show(CheckGraphicHigh, quality == 3);
+        SetShown(CheckGraphicLow, quality == 1);
+        SetShown(CheckGraphicMedium, quality == 2);
+        SetShown(CheckGraphicHigh, quality == 3);
     }
 }
 

@@ -36,6 +36,12 @@ struct RunResult {
             if (e.value("event", "") == kind) out.push_back(e);
         return out;
     }
+    // The values the script's print actions printed, in order.
+    std::vector<Json> Printed() const {
+        std::vector<Json> values;
+        for (const auto& e : Of("print")) values.push_back(e["value"]);
+        return values;
+    }
 };
 
 class HeadlessGameTest : public ::testing::Test {
@@ -72,6 +78,13 @@ protected:
         return result;
     }
     std::string DataDir() const { return "--data-dir " + dir_.string(); }
+    // Stores whole numbers ("Coins 5000") with the game's prefs command; false if one is refused.
+    bool StoreInts(std::initializer_list<const char*> keyValues) const {
+        for (const char* keyValue : keyValues)
+            if (Game(std::string("prefs set ") + keyValue + " --type int " + DataDir()).exitCode != 0)
+                return false;
+        return true;
+    }
     fs::path Write(const std::string& name, const std::string& text) const {
         std::ofstream(dir_ / name) << text;
         return dir_ / name;
@@ -103,8 +116,7 @@ TEST_F(HeadlessGameTest, FirstStartGoesToTheFirstLessonAndALaterStartToTheMenu) 
 // A later start opens the menu; a player's presses there open the level select and the first lesson,
 // and, on the next start, a mode's scene.
 TEST_F(HeadlessGameTest, MenuButtonsOpenTheLessonsAndTheModes) {
-    ASSERT_EQ(Game("prefs set FirstStart 1 --type int " + DataDir()).exitCode, 0);
-    ASSERT_EQ(Game("prefs set Coins 750 --type int " + DataDir()).exitCode, 0);
+    ASSERT_TRUE(StoreInts({"FirstStart 1", "Coins 750"}));
     const fs::path lessons = Write(
         "lessons.jsonl",
         R"({"at": 0.5, "scene": "Menu", "do": "print", "component": "MenuScript", "field": "coinsTopTxt"}
@@ -118,8 +130,7 @@ TEST_F(HeadlessGameTest, MenuButtonsOpenTheLessonsAndTheModes) {
     EXPECT_EQ(lesson.exitCode, 0) << lesson.output;
     EXPECT_EQ(lesson.Scenes(),
               (std::vector<std::string>{"Start", "LoadScreen", "Menu", "LoadScreen", "Level1"}));
-    std::vector<Json> printed;
-    for (const auto& e : lesson.Of("print")) printed.push_back(e["value"]);
+    const std::vector<Json> printed = lesson.Printed();
     EXPECT_EQ(printed, (std::vector<Json>{"750", "0/15"}));
     EXPECT_TRUE(lesson.Of("error").empty()) << lesson.output;
 
@@ -142,8 +153,7 @@ TEST_F(HeadlessGameTest, MenuButtonsOpenTheLessonsAndTheModes) {
 // A script plays the garage as a player would: pages from the first-run car to car 0, buys it, paints
 // it blue in the body panel's hex field and drives it in the first lesson.
 TEST_F(HeadlessGameTest, GarageScriptBuysPaintsAndSelectsTheCarTheLessonThenSpawns) {
-    for (const char* line : {"FirstStart 1", "Coins 5000", "currentSelectedCar 15", "firstCarUnlocked 1"})
-        ASSERT_EQ(Game(std::string("prefs set ") + line + " --type int " + DataDir()).exitCode, 0);
+    ASSERT_TRUE(StoreInts({"FirstStart 1", "Coins 5000", "currentSelectedCar 15", "firstCarUnlocked 1"}));
     std::string script =
         R"({"at": 0.5, "scene": "Menu", "do": "call", "object": "Canvas/FirstMenuScreen/GarageButton", "component": "Button", "op": "Press"}
 )";
@@ -164,8 +174,7 @@ TEST_F(HeadlessGameTest, GarageScriptBuysPaintsAndSelectsTheCarTheLessonThenSpaw
     const RunResult run = Game("--headless --seconds 6 --script " + file.string() + " " + DataDir());
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(run.Of("error").empty()) << run.output;
-    std::vector<Json> printed;
-    for (const auto& e : run.Of("print")) printed.push_back(e["value"]);
+    const std::vector<Json> printed = run.Printed();
     EXPECT_EQ(printed, (std::vector<Json>{"Pipit", 0}));
 
     const Json store = Json::parse(Game("prefs dump " + DataDir()).output);
@@ -182,8 +191,7 @@ TEST_F(HeadlessGameTest, GarageScriptBuysPaintsAndSelectsTheCarTheLessonThenSpaw
 // The shop lists of the garage sell and fit a wheel set, a print, a sticker, a spoiler, an engine level
 // and a suspension setting for the car on show; the car spawned in the next lesson wears them all.
 TEST_F(HeadlessGameTest, GarageShopFitsEveryKindOfPartThatTheNextLessonsCarCarries) {
-    for (const char* line : {"FirstStart 1", "Coins 10000", "currentSelectedCar 0", "firstCarUnlocked 1"})
-        ASSERT_EQ(Game(std::string("prefs set ") + line + " --type int " + DataDir()).exitCode, 0);
+    ASSERT_TRUE(StoreInts({"FirstStart 1", "Coins 10000", "currentSelectedCar 0", "firstCarUnlocked 1"}));
     std::string script =
         R"({"at": 0.5, "scene": "Menu", "do": "call", "object": "Canvas/FirstMenuScreen/GarageButton", "component": "Button", "op": "Press"}
 )";
@@ -226,8 +234,7 @@ TEST_F(HeadlessGameTest, GarageShopFitsEveryKindOfPartThatTheNextLessonsCarCarri
     const RunResult run = Game("--headless --seconds 4 --script " + file.string() + " " + DataDir());
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(run.Of("error").empty()) << run.output;
-    std::vector<Json> printed;
-    for (const auto& e : run.Of("print")) printed.push_back(e["value"]);
+    const std::vector<Json> printed = run.Printed();
     // The model's 150 Nm and the engine's 50, the bought sticker and wheel set, the stepped front travel.
     ASSERT_EQ(printed.size(), 5u) << run.output;
     EXPECT_EQ(printed[0], 0);
