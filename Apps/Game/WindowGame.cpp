@@ -78,16 +78,17 @@ std::optional<int> QualityOverride() {
 } // namespace
 
 int WindowGame::Run() {
+    // Declared in the order they are made; the renderer draws with the interface's sprites.
     std::unique_ptr<Window> window;
-    std::unique_ptr<GlRenderer> renderer;
     std::unique_ptr<UiBackend> ui;
+    std::unique_ptr<GlRenderer> renderer;
     try {
         Window::Settings settings;
         settings.width = options_.windowWidth;
         settings.height = options_.windowHeight;
         window = std::make_unique<Window>(settings);
-        renderer = std::make_unique<GlRenderer>(*window);
         ui = std::make_unique<UiBackend>(options_.contentDir);
+        renderer = std::make_unique<GlRenderer>(*window, ui->sprites());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "roadwise: %s; run with --headless to play without a window\n", e.what());
         return 2;
@@ -168,8 +169,8 @@ int WindowGame::Run() {
 
     const int exitCode = HeadlessGame(std::move(options), std::move(hooks)).Run();
     window->onEvent = nullptr;
-    ui.reset();
     renderer.reset();
+    ui.reset();
     window.reset();
     if (exitCode == 0 && (screenshotFailed || viewMissing)) return 2;
     return exitCode;

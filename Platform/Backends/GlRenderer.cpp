@@ -283,7 +283,8 @@ void GlRenderer::Impl::SetMaterial(const Material* m, Color sunColor) {
     Uniform(p, "uTextured", textured);
 }
 
-GlRenderer::GlRenderer(Window& window) : impl_(std::make_unique<Impl>()), window_(window) {
+GlRenderer::GlRenderer(Window& window, UiSprites& sprites)
+    : impl_(std::make_unique<Impl>()), window_(window) {
     Impl& g = *impl_;
     g.gles = window.gles();
     g.programs = Programs::Link(g.gles);
@@ -296,7 +297,7 @@ GlRenderer::GlRenderer(Window& window) : impl_(std::make_unique<Impl>()), window
 
     g.uiVao = InterleavedVertexArray(g.uiBuffer, {2, 2, 4}); // position, uv, colour
     g.images = std::make_unique<ImageTextures>();
-    g.worldImages = std::make_unique<WorldImagePass>();
+    g.worldImages = std::make_unique<WorldImagePass>(sprites);
 }
 
 GlRenderer::~GlRenderer() {

@@ -10,6 +10,7 @@
 
 namespace rw {
 
+class UiSprites;
 class Window;
 
 // Draws the running scene into the window with OpenGL (3.3 core or ES 3.0) at the end of every
@@ -33,8 +34,9 @@ public:
         int objects = 0;
     };
 
-    // The window's context must stay current for the renderer's life.
-    explicit GlRenderer(Window& window);
+    // The window's context must stay current for the renderer's life; `sprites` (the user
+    // interface's) paint the pictures in the world, and must outlive the renderer.
+    GlRenderer(Window& window, UiSprites& sprites);
     ~GlRenderer() override;
 
     void FrameEnd() override;

@@ -1,6 +1,7 @@
 #include "Platform/Backends/GlWorldImages.h"
 
 #include "Platform/Backends/GlImageTextures.h"
+#include "Platform/Backends/UiSprites.h"
 #include "Platform/Rendering/Camera.h"
 #include "Platform/UI/WorldImages.h"
 
@@ -9,7 +10,7 @@
 
 namespace rw::gl {
 
-WorldImagePass::WorldImagePass() {
+WorldImagePass::WorldImagePass(UiSprites& sprites) : sprites_(sprites) {
     vao_ = InterleavedVertexArray(buffer_, {3, 2, 4}); // position, uv, colour
 }
 

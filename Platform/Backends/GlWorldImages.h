@@ -1,13 +1,13 @@
 #pragma once
 
 #include "Platform/Backends/GlCommon.h"
-#include "Platform/Backends/UiSprites.h"
 
 #include <cstdint>
 
 namespace rw {
 class Camera;
-}
+class UiSprites;
+} // namespace rw
 
 namespace rw::gl {
 
@@ -19,7 +19,8 @@ class ImageTextures;
 // picture lying on a surface shows on it.
 class WorldImagePass {
 public:
-    WorldImagePass();
+    // The pictures come from the user interface's sprites, painted once for both.
+    explicit WorldImagePass(UiSprites& sprites);
     ~WorldImagePass();
     WorldImagePass(const WorldImagePass&) = delete;
     WorldImagePass& operator=(const WorldImagePass&) = delete;
@@ -30,7 +31,7 @@ public:
 
 private:
     GLuint vao_ = 0, buffer_ = 0;
-    UiSprites sprites_;
+    UiSprites& sprites_;
 };
 
 } // namespace rw::gl

@@ -44,6 +44,10 @@ void UiBackend::OnEvent(const WindowEvent& event, int drawableWidth, int drawabl
     }
 }
 
+UiSprites& UiBackend::sprites() {
+    return parts_->sprites;
+}
+
 void UiBackend::Update(Engine& engine) {
     parts_->audio.Update(engine);
 }

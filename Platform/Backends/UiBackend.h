@@ -9,6 +9,7 @@
 namespace rw {
 
 class Engine;
+class UiSprites;
 struct WindowEvent;
 
 // The user interface and sound of the windowed game in one place: the canvases as quads for the
@@ -35,6 +36,8 @@ public:
     void OnEvent(const WindowEvent& event, int drawableWidth, int drawableHeight);
     // After the engine's step: the sources' sounds.
     void Update(Engine& engine);
+    // The pictures of the sprites by name, for the renderer's pictures in the world too.
+    UiSprites& sprites();
     // Appends the user interface's quads, bottom first.
     void Frame(Engine& engine, int drawableWidth, int drawableHeight, std::vector<UiQuad>& out);
 

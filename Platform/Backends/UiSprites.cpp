@@ -22,7 +22,7 @@ std::uint64_t NextVersion() {
 
 std::shared_ptr<UiImage> UiSprites::RenderedPicture(const std::string& sprite) const {
     constexpr std::string_view prefix = "Loading/Level";
-    if (pictures_.empty() || !sprite.starts_with(prefix) || sprite.size() == prefix.size() ||
+    if (!sprite.starts_with(prefix) || sprite.size() == prefix.size() ||
         sprite.find_first_not_of("0123456789", prefix.size()) != std::string::npos)
         return nullptr;
     const std::filesystem::path file = pictures_ / (sprite.substr(sprite.find('/') + 1) + ".png");

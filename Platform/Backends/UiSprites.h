@@ -31,8 +31,7 @@ namespace rw {
 // The quads tint them with the Image's colour. An empty sprite name is a plain rectangle (nullptr).
 class UiSprites {
 public:
-    // Without a folder of rendered pictures, the loading screens' pictures are the drawn ones.
-    UiSprites() = default;
+    // `pictures` is the folder of the rendered pictures.
     explicit UiSprites(std::filesystem::path pictures) : pictures_(std::move(pictures)) {}
 
     std::shared_ptr<const UiImage> Get(const std::string& sprite);
