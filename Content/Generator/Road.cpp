@@ -1,5 +1,7 @@
 #include "Content/Generator/Road.h"
 
+#include "Content/Generator/Scenery.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -48,6 +50,21 @@ double DistanceFromRoad(const std::vector<Point>& road, Point p) {
         nearest = std::min(nearest, std::hypot(p.x - (a.x + dx * t), p.z - (a.z + dz * t)));
     }
     return nearest;
+}
+
+J RoadPieces(const std::vector<Point>& road, double width) {
+    J pieces = J::array();
+    for (std::size_t i = 0; i + 1 < road.size(); ++i) {
+        const Point a = road[i], b = road[i + 1];
+        pieces.push_back(Box("Road" + std::to_string(i + 1), RVec((a.x + b.x) / 2, 0.01, (a.z + b.z) / 2),
+                             RVec(width, 0.02, Length(a, b) + width), "Road", Round(Yaw(a, b)), 0, false));
+    }
+    return {{"name", "Road"}, {"children", pieces}};
+}
+
+J LookFrom(Vec3 from, Vec3 at) {
+    const double dx = at.x - from.x, dy = at.y - from.y, dz = at.z - from.z;
+    return RVec(-std::atan2(dy, std::hypot(dx, dz)) * 180 / Pi, std::atan2(dx, dz) * 180 / Pi, 0);
 }
 
 } // namespace scenegen

@@ -38,4 +38,16 @@ Point Beside(const RoadPlace& place, double side);
 // How far a point is from the road's centre line.
 double DistanceFromRoad(const std::vector<Point>& road, Point p);
 
+// The asphalt of the road, `width` metres wide: one strip per straight piece, overlapping at the
+// bends.
+J RoadPieces(const std::vector<Point>& road, double width);
+
+// A point in the scene (metres, y up).
+struct Vec3 {
+    double x, y, z;
+};
+
+// The rotation (Euler degrees: pitch down, yaw) of a camera at `from` looking at `at`.
+J LookFrom(Vec3 from, Vec3 at);
+
 } // namespace scenegen

@@ -1,0 +1,428 @@
+#include "Content/Generator/Rules.h"
+
+#include "Content/Generator/Scenery.h"
+#include "Content/Generator/TrafficPath.h"
+#include "Content/Generator/Zones.h"
+
+#include <map>
+#include <stdexcept>
+#include <string>
+
+namespace scenegen {
+namespace {
+
+void AddIndicator(const J& rule, LessonPieces& l) {
+    const bool left = rule["side"] == "left";
+    const double from = rule["from"], to = rule["to"];
+    const std::string check = "signalCheck" + std::to_string(l.zones.size()),
+                      fail = "signalFail" + std::to_string(l.zones.size());
+    l.zones.push_back(ZoneAt(check, "CheckSignal", l.At((from + to - 8) / 2), l.width, to - 8 - from,
+                             {{"type", "CheckSignal"}, {"FailedSignal", Ref(fail)}, {"signalLeft", left}}));
+    l.zones.push_back(
+        ZoneAt(fail, "FailedSignal", l.At(to), l.width, 4,
+               {{"type", "FailedSignal"}, {"SignalChecker", Ref(check)}, {"signalLeft", left}}));
+    l.route.push_back({from - 12, l.speed, {{"action", left ? "IndicatorLeft" : "IndicatorRight"}}});
+    l.route.push_back({to + 25, l.speed, {{"action", "IndicatorOff"}}});
+}
+
+void AddStop(const J& rule, LessonPieces& l) {
+    const double at = rule["at"];
+    const std::string check = "stopCheck" + std::to_string(l.zones.size()),
+                      fail = "stopFail" + std::to_string(l.zones.size());
+    l.zones.push_back(ZoneAt(check, "CheckStop", l.At(at - 6), l.width, 12,
+                             {{"type", "CheckStop"}, {"FailedStop", Ref(fail)}}));
+    l.zones.push_back(ZoneAt(fail, "StopSignFail", l.At(at + 3), l.width, 3,
+                             {{"type", "StopSignFail"}, {"StopChecker", Ref(check)}}));
+    l.props.push_back(SignAt("stop", l.At(at), l.width));
+    l.route.push_back({at - 5, 12, {{"action", "Stop"}, {"seconds", 1.5}}});
+    l.slowStretches.push_back(at - 5);
+}
+
+void AddSlowDown(const J& rule, LessonPieces& l) {
+    const double at = rule["at"];
+    const std::string n = std::to_string(l.zones.size());
+    l.zones.push_back(ZoneAt("slowCheck" + n, "CheckSlowDown", l.At(at - 15), l.width, 30,
+                             {{"type", "CheckSlowDown"}, {"FailedSlowDown", Ref("slowFail" + n)}}));
+    l.zones.push_back(ZoneAt("slowFail" + n, "SlowDownFailed", l.At(at + 2), l.width, 3,
+                             {{"type", "SlowDownFailed"}, {"SlowDownChecker", Ref("slowCheck" + n)}}));
+    l.route.push_back({at - 40, 20, J::object()});
+    l.slowStretches.push_back(at);
+    l.props.push_back(SignAt("speed_30", l.At(at - 32), l.width));
+}
+
+void AddLightsCheck(const J& rule, LessonPieces& l) {
+    const double at = rule["at"];
+    const RoadPlace place = l.At(at);
+    l.zones.push_back(ZoneAt("", "CheckLightsOn", place, l.width, 3,
+                             {{"type", "CheckLightsOn"}, {"FailedLightsOn", Ref("lightsFailedPopup")}}));
+    l.route.push_back({at - 30, 30, {{"action", "Press"}, {"button", Ref("lightsButton")}}});
+}
+
+void AddSignPopup(const J& rule, LessonPieces& l) {
+    const double at = rule["at"];
+    const RoadPlace place = l.At(at);
+    const std::string n = std::to_string(l.zones.size());
+    l.props.push_back(ObjectBeside(
+        "signPopupParent" + n, "SignPopupParent", place, l.width / 2 + 2, 2,
+        // The sign's popup hides itself 3 s after it shows.
+        J::array(
+            {{{"type", "HideObject"}, {"ObjToHide", Ref("signPopup" + n)}},
+             {{"type", "Animator"},
+              {"clips", J::array({{{"name", "Show"},
+                                   {"duration", 3.0},
+                                   {"events", J::array({{{"time", 3.0},
+                                                         {"calls", Calls("signPopupParent" + n, "HideObject",
+                                                                         "HideObjNow")}}})}}})}}}),
+        J::array({ModelAt("SignPopup", "signs/give_way", {0, 0}, 180, 1.2)})));
+    l.props.back()["children"][0]["id"] = "signPopup" + n;
+    l.props.back()["children"][0]["position"] = Vec(0, -2, 0); // on the ground beside the road
+    l.zones.push_back(ZoneAt("", "TriggerSignPopup", l.At(at - 20), l.width, 3,
+                             {{"type", "TriggerSignPopup"},
+                              {"SignPopupParent", Ref("signPopupParent" + n)},
+                              {"SignPopup", Ref("signPopup" + n)}}));
+}
+
+void AddShownScenery(const J& rule, LessonPieces& l) {
+    const double at = rule["at"];
+    const RoadPlace place = l.At(at);
+    const std::string n = std::to_string(l.zones.size());
+    l.props.push_back(ObjectBeside("shown" + n, "ShownScenery", place, l.width / 2 + 4, 1, J::array()));
+    l.props.back()["active"] = false;
+    l.zones.push_back(
+        ZoneAt("", "TriggerShowDetector", l.At(at - 30), l.width, 3,
+               {{"type", "TriggerShowDetector"}, {"ObjectsToShow", J::array({Ref("shown" + n)})}}));
+}
+
+void AddTrafficLights(const J& rule, LessonPieces& l) {
+    const double at = rule["at"];
+    const RoadPlace place = l.At(at);
+    const std::string n = std::to_string(l.zones.size());
+    // Two lights: ours and the crossing road's. Ours turns green first, after the start delay.
+    J lights = J::array();
+    for (int i = 0; i < 2; ++i) {
+        const std::string k = n + "_" + std::to_string(i);
+        const double side = i == 0 ? l.width / 2 + 1 : -(l.width / 2 + 1);
+        l.props.push_back(ObjectBeside(
+            "", "TrafficLight" + std::to_string(i + 1), place, side, 0, J::array(),
+            J::array(
+                {Box("Red", Vec(0, 3.7, -0.3), Vec(0.2, 0.2, 0.03), "SignalRed", 0, 0, false),
+                 Box("Green", Vec(0, 3.1, -0.3), Vec(0.2, 0.2, 0.03), "SignalGreen", 0, 0, false),
+                 // The signal head faces the traffic coming to it.
+                 {{"name", "Signal"}, {"rotation", Vec(0, 180, 0)}, {"model", "props/traffic_light"}},
+                 {{"id", "blocker" + k},
+                  {"name", "AiCarBlocker"},
+                  {"position", Vec(0, -2.45, -6)},
+                  {"components", J::array({{{"type", "BoxCollider"}, {"size", RVec(l.width, 2, 1)}}})}}})));
+        l.props.back()["children"][0]["id"] = "red" + k;
+        l.props.back()["children"][1]["id"] = "green" + k;
+        J light = {{"AiCarBlocker", Ref("blocker" + k)},
+                   {"RedLight", Ref("red" + k)},
+                   {"GreenLight", Ref("green" + k)}};
+        if (i == 0) {
+            l.zones.push_back(ZoneAt("redFail" + n, "TrafficLightFail", l.At(at + 1), l.width, 2,
+                                     {{"type", "TrafficLightFail"}, {"trafficPass", Ref("greenPass" + n)}}));
+            l.zones.push_back(ZoneAt("greenPass" + n, "TrafficLightPass", l.At(at + 4), l.width, 2,
+                                     {{"type", "TrafficLightPass"}}));
+            light["FailedTraffic"] = Ref("redFail" + n);
+        }
+        lights.push_back(light);
+    }
+    l.props.push_back(ObjectBeside("", "TrafficLightManager", place, 0, 0,
+                                   J::array({{{"type", "TrafficLightManager"},
+                                              {"waitingTime", 6},
+                                              {"delayedStartTime", 4},
+                                              {"TrafficLightz", lights}}})));
+    l.route.push_back({at - 4, 10, {{"action", "Wait"}, {"seconds", 2.0}}});
+    l.slowStretches.push_back(at - 4);
+}
+
+void AddPoliceCheckup(const J& rule, LessonPieces& l) {
+    const double at = rule["at"];
+    const RoadPlace place = l.At(at);
+    const std::string n = std::to_string(l.zones.size());
+    const std::string cam = "policeCamera" + n, parent = "policeCheckup" + n;
+    // The officer waves the car on: the pass shows, the drive-past zone is switched off, the car drives
+    // on.
+    J events = J::array(
+        {{{"time", 1.5}, {"calls", Calls(cam, "OnCameraAnimFinish", "Passpolice")}},
+         {{"time", 2.9},
+          {"calls", Calls("policeDetector" + n, "PoliceCheckupWarning", "ShowWarningAndEndPoliceCheckup")}},
+         {{"time", 3.0}, {"calls", Calls(cam, "OnCameraAnimFinish", "FinishCameraAnim")}}});
+    // The cut-scene looks back from ahead of the checkup at the stopped car and the police car,
+    // drawing slowly closer.
+    const double lane = l.width / 2 - 2;
+    const Vec3 car{lane, 0.9, 0};
+    const Vec3 from{lane + 7, 2.8, 11}, to{lane + 5, 2.2, 7};
+    J flight = {{"property", "position"},
+                {"ease", "Smooth"},
+                {"keys", J::array({{{"time", 0}, {"value", RVec(from.x, from.y, from.z)}},
+                                   {{"time", 3.0}, {"value", RVec(to.x, to.y, to.z)}}})}};
+    J look = {{"property", "rotation"},
+              {"ease", "Smooth"},
+              {"keys", J::array({{{"time", 0}, {"value", LookFrom(from, car)}},
+                                 {{"time", 3.0}, {"value", LookFrom(to, car)}}})}};
+    J camera = {{"id", cam},
+                {"name", "PoliceCamera"},
+                {"position", RVec(from.x, from.y, from.z)},
+                {"rotation", LookFrom(from, car)},
+                {"components", J::array({{{"type", "Camera"}},
+                                         {{"type", "OnCameraAnimFinish"},
+                                          {"CarCameraAnim", Ref("kartCamera")},
+                                          {"KartCanvas", Ref("kartCanvas")},
+                                          {"withRestartEngine", true},
+                                          {"withCanvasShow", true}},
+                                         {{"type", "Animator"},
+                                          {"clips", J::array({{{"name", "Checkup"},
+                                                               {"duration", 3.0},
+                                                               {"tracks", J::array({flight, look})},
+                                                               {"events", events}}})}}})}};
+    camera["active"] = false;
+    // The officer stops cars in the checkup lane on the right; a car that keeps to the middle of
+    // the road drives past the checkup into the zone behind it.
+    J children =
+        J::array({ZoneBeside("", "CheckupScript", {{0, 0}, 0}, lane, 2.4, 3,
+                             {{"type", "CheckupScript"},
+                              {"KartCam", Ref("kartCamera")},
+                              {"KartCanvas", Ref("kartCanvas")},
+                              {"CameraToShow", Ref(cam)}}),
+                  ZoneBeside("policeDetector" + n, "PolicePassedDetector", {{0, 6}, 0}, -(l.width / 4 + 1),
+                             l.width / 2 + 4, 2,
+                             {{"type", "PolicePassedDetector"}, {"policeCheckupParent", Ref(parent)}}),
+                  camera});
+    // The checkup puts the car 0.7 above its zone: the zone stands that far below the road, its box
+    // where the car drives, so the stopped car stands on its wheels.
+    children[0]["position"][1] = -0.7;
+    children[0]["components"][0]["center"] = Vec(0, 2.2, 0);
+    children[1]["components"].push_back(
+        {{"type", "PoliceCheckupWarning"}, {"policeCheckupDetector", Ref("policeDetector" + n)}});
+    children.push_back(ModelAt("Officer", "props/police_officer", {lane + 2.2, 1}, -90));
+    J police = ModelAt("PoliceCar", "traffic/police", {lane + 3.8, -8}, 0);
+    police["children"] = J::array();
+    for (const auto& [node, at] : WheelPlaces(l.models, "traffic/police"))
+        police["children"].push_back(RimAt(node, "wheels/rim0", at, at[0].get<double>() < 0));
+    children.push_back(police);
+    J checkup = ObjectBeside(parent, "PoliceCheckup", place, 0, 0, J::array(), children);
+    l.props.push_back(checkup);
+    l.detours.push_back({at - 20, at + 15, lane});
+    l.route.push_back({at - 25, 20, J::object()});
+}
+
+void AddRailwayCrossing(const J& rule, LessonPieces& l) {
+    const double at = rule["at"];
+    const RoadPlace place = l.At(at);
+    const std::string n = std::to_string(l.zones.size());
+    // The train crosses once the car comes near; being on the crossing with it is the failure.
+    J trainZone = ZoneAt("railFail" + n, "RailroadFailDetector", {{0, 0}, 0}, 8, 20,
+                         {{"type", "RailroadFailDetector"}, {"RailRoadDetector", Ref("railPass" + n)}});
+    trainZone["position"] = Vec(0, 0, 0);
+    trainZone["rotation"] = Vec(0, 90, 0);
+    J train = ObjectBeside(
+        "train" + n, "Train", place, -40, 0,
+        J::array(
+            {{{"type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}},
+             {{"type", "Animator"},
+              {"enabled", false},
+              {"clips",
+               J::array(
+                   {{{"name", "Cross"},
+                     {"duration", 8.0},
+                     {"tracks",
+                      J::array({{{"property", "position"},
+                                 {"keys",
+                                  J::array({{{"time", 0}, {"value", RVec(place.at.x - 40, 0, place.at.z)}},
+                                            {{"time", 8},
+                                             {"value", RVec(place.at.x + 40, 0, place.at.z)}}})}}})}}})}}}),
+        J::array(
+            {trainZone, {{"name", "Carriages"}, {"rotation", Vec(0, 90, 0)}, {"model", "props/train"}}}));
+    train["active"] = false;
+    l.props.push_back(train);
+    J barrier = ObjectBeside("barrier" + n, "Barrier", l.At(at - 6), l.width / 2 + 0.8, 0,
+                             J::array({{{"type", "Animator"}, {"enabled", false}}}));
+    barrier["model"] = "props/railway_barrier";
+    barrier["rotation"] = RVec(0, place.yaw + 180, 0);
+    l.props.push_back(barrier);
+    J rails = J::array();
+    for (const double z : {-0.75, 0.75})
+        rails.push_back(Box("Rail", RVec(0, 0.06, z), Vec(90, 0.12, 0.12), "Barrier", 0, 0, false));
+    l.props.push_back(ObjectBeside("", "Railway", place, 0, 0, J::array(), rails));
+    l.props.push_back(SignAt("railway_crossing", l.At(at - 50), l.width));
+    l.zones.push_back(
+        ZoneAt("", "RailroadCheckup", l.At(at - 40), l.width, 3,
+               {{"type", "RailroadCheckup"}, {"Train", Ref("train" + n)}, {"Barrier", Ref("barrier" + n)}}));
+    l.zones.push_back(ZoneAt("railPass" + n, "RailroadPassedDetector", l.At(at + 12), l.width, 3,
+                             {{"type", "RailroadPassedDetector"}}));
+    l.route.push_back({at - 12, 10, {{"action", "Stop"}, {"seconds", 8.0}}});
+    l.slowStretches.push_back(at - 12);
+}
+
+void AddRoadWorks(const J& rule, LessonPieces& l) {
+    const double at = rule["at"];
+    const std::string n = std::to_string(l.zones.size());
+    // Road works close the right half of the road for 20 m: the careful driver takes the left
+    // lane past them (the pass zone), the reckless one drives through the works (the failure zone).
+    const RoadPlace middle = l.At(at + 10);
+    l.zones.push_back(ZoneBeside(
+        "worksPass" + n, "ConstructionPassedDetector", middle, -(l.width / 2 - 2), 3, 3,
+        {{"type", "ConstructionPassedDetector"}, {"ConstructionFailDetectObj", Ref("worksFail" + n)}}));
+    l.zones.push_back(ZoneBeside(
+        "worksFail" + n, "ConstructionFailDetector", middle, l.width / 4 + 1, l.width / 2 + 2, 3,
+        {{"type", "ConstructionFailDetector"}, {"ConstructionPassDetector", Ref("worksPass" + n)}}));
+    J cones = J::array();
+    for (int i = 0; i <= 4; ++i) cones.push_back(ModelAt("Cone", "props/cone", {0, 5.0 * i - 10}, 0));
+    cones.push_back(ModelAt("Barrier", "props/road_barrier", {l.width / 4, -11}, 0));
+    cones.push_back(ModelAt("Digger", "props/digger", {l.width / 4 + 0.5, 2}, 200));
+    l.props.push_back(ObjectBeside("", "RoadWorks", middle, 0.6, 0, J::array(), cones));
+    l.props.push_back(SignAt("road_works", l.At(at - 30), l.width));
+    l.detours.push_back({at - 10, at + 30, -(l.width / 2 - 2)});
+    l.slowStretches.push_back(at + 30);
+}
+
+void AddCrosswalk(const J& rule, LessonPieces& l) {
+    const double at = rule["at"];
+    const RoadPlace place = l.At(at);
+    const std::string n = std::to_string(l.zones.size());
+    // As the car comes near, a pedestrian steps onto the crosswalk from the left kerb, waits in the
+    // middle of the road and walks on to the right kerb; driving into them is the failure. The
+    // careful driver stops before the stripes until the road is clear.
+    const double kerb = l.width / 2 + 2;
+    J walk = {{"path", "Pedestrian"},
+              {"property", "position"},
+              {"keys", J::array({{{"time", 0}, {"value", RVec(-kerb, 1, 0)}},
+                                 {{"time", 2.0}, {"value", Vec(0, 1, 0)}},
+                                 {{"time", 7.0}, {"value", Vec(0, 1, 0)}},
+                                 {{"time", 9.0}, {"value", RVec(kerb, 1, 0)}}})}};
+    J pedestrian = {
+        {"name", "Pedestrian"},
+        {"position", RVec(-kerb, 1, 0)},
+        {"components",
+         J::array({{{"type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}},
+                   {{"type", "BoxCollider"}, {"size", Vec(1.2, 2, 1.2)}, {"isTrigger", true}},
+                   {{"type", "CrosswalkFailedDetector"}, {"CrosswalkPassDetector", Ref("crossPass" + n)}}})},
+        {"children", J::array({ModelAt("Figure", "props/pedestrian", {0, 0}, 90)})}};
+    pedestrian["children"][0]["position"] = Vec(0, -1, 0);
+    J crossing =
+        ObjectBeside("crossing" + n, "Crossing", place, 0, 0,
+                     J::array({{{"type", "Animator"},
+                                {"clips", J::array({{{"name", "Walk"}, {"tracks", J::array({walk})}}})}}}),
+                     J::array({pedestrian}));
+    crossing["active"] = false;
+    l.props.push_back(crossing);
+    J stripes = J::array();
+    for (int i = 0; i < 5; ++i)
+        stripes.push_back(Box("Stripe", RVec(l.width * (i - 2) / 5.0, 0.025, 0), RVec(l.width / 10, 0.01, 3),
+                              "RoadMarking", 0, 0, false));
+    l.props.push_back(ObjectBeside("", "CrosswalkStripes", place, 0, 0, J::array(), stripes));
+    l.props.push_back(SignAt("crosswalk", l.At(at - 4), l.width));
+    l.zones.push_back(
+        ZoneAt("", "TriggerShowDetector", l.At(at - 45), l.width, 3,
+               {{"type", "TriggerShowDetector"}, {"ObjectsToShow", J::array({Ref("crossing" + n)})}}));
+    l.zones.push_back(ZoneAt("crossPass" + n, "CrosswalkPassedDetector", l.At(at + 3), l.width, 3,
+                             {{"type", "CrosswalkPassedDetector"}}));
+    l.route.push_back({at - 10, 15, J::object()});
+    l.route.push_back({at - 7, 10, {{"action", "Stop"}, {"seconds", 6.0}}});
+    l.slowStretches.push_back(at);
+}
+
+void AddFallingRocks(const J& rule, LessonPieces& l) {
+    const double at = rule["at"];
+    const std::string n = std::to_string(l.zones.size());
+    J rocks = J::array();
+    for (int i = 0; i < 3; ++i) {
+        const std::string id = "rock" + n + "_" + std::to_string(i);
+        l.props.push_back(ObjectBeside(
+            id, "Rock", l.At(at + 4 * i), 0, 8,
+            J::array(
+                {{{"type", "SphereCollider"}, {"radius", 0.8}},
+                 {{"type", "Rigidbody"}, {"mass", 300}, {"isKinematic", true}, {"useGravity", false}}})));
+        l.props.back()["tag"] = "Rocks";
+        J stone = ModelAt("Stone", "props/rock_large", {0, 0}, 70.0 * i, 0.6);
+        stone["position"] = Vec(0, -0.45, 0);
+        l.props.back()["children"] = J::array({stone});
+        rocks.push_back(Ref(id));
+    }
+    // The rocks come down onto the road as the car comes near: a car driving on meets them (the
+    // car's danger detector counts the hit); the careful driver waits for them to land and drives
+    // round them.
+    l.zones.push_back(ZoneAt("", "RockFallTrigger", l.At(at - 30), l.width, 3,
+                             {{"type", "RockFallTrigger"}, {"Rocks", rocks}}));
+    l.props.push_back(SignAt("falling_rocks", l.At(at - 45), l.width));
+    l.route.push_back({at - 24, 10, {{"action", "Stop"}, {"seconds", 3.0}}});
+    l.slowStretches.push_back(at - 24);
+    l.detours.push_back({at - 12, at + 20, -(l.width / 2 - 1.5)});
+}
+
+void AddTrafficCar(const J& rule, LessonPieces& l) {
+    const double at = rule["at"];
+    const std::string n = std::to_string(l.zones.size());
+    // A traffic car driving to and fro alongside on its own lane, stopping for what comes in
+    // front of it.
+    const TrafficLane lane = TrafficLaneOf(rule, l.width);
+    J refs = J::array();
+    auto onLane = [&](double d) { return RoadPlace{Beside(l.At(d), lane.side), l.At(d).yaw}; };
+    l.props.push_back(TrafficPath("trafficPoint" + n, {onLane(lane.from), onLane(lane.to)}, refs));
+    const RoadPlace middle = l.At((lane.from + lane.to) / 2);
+    l.props.push_back(
+        ObjectBeside("", "TrafficLane", middle, lane.side, 0, J::array(),
+                     J::array({Box("Road", Vec(0, 0.01, 0), RVec(lane.width, 0.02, lane.to - lane.from + 10),
+                                   "Road", 0, 0, false)})));
+    l.props.push_back(TrafficCar("trafficWheel" + n, "traffic/hatch_blue", onLane(at), refs, 8, l.models));
+}
+
+void AddGuidanceArrows(const J& rule, LessonPieces& l) {
+    const double at = rule["at"];
+    const RoadPlace place = l.At(at);
+    const std::string n = std::to_string(l.zones.size());
+    J arrows = J::array();
+    for (int i = 0; i < 3; ++i)
+        arrows.push_back(
+            {{"name", "Arrow"},
+             {"tag", "Arrows"},
+             {"position", RVec(0, 0.05, 6.0 * i)},
+             {"components",
+              J::array({{{"type", "BoxCollider"}, {"size", Vec(1, 0.2, 2)}, {"isTrigger", true}}})},
+             // A chevron painted on the road, pointing the way.
+             {"children",
+              J::array(
+                  {Box("Left", Vec(-0.45, 0, 0), Vec(0.25, 0.02, 1.4), "RoadMarking", 35, 0, false),
+                   Box("Right", Vec(0.45, 0, 0), Vec(0.25, 0.02, 1.4), "RoadMarking", -35, 0, false)})}});
+    J group = ObjectBeside("arrows" + n, "GuidanceArrows", place, 0, 0, J::array(), arrows);
+    group["active"] = false;
+    l.props.push_back(group);
+    l.zones.push_back(ZoneAt("", "ArrowsDetectEnable", l.At(at - 20), l.width, 3,
+                             {{"type", "ArrowsDetectEnable"}, {"ArrowsParent", Ref("arrows" + n)}}));
+    l.zones.push_back(
+        ZoneAt("", "FrontArrowsCollider", l.At(at + 20), l.width, 30, {{"type", "FrontArrowsCollider"}}));
+}
+
+using RuleBuilder = void (*)(const J&, LessonPieces&);
+
+const std::map<std::string, RuleBuilder>& RuleBuilders() {
+    static const std::map<std::string, RuleBuilder> builders{
+        {"indicator", AddIndicator},
+        {"stop", AddStop},
+        {"slowdown", AddSlowDown},
+        {"lights", AddLightsCheck},
+        {"sign", AddSignPopup},
+        {"show", AddShownScenery},
+        {"trafficLights", AddTrafficLights},
+        {"police", AddPoliceCheckup},
+        {"railroad", AddRailwayCrossing},
+        {"construction", AddRoadWorks},
+        {"crosswalk", AddCrosswalk},
+        {"rocks", AddFallingRocks},
+        {"traffic", AddTrafficCar},
+        {"arrows", AddGuidanceArrows},
+    };
+    return builders;
+}
+
+} // namespace
+
+void AddRule(const J& rule, LessonPieces& lesson) {
+    const std::string kind = rule.value("kind", "");
+    const auto builder = RuleBuilders().find(kind);
+    if (builder == RuleBuilders().end()) throw std::runtime_error("a rule of unknown kind \"" + kind + "\"");
+    builder->second(rule, lesson);
+}
+
+} // namespace scenegen

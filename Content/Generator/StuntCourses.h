@@ -1,0 +1,20 @@
+// The scenes of the three stunt and skill modes: one level object per level, side by side, each
+// with its spawn point, gates, finish zone and route, built from the mode's description.
+#pragma once
+
+#include "Content/Generator/SceneJson.h"
+
+#include <string>
+
+namespace scenegen {
+
+// "MegaRampScene": jumps from ramps over gaps onto landings, growing harder.
+void WriteMegaRampScene(const J& description, const std::string& folder);
+
+// "BreakGameScene": braking to a stop inside a marked zone before a wall.
+void WriteBreakScene(const J& description, const std::string& folder);
+
+// "ParkingScene": parking in a bay between barriers.
+void WriteParkingScene(const J& description, const std::string& folder);
+
+} // namespace scenegen

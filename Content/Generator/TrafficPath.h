@@ -1,0 +1,29 @@
+// Traffic cars and the paths they drive: waypoints a car follows in turn, and the car itself, which
+// stops while anything stands in front of it.
+#pragma once
+
+#include "Content/Generator/Road.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace scenegen {
+
+// The lane of a lesson's traffic car: beside the road, left of it, from the rule's place 150 m on.
+struct TrafficLane {
+    double side, from, to, width;
+};
+TrafficLane TrafficLaneOf(const J& rule, double roadWidth);
+
+// A "TrafficPath" of waypoints at the places, their ids `id` + "_" + their index; their references
+// are added to `refs` in order.
+J TrafficPath(const std::string& id, const std::vector<RoadPlace>& places, J& refs);
+
+// A traffic car of the model ("traffic/hatch_blue") standing at `where`, driving through the
+// waypoints at `speed` metres a second, round and round. Its wheels turn at the model's wheel
+// places, their ids `id` + "_" + their index.
+J TrafficCar(const std::string& id, const std::string& model, const RoadPlace& where, const J& waypoints,
+             double speed, const std::filesystem::path& models);
+
+} // namespace scenegen
