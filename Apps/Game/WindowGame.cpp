@@ -13,6 +13,7 @@
 #include "Platform/Rendering/QualitySettings.h"
 #include "Platform/SceneManager.h"
 #include "Platform/Time.h"
+#include "Scripts/Flow/CheckpointWithHide.h"
 #include "Scripts/Flow/LevelFinish.h"
 #include "Scripts/Settings/SettingsChoices.h"
 
@@ -79,8 +80,14 @@ std::optional<int> QualityOverride() {
 // How long a run that waits for the first checkpoint gives the scripted driver, unless --seconds says.
 constexpr double CheckpointWaitSeconds = 120;
 
+// The player's car has passed the level's first checkpoint gate and the gate is out of the view: it
+// has hidden itself, as a passed gate does shortly after, unless it is one that stays.
 bool PassedFirstCheckpoint() {
-    return LevelFinish::instance && LevelFinish::instance->checkpointsCollected >= 1;
+    const LevelFinish* level = LevelFinish::instance;
+    if (!level || level->checkpointsCollected < 1) return false;
+    GameObject* gate = level->Checkpoints.empty() ? nullptr : level->Checkpoints[0];
+    const auto* stays = gate ? gate->GetComponent<CheckpointWithHide>() : nullptr;
+    return !gate || !gate->activeInHierarchy() || (stays && stays->donthide);
 }
 
 } // namespace

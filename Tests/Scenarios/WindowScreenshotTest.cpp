@@ -127,17 +127,16 @@ TEST_F(WindowScreenshotTest, LoadingScreenAndFirstLessonShowWhatThePlayerMustSee
     EXPECT_GT(Count(lesson, 0.42, 0.8, 0.58, 0.92, Bright), 100) << "the speedometer";
 }
 
-// "--at checkpoint" takes the picture in the frame the scripted driver's car passes the lesson's first
-// gate, which then fills the view; a run that cannot get the car to a gate ends with status 2 and
-// says why. Displays from 190 on.
-TEST_F(WindowScreenshotTest, PictureAtTheFirstCheckpointShowsTheGate) {
+// "--at checkpoint" takes the picture once the scripted driver's car has passed the lesson's first
+// gate and the gate has hidden itself: the road ahead, no gate across the view. A run
+// that cannot get the car to a gate ends with status 2 and says why. Displays from 190 on.
+TEST_F(WindowScreenshotTest, PictureAtTheFirstCheckpointShowsTheRoadBeyondTheGate) {
     const std::string small = " --window-size 640x360 --frame-dt 0.1";
     ASSERT_EQ(Screenshot("gate.png", "checkpoint", "--scene Level1 --autopilot good" + small, 190), 0);
     const PngImage gate = Read("gate.png");
     ASSERT_EQ(gate.width, 640);
-    EXPECT_GT(Count(gate, 0.15, 0.1, 0.85, 0.2, Yellow), 1000) << "the gate's beam across the top";
-    EXPECT_GT(Count(gate, 0.25, 0.25, 0.75, 0.55, [](PngImage::Pixel p) { return p.b > p.r + 60; }), 5000)
-        << "its glass over the road ahead";
+    EXPECT_GT(Count(gate, 0.3, 0.8, 0.7, 1.0, Asphalt), 1000) << "the road ahead of the camera";
+    EXPECT_LT(Count(gate, 0.15, 0.1, 0.85, 0.2, Yellow), 100) << "the passed gate's beam is gone";
     std::ifstream out(dir_ / "gate.png.out");
     std::string line, last;
     while (std::getline(out, line)) last = line;
