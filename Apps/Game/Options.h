@@ -22,8 +22,8 @@ struct GameOptions {
     // "good" or "reckless": the scripted driver takes the wheel in levels with a route.
     std::optional<std::string> autopilot;
     // With a window: write what it shows after the frame at `screenshotAt` seconds (or, with
-    // `screenshotAtCheckpoint`, after the frame in which the player's car passes the level's first
-    // checkpoint gate) to this PNG file, then stop.
+    // `screenshotAtCheckpoint`, once the player's car has passed the level's first checkpoint gate)
+    // to this PNG file, then stop.
     std::optional<std::filesystem::path> screenshot;
     double screenshotAt = 0;
     bool screenshotAtCheckpoint = false;

@@ -44,9 +44,9 @@ options:
                        until it is closed)
   --screenshot FILE    with a window: write what it shows to the PNG file FILE, then stop
   --at SECONDS         when to take the screenshot (default 0: after the first frame)
-  --at checkpoint      take it when the player's car passes the level's first checkpoint gate
-                       (needs --autopilot; status 2 when no gate is passed within --seconds,
-                       default 120)
+  --at checkpoint      take it once the player's car has passed the level's first checkpoint gate
+                       and the gate has hidden itself (needs --autopilot; status 2 when no gate is
+                       passed within --seconds, default 120)
   --view NAME          with a window: draw the scene from the camera of the object NAME alone, with
                        no user interface (a lesson's "LoadingView" is the view of its loading picture)
   --window-size WxH    the window's size in pixels, 64x64 to 8192x8192 (default 1280x720), e.g.
