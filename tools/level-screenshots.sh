@@ -3,7 +3,8 @@
 # passes the level's first checkpoint gate: the lessons (Level01.png ..), the city (City.png, a few
 # seconds after the car spawns: free ride has no gates) and every level of the three stunt modes
 # (MegaRamp01.png .., Break01.png .., Parking01.png ..). Levels the content lacks are skipped with a
-# message. The game runs in 640 x 360 windows on one virtual display (xvfb-run), JOBS at a time
+# message; the command ends with a non-zero status when a level that exists gives no picture (after
+# the others). The game runs in 640 x 360 windows on one virtual display (xvfb-run), JOBS at a time
 # (default 3); the pictures are small enough to commit.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,7 +15,9 @@ if [ -z "${ROADWISE_LEVEL_SHOTS:-}" ]; then
 fi
 
 out=docs/levels
+# Pictures of levels the content no longer has go too.
 mkdir -p "$out"
+rm -f "$out"/*.png
 
 # One line per level: picture name, scene, mode code, level number, when to take the picture.
 levels() {
@@ -56,14 +59,17 @@ shoot() {
   "${prefs[@]}" drivername Roadwise --type string
   "${prefs[@]}" GameplayType "$mode" --type int
   if [ "$level" -gt 0 ]; then "${prefs[@]}" "${mode}_currentLevel" "$level" --type int; fi
-  if LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy ROADWISE_QUALITY=High build/bin/roadwise \
-      --scene "$scene" --data-dir "$data" --window-size 640x360 --frame-dt 0.1 --autopilot good \
-      --screenshot "$out/$name.png" --at "$at" >"$data/out.txt" 2>"$data/errors.txt"; then
+  local status=0
+  LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy ROADWISE_QUALITY=High build/bin/roadwise \
+    --scene "$scene" --data-dir "$data" --window-size 640x360 --frame-dt 0.1 --autopilot good \
+    --screenshot "$out/$name.png" --at "$at" >"$data/out.txt" 2>"$data/errors.txt" || status=$?
+  if [ "$status" -eq 0 ]; then
     echo "$out/$name.png"
   else
     echo "failed: $name ($scene): $(tail -n 1 "$data/errors.txt")" >&2
   fi
   rm -rf "$data"
+  return $((status == 0 ? 0 : 1))
 }
 export -f shoot
 export out
