@@ -215,7 +215,8 @@ TEST_F(WholeGameTest, EveryLessonInOrderThenFreeRideThenTheLastLessonFromTheLeve
     for (int lesson = 1; lesson <= lastInOrder; ++lesson) {
         SCOPED_TRACE(Lesson(lesson));
         ASSERT_NO_FATAL_FAILURE(FinishLesson(lesson));
-        if (lesson == lessons) break; // the next one is not in the content
+        // The next lesson is not in the content (after the mode's last lesson the next is free ride).
+        if (lesson == lessons && lesson < GlobalFunctions::NormalModeTotalLvls) break;
         ASSERT_NO_FATAL_FAILURE(PressNext());
         ++progress.current;
         const bool last = lesson == GlobalFunctions::NormalModeTotalLvls;
