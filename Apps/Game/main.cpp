@@ -157,12 +157,10 @@ int main(int argc, char** argv) {
             options.screenshot = value;
         } else if (a == "--at") {
             atGiven = true;
-            if (value == "checkpoint")
-                options.screenshotAtCheckpoint = true;
-            else if (!ParseSeconds(value, number))
+            options.screenshotAtCheckpoint = value == "checkpoint";
+            if (!options.screenshotAtCheckpoint && !ParseSeconds(value, number))
                 return Fail("--at takes a number of seconds or checkpoint");
-            else
-                options.screenshotAt = number;
+            options.screenshotAt = options.screenshotAtCheckpoint ? 0 : number;
         } else if (a == "--view") {
             options.view = value;
         } else if (a == "--window-size") {
