@@ -44,6 +44,9 @@ options:
                        until it is closed)
   --screenshot FILE    with a window: write what it shows to the PNG file FILE, then stop
   --at SECONDS         when to take the screenshot (default 0: after the first frame)
+  --at checkpoint      take it once the player's car has passed the level's first checkpoint gate
+                       and the gate has hidden itself (needs --autopilot; status 2 when no gate is
+                       passed within --seconds, default 120)
   --view NAME          with a window: draw the scene from the camera of the object NAME alone, with
                        no user interface (a lesson's "LoadingView" is the view of its loading picture)
   --window-size WxH    the window's size in pixels, 64x64 to 8192x8192 (default 1280x720), e.g.
@@ -113,6 +116,7 @@ int main(int argc, char** argv) {
     rw::GameOptions options;
     options.contentDir = rw::Engine::DefaultContentDir();
     std::optional<std::filesystem::path> prefs, dataDir;
+    bool atGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const bool takesValue = a == "--frame-dt" || a == "--seconds" || a == "--until-scene" ||
@@ -152,8 +156,11 @@ int main(int argc, char** argv) {
         } else if (a == "--screenshot") {
             options.screenshot = value;
         } else if (a == "--at") {
-            if (!ParseSeconds(value, number)) return Fail("--at takes a number of seconds");
-            options.screenshotAt = number;
+            atGiven = true;
+            options.screenshotAtCheckpoint = value == "checkpoint";
+            if (!options.screenshotAtCheckpoint && !ParseSeconds(value, number))
+                return Fail("--at takes a number of seconds or checkpoint");
+            options.screenshotAt = options.screenshotAtCheckpoint ? 0 : number;
         } else if (a == "--view") {
             options.view = value;
         } else if (a == "--window-size") {
@@ -169,6 +176,9 @@ int main(int argc, char** argv) {
     if (options.headless && options.screenshot)
         return Fail("--screenshot needs a window (leave out --headless)");
     if (options.headless && options.view) return Fail("--view needs a window (leave out --headless)");
+    if (atGiven && !options.screenshot) return Fail("--at needs --screenshot FILE");
+    if (options.screenshotAtCheckpoint && !options.autopilot)
+        return Fail("--at checkpoint needs --autopilot: the scripted driver takes the car to the gate");
     if (options.headless) return rw::HeadlessGame(std::move(options)).Run();
     return rw::WindowGame(std::move(options)).Run();
 }
