@@ -38,6 +38,7 @@ struct Grid {
     // From the centre line to the middle of a lane.
     double Lane() const { return Half() / 2; }
     double Reach() const { return ModelReach * scale; }
+    bool HasBlock(int i, int j) const { return i >= 0 && j >= 0 && i < blocks && j < blocks; }
     // A block's pavement, kerb to kerb.
     double BlockSide() const { return pitch - 2 * Half(); }
     Point BlockMiddle(int i, int j) const { return {At(i + 0.5), At(j + 0.5)}; }
@@ -183,14 +184,17 @@ void AddPark(J& into, Point middle, double side) {
     const Point pond{middle.x + inner / 4, middle.z + inner / 4};
     into.push_back(Slab("Pond", pond, 18, 12, KerbHeight + 0.03, "Water", false));
     const char* const plants[] = {"props/tree_broadleaf", "props/tree_conifer", "props/bush"};
-    for (int k = 0; k < 40; ++k) {
-        // Spread over the three lawns without the pond, clear of the paths.
-        const double u = std::fmod(k * 0.618034, 1.0) - 0.5, v = std::fmod(k * 0.381966 + 0.21, 1.0) - 0.5;
-        const Point p{middle.x + u * (inner - 6), middle.z + v * (inner - 6)};
-        if (std::fabs(p.x - middle.x) < 4 || std::fabs(p.z - middle.z) < 4) continue;
+    // Planted on a loose grid over the lawns, clear of the paths and the pond.
+    constexpr int rows = 7;
+    const double spacing = (inner - 8) / (rows - 1);
+    for (int k = 0; k < rows * rows; ++k) {
+        const double jitterX = std::sin(k * 12.9898) * 3, jitterZ = std::cos(k * 78.233) * 3;
+        const Point p{middle.x - (inner - 8) / 2 + (k % rows) * spacing + jitterX,
+                      middle.z - (inner - 8) / 2 + (k / rows) * spacing + jitterZ};
+        if (std::fabs(p.x - middle.x) < 4.5 || std::fabs(p.z - middle.z) < 4.5 || k % 4 == 3) continue;
         if (std::fabs(p.x - pond.x) < 12 && std::fabs(p.z - pond.z) < 9) continue;
-        J plant = ModelAt(k % 5 == 4 ? "Bush" : "Tree", plants[k % 5 == 4 ? 2 : k % 2], p, 47.0 * k,
-                          0.9 + 0.1 * (k % 4));
+        const int kind = k % 5 == 4 ? 2 : (k / 3) % 2;
+        J plant = ModelAt(kind == 2 ? "Bush" : "Tree", plants[kind], p, 47.0 * k, 0.9 + 0.1 * (k % 4));
         plant["position"][1] = KerbHeight;
         into.push_back(plant);
     }
@@ -209,7 +213,7 @@ void AddBoulevard(J& into, const Grid& g) {
             into.push_back(Slab(name, alongX ? Point{0, across} : Point{across, 0}, alongX ? length : width,
                                 alongX ? width : length, KerbHeight, material, true));
         };
-        strip("Pavement", edge, walk, "Pavement");
+        strip("Pavement", edge, walk, "Sidewalk");
         strip("Verge", edge + walk, verge, "Grass");
         const double kerb = sign * (edge + 0.12);
         into.push_back(Slab("Kerb", alongX ? Point{0, kerb} : Point{kerb, 0}, alongX ? 2 * edge : 0.24,
@@ -241,7 +245,7 @@ J JunctionLights(const Grid& g, int i, int j, const J& timing) {
     for (const auto& way : ways) {
         if (!way.street) continue;
         const std::string k = n + "_" + std::to_string(lights.size());
-        const RoadPlace at{Along(middle, way.yaw, -stopLine), way.yaw};
+        const RoadPlace at{Along({0, 0}, way.yaw, -stopLine), way.yaw}; // in the junction's frame
         // A traffic car stops with its nose at the stop line when its detector (2 to 5 m ahead of its
         // middle, 2.1 m to its nose) meets the blocker. The blocker's mount stands high enough that
         // the blocker is just below the road while red and deep under it while green.
@@ -273,6 +277,9 @@ J Traffic(const Grid& g, const J& cars, const std::filesystem::path& models) {
     for (const auto& car : cars) {
         const std::string n = std::to_string(traffic.size() / 2);
         const int i = car["block"][0], j = car["block"][1];
+        if (!g.HasBlock(i, j))
+            throw std::runtime_error("city: traffic car " + n + " drives round block " + car["block"].dump() +
+                                     ", which is not in the city");
         const double o = g.Lane();
         const Point sw = g.Junction(i, j), ne = g.Junction(i + 1, j + 1);
         std::vector<RoadPlace> loop = RoundedLoop(
@@ -329,7 +336,19 @@ void WriteCity(const J& city, const std::string& folder, const std::filesystem::
     // The drive of the route, through junctions of the grid (fractions fall between them), in the
     // right-hand lane.
     std::vector<Point> drive;
-    for (const auto& p : city["route"]) drive.push_back(g.Junction(p[0].get<double>(), p[1].get<double>()));
+    for (const auto& p : city["route"]) {
+        const double i = p[0], j = p[1];
+        // Each leg keeps to one street: it runs along a line of junctions, inside the city.
+        if (!drive.empty()) {
+            const J& from = city["route"][drive.size() - 1];
+            const bool alongZ = i == from[0].get<double>() && i == std::floor(i),
+                       alongX = j == from[1].get<double>() && j == std::floor(j);
+            if (!(alongZ || alongX) || std::min(i, j) < 0 || std::max(i, j) > g.blocks)
+                throw std::runtime_error("city: the route's leg to " + p.dump() +
+                                         " does not keep to a street");
+        }
+        drive.push_back(g.Junction(i, j));
+    }
     if (drive.size() < 2) throw std::runtime_error("city: the route needs two points at least");
     const RoadPlace start = PlaceAlong(drive, 0);
     const Point spawn = Beside(start, g.Lane());
@@ -342,7 +361,7 @@ void WriteCity(const J& city, const std::string& folder, const std::filesystem::
             const Point middle = g.BlockMiddle(i, j);
             const int seed = i * 5 + j * 3;
             J lots = J::array(
-                {Slab("Pavement", middle, g.BlockSide(), g.BlockSide(), KerbHeight, "Pavement", true)});
+                {Slab("Pavement", middle, g.BlockSide(), g.BlockSide(), KerbHeight, "Sidewalk", true)});
             AddKerbs(lots, middle, g.BlockSide());
             AddStreetFurniture(lots, middle, g.BlockSide(), seed);
             if (i == parkI && j == parkJ)
