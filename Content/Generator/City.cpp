@@ -56,6 +56,12 @@ J ModelOnRoad(const std::string& name, const std::string& model, Point at, doubl
     return o;
 }
 
+// A model standing on a pavement, the park or the verge.
+J OnPavement(J model) {
+    model["position"][1] = KerbHeight;
+    return model;
+}
+
 // The crossroads and, between them, straight pieces (stretched a little where they do not fill the
 // gap exactly).
 J Streets(const Grid& g) {
@@ -116,14 +122,6 @@ Point OnSide(const Side& side, double along, double in) {
     return {p.x - side.outward.x * in, p.z - side.outward.z * in};
 }
 
-// Degrees about y that turn a model's +x (a street lamp's arm) or +z (a building's front) to face `d`.
-double YawOfX(Point d) {
-    return std::atan2(-d.z, d.x) * 180 / Pi;
-}
-double YawOfZ(Point d) {
-    return std::atan2(d.x, d.z) * 180 / Pi;
-}
-
 // Street lamps reaching over the street and trees between them, along each side of a pavement,
 // clear of the corners where the lights and crossings are.
 void AddStreetFurniture(J& into, Point middle, double side, int seed) {
@@ -131,13 +129,12 @@ void AddStreetFurniture(J& into, Point middle, double side, int seed) {
     for (const Side& s : SidesOf(middle, side))
         for (double along = 16; along < side - 14; along += 15, ++n) {
             if (n % 2 == 0) {
-                into.push_back(
-                    ModelAt("StreetLamp", "props/street_lamp", OnSide(s, along, 0.7), YawOfX(s.outward)));
+                // Its arm (along the model's +x) reaches over the street.
+                into.push_back(OnPavement(ModelAt("StreetLamp", "props/street_lamp", OnSide(s, along, 0.7),
+                                                  Yaw({0, 0}, s.outward) - 90)));
             } else {
-                J tree = ModelAt("Tree", "props/tree_broadleaf", OnSide(s, along, 2.0), 37.0 * n,
-                                 0.8 + 0.1 * (n % 3));
-                tree["position"][1] = KerbHeight;
-                into.push_back(tree);
+                into.push_back(OnPavement(ModelAt("Tree", "props/tree_broadleaf", OnSide(s, along, 2.0),
+                                                  37.0 * n, 0.8 + 0.1 * (n % 3))));
             }
         }
 }
@@ -164,9 +161,8 @@ void AddBuildings(J& into, Point middle, double side, int seed) {
                                  : Point{static_cast<double>(col), 0};
         const double scale =
             std::min(1.7, (lot - 3) / std::max(kind.width, kind.depth)) * (0.85 + 0.08 * ((seed + q) % 3));
-        J building = ModelAt("Building", kind.model, {middle.x + col * lot, middle.z + row * lot},
-                             YawOfZ(facing), Round(scale));
-        building["position"][1] = KerbHeight;
+        J building = OnPavement(ModelAt("Building", kind.model, {middle.x + col * lot, middle.z + row * lot},
+                                        Yaw({0, 0}, facing), Round(scale)));
         building["components"] = J::array({{{"type", "BoxCollider"},
                                             {"center", RVec(0, kind.height / 2, 0)},
                                             {"size", RVec(kind.width, kind.height, kind.depth)}}});
@@ -194,9 +190,8 @@ void AddPark(J& into, Point middle, double side) {
         if (std::fabs(p.x - middle.x) < 4.5 || std::fabs(p.z - middle.z) < 4.5 || k % 4 == 3) continue;
         if (std::fabs(p.x - pond.x) < 12 && std::fabs(p.z - pond.z) < 9) continue;
         const int kind = k % 5 == 4 ? 2 : (k / 3) % 2;
-        J plant = ModelAt(kind == 2 ? "Bush" : "Tree", plants[kind], p, 47.0 * k, 0.9 + 0.1 * (k % 4));
-        plant["position"][1] = KerbHeight;
-        into.push_back(plant);
+        into.push_back(
+            OnPavement(ModelAt(kind == 2 ? "Bush" : "Tree", plants[kind], p, 47.0 * k, 0.9 + 0.1 * (k % 4))));
     }
 }
 
@@ -221,10 +216,8 @@ void AddBoulevard(J& into, const Grid& g) {
         for (double at = -edge + 8; at < edge; at += 12) {
             const double across = sign * (edge + walk + verge / 2 + 2 * std::sin(at));
             const Point p = alongX ? Point{at, across} : Point{across, at};
-            J tree = ModelAt("Tree", at > 0 ? "props/tree_conifer" : "props/tree_broadleaf", p, at * 7,
-                             1.0 + 0.15 * std::cos(at));
-            tree["position"][1] = KerbHeight;
-            into.push_back(tree);
+            into.push_back(OnPavement(ModelAt("Tree", at > 0 ? "props/tree_conifer" : "props/tree_broadleaf",
+                                              p, at * 7, 1.0 + 0.15 * std::cos(at))));
         }
     }
 }
@@ -319,9 +312,7 @@ J Signs(const Grid& g, const J& signs) {
     J props = J::array();
     for (const auto& sign : signs) {
         const RoadPlace place{g.Junction(sign["at"][0], sign["at"][1]), sign["heading"]};
-        J prop = SignAt(sign["sign"], place, 2 * g.Half() - 1.2);
-        prop["position"][1] = KerbHeight;
-        props.push_back(prop);
+        props.push_back(OnPavement(SignAt(sign["sign"], place, 2 * g.Half() - 1.2)));
     }
     return {{"name", "Signs"}, {"children", props}};
 }
