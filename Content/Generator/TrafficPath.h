@@ -31,8 +31,8 @@ J TrafficCar(const std::string& id, const std::string& model, const RoadPlace& w
 // `green`).
 J SignalHead(const std::string& red, const std::string& green);
 
-// The invisible blocker of a traffic light at `position`, `size` across: a car that stands in front of
-// traffic cars while its light is red. It stops nothing else where it is kept below the road.
+// The invisible blocker of a traffic light at `position`, `size` across, tagged as a car: a traffic car
+// whose detector meets it stops. Kept below the road, it stops nothing else.
 J AiCarBlocker(const std::string& id, J position, J size);
 
 // A closed path through the corners in turn, each corner rounded off by a curve that leaves the

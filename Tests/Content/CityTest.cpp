@@ -10,6 +10,7 @@
 #include "Platform/Physics/WaypointFollower.h"
 #include "Platform/PrefsStore.h"
 #include "Platform/SceneManager.h"
+#include "Platform/Vehicle/VehicleController.h"
 #include "Scripts/Flow/GameplayType.h"
 #include "Scripts/Flow/SpawnLevel.h"
 #include "Tests/TestSupport.h"
@@ -36,14 +37,26 @@ public:
 };
 
 struct CityTest : ::testing::Test {
-    CityTest() {
+    void SetUp() override { Open(Online()); }
+    virtual bool Online() const { return false; }
+
+    void Open(bool online) {
         PrefsStore::SetInt("currentSelectedCar", 15);
         PrefsStore::SetInt("GameplayType", GameplayType::FreeRide);
+        PrefsStore::SetInt("isMultiplayer", online ? 1 : 0);
         world.engine.scenes().LoadScene("GameScene");
         world.engine.scenes().FrameEnd();
+        // Online, the free-ride connector spawns the car once it has joined a room.
+        if (online && SpawnLevel::instance) SpawnLevel::instance->SpawnCar();
     }
 
-    static GameObject* Car() { return SpawnLevel::instance ? SpawnLevel::instance->carContainer() : nullptr; }
+    // The player's car, offline or online.
+    static GameObject* Car() {
+        if (!SpawnLevel::instance) return nullptr;
+        if (GameObject* offline = SpawnLevel::instance->carContainer()) return offline;
+        VehicleController* online = SpawnLevel::instance->networkedVehicle();
+        return online ? &online->gameObject() : nullptr;
+    }
 
     static std::vector<WaypointFollower*> TrafficCars() {
         std::vector<WaypointFollower*> cars;
@@ -81,7 +94,11 @@ struct CityTest : ::testing::Test {
     World world{GameContent()};
 };
 
-TEST_F(CityTest, OpensWithThePlayersCarStandingOnAStreet) {
+class CityStart : public CityTest, public ::testing::WithParamInterface<bool> {
+    bool Online() const override { return GetParam(); }
+};
+
+TEST_P(CityStart, PutsThePlayersCarOnAStreet) {
     ASSERT_NE(Car(), nullptr);
     StepFor(world.engine, 2.0, Frame);
     const Transform& car = Car()->transform();
@@ -93,6 +110,11 @@ TEST_F(CityTest, OpensWithThePlayersCarStandingOnAStreet) {
          {Vector3::zero(), car.right() * 1.5f, car.right() * -1.5f, car.forward() * 3, car.forward() * -3})
         EXPECT_EQ(GroundUnder(car.position() + offset), "Ground");
 }
+
+INSTANTIATE_TEST_SUITE_P(CityTest, CityStart, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Online" : "Offline";
+                         });
 
 TEST_F(CityTest, ScriptedDriveAlongTheStreetsHitsNothing) {
     ASSERT_NE(Car(), nullptr);
