@@ -243,10 +243,10 @@ J JunctionLights(const Grid& g, int i, int j, const J& timing) {
         // middle, 2.1 m to its nose) meets the blocker. The blocker's mount stands high enough that
         // the blocker is just below the road while red and deep under it while green.
         J children = SignalHead("red" + k, "green" + k);
-        children.push_back({{"name", "BlockerMount"},
-                            {"position", RVec(-(post - g.Lane()), 2.25, 3.4)},
-                            {"children", J::array({AiCarBlocker("blocker" + k, Vec(0, -2.45, 0),
-                                                                RVec(2 * g.Lane() - 0.6, 0.3, 1))})}});
+        children.push_back(
+            {{"name", "BlockerMount"},
+             {"position", RVec(-(post - g.Lane()), 2.25 - KerbHeight, 3.4)},
+             {"children", J::array({AiCarBlocker("blocker" + k, Vec(0, -2.45, 0), RVec(2.4, 0.3, 1))})}});
         posts.push_back(ObjectBeside("", "TrafficLight", at, post, KerbHeight, J::array(), children));
         lights.push_back({{"AiCarBlocker", Ref("blocker" + k)},
                           {"RedLight", Ref("red" + k)},
@@ -372,17 +372,36 @@ void WriteCity(const J& city, const std::string& folder, const std::filesystem::
     scene.objects.push_back(Traffic(g, city["trafficCars"], models));
     scene.objects.push_back(Signs(g, city["signs"]));
 
-    std::vector<RouteStep> route;
-    const double length = RoadLength(drive);
-    for (double d = 20; d < length; d += 20) route.push_back({d, city["speed"], J::object(), g.Lane()});
-    route.push_back({length, city["speed"], J::object(), g.Lane()});
-    // Round each corner through the corner of the lanes, slowly.
-    double corner = 0;
+    // The route: a point every 20 m in the right-hand lane, and round each corner (a right turn) an
+    // arc about the kerb's corner, wide enough for a car, driven slowly.
+    const double speed = city["speed"], lane = g.Lane(), kerb = g.Half(), arc = 4.4;
     std::vector<double> corners;
+    std::vector<RouteStep> route;
     for (std::size_t k = 0; k + 2 < drive.size(); ++k) {
-        corners.push_back(corner += Length(drive[k], drive[k + 1]));
-        route.push_back({corner - g.Lane(), city["speed"], J::object(), g.Lane()});
+        corners.push_back((corners.empty() ? 0 : corners.back()) + Length(drive[k], drive[k + 1]));
+        const Point in{drive[k + 1].x - drive[k].x, drive[k + 1].z - drive[k].z},
+            out{drive[k + 2].x - drive[k + 1].x, drive[k + 2].z - drive[k + 1].z};
+        if (in.x * out.z - in.z * out.x >= 0)
+            throw std::runtime_error("city: the route turns left at " + city["route"][k + 1].dump() +
+                                     "; it keeps to right turns");
+        const double corner = corners.back();
+        route.push_back({corner - kerb - 10, 12, J::object(), lane});
+        // The first half of the arc measured along the street in, the second along the street out.
+        for (const double degrees : {0, 30}) {
+            const double a = degrees * Pi / 180;
+            route.push_back(
+                {corner - kerb + arc * std::sin(a), 12, {{"radius", 1.5}}, kerb - arc * std::cos(a)});
+            route.push_back(
+                {corner + kerb - arc * std::sin(a), 12, {{"radius", 1.5}}, kerb - arc * std::cos(a)});
+        }
+        route.push_back({corner + kerb + 10, 12, J::object(), lane});
     }
+    const double length = RoadLength(drive);
+    for (double d = 20; d < length; d += 20)
+        if (std::none_of(corners.begin(), corners.end(),
+                         [&](double c) { return std::fabs(d - c) < kerb + 14; }))
+            route.push_back({d, speed, J::object(), lane});
+    route.push_back({length, speed, J::object(), lane});
     SlowDownBefore(route, corners, 15);
     scene.objects.push_back(RouteObject(route, [&](double at) { return PlaceAlong(drive, at); }));
     scene.Write(folder, "GameScene");

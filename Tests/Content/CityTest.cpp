@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -116,27 +117,39 @@ INSTANTIATE_TEST_SUITE_P(CityTest, CityStart, ::testing::Values(false, true),
                              return info.param ? "Online" : "Offline";
                          });
 
+// The city's route, round two corners: the car keeps to the streets, off the pavements, and runs
+// into nothing on the way.
 TEST_F(CityTest, ScriptedDriveAlongTheStreetsHitsNothing) {
     ASSERT_NE(Car(), nullptr);
     auto& bumps = Car()->AddComponent<Bumps>();
     auto& driver = GameObject::Create("Autopilot").AddComponent<ScriptedDriver>();
     driver.route = GameObject::FindObjectOfType<DrivingRoute>();
     ASSERT_NE(driver.route, nullptr);
-    for (int frame = 0; frame < 150 * 50 && !driver.finished(); ++frame) world.engine.Step(Frame);
+    std::set<std::string> under;
+    for (int frame = 0; frame < 150 * 50 && !driver.finished(); ++frame) {
+        world.engine.Step(Frame);
+        if (frame % 10 == 0) under.insert(GroundUnder(Car()->transform().position()));
+    }
     EXPECT_TRUE(driver.finished()) << "reached point " << driver.nextPoint();
     EXPECT_TRUE(bumps.met.empty()) << "ran into " << *bumps.met.begin();
+    EXPECT_EQ(under, std::set<std::string>{"Ground"});
 }
 
 // Every light of a junction takes its turn: a traffic car that comes to a red light waits in
-// front of it and drives on when it turns green, never before.
+// front of it and drives on when it turns green, never before; none waits longer than a round of
+// four lights (5 s each), so none is held up for good.
 TEST_F(CityTest, TrafficCarsWaitAtRedLightsAndDriveOnAtGreen) {
     const std::vector<WaypointFollower*> cars = TrafficCars();
     ASSERT_GE(cars.size(), 10u);
     std::map<WaypointFollower*, GameObject*> waiting;
+    std::map<WaypointFollower*, float> standing;
     int waited = 0, wentOnRed = 0;
-    for (int frame = 0; frame < 40 * 50; ++frame) {
+    float longest = 0;
+    for (int frame = 0; frame < 90 * 50; ++frame) {
         world.engine.Step(Frame);
         for (WaypointFollower* car : cars) {
+            standing[car] = car->movementSpeed == 0 ? standing[car] + Frame : 0;
+            longest = std::max(longest, standing[car]);
             const auto wait = waiting.find(car);
             if (wait == waiting.end()) {
                 if (car->movementSpeed == 0)
@@ -148,8 +161,9 @@ TEST_F(CityTest, TrafficCarsWaitAtRedLightsAndDriveOnAtGreen) {
             }
         }
     }
-    EXPECT_GE(waited, 5) << "traffic cars waited at red lights and drove on";
+    EXPECT_GE(waited, 10) << "traffic cars waited at red lights and drove on";
     EXPECT_EQ(wentOnRed, 0);
+    EXPECT_LT(longest, 20.0f);
 }
 
 TEST_F(CityTest, TrafficCarWaitsBehindThePlayersStandingCarAndDrivesOnWhenItLeaves) {
