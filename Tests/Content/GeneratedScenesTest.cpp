@@ -145,6 +145,10 @@ TEST(GeneratedScenesTest, ADescriptionItCannotUseIsOneClearError) {
          "city: traffic car 0 drives round block [4,0], which is not in the city"},
         {[](nlohmann::json& d) { d["city"]["junctionSpacing"] = 40; },
          "city: junctions must stand further apart"},
+        {[](nlohmann::json& d) {
+             d["city"]["route"] = {{1, 0.4}, {1, 2}, {0, 2}};
+         },
+         "city: the route turns left at [1,2]; it keeps to right turns"},
     };
     rw::test::TempDir dir;
     fs::create_directory_symlink(content / "Models", dir / "Models");
