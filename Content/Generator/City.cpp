@@ -141,11 +141,19 @@ void AddStreetFurniture(J& into, Point middle, double side, int seed) {
 
 struct BuildingKind {
     const char* model;
-    double width, depth, height; // of its walls, at scale 1
+    double width, depth, height; // of its walls (a house's up to its ridge), at scale 1
 };
 constexpr BuildingKind BuildingKinds[] = {{"buildings/block_a", 16.2, 12.2, 14.5},
                                           {"buildings/block_b", 14.2, 14.2, 30.5},
                                           {"buildings/block_c", 20.2, 12.2, 12.5}};
+
+// A building's model made solid to its walls.
+J Solid(J building, const BuildingKind& kind) {
+    building["components"] = J::array({{{"type", "BoxCollider"},
+                                        {"center", RVec(0, kind.height / 2, 0)},
+                                        {"size", RVec(kind.width, kind.height, kind.depth)}}});
+    return building;
+}
 
 // Eight buildings round the block, each on a lot of its own and facing the street, solid to its
 // walls; the middle of the block is a yard.
@@ -161,12 +169,10 @@ void AddBuildings(J& into, Point middle, double side, int seed) {
                                  : Point{static_cast<double>(col), 0};
         const double scale =
             std::min(1.7, (lot - 3) / std::max(kind.width, kind.depth)) * (0.85 + 0.08 * ((seed + q) % 3));
-        J building = OnPavement(ModelAt("Building", kind.model, {middle.x + col * lot, middle.z + row * lot},
-                                        Yaw({0, 0}, facing), Round(scale)));
-        building["components"] = J::array({{{"type", "BoxCollider"},
-                                            {"center", RVec(0, kind.height / 2, 0)},
-                                            {"size", RVec(kind.width, kind.height, kind.depth)}}});
-        into.push_back(building);
+        into.push_back(
+            Solid(OnPavement(ModelAt("Building", kind.model, {middle.x + col * lot, middle.z + row * lot},
+                                     Yaw({0, 0}, facing), Round(scale))),
+                  kind));
     }
 }
 
@@ -218,6 +224,37 @@ void AddBoulevard(J& into, const Grid& g) {
             const Point p = alongX ? Point{at, across} : Point{across, at};
             into.push_back(OnPavement(ModelAt("Tree", at > 0 ? "props/tree_conifer" : "props/tree_broadleaf",
                                               p, at * 7, 1.0 + 0.15 * std::cos(at))));
+        }
+    }
+}
+
+// Beyond the boulevard, out to the edge of the play area: houses facing the city, with trees and
+// bushes scattered between them.
+void AddOutskirts(J& into, const Grid& g, double edgeOfPlay) {
+    const double from = g.At(g.blocks) + g.Reach() + 6, depth = edgeOfPlay - 8 - from;
+    constexpr BuildingKind houses[] = {{"buildings/house_a", 9, 7, 5.2},
+                                       {"buildings/house_b", 8, 8, 8.2},
+                                       {"buildings/house_c", 12, 8, 3.2}};
+    const char* const plants[] = {"props/tree_broadleaf", "props/tree_conifer", "props/bush"};
+    int n = 0;
+    for (int side = 0; side < 4; ++side) {
+        // The south side, turned a quarter round for each next one; the east and west sides leave
+        // the corners to the other two.
+        const double a = side * Pi / 2, reach = side % 2 ? from : from + depth - 10;
+        auto turned = [&](Point p) {
+            return Point{p.x * std::cos(a) + p.z * std::sin(a), -p.x * std::sin(a) + p.z * std::cos(a)};
+        };
+        for (double along = -reach; along < reach; along += 9, ++n) {
+            const double out = depth * (0.5 + 0.45 * std::sin(n * 2.39996));
+            const Point p = turned({along, -(from + out)});
+            if (n % 7 == 0 && out > 12 && out < depth - 10) {
+                into.push_back(Solid(ModelAt("House", houses[n % 3].model, p, Yaw({0, 0}, turned({0, 1}))),
+                                     houses[n % 3]));
+            } else if (n % 7 != 3) {
+                const int kind = n % 5 == 4 ? 2 : n % 2;
+                into.push_back(
+                    ModelAt(kind == 2 ? "Bush" : "Tree", plants[kind], p, 53.0 * n, 0.9 + 0.1 * (n % 4)));
+            }
         }
     }
 }
@@ -343,7 +380,8 @@ void WriteCity(const J& city, const std::string& folder, const std::filesystem::
     if (drive.size() < 2) throw std::runtime_error("city: the route needs two points at least");
     const RoadPlace start = PlaceAlong(drive, 0);
     const Point spawn = Beside(start, g.Lane());
-    DrivingScene scene(2 * (g.At(g.blocks) + g.Reach()) + 160, RVec(spawn.x, 0, spawn.z), start.yaw, true);
+    const double ground = 2 * (g.At(g.blocks) + g.Reach()) + 160;
+    DrivingScene scene(ground, RVec(spawn.x, 0, spawn.z), start.yaw, true);
 
     scene.objects.push_back(Streets(g));
     J blocks = J::array();
@@ -362,6 +400,7 @@ void WriteCity(const J& city, const std::string& folder, const std::filesystem::
             blocks.push_back({{"name", "Block" + std::to_string(i * g.blocks + j + 1)}, {"children", lots}});
         }
     AddBoulevard(blocks, g);
+    AddOutskirts(blocks, g, ground / 2);
     scene.objects.push_back({{"name", "City"}, {"children", blocks}});
 
     J junctions = J::array();
