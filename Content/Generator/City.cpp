@@ -205,12 +205,13 @@ void AddPark(J& into, Point middle, double side) {
 // streets, over the arms of the outer crossroads that lead nowhere.
 void AddBoulevard(J& into, const Grid& g) {
     const double edge = g.At(g.blocks) + g.Half(), walk = 4.5, verge = g.Reach() - g.Half() - walk + 1;
-    const double length = 2 * (edge + walk + verge);
     for (int k = 0; k < 4; ++k) {
         const double sign = k % 2 ? -1 : 1;
         const bool alongX = k < 2;
+        // Each strip reaches across the corners as far as it is from the middle, so that strips of
+        // the same kind meet there and no two kinds lie in one another.
         auto strip = [&](const std::string& name, double from, double width, const std::string& material) {
-            const double across = sign * (from + width / 2);
+            const double across = sign * (from + width / 2), length = 2 * (from + width);
             into.push_back(Slab(name, alongX ? Point{0, across} : Point{across, 0}, alongX ? length : width,
                                 alongX ? width : length, KerbHeight, material, true));
         };
