@@ -7,6 +7,8 @@
 #include "Platform/Driving/ScriptedDriver.h"
 #include "Platform/Engine.h"
 #include "Platform/GameObject.h"
+#include "Platform/Networking/NetworkService.h"
+#include "Platform/Networking/NetworkView.h"
 #include "Platform/PrefsDatabase.h"
 #include "Platform/PrefsStore.h"
 #include "Platform/SceneManager.h"
@@ -55,6 +57,12 @@ HeadlessGame::Line HeadlessGame::Summary(Engine& engine) const {
                               {"distance", cm(distance_)}};
     }
     if (Warnings::instance) summary["warningsNbr"] = Warnings::instance->warningsNbr;
+    if (NetworkService::State() == ClientState::Joined) {
+        int cars = 0;
+        for (const NetworkView* view : GameObject::FindObjectsOfType<NetworkView>())
+            if (view->gameObject().GetComponent<VehicleController>()) ++cars;
+        summary["room"] = {{"name", NetworkService::CurrentRoomName()}, {"cars", cars}};
+    }
     return summary;
 }
 
