@@ -173,7 +173,8 @@ void NetworkSync::ReadState(const std::vector<std::uint8_t>& state, double sentA
     haveOffset_ = true;
 
     // In the owner's order; a state that comes after a newer one still fills its place.
-    auto at = std::find_if(states_.begin(), states_.end(), [&](const Snapshot& o) { return o.time >= s.time; });
+    auto at =
+        std::find_if(states_.begin(), states_.end(), [&](const Snapshot& o) { return o.time >= s.time; });
     if (at != states_.end() && at->time == s.time) return;
     states_.insert(at, s);
     while (states_.size() > KeptStates) states_.pop_front();
@@ -191,8 +192,8 @@ void NetworkSync::Follow(double ownerTime) {
     Transform& t = transform();
     const Snapshot& first = states_.front();
     if (ownerTime <= first.time || states_.size() == 1) {
-        const float ahead =
-            static_cast<float>(std::clamp(ownerTime - first.time, 0.0, static_cast<double>(maxExtrapolation)));
+        const float ahead = static_cast<float>(
+            std::clamp(ownerTime - first.time, 0.0, static_cast<double>(maxExtrapolation)));
         t.SetPosition(first.position + first.velocity * ahead);
         t.SetRotation(first.rotation);
         ShowControls(first);

@@ -45,8 +45,7 @@ void FreeRideConnector::ConnectToRelay() {
     if (NetworkService::State() == ClientState::Joined) NetworkService::LeaveRoom(true);
     connectedWithThis = true;
     NetworkService::SetNickName(PrefsStore::GetString("drivername"));
-    if (NetworkService::ConnectUsingSettings()) return;
-    connectWhenClosed_ = NetworkService::State() == ClientState::Disconnecting;
+    NetworkService::ConnectUsingSettings();
 }
 
 void FreeRideConnector::OnConnectedToMaster() {
@@ -74,11 +73,6 @@ void FreeRideConnector::OnJoinedRoom() {
 }
 
 void FreeRideConnector::OnCreatedRoom() {}
-
-void FreeRideConnector::OnDisconnected(const std::string&) {
-    if (!connectedWithThis || !std::exchange(connectWhenClosed_, false)) return;
-    NetworkService::ConnectUsingSettings();
-}
 
 void FreeRideConnector::OnDestroy() {
     NetworkService::RemoveCallbackTarget(this);

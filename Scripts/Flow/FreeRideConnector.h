@@ -26,16 +26,11 @@ public:
     void OnJoinRandomFailed(int returnCode, const std::string& message) override;
     void OnJoinedRoom() override;
     void OnCreatedRoom() override;
-    void OnDisconnected(const std::string& cause) override;
-
-    bool connectedWithThisComponent() const { return connectedWithThis; }
 
 private:
     void ConnectToRelay();
 
     bool connectedWithThis = false;
-    // A connect asked while the service was still closing an earlier session waits for it to close.
-    bool connectWhenClosed_ = false;
 };
 
 } // namespace rw

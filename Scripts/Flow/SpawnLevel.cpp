@@ -190,8 +190,8 @@ void SpawnLevel::DelayShowCamera() {
 void SpawnLevel::SpawnCar() {
     // The selected car, made for every member of the room; their copies wear the look saved for it here.
     const int number = SelectedCar();
-    GameObject* car = NetworkService::Instantiate(CarTemplate(number), Vector3::zero(), Quaternion::identity(), 0,
-                                                  CarLook::Saved(number).ToText());
+    GameObject* car = NetworkService::Instantiate(CarTemplate(number), Vector3::zero(),
+                                                  Quaternion::identity(), 0, CarLook::Saved(number).ToText());
     if (!car) return;
     newVehicle = car->GetComponent<VehicleController>();
     VehicleSceneManager& vehicles = VehicleSceneManager::Instance();

@@ -59,22 +59,26 @@ CarLook CarLook::Saved(int carId) {
         const Color c = ColorPrefs::GetColor(key("CarColor_"));
         look.paint = Vector3{c.r, c.g, c.b};
     }
-    if (PrefsStore::HasKey(key("CarWindowsColor_"))) look.windows = ColorPrefs::GetColor(key("CarWindowsColor_"));
-    if (PrefsStore::HasKey(key("CarPrintsCurrent_"))) look.print = PrefsStore::GetInt(key("CarPrintsCurrent_"));
+    if (PrefsStore::HasKey(key("CarWindowsColor_")))
+        look.windows = ColorPrefs::GetColor(key("CarWindowsColor_"));
+    if (PrefsStore::HasKey(key("CarPrintsCurrent_")))
+        look.print = PrefsStore::GetInt(key("CarPrintsCurrent_"));
     if (PrefsStore::HasKey(key("CarStickersCurrent_"))) {
         look.sticker = std::max(-1, PrefsStore::GetInt(key("CarStickersCurrent_")));
         if (PrefsStore::HasKey(key("CarStickersColor_")))
             look.stickerTint = ColorPrefs::GetColor(key("CarStickersColor_"));
     }
     look.wheels = PrefsStore::GetInt(key("CarWheelsCurrent_"));
-    if (PrefsStore::HasKey(key("CarWheelsColor_"))) look.wheelTint = ColorPrefs::GetColor(key("CarWheelsColor_"));
+    if (PrefsStore::HasKey(key("CarWheelsColor_")))
+        look.wheelTint = ColorPrefs::GetColor(key("CarWheelsColor_"));
     // The saved upgrade counts from 0; the applier's steps from 1.
     if (PrefsStore::HasKey(key("CarEngine_"))) look.engine = PrefsStore::GetInt(key("CarEngine_")) + 1;
     if (PrefsStore::HasKey(key("CarSuspensionFront_")))
         look.suspensionFront = PrefsStore::GetFloat(key("CarSuspensionFront_"));
     if (PrefsStore::HasKey(key("CarSuspensionRear_")))
         look.suspensionRear = PrefsStore::GetFloat(key("CarSuspensionRear_"));
-    if (PrefsStore::HasKey(key("CarSpoiler_"))) look.spoiler = std::max(-1, PrefsStore::GetInt(key("CarSpoiler_")));
+    if (PrefsStore::HasKey(key("CarSpoiler_")))
+        look.spoiler = std::max(-1, PrefsStore::GetInt(key("CarSpoiler_")));
     return look;
 }
 
@@ -98,7 +102,7 @@ std::optional<CarLook> CarLook::FromText(std::string_view text, std::string& err
         error = "a car look is not a JSON object";
         return std::nullopt;
     }
-    static const char* const known[] = {"paint",  "windows", "print",      "sticker", "stickerTint",
+    static const char* const known[] = {"paint",  "windows",   "print",  "sticker",    "stickerTint",
                                         "wheels", "wheelTint", "engine", "suspension", "spoiler"};
     try {
         for (const auto& [name, value] : j.items())
@@ -118,7 +122,8 @@ std::optional<CarLook> CarLook::FromText(std::string_view text, std::string& err
         if (j.contains("engine")) look.engine = PartNumber(j["engine"], "the engine upgrade");
         if (j.contains("suspension")) {
             const Json& s = j["suspension"];
-            if (!s.is_array() || s.size() != 2) throw std::invalid_argument("the suspension is not two numbers");
+            if (!s.is_array() || s.size() != 2)
+                throw std::invalid_argument("the suspension is not two numbers");
             look.suspensionFront = Number(s[0], "the front suspension");
             look.suspensionRear = Number(s[1], "the rear suspension");
         }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 
 using namespace rw;
@@ -17,7 +18,7 @@ using namespace rw::test;
 
 namespace {
 
-constexpr float Speed = 10;       // m/s
+constexpr float Speed = 10; // m/s
 constexpr float Frame = 1.0f / 60;
 
 struct Link {
@@ -37,7 +38,7 @@ protected:
     World world;
 };
 
-// The owner drives at a steady speed, turns a corner and drives on; its states reach the copy through a
+// The owner drives at a steady speed, takes a bend and drives on; its states reach the copy through a
 // link with latency (and jitter, and losses), the owner's clock 500 s ahead of the copy's. The copy's
 // path has no jumps and no stops: every frame it moves about as far as the owner does, along the
 // owner's path.
@@ -54,7 +55,6 @@ TEST_P(NetworkSyncTest, CopyFollowsAMovingOwnerSmoothly) {
     world.engine.Step(Frame);
     ASSERT_TRUE(copySync.isCopy());
     EXPECT_TRUE(copy.GetComponent<Rigidbody>()->isKinematic);
-    owner.GetComponent<Rigidbody>()->SetVelocity({Speed, 0, 0});
 
     struct InFlight {
         double arrives;
@@ -69,7 +69,10 @@ TEST_P(NetworkSyncTest, CopyFollowsAMovingOwnerSmoothly) {
     const Link& link = GetParam();
     while (Time::unscaledTime() < 4.0) {
         const double now = Time::unscaledTime();
-        if (now >= 1.5 && now < 1.5 + Frame) owner.GetComponent<Rigidbody>()->SetVelocity({0, 0, Speed});
+        // A bend of radius 20 m between 1.5 s and 3 s.
+        const double bend = std::clamp(now - 1.5, 0.0, 1.5) * Speed / 20;
+        owner.GetComponent<Rigidbody>()->SetVelocity(
+            {Speed * static_cast<float>(std::cos(bend)), 0, Speed * static_cast<float>(std::sin(bend))});
         if (now + 1e-9 >= nextSend) {
             nextSend += 0.05;
             InFlight s{now + link.latencies[sent % link.latencies.size()], now + 500, {}};

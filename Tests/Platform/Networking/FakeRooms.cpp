@@ -125,15 +125,12 @@ bool FakeClient::Connect(const ServerAddress&, const std::string& nickname) {
 
 void FakeClient::Disconnect() {
     if (state_ == ClientState::Disconnected) return;
-    state_ = ClientState::Disconnecting;
-    Request("Disconnect", true, [this] {
-        rooms_.Leave(*this);
-        lobby_.reset();
-        state_ = ClientState::Disconnected;
-        NetworkEvent e = Event(Kind::Disconnected);
-        e.text = "DisconnectByClientLogic";
-        Tell(e);
-    });
+    // Closed at once, as a connection is; the room sees the player go.
+    Drop();
+    requests_.back() = "Disconnect";
+    NetworkEvent e = Event(Kind::Disconnected);
+    e.text = "disconnected by the client";
+    Tell(e);
 }
 
 void FakeClient::Drop() {
@@ -151,7 +148,8 @@ bool FakeClient::JoinLobby(const Lobby& lobby) {
         Tell(Event(Kind::JoinedLobby));
         NetworkEvent list = Event(Kind::RoomListUpdate);
         for (const auto& room : rooms_.rooms_)
-            if (room->lobby == lobby.name && room->options.isVisible) list.rooms.push_back(InfoOf(*room, false));
+            if (room->lobby == lobby.name && room->options.isVisible)
+                list.rooms.push_back(InfoOf(*room, false));
         Tell(list);
     });
 }
@@ -251,9 +249,9 @@ NetworkViewId FakeClient::CreateObject(const NetworkedObject& object) {
 
 void FakeClient::SendState(NetworkViewId id, const std::vector<std::uint8_t>& state) {
     if (!room_) return;
-    const auto owned = std::find_if(room_->objects.begin(), room_->objects.end(), [&](const NetworkedObject& o) {
-        return o.id == id && o.ownerActor == actor_;
-    });
+    const auto owned =
+        std::find_if(room_->objects.begin(), room_->objects.end(),
+                     [&](const NetworkedObject& o) { return o.id == id && o.ownerActor == actor_; });
     if (owned == room_->objects.end()) return;
     for (FakeClient* other : room_->members)
         if (other != this) {
@@ -268,7 +266,8 @@ void FakeClient::SendState(NetworkViewId id, const std::vector<std::uint8_t>& st
 void FakeClient::DestroyObject(NetworkViewId id) {
     if (!room_) return;
     const auto before = room_->objects.size();
-    std::erase_if(room_->objects, [&](const NetworkedObject& o) { return o.id == id && o.ownerActor == actor_; });
+    std::erase_if(room_->objects,
+                  [&](const NetworkedObject& o) { return o.id == id && o.ownerActor == actor_; });
     if (room_->objects.size() == before) return;
     objects_.erase(id);
     for (FakeClient* other : room_->members)

@@ -86,7 +86,9 @@ private:
     friend class FakeRooms;
     void Tell(NetworkEvent event) { events_.push_back(std::move(event)); }
     bool Request(const char* name, bool allowed, std::function<void()> answer);
-    bool OnMaster() const { return state_ == ClientState::ConnectedToMaster || state_ == ClientState::JoinedLobby; }
+    bool OnMaster() const {
+        return state_ == ClientState::ConnectedToMaster || state_ == ClientState::JoinedLobby;
+    }
     ClientState Settled() const { return lobby_ ? ClientState::JoinedLobby : ClientState::ConnectedToMaster; }
 
     FakeRooms& rooms_;

@@ -59,8 +59,9 @@ TEST_P(CarLookTextTest, WhatIsNoLookIsRefusedWithAReason) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, CarLookTextTest,
-                         ::testing::Values("", "not json", "[1,2]", R"({"paint":[1,0]})", R"({"print":"two"})",
-                                           R"({"spoiler":1000000})", R"({"engine":-5})", R"({"wheels":1.5})",
-                                           R"({"suspension":[0.2,null]})", R"({"horn":1})"));
+                         ::testing::Values("", "not json", "[1,2]", R"({"paint":[1,0]})",
+                                           R"({"print":"two"})", R"({"spoiler":1000000})", R"({"engine":-5})",
+                                           R"({"wheels":1.5})", R"({"suspension":[0.2,null]})",
+                                           R"({"horn":1})"));
 
 } // namespace
