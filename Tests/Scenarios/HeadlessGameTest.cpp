@@ -1,16 +1,22 @@
 // The game executable as a script or a player's automation sees it.
 
+#include "Apps/RoomServer/LocalRoomDirectory.h"
 #include "Platform/Analytics/AnalyticsService.h"
 #include "Platform/ColorPrefs.h"
 #include "Platform/Json.h"
+#include "Tests/Apps/RoomServer/RoomTestSupport.h"
 #include "Tests/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sys/wait.h>
+#include <thread>
 
 using namespace rw;
 namespace fs = std::filesystem;
@@ -57,7 +63,7 @@ protected:
 
     RunResult Game(const std::string& arguments) const {
         RunResult result;
-        const fs::path errors = dir_ / "stderr.txt";
+        const fs::path errors = dir_ / ("stderr-" + std::to_string(++runs_) + ".txt");
         const std::string command =
             std::string(ROADWISE_GAME_BINARY) + " " + arguments + " 2>" + errors.string();
         FILE* pipe = ::popen(command.c_str(), "r");
@@ -91,6 +97,8 @@ protected:
     }
 
     fs::path dir_;
+    // Runs may go at once (players online), each with its own file of errors.
+    mutable std::atomic<int> runs_{0};
 };
 
 TEST_F(HeadlessGameTest, FirstStartGoesToTheFirstLessonAndALaterStartToTheMenu) {
@@ -471,6 +479,45 @@ TEST_F(HeadlessGameTest, UnknownOptionIsRefused) {
     EXPECT_EQ(Game("--headless --frame-dt 0").exitCode, 2);
     EXPECT_EQ(Game("--fly").exitCode, 2);
     EXPECT_EQ(Game("--help").exitCode, 0);
+}
+
+// Two players, each starting the game in the menu with a script that chooses online free ride, meet in
+// one room of a room server on loopback: each run ends once its room holds both cars, and both
+// summaries name the same room with 2 cars.
+TEST_F(HeadlessGameTest, TwoPlayersFromTheMenuMeetInOneOnlineRoom) {
+    rooms::LocalRoomDirectory directory;
+    test::LoopbackServer server(directory);
+    ASSERT_TRUE(server.started);
+    ::setenv("ROADWISE_SERVER", ("127.0.0.1:" + std::to_string(server.thread.Port())).c_str(), 1);
+    const fs::path script = Write(
+        "online.jsonl",
+        R"({"at": 0.5, "scene": "Menu", "do": "call", "component": "MenuScript", "op": "PlayMultiplayer"})"
+        "\n");
+    std::vector<std::string> dataDirs;
+    for (const std::string name : {"Ana", "Bo"}) {
+        const std::string dataDir = " --data-dir " + (dir_ / name).string();
+        ASSERT_EQ(Game("prefs set FirstStart 1 --type int" + dataDir).exitCode, 0);
+        ASSERT_EQ(Game("prefs set drivername " + name + " --type string" + dataDir).exitCode, 0);
+        dataDirs.push_back(dataDir);
+    }
+    const std::string run = "--headless --seconds 600 --until-room-cars 2 --script " + script.string();
+    RunResult bo;
+    std::thread second([&] { bo = Game(run + dataDirs[1]); });
+    const RunResult ana = Game(run + dataDirs[0]);
+    second.join();
+    ::unsetenv("ROADWISE_SERVER");
+
+    std::set<std::string> roomNames;
+    for (const RunResult* player : {&ana, static_cast<const RunResult*>(&bo)}) {
+        EXPECT_EQ(player->exitCode, 0) << player->errors;
+        ASSERT_EQ(player->Of("summary").size(), 1u) << player->output;
+        const Json summary = player->Of("summary")[0];
+        EXPECT_EQ(summary["scene"], "GameScene");
+        ASSERT_TRUE(summary.contains("room")) << summary.dump();
+        EXPECT_EQ(summary["room"]["cars"], 2);
+        roomNames.insert(summary["room"]["name"].get<std::string>());
+    }
+    EXPECT_EQ(roomNames.size(), 1u);
 }
 
 } // namespace
