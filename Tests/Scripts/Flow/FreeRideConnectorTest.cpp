@@ -120,6 +120,28 @@ TEST_F(FreeRideConnectorTest, SecondPlayerJoinsTheRoomAndSeesBothCarsThatGoWithT
     bo.Poll();
     EXPECT_EQ(bo.objects().size(), 2u);
 
+    // The local car's states reach Bo twenty times a second, and Bo's move Bo's car here.
+    StepFor(world.engine, 1.0);
+    const auto arrived = bo.Poll();
+    EXPECT_NEAR(std::count_if(arrived.begin(), arrived.end(),
+                              [&](const NetworkEvent& e) {
+                                  return e.kind == NetworkEvent::Kind::ObjectState &&
+                                         e.object.id == cars[0]->viewId;
+                              }),
+                20, 1);
+    GameObject& onBosDevice = GameObject::Create("BosCar");
+    auto& bosSync = onBosDevice.AddComponent<NetworkSync>();
+    for (int i = 0; i < 10; ++i) {
+        onBosDevice.transform().SetPosition({40.0f + static_cast<float>(i), 0, 40});
+        // The view's framing: each observer's part after its length.
+        std::vector<std::uint8_t> state{static_cast<std::uint8_t>(NetworkSync::StateSize), 0};
+        bosSync.WriteState(state);
+        bo.SendState(cars[1]->viewId, state);
+        StepFor(world.engine, 0.05);
+    }
+    StepFor(world.engine, 0.3);
+    EXPECT_NEAR(cars[1]->transform().position().x, 49, 0.05);
+
     // A player whose connection drops is gone with their car; the local car stays.
     bo.Drop();
     StepFor(world.engine, 0.1);
