@@ -9,11 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <set>
 #include <sys/wait.h>
 #include <thread>
@@ -485,10 +488,26 @@ TEST_F(HeadlessGameTest, UnknownOptionIsRefused) {
 // one room of a room server on loopback: each run ends once its room holds both cars, and both
 // summaries name the same room with 2 cars.
 TEST_F(HeadlessGameTest, TwoPlayersFromTheMenuMeetInOneOnlineRoom) {
+    // The server's log says when the first player's room is made: the second starts then, so that the
+    // two do not both find no room and each make one.
+    std::mutex logged;
+    std::vector<std::string> serverLog;
+    rooms::ServerSettings settings = test::LoopbackServer::Settings();
+    settings.log = [&](const std::string& line) {
+        std::lock_guard lock(logged);
+        serverLog.push_back(line);
+    };
+    auto roomMade = [&] {
+        std::lock_guard lock(logged);
+        return std::any_of(serverLog.begin(), serverLog.end(), [](const std::string& line) {
+            return line.find("created in lobby") != std::string::npos;
+        });
+    };
     rooms::LocalRoomDirectory directory;
-    test::LoopbackServer server(directory);
-    ASSERT_TRUE(server.started);
-    ::setenv("ROADWISE_SERVER", ("127.0.0.1:" + std::to_string(server.thread.Port())).c_str(), 1);
+    rooms::RoomServerThread server(settings, directory);
+    std::string error;
+    ASSERT_TRUE(server.Start(error)) << error;
+    ::setenv("ROADWISE_SERVER", ("127.0.0.1:" + std::to_string(server.Port())).c_str(), 1);
     const fs::path script = Write(
         "online.jsonl",
         R"({"at": 0.5, "scene": "Menu", "do": "call", "component": "MenuScript", "op": "PlayMultiplayer"})"
@@ -500,15 +519,17 @@ TEST_F(HeadlessGameTest, TwoPlayersFromTheMenuMeetInOneOnlineRoom) {
         ASSERT_EQ(Game("prefs set drivername " + name + " --type string" + dataDir).exitCode, 0);
         dataDirs.push_back(dataDir);
     }
-    const std::string run = "--headless --seconds 600 --until-room-cars 2 --script " + script.string();
-    RunResult bo;
-    std::thread second([&] { bo = Game(run + dataDirs[1]); });
-    const RunResult ana = Game(run + dataDirs[0]);
-    second.join();
+    const std::string run = "--headless --seconds 3600 --until-room-cars 2 --script " + script.string();
+    RunResult ana;
+    std::thread first([&] { ana = Game(run + dataDirs[0]); });
+    for (int wait = 0; wait < 6000 && !roomMade(); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const RunResult bo = Game(run + dataDirs[1]);
+    first.join();
     ::unsetenv("ROADWISE_SERVER");
 
     std::set<std::string> roomNames;
-    for (const RunResult* player : {&ana, static_cast<const RunResult*>(&bo)}) {
+    for (const RunResult* player : {static_cast<const RunResult*>(&ana), &bo}) {
         EXPECT_EQ(player->exitCode, 0) << player->errors;
         ASSERT_EQ(player->Of("summary").size(), 1u) << player->output;
         const Json summary = player->Of("summary")[0];

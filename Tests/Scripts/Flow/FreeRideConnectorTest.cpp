@@ -15,15 +15,27 @@
 #include "Scripts/Flow/SpawnLevel.h"
 #include "Scripts/Garage/CarCustomization.h"
 #include "Scripts/Garage/CarLook.h"
+#include "Tests/Apps/RoomServer/RoomTestSupport.h"
 #include "Tests/Platform/Networking/FakeRooms.h"
 #include "Tests/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using namespace rw;
 using namespace rw::test;
 
 namespace {
+
+// The networked cars in the scene, the local player's first.
+std::vector<NetworkView*> Cars() {
+    std::vector<NetworkView*> cars;
+    for (NetworkView* view : GameObject::FindObjectsOfType<NetworkView>())
+        if (view->gameObject().GetComponent<VehicleController>()) cars.push_back(view);
+    std::stable_partition(cars.begin(), cars.end(), [](const NetworkView* v) { return v->IsMine(); });
+    return cars;
+}
 
 // The game on one fake client of shared fake rooms; other players are fake clients the test drives.
 struct FreeRideConnectorTest : ::testing::Test {
@@ -40,14 +52,6 @@ struct FreeRideConnectorTest : ::testing::Test {
         world.engine.scenes().LoadScene("GameScene");
         world.engine.scenes().FrameEnd();
         StepFor(world.engine, 0.2);
-    }
-    // The networked cars in the scene, the local player's first.
-    static std::vector<NetworkView*> Cars() {
-        std::vector<NetworkView*> cars;
-        for (NetworkView* view : GameObject::FindObjectsOfType<NetworkView>())
-            if (view->gameObject().GetComponent<VehicleController>()) cars.push_back(view);
-        std::stable_partition(cars.begin(), cars.end(), [](const NetworkView* v) { return v->IsMine(); });
-        return cars;
     }
     // Another player in the lobby "FreeRide", in a room, with a car at a place.
     FakeClient& Player(const std::string& nickname, const std::string& look = {},
@@ -256,6 +260,63 @@ TEST_F(OnlineLookTest, EveryCarWearsItsOwnersLookOnEveryDevice) {
     ASSERT_TRUE(look) << error;
     ASSERT_TRUE(look->paint);
     EXPECT_EQ(*look->paint, (Vector3{0, 0, 1}));
+}
+
+// The game against the room server itself on loopback; another player on an ENet client of its own.
+struct FreeRideOnLoopbackTest : ::testing::Test {
+    FreeRideOnLoopbackTest() {
+        ::setenv("ROADWISE_SERVER", ("127.0.0.1:" + std::to_string(server.thread.Port())).c_str(), 1);
+        NetworkService::Use(&backend);
+        PrefsStore::SetInt("isMultiplayer", 1);
+        PrefsStore::SetInt("GameplayType", 2);
+        PrefsStore::SetInt("currentSelectedCar", 3);
+    }
+    ~FreeRideOnLoopbackTest() override {
+        NetworkService::Use(nullptr);
+        ::unsetenv("ROADWISE_SERVER");
+    }
+    // Steps the game and polls the other players until the condition holds.
+    bool Until(const std::vector<Player*>& others, const std::function<bool()>& condition) {
+        return WaitUntil(others, [&] {
+            world.engine.Step(1.0f / 60.0f);
+            return condition();
+        });
+    }
+
+    rooms::LocalRoomDirectory directory;
+    LoopbackServer server{directory};
+    World world;
+    EnetBackend backend;
+};
+
+TEST_F(FreeRideOnLoopbackTest, TwoPlayersMeetInOneRoomAndAPlayerWhoGoesTakesTheirCar) {
+    using Kind = NetworkEvent::Kind;
+    world.engine.scenes().LoadScene("GameScene");
+    world.engine.scenes().FrameEnd();
+    ASSERT_TRUE(Until({}, [] { return SpawnLevel::instance->networkedVehicle() != nullptr; }));
+    const std::string room = NetworkService::CurrentRoomName();
+
+    auto bo = std::make_unique<Player>();
+    ASSERT_TRUE(bo->backend.Connect(server.address(), "Bo"));
+    ASSERT_TRUE(Until({bo.get()}, [&] { return bo->Count(Kind::ConnectedToMaster) > 0; }));
+    bo->backend.JoinLobby({"FreeRide", LobbyKind::Sql});
+    ASSERT_TRUE(Until({bo.get()}, [&] { return bo->Count(Kind::JoinedLobby) > 0; }));
+    bo->backend.JoinRandomRoom();
+    ASSERT_TRUE(Until({bo.get()}, [&] { return bo->Count(Kind::ObjectCreated) > 0; }));
+    EXPECT_EQ(bo->Last(Kind::JoinedRoom)->text, room);
+    std::string error;
+    EXPECT_TRUE(CarLook::FromText(bo->Last(Kind::ObjectCreated)->object.data, error)) << error;
+
+    NetworkedObject car;
+    car.templateName = "car3";
+    car.position = {40, 0, 40};
+    bo->backend.CreateObject(car);
+    ASSERT_TRUE(Until({bo.get()}, [] { return Cars().size() == 2; }));
+    EXPECT_FALSE(Cars()[1]->IsMine());
+
+    bo.reset();
+    ASSERT_TRUE(Until({}, [] { return Cars().size() == 1; }));
+    EXPECT_TRUE(Cars()[0]->IsMine());
 }
 
 } // namespace
