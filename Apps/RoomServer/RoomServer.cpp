@@ -26,6 +26,7 @@ constexpr std::chrono::milliseconds RefreshPeriod{1000};
 constexpr std::size_t MaxObjectsPerMember = 16;
 // Attempts at a free name for a room the server names.
 constexpr int NamingAttempts = 16;
+constexpr int SocketBuffer = 4 << 20;
 
 std::string PeerName(const ENetPeer* peer) {
     char host[64] = "?";
@@ -533,6 +534,8 @@ struct RoomServer::Impl {
         client->address = PeerName(peer);
         enet_peer_timeout(peer, 0, static_cast<enet_uint32>(settings.peerTimeout.count()),
                           static_cast<enet_uint32>(settings.peerTimeout.count()));
+        // States are small and the latest wins: none is held back to ease a link whose round trips vary.
+        enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_SCALE, 0);
         clients.emplace(peer, std::move(client));
         clientCount = static_cast<int>(clients.size());
         Log("connection from " + PeerName(peer));
@@ -604,6 +607,9 @@ bool RoomServer::Start(std::string& error) {
                 " (the port may be in use)";
         return false;
     }
+    // Room for bursts of states while the loop is busy (the system may grant less).
+    enet_socket_set_option(i.host->socket, ENET_SOCKOPT_RCVBUF, SocketBuffer);
+    enet_socket_set_option(i.host->socket, ENET_SOCKOPT_SNDBUF, SocketBuffer);
     const std::string shownHost = i.settings.bind == "0.0.0.0" ? "127.0.0.1" : i.settings.bind;
     i.address = i.settings.publicAddress.empty() ? shownHost + ":" + std::to_string(Port())
                                                  : i.settings.publicAddress;
@@ -632,11 +638,12 @@ void RoomServer::Service(std::chrono::milliseconds wait) {
         got = enet_host_check_events(i.host, &event);
     }
     i.Periodic();
-    enet_host_flush(i.host);
+    // What the events queued goes out first thing in the next turn, which follows at once in Run.
 }
 
 void RoomServer::Run(const std::atomic<bool>& stop) {
     while (!stop.load(std::memory_order_relaxed)) Service(std::chrono::milliseconds(5));
+    if (impl_->host) enet_host_flush(impl_->host);
 }
 
 ServerStats RoomServer::Stats() const {

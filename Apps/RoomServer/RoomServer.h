@@ -58,7 +58,8 @@ public:
     // "host:port" under which the directory lists this server's rooms.
     std::string Address() const;
 
-    // Handles what arrived, waiting up to `wait` for something to arrive, and sends what is due.
+    // One turn: sends what the last turn queued, then handles what arrived, waiting up to `wait` for
+    // something to arrive.
     void Service(std::chrono::milliseconds wait);
     // Services until `stop` is set.
     void Run(const std::atomic<bool>& stop);
