@@ -243,7 +243,7 @@ bool ReadInt(std::string_view text, int low, int high, int& value) {
 
 int main(int argc, char** argv) {
     std::vector<int> steps{125, 250, 375, 500};
-    int seconds = 5, threads = 4, stateBytes = 96;
+    int seconds = 5, threads = 8, stateBytes = 96;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const std::string_view value = i + 1 < argc ? argv[i + 1] : "";
