@@ -27,6 +27,8 @@ constexpr std::size_t MaxObjectsPerMember = 16;
 // Attempts at a free name for a room the server names.
 constexpr int NamingAttempts = 16;
 constexpr int SocketBuffer = 4 << 20;
+// A connection that has not greeted the server by then is let go, so that silent ones hold no place.
+constexpr std::chrono::seconds GreetingTime{10};
 
 std::string PeerName(const ENetPeer* peer) {
     char host[64] = "?";
@@ -42,6 +44,7 @@ struct Client {
     std::string nickname;
     bool welcomed = false;
     bool closing = false;
+    Clock::time_point connectedAt = Clock::now();
     int offences = 0;
     // The lobby whose room list the client receives; none while in a room.
     std::optional<std::string> lobby;
@@ -535,7 +538,9 @@ struct RoomServer::Impl {
         enet_peer_timeout(peer, 0, static_cast<enet_uint32>(settings.peerTimeout.count()),
                           static_cast<enet_uint32>(settings.peerTimeout.count()));
         // States are small and the latest wins: none is held back to ease a link whose round trips vary.
-        enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_SCALE, 0);
+        enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
+                                     ENET_PEER_PACKET_THROTTLE_SCALE, 0);
+        peer->data = client.get();
         clients.emplace(peer, std::move(client));
         clientCount = static_cast<int>(clients.size());
         Log("connection from " + PeerName(peer));
@@ -547,6 +552,7 @@ struct RoomServer::Impl {
         Client& client = *it->second;
         Forget(client);
         Log("'" + client.nickname + "' (" + client.address + ") disconnected");
+        peer->data = nullptr;
         clients.erase(it);
         clientCount = static_cast<int>(clients.size());
     }
@@ -560,8 +566,8 @@ struct RoomServer::Impl {
             Disconnected(event.peer);
             break;
         case ENET_EVENT_TYPE_RECEIVE: {
-            const auto it = clients.find(event.peer);
-            const bool kept = it != clients.end() && Received(*it->second, event.packet);
+            auto* client = static_cast<Client*>(event.peer->data);
+            const bool kept = client && Received(*client, event.packet);
             if (!kept) enet_packet_destroy(event.packet);
             break;
         }
@@ -576,6 +582,12 @@ struct RoomServer::Impl {
         if (due) {
             lastRefresh = now;
             directory.RefreshServer(address, static_cast<int>(clients.size()));
+            for (auto& [peer, client] : clients)
+                if (!client->welcomed && !client->closing && now - client->connectedAt > GreetingTime) {
+                    Log("disconnecting " + client->address + ": no greeting");
+                    client->closing = true;
+                    enet_peer_disconnect_later(peer, 0);
+                }
         }
         for (auto& [key, view] : lobbies) RefreshLobby(key, view, due);
         std::erase_if(lobbies, [](const auto& entry) { return entry.second.members.empty(); });
