@@ -27,8 +27,6 @@ constexpr std::size_t MaxObjectsPerMember = 16;
 // Attempts at a free name for a room the server names.
 constexpr int NamingAttempts = 16;
 constexpr int SocketBuffer = 4 << 20;
-// A connection that has not greeted the server by then is let go, so that silent ones hold no place.
-constexpr std::chrono::seconds GreetingTime{10};
 
 std::string PeerName(const ENetPeer* peer) {
     char host[64] = "?";
@@ -583,7 +581,7 @@ struct RoomServer::Impl {
             lastRefresh = now;
             directory.RefreshServer(address, static_cast<int>(clients.size()));
             for (auto& [peer, client] : clients)
-                if (!client->welcomed && !client->closing && now - client->connectedAt > GreetingTime) {
+                if (!client->welcomed && !client->closing && now - client->connectedAt > settings.greetingTime) {
                     Log("disconnecting " + client->address + ": no greeting");
                     client->closing = true;
                     enet_peer_disconnect_later(peer, 0);

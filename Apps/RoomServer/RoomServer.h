@@ -23,6 +23,9 @@ struct ServerSettings {
     std::size_t maxClients = 4095;
     // A client that stops answering is dropped after this long.
     std::chrono::milliseconds peerTimeout{5000};
+    // A connection that has not greeted the server by then is let go, so that silent ones hold no place
+    // (checked about once a second).
+    std::chrono::milliseconds greetingTime{10000};
     // Refused messages a client may send before it is disconnected.
     int offenceLimit = 16;
     // Where the log lines go; standard error when empty.

@@ -287,13 +287,15 @@ TEST_F(RoomServerTest, JoinOrCreateMakesTheNamedRoomOnceAndAClosedRoomLetsNobody
     EXPECT_EQ(fourth.Last(Kind::JoinedRoom)->text, "New Room 5");
 }
 
-TEST_F(RoomServerTest, AClientOfAnotherProtocolVersionIsRefused) {
-    RawClient raw(server.address());
-    ASSERT_TRUE(raw.Wait([&] { return raw.connected; }));
-    raw.Send(wire::Encode(wire::Hello{wire::ProtocolVersion + 1, "Old"}));
-    ASSERT_TRUE(raw.Wait([&] { return raw.disconnected; }));
-    EXPECT_TRUE(raw.Got(wire::Type::Refused));
-    EXPECT_FALSE(raw.Got(wire::Type::Welcome));
+TEST_F(RoomServerTest, AClientOfAnotherProtocolVersionIsRefusedAndOneThatNeverGreetsIsLetGo) {
+    RawClient old(server.address()), silent(server.address());
+    ASSERT_TRUE(old.Wait([&] { return old.connected; }));
+    old.Send(wire::Encode(wire::Hello{wire::ProtocolVersion + 1, "Old"}));
+    ASSERT_TRUE(old.Wait([&] { return old.disconnected; }));
+    EXPECT_TRUE(old.Got(wire::Type::Refused));
+    EXPECT_FALSE(old.Got(wire::Type::Welcome));
+    ASSERT_TRUE(silent.Wait([&] { return silent.disconnected; }));
+    EXPECT_TRUE(silent.Wait([&] { return server.thread.Stats().clients == 0; }));
 }
 
 TEST_F(RoomServerTest, LobbyMembersHearOfRoomsAsTheyFillAndClose) {
