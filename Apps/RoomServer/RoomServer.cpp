@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <map>
@@ -26,6 +27,7 @@ constexpr std::chrono::milliseconds RefreshPeriod{1000};
 constexpr std::size_t MaxObjectsPerMember = 16;
 // Attempts at a free name for a room the server names.
 constexpr int NamingAttempts = 16;
+constexpr int SocketBuffer = 4 << 20;
 
 std::string PeerName(const ENetPeer* peer) {
     char host[64] = "?";
@@ -41,6 +43,7 @@ struct Client {
     std::string nickname;
     bool welcomed = false;
     bool closing = false;
+    Clock::time_point connectedAt = Clock::now();
     int offences = 0;
     // The lobby whose room list the client receives; none while in a room.
     std::optional<std::string> lobby;
@@ -133,7 +136,8 @@ struct RoomServer::Impl {
         if (enet_peer_send(to.peer, wire::ReliableChannel, packet) != 0) enet_packet_destroy(packet);
     }
     template <class M> void Send(Client& to, const M& message) { SendBytes(to, wire::Encode(message)); }
-    template <class M> void SendToOthers(Room& room, const Client* except, const M& message) {
+    // To every member of the room but `except` (nullptr: to all).
+    template <class M> void SendToMembers(Room& room, const Client* except, const M& message) {
         const auto bytes = wire::Encode(message);
         ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
         for (Client* member : room.members)
@@ -224,7 +228,7 @@ struct RoomServer::Impl {
         wire::RoomJoined joined{created, room.name, client.actor, {}};
         for (const Client* member : room.members) joined.members.push_back({member->actor, member->nickname});
         Send(client, joined);
-        SendToOthers(room, &client, wire::PlayerEntered{{client.actor, client.nickname}});
+        SendToMembers(room, &client, wire::PlayerEntered{{client.actor, client.nickname}});
         for (const RoomObject& o : room.objects) Send(client, wire::ObjectCreated{o.object});
         Listed(room);
         Log("'" + client.nickname + "' (" + client.address + ") joined room '" + room.name + "' (" +
@@ -237,9 +241,9 @@ struct RoomServer::Impl {
         if (!room) return;
         std::erase(room->members, &client);
         client.room = nullptr;
-        SendToOthers(*room, &client, wire::PlayerLeft{client.actor});
+        SendToMembers(*room, &client, wire::PlayerLeft{client.actor});
         for (const RoomObject& o : room->objects)
-            if (o.owner == &client) SendToOthers(*room, &client, wire::ObjectDestroyed{o.object.id});
+            if (o.owner == &client) SendToMembers(*room, &client, wire::ObjectDestroyed{o.object.id});
         std::erase_if(room->objects, [&](const RoomObject& o) { return o.owner == &client; });
         Log("'" + client.nickname + "' (" + client.address + ") left room '" + room->name + "' (" +
             std::to_string(room->members.size()) + "/" + std::to_string(room->options.maxPlayers) + ")");
@@ -386,10 +390,8 @@ struct RoomServer::Impl {
             return Offence(client, forbidden, "an object with another's or a used id");
         m.object.owner = client.actor;
         room->objects.push_back({m.object, &client});
-        const auto bytes = wire::Encode(wire::ObjectCreated{m.object});
-        ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
-        for (Client* member : room->members) enet_peer_send(member->peer, wire::ReliableChannel, packet);
-        if (packet->referenceCount == 0) enet_packet_destroy(packet);
+        // The owner hears of it too: the room's confirmation.
+        SendToMembers(*room, nullptr, wire::ObjectCreated{m.object});
     }
 
     void OnDestroyObject(Client& client, const wire::DestroyObject& m) {
@@ -398,7 +400,7 @@ struct RoomServer::Impl {
         if (!object || object->owner != &client)
             return Offence(client, forbidden, "a destroy of another's object");
         std::erase_if(room->objects, [&](const RoomObject& o) { return o.object.id == m.id; });
-        SendToOthers(*room, &client, wire::ObjectDestroyed{m.id});
+        SendToMembers(*room, &client, wire::ObjectDestroyed{m.id});
     }
 
     // The relay: the received packet goes on to the other members as it came, its type changed.
@@ -533,6 +535,10 @@ struct RoomServer::Impl {
         client->address = PeerName(peer);
         enet_peer_timeout(peer, 0, static_cast<enet_uint32>(settings.peerTimeout.count()),
                           static_cast<enet_uint32>(settings.peerTimeout.count()));
+        // States are small and the latest wins: none is held back to ease a link whose round trips vary.
+        enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
+                                     ENET_PEER_PACKET_THROTTLE_SCALE, 0);
+        peer->data = client.get();
         clients.emplace(peer, std::move(client));
         clientCount = static_cast<int>(clients.size());
         Log("connection from " + PeerName(peer));
@@ -544,6 +550,7 @@ struct RoomServer::Impl {
         Client& client = *it->second;
         Forget(client);
         Log("'" + client.nickname + "' (" + client.address + ") disconnected");
+        peer->data = nullptr;
         clients.erase(it);
         clientCount = static_cast<int>(clients.size());
     }
@@ -557,8 +564,8 @@ struct RoomServer::Impl {
             Disconnected(event.peer);
             break;
         case ENET_EVENT_TYPE_RECEIVE: {
-            const auto it = clients.find(event.peer);
-            const bool kept = it != clients.end() && Received(*it->second, event.packet);
+            auto* client = static_cast<Client*>(event.peer->data);
+            const bool kept = client && Received(*client, event.packet);
             if (!kept) enet_packet_destroy(event.packet);
             break;
         }
@@ -573,6 +580,13 @@ struct RoomServer::Impl {
         if (due) {
             lastRefresh = now;
             directory.RefreshServer(address, static_cast<int>(clients.size()));
+            for (auto& [peer, client] : clients)
+                if (!client->welcomed && !client->closing &&
+                    now - client->connectedAt > settings.greetingTime) {
+                    Log("disconnecting " + client->address + ": no greeting");
+                    client->closing = true;
+                    enet_peer_disconnect_later(peer, 0);
+                }
         }
         for (auto& [key, view] : lobbies) RefreshLobby(key, view, due);
         std::erase_if(lobbies, [](const auto& entry) { return entry.second.members.empty(); });
@@ -604,6 +618,9 @@ bool RoomServer::Start(std::string& error) {
                 " (the port may be in use)";
         return false;
     }
+    // Room for bursts of states while the loop is busy (the system may grant less).
+    enet_socket_set_option(i.host->socket, ENET_SOCKOPT_RCVBUF, SocketBuffer);
+    enet_socket_set_option(i.host->socket, ENET_SOCKOPT_SNDBUF, SocketBuffer);
     const std::string shownHost = i.settings.bind == "0.0.0.0" ? "127.0.0.1" : i.settings.bind;
     i.address = i.settings.publicAddress.empty() ? shownHost + ":" + std::to_string(Port())
                                                  : i.settings.publicAddress;
@@ -632,11 +649,12 @@ void RoomServer::Service(std::chrono::milliseconds wait) {
         got = enet_host_check_events(i.host, &event);
     }
     i.Periodic();
-    enet_host_flush(i.host);
+    // What the events queued goes out first thing in the next turn, which follows at once in Run.
 }
 
 void RoomServer::Run(const std::atomic<bool>& stop) {
     while (!stop.load(std::memory_order_relaxed)) Service(std::chrono::milliseconds(5));
+    if (impl_->host) enet_host_flush(impl_->host);
 }
 
 ServerStats RoomServer::Stats() const {
