@@ -1,5 +1,7 @@
 #include "Platform/Vehicle/NetworkSync.h"
 
+#include "Platform/Debug.h"
+#include "Platform/Engine.h"
 #include "Platform/GameObject.h"
 #include "Platform/Physics/Rigidbody.h"
 #include "Platform/Reflection.h"
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <utility>
 
 namespace rw {
 
@@ -92,12 +95,17 @@ void NetworkSync::Start() {
 }
 
 void NetworkSync::OnDisable() {
-    if (view_) view_->RemoveObserver(this);
+    StopListening();
 }
 
 void NetworkSync::OnDestroy() {
-    if (view_) view_->RemoveObserver(this);
+    StopListening();
     view_ = nullptr;
+}
+
+void NetworkSync::StopListening() {
+    // The view may have gone first.
+    if (view_ && Engine::Current().Alive(view_)) view_->RemoveObserver(this);
 }
 
 void NetworkSync::Attach() {
@@ -142,9 +150,9 @@ void NetworkSync::WriteState(std::vector<std::uint8_t>& state) {
     out.Byte(static_cast<std::uint8_t>(car ? car->indicatorsOn : IndicatorsOn::Off));
 }
 
-void NetworkSync::ReadState(const std::vector<std::uint8_t>& state, double sentAt) {
-    // What another device sent is checked before it moves anything.
-    if (state.size() != StateSize || !std::isfinite(sentAt)) return;
+std::optional<NetworkSync::Snapshot> NetworkSync::Decode(const std::vector<std::uint8_t>& state,
+                                                         double sentAt) {
+    if (state.size() != StateSize || !std::isfinite(sentAt)) return std::nullopt;
     Reader in(state);
     Snapshot s;
     s.time = sentAt;
@@ -164,10 +172,23 @@ void NetworkSync::ReadState(const std::vector<std::uint8_t>& state, double sentA
     s.highBeam = flags & HighBeam;
     s.indicators = std::min<std::uint8_t>(in.Byte(), static_cast<std::uint8_t>(IndicatorsOn::All));
     const float norm = std::sqrt(Quaternion::Dot(s.rotation, s.rotation));
-    if (!Finite(s.position) || !Finite(s.velocity) || !std::isfinite(norm) || norm < 1e-3f) return;
+    if (!Finite(s.position) || !Finite(s.velocity) || !std::isfinite(norm) || norm < 1e-3f ||
+        !std::isfinite(s.throttle + s.brake + s.steer + s.handbrake))
+        return std::nullopt;
     s.rotation = {s.rotation.x / norm, s.rotation.y / norm, s.rotation.z / norm, s.rotation.w / norm};
-    if (!std::isfinite(s.throttle + s.brake + s.steer + s.handbrake)) return;
+    return s;
+}
 
+void NetworkSync::ReadState(const std::vector<std::uint8_t>& state, double sentAt) {
+    // What another device sent is checked before it moves anything.
+    const std::optional<Snapshot> read = Decode(state, sentAt);
+    if (!read) {
+        if (!std::exchange(refusedOne_, true))
+            Debug::LogWarning(gameObject().name + ": a state of " + std::to_string(state.size()) +
+                              " bytes from its owner is not a car's; such states are ignored");
+        return;
+    }
+    const Snapshot& s = *read;
     const double offset = Time::unscaledTime() - sentAt;
     if (!haveOffset_ || offset < clockOffset_) clockOffset_ = offset;
     haveOffset_ = true;

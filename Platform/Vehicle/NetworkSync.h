@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <vector>
 
 namespace rw {
@@ -53,8 +54,11 @@ private:
         bool nos = false, lowBeam = false, highBeam = false;
         std::uint8_t indicators = 0;
     };
+    // A state as the owner wrote it, or nullopt when it is not one (the wrong size, numbers that are not).
+    static std::optional<Snapshot> Decode(const std::vector<std::uint8_t>& state, double sentAt);
     // Finds the car's view and listens to it; another player's car becomes a copy.
     void Attach();
+    void StopListening();
     void BecomeCopy();
     // Where the copy stands at a time of the owner's clock.
     void Follow(double ownerTime);
@@ -67,6 +71,8 @@ private:
     // The local clock less the owner's, plus the least latency seen (slowly let go, for clock drift).
     double clockOffset_ = 0;
     bool haveOffset_ = false;
+    // A state that was not one has been reported (once per car).
+    bool refusedOne_ = false;
 };
 
 } // namespace rw

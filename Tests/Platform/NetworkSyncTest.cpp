@@ -1,5 +1,6 @@
 #include "Platform/Vehicle/NetworkSync.h"
 
+#include "Platform/Debug.h"
 #include "Platform/GameObject.h"
 #include "Platform/Networking/NetworkView.h"
 #include "Platform/Physics/Rigidbody.h"
@@ -116,6 +117,7 @@ INSTANTIATE_TEST_SUITE_P(Links, NetworkSyncTest,
 
 TEST(NetworkSyncStateTest, AStateThatIsNotOneMovesNothing) {
     World world;
+    LogCapture log;
     GameObject& copy = GameObject::Create("Copy");
     auto& view = copy.AddComponent<NetworkView>();
     view.viewId = 1;
@@ -128,6 +130,7 @@ TEST(NetworkSyncStateTest, AStateThatIsNotOneMovesNothing) {
     sync.ReadState(std::vector<std::uint8_t>(NetworkSync::StateSize, 0), 1.0); // rotation of length 0
     StepFor(world.engine, 0.5);
     EXPECT_EQ(copy.transform().position(), Vector3::zero());
+    EXPECT_EQ(log.entries().size(), 1u); // reported once
 }
 
 } // namespace
