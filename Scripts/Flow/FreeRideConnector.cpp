@@ -72,8 +72,6 @@ void FreeRideConnector::OnJoinedRoom() {
     Debug::Log(NetworkService::CurrentRoomName());
 }
 
-void FreeRideConnector::OnCreatedRoom() {}
-
 void FreeRideConnector::OnDestroy() {
     NetworkService::RemoveCallbackTarget(this);
     NetworkService::LeaveRoom(true);

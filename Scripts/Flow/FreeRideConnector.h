@@ -24,8 +24,8 @@ public:
     void OnConnectedToMaster() override;
     void OnJoinedLobby() override;
     void OnJoinRandomFailed(int returnCode, const std::string& message) override;
+    // Also right after making a room.
     void OnJoinedRoom() override;
-    void OnCreatedRoom() override;
 
 private:
     void ConnectToRelay();
