@@ -14,6 +14,8 @@ struct GameOptions {
     // Whether --seconds was given (a window otherwise stays open until it is closed).
     bool secondsGiven = false;
     std::optional<std::string> untilScene;
+    // Online: stop once the player's room holds this many networked cars.
+    std::optional<int> untilRoomCars;
     // Open this scene instead of the first one (for developers and tests).
     std::optional<std::string> startScene;
     std::filesystem::path prefsFile;
