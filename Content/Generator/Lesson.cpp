@@ -65,6 +65,13 @@ void WriteLesson(const J& lesson, const std::string& folder, const std::filesyst
     for (const Point& p : road) extent = std::max({extent, std::fabs(p.x), std::fabs(p.z)});
     DrivingScene scene(std::ceil((extent + 60) / 50) * 100, RVec(road[0].x, 0, road[0].z + 3),
                        Yaw(road[0], road[1]), false);
+    // A lesson driven at dusk: a low, dim, reddish sun, so that the headlights tell.
+    if (lesson.value("dusk", false)) {
+        J& sun = scene.objects[0];
+        sun["rotation"] = Vec(12, -30, 0);
+        sun["components"][0]["intensity"] = 0.4;
+        sun["components"][0]["color"] = Color(1, 0.62, 0.45, 1);
+    }
 
     // The route: a point every 20 m, slower into bends and up to a stop; the rule actions of a
     // careful driver.

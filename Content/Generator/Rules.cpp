@@ -161,7 +161,8 @@ void AddTrafficLights(const J& rule, LessonPieces& l) {
 void AddPoliceCheckup(const J& rule, LessonPieces& l) {
     const double at = Needed(rule, "at");
     const RoadPlace place = l.At(at);
-    const std::string n = std::to_string(l.zones.size());
+    // Numbered by what stands along the road: a checkup adds no zone of its own to the rules.
+    const std::string n = std::to_string(l.props.size());
     const std::string cam = "policeCamera" + n, parent = "policeCheckup" + n;
     // The officer waves the car on: the pass shows, the drive-past zone is switched off, the car drives
     // on.
@@ -393,18 +394,17 @@ void AddDeer(const J& rule, LessonPieces& l) {
     // while and leap off to the right. A car that drives on meets them (its danger detector counts
     // the hit); the careful driver stops and waits until they have gone.
     const double kerb = l.width / 2 + 3;
-    J deer = J::array(), tracks = J::array();
+    J deer = J::array();
     const struct { double across, along, delay; } herd[] = {{-0.5, 0, 0}, {1.8, 5, 0.6}};
     for (std::size_t i = 0; i < std::size(herd); ++i) {
         const auto& d = herd[i];
         const std::string name = "Deer" + std::to_string(i + 1);
-        tracks.push_back(
-            {{"path", name},
-             {"property", "position"},
-             {"keys", J::array({{{"time", 0}, {"value", RVec(-kerb, 0, d.along)}},
-                                {{"time", 1.4 + d.delay}, {"value", RVec(d.across, 0, d.along)}},
-                                {{"time", 7.0 + d.delay}, {"value", RVec(d.across, 0, d.along)}},
-                                {{"time", 8.5 + d.delay}, {"value", RVec(kerb + 4, 0, d.along)}}})}});
+        // Each deer walks by its own clip, which goes with it when the car hits it.
+        J walk = {{"property", "position"},
+                  {"keys", J::array({{{"time", 0}, {"value", RVec(-kerb, 0, d.along)}},
+                                     {{"time", 1.4 + d.delay}, {"value", RVec(d.across, 0, d.along)}},
+                                     {{"time", 7.0 + d.delay}, {"value", RVec(d.across, 0, d.along)}},
+                                     {{"time", 8.5 + d.delay}, {"value", RVec(kerb + 4, 0, d.along)}}})}};
         J animal = {
             {"name", name},
             {"tag", "Deer"},
@@ -412,14 +412,13 @@ void AddDeer(const J& rule, LessonPieces& l) {
             {"components",
              J::array({{{"type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}},
                        {{"type", "BoxCollider"}, {"center", Vec(0, 0.8, 0)}, {"size", Vec(1.6, 1.6, 0.6)}},
-                       HazardLink("deerPassed" + n)})},
+                       HazardLink("deerPassed" + n),
+                       {{"type", "Animator"},
+                        {"clips", J::array({{{"name", "Cross"}, {"tracks", J::array({walk})}}})}}})},
             {"children", J::array({ModelAt("Figure", "props/deer", {0, 0}, 90)})}};
         deer.push_back(animal);
     }
-    J herdObject = ObjectBeside(
-        "deer" + n, "DeerCrossing", place, 0, 0,
-        J::array({{{"type", "Animator"}, {"clips", J::array({{{"name", "Cross"}, {"tracks", tracks}}})}}}),
-        deer);
+    J herdObject = ObjectBeside("deer" + n, "DeerCrossing", place, 0, 0, J::array(), deer);
     herdObject["active"] = false;
     l.props.push_back(herdObject);
     l.props.push_back(SignAt("deer", l.At(at - 60), l.width));
