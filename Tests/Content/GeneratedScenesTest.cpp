@@ -94,15 +94,17 @@ void CheckCarsHaveRims(const nlohmann::json& objects, const fs::path& scene) {
 // Every car drawn in a scene stands on its wheels.
 TEST(GeneratedScenesTest, EveryCarStandsOnRims) {
     for (const auto& entry : fs::directory_iterator(rw::test::GameContent() / "Scenes"))
-        CheckCarsHaveRims(nlohmann::json::parse(rw::ReadTextFile(entry.path())).value("objects", nlohmann::json::array()),
-                          entry.path());
+        CheckCarsHaveRims(
+            nlohmann::json::parse(rw::ReadTextFile(entry.path())).value("objects", nlohmann::json::array()),
+            entry.path());
 }
 
 // Every lesson of the build order has its loading picture, the view rendered by
 // tools/loading-pictures.sh, 640 x 360.
 TEST(GeneratedScenesTest, EveryLessonHasItsLoadingPicture) {
     const fs::path content = rw::test::GameContent();
-    const nlohmann::json order = nlohmann::json::parse(rw::ReadTextFile(content / "Scenes" / "BuildOrder.json"));
+    const nlohmann::json order =
+        nlohmann::json::parse(rw::ReadTextFile(content / "Scenes" / "BuildOrder.json"));
     int lessons = 0;
     for (const auto& scene : order["scenes"]) {
         const std::string name = scene;
@@ -133,6 +135,18 @@ TEST(GeneratedScenesTest, ADescriptionItCannotUseIsOneClearError) {
          },
          badView},
         {[](nlohmann::json& d) { d["lessons"][0]["roadWidth"] = "wide"; }, "type must be number"},
+        {[](nlohmann::json& d) {
+             d["lessons"][0]["rules"].push_back({{"kind", "moose"}, {"at", 50}});
+         },
+         "a rule of unknown kind \"moose\""},
+        {[](nlohmann::json& d) {
+             d["lessons"][0]["rules"].push_back({{"kind", "deer"}});
+         },
+         "a \"deer\" rule needs \"at\", a distance along the road"},
+        {[](nlohmann::json& d) {
+             d["lessons"][0]["rules"].push_back({{"kind", "sign"}, {"at", 50}, {"sign", "moose"}});
+         },
+         "a \"sign\" rule of a sign there is no model of: signs/moose"},
     };
     rw::test::TempDir dir;
     fs::create_directory_symlink(content / "Models", dir / "Models");
