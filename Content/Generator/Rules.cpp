@@ -107,6 +107,44 @@ void AddShownScenery(const J& rule, LessonPieces& l) {
                {{"type", "TriggerShowDetector"}, {"ObjectsToShow", J::array({Ref("shown" + n)})}}));
 }
 
+// A junction of a rule at `at` (a stop sign, traffic lights): where the side road crosses, just past
+// the rule's line, and how far its arms reach out either side.
+constexpr double JunctionArm = 25;
+double JunctionAt(const LessonPieces& l, double at) {
+    return at + l.width / 2 + 2;
+}
+
+// Traffic on the side road of a junction with lights: a taxi drives round the side road, across the
+// junction and back, held at the mouths of the side road (by `blocker`, the side road's light's
+// blocker) while that light is red.
+void AddCrossTraffic(LessonPieces& l, double at, const std::string& blocker, const std::string& n) {
+    const double centre = JunctionAt(l, at), half = l.width / 2, end = half + JunctionArm - 3;
+    // A place of the side road, `across` metres right of the lesson's road and `along` past the
+    // centre, heading `turn` degrees off the road.
+    auto sideRoad = [&](double across, double along, double turn) {
+        return RoadPlace{Beside(l.At(centre + along), across), l.At(centre).yaw + turn};
+    };
+    J refs = J::array();
+    l.props.push_back(TrafficPath("crossPoint" + n,
+                                  {sideRoad(end, half / 2, -90), sideRoad(-end, half / 2, -90),
+                                   sideRoad(-end, -half / 2, 90), sideRoad(end, -half / 2, 90)},
+                                  refs));
+    l.props.push_back(
+        TrafficCar("crossWheel" + n, "traffic/taxi_yellow", sideRoad(end, half / 2, -90), refs, 7, l.models));
+    // A stop in the lane that comes to each mouth; cars stop for what is tagged as a car.
+    J stops = J::array();
+    for (const double side : {1.0, -1.0})
+        stops.push_back(
+            {{"name", "Stop"},
+             {"tag", "Car"},
+             {"position", RVec(side * (half + 3), 0, side * half / 2)},
+             {"components", J::array({{{"type", "BoxCollider"}, {"size", RVec(1, 1.5, half - 0.6)}}})}});
+    // The lights move the blocker to -2.45 (red: the stops stand in the lane) and -10 (green: under
+    // the road) below its parent.
+    J held = {{"id", blocker}, {"name", "AiCarBlocker"}, {"position", Vec(0, -2.45, 0)}, {"children", stops}};
+    l.props.push_back(ObjectBeside("", "SideRoadStops", l.At(centre), 0, 3.25, J::array(), J::array({held})));
+}
+
 void AddTrafficLights(const J& rule, LessonPieces& l) {
     const double at = Needed(rule, "at");
     const RoadPlace place = l.At(at);
@@ -131,6 +169,12 @@ void AddTrafficLights(const J& rule, LessonPieces& l) {
         l.props.back()["children"][0]["id"] = "red" + k;
         l.props.back()["children"][1]["id"] = "green" + k;
         l.props.back()["children"][1]["active"] = false; // red until the lights start
+        // At a junction the side road's light holds the traffic on the side road.
+        const bool sideRoad = i == 1 && rule.value("junction", false);
+        if (sideRoad) {
+            l.props.back()["children"].erase(3);
+            AddCrossTraffic(l, at, "blocker" + k, n);
+        }
         J light = {{"AiCarBlocker", Ref("blocker" + k)},
                    {"RedLight", Ref("red" + k)},
                    {"GreenLight", Ref("green" + k)}};
@@ -143,12 +187,12 @@ void AddTrafficLights(const J& rule, LessonPieces& l) {
         }
         lights.push_back(light);
     }
-    // The lights start as the car comes near, all red; ours turns green first, 7 s later, for 8 s:
+    // The lights start as the car comes near, all red; ours turns green first, 7 s later, for 10 s:
     // a car that keeps its speed meets red, one that waits at the line drives on green.
     l.props.push_back(ObjectBeside(manager, "TrafficLightManager", place, 0, 0,
                                    J::array({{{"type", "TrafficLightManager"},
                                               {"currentLightsNbr", 1},
-                                              {"waitingTime", 8},
+                                              {"waitingTime", 10},
                                               {"delayedStartTime", 7},
                                               {"TrafficLightz", lights}}})));
     l.props.back()["active"] = false;
@@ -525,7 +569,7 @@ void AddRule(const J& rule, LessonPieces& lesson) {
     if (rule.value("junction", false)) {
         const double half = lesson.width / 2;
         JunctionPiece junction =
-            Junction(lesson.At(Needed(rule, "at") + half + 2), lesson.width, 25, half + 3);
+            Junction(lesson.At(JunctionAt(lesson, Needed(rule, "at"))), lesson.width, JunctionArm, half + 3);
         lesson.props.push_back(std::move(junction.object));
         lesson.clearStrips.push_back(std::move(junction.ground));
     }
