@@ -152,11 +152,18 @@ void AddTrafficLights(const J& rule, LessonPieces& l) {
     // Two lights: ours and the crossing road's. Ours turns green first, after the start delay.
     J lights = J::array();
     const std::string manager = "lightsManager" + n;
+    const bool junction = rule.value("junction", false);
     for (int i = 0; i < 2; ++i) {
         const std::string k = n + "_" + std::to_string(i);
-        const double side = i == 0 ? l.width / 2 + 1 : -(l.width / 2 + 1);
+        // Ours on the right of the road; the crossing road's on the left, or at a junction on the
+        // corner where the side road's traffic comes to it, facing that traffic.
+        const bool sideRoad = i == 1 && junction;
+        const double half = l.width / 2, centre = JunctionAt(l, at);
+        const RoadPlace where =
+            sideRoad ? RoadPlace{Beside(l.At(centre + half + 1.5), half + 1.5), place.yaw - 90} : place;
+        const double side = i == 0 ? half + 1 : sideRoad ? 0 : -(half + 1);
         l.props.push_back(ObjectBeside(
-            "", "TrafficLight" + std::to_string(i + 1), place, side, 0, J::array(),
+            "", "TrafficLight" + std::to_string(i + 1), where, side, 0, J::array(),
             J::array(
                 {Box("Red", Vec(0, 3.7, -0.3), Vec(0.2, 0.2, 0.03), "SignalRed", 0, 0, false),
                  Box("Green", Vec(0, 3.1, -0.3), Vec(0.2, 0.2, 0.03), "SignalGreen", 0, 0, false),
@@ -170,7 +177,6 @@ void AddTrafficLights(const J& rule, LessonPieces& l) {
         l.props.back()["children"][1]["id"] = "green" + k;
         l.props.back()["children"][1]["active"] = false; // red until the lights start
         // At a junction the side road's light holds the traffic on the side road.
-        const bool sideRoad = i == 1 && rule.value("junction", false);
         if (sideRoad) {
             l.props.back()["children"].erase(3);
             AddCrossTraffic(l, at, "blocker" + k, n);
