@@ -414,23 +414,27 @@ void AddFallingRocks(const J& rule, LessonPieces& l) {
     for (int i = 0; i < 3; ++i) {
         const std::string id = "rock" + n + "_" + std::to_string(i);
         l.props.push_back(ObjectBeside(
-            id, "Rock", l.At(at + 4 * i), 0, 8,
+            id, "Rock", l.At(at + 4 * i), 0, 12,
             J::array({{{"type", "SphereCollider"}, {"radius", 0.8}},
                       {{"type", "Rigidbody"}, {"mass", 300}, {"isKinematic", true}, {"useGravity", false}},
                       HazardLink("rocksPassed" + n)})));
         l.props.back()["tag"] = "Rocks";
+        l.props.back()["active"] = false;
         J stone = ModelAt("Stone", "props/rock_large", {0, 0}, 70.0 * i, 0.6);
         stone["position"] = Vec(0, -0.45, 0);
         l.props.back()["children"] = J::array({stone});
         rocks.push_back(Ref(id));
     }
-    // The rocks come down onto the road as the car comes near: a car driving on meets them (the
-    // car's danger detector counts the hit); the careful driver waits for them to land and drives
-    // round them.
+    // The rocks come down onto the road as the car comes near, from high above (they show just
+    // before they fall): a car driving on meets them (the car's danger detector counts the hit);
+    // the careful driver waits for them to land and drives round them.
+    l.zones.push_back(ZoneAt("", "TriggerShowDetector", l.At(at - 33), l.width, 3,
+                             {{"type", "TriggerShowDetector"}, {"ObjectsToShow", rocks}}));
     l.zones.push_back(ZoneAt("", "RockFallTrigger", l.At(at - 30), l.width, 3,
                              {{"type", "RockFallTrigger"}, {"Rocks", rocks}}));
     l.props.push_back(SignAt("falling_rocks", l.At(at - 45), l.width));
     l.zones.push_back(HazardPassZone("rocksPassed" + n, l.At(at + 26), l.width, "RocksPassPopupShow"));
+    l.zones.back()["active"] = false; // live once the rocks are out
     l.route.push_back({at - 24, 10, {{"action", "Stop"}, {"seconds", 3.0}}});
     l.slowStretches.push_back(at - 24);
     l.detours.push_back({at - 12, at + 20, -(l.width / 2 - 1.5)});
