@@ -71,8 +71,8 @@ protected:
         driver.route = GameObject::FindObjectOfType<DrivingRoute>();
         driver.style = style;
 
-        std::set<std::string> names{"DeerPopupComplete", "RockPopupComplete", "SignalLeftPopupFailed",
-                                    "SignalRightPopupFailed", "SeatBeltWarning"};
+        std::set<std::string> names{"DeerPopupComplete",     "RockPopupComplete",      "LightsOnPopupPassed",
+                                    "SignalLeftPopupFailed", "SignalRightPopupFailed", "SeatBeltWarning"};
         for (const auto& [kind, popup] : FailurePopups) names.insert(popup);
         std::map<std::string, GameObject*> watched;
         for (const auto& o : Engine::Current().objects())
@@ -102,12 +102,17 @@ TEST_P(LessonPlaythroughTest, Good) {
     for (const auto& [failed, passed] : {std::pair{"DeerPopupFailed", "DeerPopupComplete"},
                                          std::pair{"RockPopupFailed", "RockPopupComplete"}})
         EXPECT_EQ(shown.contains(passed), taught.contains(failed)) << passed;
+    // Lesson 3 is the lights lesson: switching the headlights on there is praised.
+    EXPECT_EQ(shown.contains("LightsOnPopupPassed"), GetParam() == 3);
 }
 
 TEST_P(LessonPlaythroughTest, Reckless) {
     const std::set<std::string> shown = Play(DrivingStyle::Reckless);
-    for (const std::string& popup : FailuresTaught(GetParam()))
-        EXPECT_TRUE(shown.contains(popup)) << popup << " not shown";
+    const std::set<std::string> taught = FailuresTaught(GetParam());
+    for (const std::string& popup : taught) EXPECT_TRUE(shown.contains(popup)) << popup << " not shown";
+    // Each rule broken is counted.
+    ASSERT_NE(Warnings::instance, nullptr);
+    EXPECT_GE(Warnings::instance->warningsNbr, static_cast<int>(taught.size()));
     // A hazard that was hit is not passed as well.
     EXPECT_FALSE(shown.contains("DeerPopupComplete"));
     EXPECT_FALSE(shown.contains("RockPopupComplete"));
