@@ -284,14 +284,18 @@ void AddRailwayCrossing(const J& rule, LessonPieces& l) {
     const double at = Needed(rule, "at");
     const RoadPlace place = l.At(at);
     const std::string n = std::to_string(l.zones.size());
-    const Point start = Beside(place, -40), end = Beside(place, 40);
-    // The train crosses once the car comes near; being on the crossing with it is the failure.
-    J trainZone = ZoneAt("railFail" + n, "RailroadFailDetector", {{0, 0}, 0}, 8, 20,
+    // The train waits on the line left of the road and crosses once the car comes near, at 10 m a
+    // second: it is on the crossing from 2 s to 5 s after it sets off. Being on the crossing with it
+    // is the failure: its zone covers the locomotive and the carriage behind it (from 7 m ahead of
+    // the train's origin to 22 m behind it).
+    const double from = -28, to = 52;
+    const Point start = Beside(place, from), end = Beside(place, to);
+    J trainZone = ZoneAt("railFail" + n, "RailroadFailDetector", {{0, 0}, 0}, 8, 29,
                          {{"type", "RailroadFailDetector"}, {"RailRoadDetector", Ref("railPass" + n)}});
-    trainZone["position"] = Vec(0, 0, 0);
+    trainZone["position"] = Vec(-7.3, 0, 0);
     trainZone["rotation"] = Vec(0, 90, 0);
     J train = ObjectBeside(
-        "train" + n, "Train", place, -40, 0,
+        "train" + n, "Train", place, from, 0,
         J::array(
             {{{"type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}},
              {{"type", "Animator"},
@@ -306,7 +310,6 @@ void AddRailwayCrossing(const J& rule, LessonPieces& l) {
                                                           {"value", RVec(end.x, 0, end.z)}}})}}})}}})}}}),
         J::array(
             {trainZone, {{"name", "Carriages"}, {"rotation", Vec(0, 90, 0)}, {"model", "props/train"}}}));
-    train["active"] = false;
     l.props.push_back(train);
     J barrier = ObjectBeside("barrier" + n, "Barrier", l.At(at - 6), l.width / 2 + 0.8, 0,
                              J::array({{{"type", "Animator"}, {"enabled", false}}}));
@@ -315,8 +318,10 @@ void AddRailwayCrossing(const J& rule, LessonPieces& l) {
     l.props.push_back(barrier);
     J rails = J::array();
     for (const double z : {-0.75, 0.75})
-        rails.push_back(Box("Rail", RVec(0, 0.06, z), Vec(90, 0.12, 0.12), "Barrier", 0, 0, false));
+        rails.push_back(Box("Rail", RVec((from + to) / 2, 0.06, z), RVec(to - from + 50, 0.12, 0.12),
+                            "Barrier", 0, 0, false));
     l.props.push_back(ObjectBeside("", "Railway", place, 0, 0, J::array(), rails));
+    l.clearStrips.push_back({{Beside(place, from - 25), Beside(place, to + 25)}, 3});
     l.props.push_back(SignAt("railway_crossing", l.At(at - 50), l.width));
     l.zones.push_back(
         ZoneAt("", "RailroadCheckup", l.At(at - 40), l.width, 3,
