@@ -4,7 +4,6 @@
 #include "Content/Generator/GarageScreen.h"
 #include "Content/Generator/Rules.h"
 #include "Content/Generator/Scenery.h"
-#include "Content/Generator/TrafficPath.h"
 #include "Content/Generator/UiElements.h"
 #include "Content/Generator/Zones.h"
 
@@ -66,22 +65,13 @@ void WriteLesson(const J& lesson, const std::string& folder, const std::filesyst
     for (const Point& p : road) extent = std::max({extent, std::fabs(p.x), std::fabs(p.z)});
     DrivingScene scene(std::ceil((extent + 60) / 50) * 100, RVec(road[0].x, 0, road[0].z + 3),
                        Yaw(road[0], road[1]), false);
-
-    scene.objects.push_back(RoadPieces(road, width));
-    std::vector<double> clearings;
-    std::vector<ClearStrip> lanes; // the traffic cars' lanes
-    for (const auto& rule : lesson["rules"]) {
-        clearings.push_back(rule.value("at", rule.value("to", 0.0)));
-        if (rule["kind"] == "traffic") {
-            const TrafficLane lane = TrafficLaneOf(rule, width);
-            lanes.push_back({{Beside(PlaceAlong(road, lane.from - 5), lane.side),
-                              Beside(PlaceAlong(road, lane.to + 5), lane.side)},
-                             lane.width / 2});
-        }
+    // A lesson driven at dusk: a low, dim, reddish sun, so that the headlights tell.
+    if (lesson.value("dusk", false)) {
+        J& sun = scene.objects[0];
+        sun["rotation"] = Vec(12, -30, 0);
+        sun["components"][0]["intensity"] = 0.4;
+        sun["components"][0]["color"] = Color(1, 0.62, 0.45, 1);
     }
-    const std::string name = SceneName(lesson);
-    scene.objects.push_back(
-        Roadside(road, width, clearings, static_cast<unsigned>(std::hash<std::string>{}(name)), lanes));
 
     // The route: a point every 20 m, slower into bends and up to a stop; the rule actions of a
     // careful driver.
@@ -92,6 +82,13 @@ void WriteLesson(const J& lesson, const std::string& folder, const std::filesyst
     }
     const double finishAt = lesson["finish"];
     for (const auto& rule : lesson["rules"]) AddRule(rule, pieces);
+
+    scene.objects.push_back(RoadPieces(road, width));
+    std::vector<double> clearings;
+    for (const auto& rule : lesson["rules"]) clearings.push_back(rule.value("at", rule.value("to", 0.0)));
+    const std::string name = SceneName(lesson);
+    scene.objects.push_back(Roadside(
+        road, width, clearings, static_cast<unsigned>(std::hash<std::string>{}(name)), pieces.clearStrips));
     std::vector<RouteStep>& route = pieces.route;
     route.push_back(
         {lesson["seatBelt"].get<double>() - 9, 15, {{"action", "Press"}, {"button", Ref("seatBeltButton")}}});

@@ -1,9 +1,11 @@
 #include "Content/Generator/Rules.h"
 
+#include "Content/Generator/Junction.h"
 #include "Content/Generator/Scenery.h"
 #include "Content/Generator/TrafficPath.h"
 #include "Content/Generator/Zones.h"
 
+#include <iterator>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -11,9 +13,17 @@
 namespace scenegen {
 namespace {
 
+// A distance along the road that a rule needs ("at", "from", "to"); a rule without it is an error.
+double Needed(const J& rule, const char* key) {
+    if (!rule.contains(key) || !rule[key].is_number())
+        throw std::runtime_error("a \"" + rule.value("kind", "") + "\" rule needs \"" + key +
+                                 "\", a distance along the road");
+    return rule[key].get<double>();
+}
+
 void AddIndicator(const J& rule, LessonPieces& l) {
-    const bool left = rule["side"] == "left";
-    const double from = rule["from"], to = rule["to"];
+    const bool left = rule.value("side", "") == "left";
+    const double from = Needed(rule, "from"), to = Needed(rule, "to");
     const std::string check = "signalCheck" + std::to_string(l.zones.size()),
                       fail = "signalFail" + std::to_string(l.zones.size());
     l.zones.push_back(ZoneAt(check, "CheckSignal", l.At((from + to - 8) / 2), l.width, to - 8 - from,
@@ -26,7 +36,7 @@ void AddIndicator(const J& rule, LessonPieces& l) {
 }
 
 void AddStop(const J& rule, LessonPieces& l) {
-    const double at = rule["at"];
+    const double at = Needed(rule, "at");
     const std::string check = "stopCheck" + std::to_string(l.zones.size()),
                       fail = "stopFail" + std::to_string(l.zones.size());
     l.zones.push_back(ZoneAt(check, "CheckStop", l.At(at - 6), l.width, 12,
@@ -39,7 +49,7 @@ void AddStop(const J& rule, LessonPieces& l) {
 }
 
 void AddSlowDown(const J& rule, LessonPieces& l) {
-    const double at = rule["at"];
+    const double at = Needed(rule, "at");
     const std::string n = std::to_string(l.zones.size());
     l.zones.push_back(ZoneAt("slowCheck" + n, "CheckSlowDown", l.At(at - 15), l.width, 30,
                              {{"type", "CheckSlowDown"}, {"FailedSlowDown", Ref("slowFail" + n)}}));
@@ -51,7 +61,7 @@ void AddSlowDown(const J& rule, LessonPieces& l) {
 }
 
 void AddLightsCheck(const J& rule, LessonPieces& l) {
-    const double at = rule["at"];
+    const double at = Needed(rule, "at");
     const RoadPlace place = l.At(at);
     l.zones.push_back(ZoneAt("", "CheckLightsOn", place, l.width, 3,
                              {{"type", "CheckLightsOn"}, {"FailedLightsOn", Ref("lightsFailedPopup")}}));
@@ -59,8 +69,12 @@ void AddLightsCheck(const J& rule, LessonPieces& l) {
 }
 
 void AddSignPopup(const J& rule, LessonPieces& l) {
-    const double at = rule["at"];
+    const double at = Needed(rule, "at");
     const RoadPlace place = l.At(at);
+    // The sign of what comes next ("stop", "deer", ...; give way unless told).
+    const std::string sign = "signs/" + rule.value("sign", "give_way");
+    if (!std::filesystem::exists(l.models / (sign + ".glb")))
+        throw std::runtime_error("a \"sign\" rule of a sign there is no model of: " + sign);
     const std::string n = std::to_string(l.zones.size());
     l.props.push_back(ObjectBeside(
         "signPopupParent" + n, "SignPopupParent", place, l.width / 2 + 2, 2,
@@ -73,7 +87,7 @@ void AddSignPopup(const J& rule, LessonPieces& l) {
                                    {"events", J::array({{{"time", 3.0},
                                                          {"calls", Calls("signPopupParent" + n, "HideObject",
                                                                          "HideObjNow")}}})}}})}}}),
-        J::array({ModelAt("SignPopup", "signs/give_way", {0, 0}, 180, 1.2)})));
+        J::array({ModelAt("SignPopup", sign, {0, 0}, 180, 1.2)})));
     l.props.back()["children"][0]["id"] = "signPopup" + n;
     l.props.back()["children"][0]["position"] = Vec(0, -2, 0); // on the ground beside the road
     l.zones.push_back(ZoneAt("", "TriggerSignPopup", l.At(at - 20), l.width, 3,
@@ -83,7 +97,7 @@ void AddSignPopup(const J& rule, LessonPieces& l) {
 }
 
 void AddShownScenery(const J& rule, LessonPieces& l) {
-    const double at = rule["at"];
+    const double at = Needed(rule, "at");
     const RoadPlace place = l.At(at);
     const std::string n = std::to_string(l.zones.size());
     l.props.push_back(ObjectBeside("shown" + n, "ShownScenery", place, l.width / 2 + 4, 1, J::array()));
@@ -93,19 +107,68 @@ void AddShownScenery(const J& rule, LessonPieces& l) {
                {{"type", "TriggerShowDetector"}, {"ObjectsToShow", J::array({Ref("shown" + n)})}}));
 }
 
+// A junction of a rule at `at` (a stop sign, traffic lights): where the side road crosses, just past
+// the rule's line, and how far its arms reach out either side.
+constexpr double JunctionArm = 25;
+double JunctionAt(const LessonPieces& l, double at) {
+    return at + l.width / 2 + 2;
+}
+
+// Traffic on the side road of a junction with lights: a taxi drives round the side road, across the
+// junction and back, held at the mouths of the side road (by `blocker`, the side road's light's
+// blocker) while that light is red.
+void AddCrossTraffic(LessonPieces& l, double at, const std::string& blocker, const std::string& n) {
+    const double centre = JunctionAt(l, at), half = l.width / 2, end = half + JunctionArm - 3;
+    // A place of the side road, `across` metres right of the lesson's road and `along` past the
+    // centre, heading `turn` degrees off the road.
+    auto sideRoad = [&](double across, double along, double turn) {
+        return RoadPlace{Beside(l.At(centre + along), across), l.At(centre).yaw + turn};
+    };
+    J refs = J::array();
+    l.props.push_back(TrafficPath("crossPoint" + n,
+                                  {sideRoad(end, half / 2, -90), sideRoad(-end, half / 2, -90),
+                                   sideRoad(-end, -half / 2, 90), sideRoad(end, -half / 2, 90)},
+                                  refs));
+    l.props.push_back(
+        TrafficCar("crossWheel" + n, "traffic/taxi_yellow", sideRoad(end, half / 2, -90), refs, 7, l.models));
+    // A stop in the lane that comes to each mouth; cars stop for what is tagged as a car.
+    J stops = J::array();
+    for (const double side : {1.0, -1.0})
+        stops.push_back(
+            {{"name", "Stop"},
+             {"tag", "Car"},
+             {"position", RVec(side * (half + 3), 0, side * half / 2)},
+             {"components", J::array({{{"type", "BoxCollider"}, {"size", RVec(1, 1.5, half - 0.6)}}})}});
+    // The lights move the blocker to -2.45 (red: the stops stand in the lane) and -10 (green: under
+    // the road) below its parent.
+    J held = {{"id", blocker}, {"name", "AiCarBlocker"}, {"position", Vec(0, -2.45, 0)}, {"children", stops}};
+    l.props.push_back(ObjectBeside("", "SideRoadStops", l.At(centre), 0, 3.25, J::array(), J::array({held})));
+}
+
 void AddTrafficLights(const J& rule, LessonPieces& l) {
-    const double at = rule["at"];
+    const double at = Needed(rule, "at");
     const RoadPlace place = l.At(at);
     const std::string n = std::to_string(l.zones.size());
     // Two lights: ours and the crossing road's. Ours turns green first, after the start delay.
     J lights = J::array();
+    const std::string manager = "lightsManager" + n;
+    const bool junction = rule.value("junction", false);
     for (int i = 0; i < 2; ++i) {
         const std::string k = n + "_" + std::to_string(i);
-        const double side = i == 0 ? l.width / 2 + 1 : -(l.width / 2 + 1);
+        // Ours on the right of the road; the crossing road's on the left, or at a junction on the
+        // corner where the side road's traffic comes to it, facing that traffic.
+        const bool sideRoad = i == 1 && junction;
+        const double half = l.width / 2, centre = JunctionAt(l, at);
+        const RoadPlace where =
+            sideRoad ? RoadPlace{Beside(l.At(centre + half + 1.5), half + 1.5), place.yaw - 90} : place;
+        const double side = i == 0 ? half + 1 : sideRoad ? 0 : -(half + 1);
         J post = SignalHead("red" + k, "green" + k);
-        post.push_back(AiCarBlocker("blocker" + k, Vec(0, -2.45, -6), RVec(l.width, 2, 1)));
+        post[1]["active"] = false; // red until the lights start
+        if (!sideRoad) post.push_back(AiCarBlocker("blocker" + k, Vec(0, -2.45, -6), RVec(l.width, 2, 1)));
         l.props.push_back(
-            ObjectBeside("", "TrafficLight" + std::to_string(i + 1), place, side, 0, J::array(), post));
+            ObjectBeside("", "TrafficLight" + std::to_string(i + 1), where, side, 0, J::array(), post));
+        // At a junction the side road's light holds the traffic on the side road.
+        if (sideRoad) AddCrossTraffic(l, at, "blocker" + k, n);
         J light = {{"AiCarBlocker", Ref("blocker" + k)},
                    {"RedLight", Ref("red" + k)},
                    {"GreenLight", Ref("green" + k)}};
@@ -118,19 +181,26 @@ void AddTrafficLights(const J& rule, LessonPieces& l) {
         }
         lights.push_back(light);
     }
-    l.props.push_back(ObjectBeside("", "TrafficLightManager", place, 0, 0,
+    // The lights start as the car comes near, all red; ours turns green first, 7 s later, for 10 s:
+    // a car that keeps its speed meets red, one that waits at the line drives on green.
+    l.props.push_back(ObjectBeside(manager, "TrafficLightManager", place, 0, 0,
                                    J::array({{{"type", "TrafficLightManager"},
-                                              {"waitingTime", 6},
-                                              {"delayedStartTime", 4},
+                                              {"currentLightsNbr", 1},
+                                              {"waitingTime", 10},
+                                              {"delayedStartTime", 7},
                                               {"TrafficLightz", lights}}})));
-    l.route.push_back({at - 4, 10, {{"action", "Wait"}, {"seconds", 2.0}}});
+    l.props.back()["active"] = false;
+    l.zones.push_back(ZoneAt("", "TriggerShowDetector", l.At(at - 50), l.width, 3,
+                             {{"type", "TriggerShowDetector"}, {"ObjectsToShow", J::array({Ref(manager)})}}));
+    l.route.push_back({at - 4, 10, {{"action", "Stop"}, {"seconds", 1.0}}});
     l.slowStretches.push_back(at - 4);
 }
 
 void AddPoliceCheckup(const J& rule, LessonPieces& l) {
-    const double at = rule["at"];
+    const double at = Needed(rule, "at");
     const RoadPlace place = l.At(at);
-    const std::string n = std::to_string(l.zones.size());
+    // Numbered by what stands along the road: a checkup adds no zone of its own to the rules.
+    const std::string n = std::to_string(l.props.size());
     const std::string cam = "policeCamera" + n, parent = "policeCheckup" + n;
     // The officer waves the car on: the pass shows, the drive-past zone is switched off, the car drives
     // on.
@@ -199,33 +269,35 @@ void AddPoliceCheckup(const J& rule, LessonPieces& l) {
 }
 
 void AddRailwayCrossing(const J& rule, LessonPieces& l) {
-    const double at = rule["at"];
+    const double at = Needed(rule, "at");
     const RoadPlace place = l.At(at);
     const std::string n = std::to_string(l.zones.size());
-    // The train crosses once the car comes near; being on the crossing with it is the failure.
-    J trainZone = ZoneAt("railFail" + n, "RailroadFailDetector", {{0, 0}, 0}, 8, 20,
+    // The train waits on the line left of the road and crosses once the car comes near, at 10 m a
+    // second: it is on the crossing from 2 s to 5 s after it sets off. Being on the crossing with it
+    // is the failure: its zone covers the locomotive and the carriage behind it (from 7 m ahead of
+    // the train's origin to 22 m behind it).
+    const double from = -28, to = 52;
+    const Point start = Beside(place, from), end = Beside(place, to);
+    J trainZone = ZoneAt("railFail" + n, "RailroadFailDetector", {{0, 0}, 0}, 8, 29,
                          {{"type", "RailroadFailDetector"}, {"RailRoadDetector", Ref("railPass" + n)}});
-    trainZone["position"] = Vec(0, 0, 0);
+    trainZone["position"] = Vec(-7.3, 0, 0);
     trainZone["rotation"] = Vec(0, 90, 0);
     J train = ObjectBeside(
-        "train" + n, "Train", place, -40, 0,
+        "train" + n, "Train", place, from, 0,
         J::array(
             {{{"type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}},
              {{"type", "Animator"},
               {"enabled", false},
               {"clips",
-               J::array(
-                   {{{"name", "Cross"},
-                     {"duration", 8.0},
-                     {"tracks",
-                      J::array({{{"property", "position"},
-                                 {"keys",
-                                  J::array({{{"time", 0}, {"value", RVec(place.at.x - 40, 0, place.at.z)}},
-                                            {{"time", 8},
-                                             {"value", RVec(place.at.x + 40, 0, place.at.z)}}})}}})}}})}}}),
+               J::array({{{"name", "Cross"},
+                          {"duration", 8.0},
+                          {"tracks",
+                           J::array({{{"property", "position"},
+                                      {"keys", J::array({{{"time", 0}, {"value", RVec(start.x, 0, start.z)}},
+                                                         {{"time", 8},
+                                                          {"value", RVec(end.x, 0, end.z)}}})}}})}}})}}}),
         J::array(
             {trainZone, {{"name", "Carriages"}, {"rotation", Vec(0, 90, 0)}, {"model", "props/train"}}}));
-    train["active"] = false;
     l.props.push_back(train);
     J barrier = ObjectBeside("barrier" + n, "Barrier", l.At(at - 6), l.width / 2 + 0.8, 0,
                              J::array({{{"type", "Animator"}, {"enabled", false}}}));
@@ -234,8 +306,10 @@ void AddRailwayCrossing(const J& rule, LessonPieces& l) {
     l.props.push_back(barrier);
     J rails = J::array();
     for (const double z : {-0.75, 0.75})
-        rails.push_back(Box("Rail", RVec(0, 0.06, z), Vec(90, 0.12, 0.12), "Barrier", 0, 0, false));
+        rails.push_back(Box("Rail", RVec((from + to) / 2, 0.06, z), RVec(to - from + 50, 0.12, 0.12),
+                            "Barrier", 0, 0, false));
     l.props.push_back(ObjectBeside("", "Railway", place, 0, 0, J::array(), rails));
+    l.clearStrips.push_back({{Beside(place, from - 25), Beside(place, to + 25)}, 3});
     l.props.push_back(SignAt("railway_crossing", l.At(at - 50), l.width));
     l.zones.push_back(
         ZoneAt("", "RailroadCheckup", l.At(at - 40), l.width, 3,
@@ -247,7 +321,7 @@ void AddRailwayCrossing(const J& rule, LessonPieces& l) {
 }
 
 void AddRoadWorks(const J& rule, LessonPieces& l) {
-    const double at = rule["at"];
+    const double at = Needed(rule, "at");
     const std::string n = std::to_string(l.zones.size());
     // Road works close the right half of the road for 20 m: the careful driver takes the left
     // lane past them (the pass zone), the reckless one drives through the works (the failure zone).
@@ -269,7 +343,7 @@ void AddRoadWorks(const J& rule, LessonPieces& l) {
 }
 
 void AddCrosswalk(const J& rule, LessonPieces& l) {
-    const double at = rule["at"];
+    const double at = Needed(rule, "at");
     const RoadPlace place = l.At(at);
     const std::string n = std::to_string(l.zones.size());
     // As the car comes near, a pedestrian steps onto the crosswalk from the left kerb, waits in the
@@ -314,40 +388,118 @@ void AddCrosswalk(const J& rule, LessonPieces& l) {
     l.slowStretches.push_back(at);
 }
 
+// The pass of a road hazard (deer, rocks), which no zone of the rules judges: a zone past it that
+// shows the hub's pass popup, `passShow`. Each hazard carries the zone's link (HazardLink), so that
+// the zone is live while they all are and goes when the car hits one (the car's danger detector
+// destroys what it hits).
+J HazardPassZone(const std::string& id, const RoadPlace& place, double width, const std::string& passShow) {
+    return ZoneAt(id, "HazardPassed", place, width, 3,
+                  {{"type", "TriggerEvent"}, {"onEnter", Calls("ruleHub", "Warnings", passShow)}});
+}
+J HazardLink(const std::string& passZone) {
+    return {{"type", "ActivationLink"}, {"shownWhileActive", J::array({Ref(passZone)})}};
+}
+
 void AddFallingRocks(const J& rule, LessonPieces& l) {
-    const double at = rule["at"];
+    const double at = Needed(rule, "at");
     const std::string n = std::to_string(l.zones.size());
     J rocks = J::array();
     for (int i = 0; i < 3; ++i) {
         const std::string id = "rock" + n + "_" + std::to_string(i);
         l.props.push_back(ObjectBeside(
-            id, "Rock", l.At(at + 4 * i), 0, 8,
-            J::array(
-                {{{"type", "SphereCollider"}, {"radius", 0.8}},
-                 {{"type", "Rigidbody"}, {"mass", 300}, {"isKinematic", true}, {"useGravity", false}}})));
+            id, "Rock", l.At(at + 4 * i), 0, 12,
+            J::array({{{"type", "SphereCollider"}, {"radius", 0.8}},
+                      {{"type", "Rigidbody"}, {"mass", 300}, {"isKinematic", true}, {"useGravity", false}},
+                      HazardLink("rocksPassed" + n)})));
         l.props.back()["tag"] = "Rocks";
+        l.props.back()["active"] = false;
         J stone = ModelAt("Stone", "props/rock_large", {0, 0}, 70.0 * i, 0.6);
         stone["position"] = Vec(0, -0.45, 0);
         l.props.back()["children"] = J::array({stone});
         rocks.push_back(Ref(id));
     }
-    // The rocks come down onto the road as the car comes near: a car driving on meets them (the
-    // car's danger detector counts the hit); the careful driver waits for them to land and drives
-    // round them.
+    // The rocks come down onto the road as the car comes near, from high above (they show just
+    // before they fall): a car driving on meets them (the car's danger detector counts the hit);
+    // the careful driver waits for them to land and drives round them.
+    l.zones.push_back(ZoneAt("", "TriggerShowDetector", l.At(at - 33), l.width, 3,
+                             {{"type", "TriggerShowDetector"}, {"ObjectsToShow", rocks}}));
     l.zones.push_back(ZoneAt("", "RockFallTrigger", l.At(at - 30), l.width, 3,
                              {{"type", "RockFallTrigger"}, {"Rocks", rocks}}));
     l.props.push_back(SignAt("falling_rocks", l.At(at - 45), l.width));
+    l.zones.push_back(HazardPassZone("rocksPassed" + n, l.At(at + 26), l.width, "RocksPassPopupShow"));
+    l.zones.back()["active"] = false; // live once the rocks are out
     l.route.push_back({at - 24, 10, {{"action", "Stop"}, {"seconds", 3.0}}});
     l.slowStretches.push_back(at - 24);
     l.detours.push_back({at - 12, at + 20, -(l.width / 2 - 1.5)});
 }
 
+void AddDeer(const J& rule, LessonPieces& l) {
+    const double at = Needed(rule, "at");
+    const RoadPlace place = l.At(at);
+    const std::string n = std::to_string(l.zones.size());
+    // As the car comes near, two deer step out of the woods on the left, stand on the road for a
+    // while and leap off to the right. A car that drives on meets them (its danger detector counts
+    // the hit); the careful driver stops and waits until they have gone.
+    const double kerb = l.width / 2 + 3;
+    J deer = J::array();
+    const struct { double across, along, delay; } herd[] = {{-0.5, 0, 0}, {1.8, 5, 0.6}};
+    for (std::size_t i = 0; i < std::size(herd); ++i) {
+        const auto& d = herd[i];
+        const std::string name = "Deer" + std::to_string(i + 1);
+        // Each deer walks by its own clip, which goes with it when the car hits it.
+        J walk = {{"property", "position"},
+                  {"keys", J::array({{{"time", 0}, {"value", RVec(-kerb, 0, d.along)}},
+                                     {{"time", 1.4 + d.delay}, {"value", RVec(d.across, 0, d.along)}},
+                                     {{"time", 7.0 + d.delay}, {"value", RVec(d.across, 0, d.along)}},
+                                     {{"time", 8.5 + d.delay}, {"value", RVec(kerb + 4, 0, d.along)}}})}};
+        J animal = {
+            {"name", name},
+            {"tag", "Deer"},
+            {"position", RVec(-kerb, 0, d.along)},
+            {"components",
+             J::array({{{"type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}},
+                       {{"type", "BoxCollider"}, {"center", Vec(0, 0.8, 0)}, {"size", Vec(1.6, 1.6, 0.6)}},
+                       HazardLink("deerPassed" + n),
+                       {{"type", "Animator"},
+                        {"clips", J::array({{{"name", "Cross"}, {"tracks", J::array({walk})}}})}}})},
+            {"children", J::array({ModelAt("Figure", "props/deer", {0, 0}, 90)})}};
+        deer.push_back(animal);
+    }
+    J herdObject = ObjectBeside("deer" + n, "DeerCrossing", place, 0, 0, J::array(), deer);
+    herdObject["active"] = false;
+    l.props.push_back(herdObject);
+    l.props.push_back(SignAt("deer", l.At(at - 60), l.width));
+    l.zones.push_back(
+        ZoneAt("", "TriggerShowDetector", l.At(at - 45), l.width, 3,
+               {{"type", "TriggerShowDetector"}, {"ObjectsToShow", J::array({Ref("deer" + n)})}}));
+    l.zones.push_back(HazardPassZone("deerPassed" + n, l.At(at + 20), l.width, "DeerPassPopupShow"));
+    l.zones.back()["active"] = false; // live once the deer are out
+    l.route.push_back({at - 14, 10, {{"action", "Stop"}, {"seconds", 7.0}}});
+    l.slowStretches.push_back(at - 14);
+}
+
+void AddTunnel(const J& rule, LessonPieces& l) {
+    const double from = Needed(rule, "from"), to = Needed(rule, "to");
+    // A tunnel over a straight stretch of the road: two walls and a roof, for the eye only.
+    const RoadPlace middle = l.At((from + to) / 2);
+    const double length = to - from, half = l.width / 2 + 1.5;
+    J parts = J::array();
+    for (const double side : {1.0, -1.0})
+        parts.push_back(
+            Box("Wall", RVec(side * (half + 0.5), 3, 0), RVec(1, 6, length), "Pavement", 0, 0, false));
+    parts.push_back(Box("Roof", Vec(0, 6.5, 0), RVec(2 * half + 2, 1, length), "Pavement", 0, 0, false));
+    l.props.push_back(ObjectBeside("", "Tunnel", middle, 0, 0, J::array(), parts));
+    l.clearStrips.push_back({{l.At(from - 4).at, l.At(to + 4).at}, half + 2});
+}
+
 void AddTrafficCar(const J& rule, LessonPieces& l) {
-    const double at = rule["at"];
+    const double at = Needed(rule, "at");
     const std::string n = std::to_string(l.zones.size());
     // A traffic car driving to and fro alongside on its own lane, stopping for what comes in
     // front of it.
     const TrafficLane lane = TrafficLaneOf(rule, l.width);
+    l.clearStrips.push_back(
+        {{Beside(l.At(lane.from - 5), lane.side), Beside(l.At(lane.to + 5), lane.side)}, lane.width / 2});
     J refs = J::array();
     auto onLane = [&](double d) { return RoadPlace{Beside(l.At(d), lane.side), l.At(d).yaw}; };
     l.props.push_back(TrafficPath("trafficPoint" + n, {onLane(lane.from), onLane(lane.to)}, refs));
@@ -360,7 +512,7 @@ void AddTrafficCar(const J& rule, LessonPieces& l) {
 }
 
 void AddGuidanceArrows(const J& rule, LessonPieces& l) {
-    const double at = rule["at"];
+    const double at = Needed(rule, "at");
     const RoadPlace place = l.At(at);
     const std::string n = std::to_string(l.zones.size());
     J arrows = J::array();
@@ -403,6 +555,8 @@ const std::map<std::string, RuleBuilder>& RuleBuilders() {
         {"rocks", AddFallingRocks},
         {"traffic", AddTrafficCar},
         {"arrows", AddGuidanceArrows},
+        {"deer", AddDeer},
+        {"tunnel", AddTunnel},
     };
     return builders;
 }
@@ -414,6 +568,14 @@ void AddRule(const J& rule, LessonPieces& lesson) {
     const auto builder = RuleBuilders().find(kind);
     if (builder == RuleBuilders().end()) throw std::runtime_error("a rule of unknown kind \"" + kind + "\"");
     builder->second(rule, lesson);
+    // A stop sign or traffic lights at a junction: the side road crosses just past the line.
+    if (rule.value("junction", false)) {
+        const double half = lesson.width / 2;
+        JunctionPiece junction =
+            Junction(lesson.At(JunctionAt(lesson, Needed(rule, "at"))), lesson.width, JunctionArm, half + 3);
+        lesson.props.push_back(std::move(junction.object));
+        lesson.clearStrips.push_back(std::move(junction.ground));
+    }
 }
 
 } // namespace scenegen

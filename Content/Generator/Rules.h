@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Content/Generator/Route.h"
+#include "Content/Generator/Scenery.h"
 
 #include <filesystem>
 #include <vector>
@@ -20,12 +21,14 @@ struct LessonPieces {
     std::vector<RouteStep> route;
     std::vector<double> slowStretches; // ends of the stretches driven at 20 km/h
     std::vector<Detour> detours;
+    std::vector<ClearStrip> clearStrips; // ground the roadside scenery keeps clear of (side roads, lanes)
 
     RoadPlace At(double distance) const { return PlaceAlong(road, distance); }
 };
 
-// Adds one rule of a lesson's description ({"kind": ..., "at": ...}); a kind it does not know, or
-// a rule without the distances its kind needs, is an error.
+// Adds one rule of a lesson's description ({"kind": ..., "at": ...}, with "junction": true a side
+// road crossing just past it); a kind it does not know, or a rule without the distances its kind
+// needs, is an error.
 void AddRule(const J& rule, LessonPieces& lesson);
 
 } // namespace scenegen

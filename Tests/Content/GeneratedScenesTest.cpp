@@ -149,6 +149,18 @@ TEST(GeneratedScenesTest, ADescriptionItCannotUseIsOneClearError) {
              d["city"]["route"] = {{1, 0.4}, {1, 2}, {0, 2}};
          },
          "city: the route turns left at [1,2]; it keeps to right turns"},
+        {[](nlohmann::json& d) {
+             d["lessons"][0]["rules"].push_back({{"kind", "moose"}, {"at", 50}});
+         },
+         "a rule of unknown kind \"moose\""},
+        {[](nlohmann::json& d) {
+             d["lessons"][0]["rules"].push_back({{"kind", "deer"}});
+         },
+         "a \"deer\" rule needs \"at\", a distance along the road"},
+        {[](nlohmann::json& d) {
+             d["lessons"][0]["rules"].push_back({{"kind", "sign"}, {"at", 50}, {"sign", "moose"}});
+         },
+         "a \"sign\" rule of a sign there is no model of: signs/moose"},
     };
     rw::test::TempDir dir;
     fs::create_directory_symlink(content / "Models", dir / "Models");
