@@ -4,6 +4,7 @@
 #include "Platform/Driving/DrivingRoute.h"
 #include "Platform/Driving/ScriptedDriver.h"
 #include "Platform/GameObject.h"
+#include "Platform/Networking/NetworkService.h"
 #include "Platform/Physics/Collider.h"
 #include "Platform/Physics/Physics.h"
 #include "Platform/Physics/Rigidbody.h"
@@ -13,6 +14,7 @@
 #include "Platform/Vehicle/VehicleController.h"
 #include "Scripts/Flow/GameplayType.h"
 #include "Scripts/Flow/SpawnLevel.h"
+#include "Tests/Platform/Networking/FakeRooms.h"
 #include "Tests/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -40,16 +42,18 @@ public:
 
 struct CityTest : ::testing::Test {
     void SetUp() override { Open(Online()); }
+    ~CityTest() override { NetworkService::Use(nullptr); }
     virtual bool Online() const { return false; }
 
     void Open(bool online) {
         PrefsStore::SetInt("currentSelectedCar", 15);
         PrefsStore::SetInt("GameplayType", GameplayType::FreeRide);
         PrefsStore::SetInt("isMultiplayer", online ? 1 : 0);
+        if (online) NetworkService::Use(&player);
         world.engine.scenes().LoadScene("GameScene");
         world.engine.scenes().FrameEnd();
         // Online, the free-ride connector spawns the car once it has joined a room.
-        if (online && SpawnLevel::instance) SpawnLevel::instance->SpawnCar();
+        if (online) StepFor(world.engine, 0.2, Frame);
     }
 
     // The player's car, offline or online.
@@ -93,6 +97,8 @@ struct CityTest : ::testing::Test {
         return "";
     }
 
+    FakeRooms rooms;
+    FakeClient player{rooms};
     World world{GameContent()};
 };
 
