@@ -217,6 +217,37 @@ INSTANTIATE_TEST_SUITE_P(DrivingScenesTest, StuntLevel, ::testing::ValuesIn(Ever
                              return std::string(info.param.scene) + std::to_string(info.param.level);
                          });
 
+class SkillLevelRunThrough : public DrivingScenesTest, public ::testing::WithParamInterface<SceneInMode> {};
+
+// Entering the zone is not the goal of the braking and parking levels: a car driven flat out straight
+// through it runs into what stands beyond and is put back at the start, the level unfinished.
+TEST_P(SkillLevelRunThrough, PutsTheCarBackAndLeavesTheLevelUnfinished) {
+    const int mode = GetParam().mode;
+    PrefsStore::SetInt("currentSelectedCar", 15);
+    PrefsStore::SetInt(GameplayType::Key(mode, "_currentLevel"), 1);
+    Open(GetParam().scene, mode);
+    StepFor(world.engine, 0.5);
+    auto* car = Car()->GetComponent<VehicleController>();
+    car->externalController = true;
+    car->throttleInput = 1;
+    bool putBack = false;
+    for (int frame = 0; frame < 30 * 60 && !putBack; ++frame) {
+        world.engine.Step(1.0f / 60.0f);
+        putBack = SpawnLevel::instance->repositioningCar;
+    }
+    EXPECT_TRUE(putBack);
+    car->throttleInput = 0;
+    car->brakeInput = 1;
+    StepFor(world.engine, 3.0);
+    EXPECT_FALSE(LevelFinish::instance->levelFinishedShown());
+    EXPECT_EQ(PrefsStore::GetInt(GameplayType::Key(mode, "_LevelFinished")), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(DrivingScenesTest, SkillLevelRunThrough,
+                         ::testing::Values(SceneInMode{"BreakGameScene", GameplayType::BreakMode},
+                                           SceneInMode{"ParkingScene", GameplayType::Parking}),
+                         [](const auto& info) { return std::string(info.param.scene); });
+
 // The highest point of the drawn triangles above (x, z), if any lies there.
 std::optional<float> DrawnHeight(const std::vector<std::array<Vector3, 3>>& triangles, float x, float z) {
     std::optional<float> top;
@@ -233,17 +264,19 @@ std::optional<float> DrawnHeight(const std::vector<std::array<Vector3, 3>>& tria
 }
 
 // A mega ramp is solid where it is drawn: straight down onto it, a ray meets its colliders where it
-// meets the drawn surface, from the foot to the lip, with the small ramp model and the large one.
+// meets the drawn surface, from the foot to the lip, with the small ramp model and the large one, and
+// on the landing ramps, which are the same turned round.
 TEST_F(DrivingScenesTest, MegaRampsAreSolidWhereTheyAreDrawn) {
     PrefsStore::SetInt("currentSelectedCar", 15);
-    for (const int level : {1, 20, 40}) {
-        SCOPED_TRACE(level);
+    for (const auto& [level, part] : {std::pair{1, "Ramp"}, std::pair{20, "Ramp"}, std::pair{40, "Ramp"},
+                                      std::pair{20, "Landing"}, std::pair{40, "Landing2"}}) {
+        SCOPED_TRACE(std::to_string(level) + " " + part);
         PrefsStore::SetInt(GameplayType::Key(GameplayType::MegaRamp, "_currentLevel"), level);
         Open("MegaRampScene", GameplayType::MegaRamp);
         world.engine.Step(1.0f / 60.0f);
         GameObject* course = GameObject::Find("MegaRamp" + std::to_string(level));
         ASSERT_NE(course, nullptr);
-        Transform* ramp = course->transform().Find("Ramp");
+        Transform* ramp = course->transform().Find(part);
         ASSERT_NE(ramp, nullptr);
         std::vector<std::array<Vector3, 3>> drawn;
         for (MeshFilter* filter : ramp->gameObject().GetComponentsInChildren<MeshFilter>()) {
