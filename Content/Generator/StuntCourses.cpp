@@ -176,13 +176,21 @@ void WriteMegaRampScene(const J& description, const std::string& folder) {
                 const std::string n = jump == 1 ? "" : std::to_string(jump);
                 const double lip = foot + rampLength, landing = lip + gap;
                 children.push_back(StuntRamp("Ramp" + n, {0, start + foot}, 10, rampLength, height));
-                // Falling into the gap puts the car back at the start.
-                children.push_back(
-                    {{"name", "Gap" + n},
-                     {"position", RVec(0, 0.5, start + lip + gap / 2)},
-                     {"components",
-                      J::array({{{"type", "BoxCollider"}, {"size", RVec(40, 1, gap)}, {"isTrigger", true}},
-                                {{"type", "Boundary"}}})}});
+                // Falling into the gap, or off the side of the landing, puts the car back at the start.
+                auto fallen = [&](const std::string& name, double x, double across, double from,
+                                  double length) {
+                    return J{{"name", name},
+                             {"position", RVec(x, 0.5, start + from + length / 2)},
+                             {"components", J::array({{{"type", "BoxCollider"},
+                                                       {"size", RVec(across, 1, length)},
+                                                       {"isTrigger", true}},
+                                                      {{"type", "Boundary"}}})}};
+                };
+                children.push_back(fallen("Gap" + n, 0, 40, lip, gap));
+                const double landed = landingRamp ? landingLength : 100;
+                for (const double side : {-1.0, 1.0})
+                    children.push_back(
+                        fallen("OffTheLanding" + n, side * (width / 2 + 6.5), 10, landing, landed));
                 // Shipping containers stacked beside the gap as high as the jump, and, on the harder
                 // levels, in the gap for the car to clear.
                 const int stack = static_cast<int>(height / 2.59);

@@ -248,6 +248,27 @@ INSTANTIATE_TEST_SUITE_P(DrivingScenesTest, SkillLevelRunThrough,
                                            SceneInMode{"ParkingScene", GameplayType::Parking}),
                          [](const auto& info) { return std::string(info.param.scene); });
 
+// A jump that falls short into the gap, or off the side of a narrow landing, ends with the car back at
+// the start.
+TEST_F(DrivingScenesTest, MegaRampCarThatMissesTheLandingIsPutBack) {
+    PrefsStore::SetInt("currentSelectedCar", 15);
+    PrefsStore::SetInt(GameplayType::Key(GameplayType::MegaRamp, "_currentLevel"), 33);
+    Open("MegaRampScene", GameplayType::MegaRamp);
+    StepFor(world.engine, 0.5);
+    ASSERT_NE(Car(), nullptr);
+    const Vector3 start = Car()->transform().position();
+    for (const char* missed : {"Gap", "OffTheLanding"}) {
+        SCOPED_TRACE(missed);
+        GameObject* ground = GameObject::Find(missed);
+        ASSERT_NE(ground, nullptr);
+        Car()->transform().SetPosition(ground->transform().position());
+        StepFor(world.engine, 0.2);
+        EXPECT_TRUE(SpawnLevel::instance->repositioningCar);
+        StepFor(world.engine, 1.5);
+        EXPECT_LT(Vector3::Distance(Car()->transform().position(), start), 3.0f);
+    }
+}
+
 // The highest point of the drawn triangles above (x, z), if any lies there.
 std::optional<float> DrawnHeight(const std::vector<std::array<Vector3, 3>>& triangles, float x, float z) {
     std::optional<float> top;
