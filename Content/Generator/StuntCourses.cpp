@@ -34,11 +34,13 @@ struct StuntCourse {
     double heading = 0;
 
     RoadPlace Place(double at) const { return PlaceAlong(road, at); }
-    // The road goes `length` metres straight on.
-    void Straight(double length) {
+    // The point `length` metres straight on from the road's end.
+    Point Ahead(double length) const {
         const double r = heading * Pi / 180;
-        road.push_back({road.back().x + length * std::sin(r), road.back().z + length * std::cos(r)});
+        return {road.back().x + length * std::sin(r), road.back().z + length * std::cos(r)};
     }
+    // The road goes `length` metres straight on.
+    void Straight(double length) { road.push_back(Ahead(length)); }
     // The road turns `degrees` (to the right when positive) on an arc of `radius` metres, in chords of
     // at most 10 degrees.
     void Bend(double degrees, double radius) {
@@ -77,7 +79,7 @@ J Obstacle(J object, J colliderCenter, J colliderSize) {
                   {{"type", "ParkingBoundary"}}});
     return object;
 }
-J ObstacleBox(const std::string& name, J position, J size, double yaw = 0) {
+J ObstacleBox(const std::string& name, J position, J size, double yaw) {
     J box = Box(name, position, size, "Barrier", yaw);
     box["components"].push_back({{"type", "ParkingBoundary"}});
     return box;
@@ -96,7 +98,7 @@ template <class Build>
 void WriteStuntScene(const std::string& name, const std::string& field, const std::string& prefix, int count,
                      const std::string& hint, const std::string& folder, Build build) {
     const double spacing = 60;
-    DrivingScene scene(std::max(1200.0, count * spacing + 200), Vec(0, 0, 0), 0, false);
+    DrivingScene scene(std::max(400.0, count * spacing + 200), Vec(0, 0, 0), 0, false);
     std::vector<std::string> ids;
     for (int level = 1; level <= count; ++level) {
         const std::string id = prefix + std::to_string(level);
@@ -119,9 +121,7 @@ void WriteStuntScene(const std::string& name, const std::string& field, const st
         // Trees and lamps along the level's road, from behind the start to past its end.
         std::vector<Point> around = course.road;
         around.insert(around.begin(), {0, -165});
-        StuntCourse beyond = course;
-        beyond.Straight(40);
-        around.push_back(beyond.road.back());
+        around.push_back(course.Ahead(40));
         children.push_back(Roadside(around, course.roadWidth + 2, {},
                                     static_cast<unsigned>(level * 7919 + count), course.clear));
         scene.objects.push_back({{"id", id},
@@ -159,9 +159,10 @@ void WriteMegaRampScene(const J& description, const std::string& folder) {
             // lands as high as it left; the climb to the lip costs about a third more than its height
             // (the suspension takes its share). It holds that speed over the ramp and the gap (ahead of
             // the car all the way up the ramp), and slows down once landed.
-            const double beyond = landingRamp ? 6 : 15;
+            const double overshoot = landingRamp ? 6 : 15;
             const double speed =
-                std::sqrt(G * (gap + beyond) / std::sin(2 * angle * Pi / 180) + 1.3 * 2 * G * height) * 3.6;
+                std::sqrt(G * (gap + overshoot) / std::sin(2 * angle * Pi / 180) + 1.3 * 2 * G * height) *
+                3.6;
             const char* const containers[] = {"stunts/container_red", "stunts/container_blue",
                                               "stunts/container_green"};
 
@@ -372,7 +373,7 @@ void WriteParkingScene(const J& description, const std::string& folder, const st
             course.finish = centre;
             // The car's centre inside the bay's middle, far enough from every line for the whole car.
             course.finishAcross = std::max(0.6, bay - 1.9);
-            course.finishLength = 2;
+            course.finishLength = 1.6;
             course.DriveAlong(10, entry - 12, turn ? 5 : 10, 20);
             course.route.push_back({entry - 8, 8, J::object()});
             course.route.push_back({entry - 1, 6, J::object()});
