@@ -1,5 +1,6 @@
 #include "Apps/Game/HeadlessGame.h"
 
+#include "Apps/Game/OnlineSession.h"
 #include "Platform/Analytics/AnalyticsService.h"
 #include "Platform/ContentError.h"
 #include "Platform/Debug.h"
@@ -7,6 +8,9 @@
 #include "Platform/Driving/ScriptedDriver.h"
 #include "Platform/Engine.h"
 #include "Platform/GameObject.h"
+#include "Platform/Networking/NetworkBackend.h"
+#include "Platform/Networking/NetworkService.h"
+#include "Platform/Networking/NetworkView.h"
 #include "Platform/PrefsDatabase.h"
 #include "Platform/PrefsStore.h"
 #include "Platform/SceneManager.h"
@@ -21,6 +25,8 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <thread>
 
 namespace rw {
 
@@ -42,6 +48,27 @@ void HeadlessGame::Emit(const Json& event) const {
     Emit(line);
 }
 
+namespace {
+// The networked cars in the player's room (the player's own among them), or nullopt outside a room.
+std::optional<int> CarsInRoom() {
+    if (NetworkService::State() != ClientState::Joined) return std::nullopt;
+    int cars = 0;
+    for (const NetworkView* view : GameObject::FindObjectsOfType<NetworkView>())
+        if (view->gameObject().GetComponent<VehicleController>()) ++cars;
+    return cars;
+}
+
+// After a run that ended on meeting others in a room, the player stays there a second of the wall
+// clock longer, so that the others see this car before it goes; what arrives meanwhile is not the run's.
+void StayInRoom() {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (std::chrono::steady_clock::now() < until) {
+        if (NetworkBackend* backend = NetworkService::Backend()) backend->Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+} // namespace
+
 HeadlessGame::Line HeadlessGame::Summary(Engine& engine) const {
     Line summary = {{"event", "summary"},
                     {"scene", engine.scenes().activeScene()},
@@ -55,6 +82,8 @@ HeadlessGame::Line HeadlessGame::Summary(Engine& engine) const {
                               {"distance", cm(distance_)}};
     }
     if (Warnings::instance) summary["warningsNbr"] = Warnings::instance->warningsNbr;
+    if (const auto cars = CarsInRoom())
+        summary["room"] = {{"name", NetworkService::CurrentRoomName()}, {"cars", *cars}};
     return summary;
 }
 
@@ -93,6 +122,7 @@ int HeadlessGame::Run() {
         analyticsSettings.uploadAddress = AnalyticsService::ConfiguredUploadAddress();
         AnalyticsService analytics(analyticsSettings);
         AnalyticsService::Use(&analytics);
+        OnlineSession online;
         // Headless runs are the same every time: the events' service is ready before the first frame.
         if (options_.headless) analytics.WaitForCheck(std::chrono::seconds(30));
         SettingsChoices::ApplyStoredControl();
@@ -111,16 +141,20 @@ int HeadlessGame::Run() {
         if (hooks_.started) hooks_.started(engine);
         engine.scenes().LoadScene(options_.startScene.value_or(engine.scenes().firstScene()));
         engine.scenes().FrameEnd();
-        while (!reachedTarget && Time::unscaledTime() + 1e-9 < options_.seconds) {
+        bool metInRoom = false;
+        while (!reachedTarget && !metInRoom && Time::unscaledTime() + 1e-9 < options_.seconds) {
             if (hooks_.beforeFrame && !hooks_.beforeFrame()) break;
             engine.Step(options_.frameSeconds);
             MeasureDistance();
             if (script) script->Run(Time::unscaledTime(), engine.scenes().activeScene());
+            if (options_.untilRoomCars && CarsInRoom().value_or(0) >= *options_.untilRoomCars)
+                metInRoom = true;
             if (hooks_.afterFrame && !hooks_.afterFrame(engine)) break;
         }
         Line summary = Summary(engine);
         if (hooks_.summary) hooks_.summary(summary);
         Emit(summary);
+        if (metInRoom) StayInRoom();
         if (hooks_.stopping) hooks_.stopping(engine);
         PrefsStore::Use(nullptr);
         if (script && script->badLines() > 0) {

@@ -14,6 +14,8 @@ struct GameOptions {
     // Whether --seconds was given (a window otherwise stays open until it is closed).
     bool secondsGiven = false;
     std::optional<std::string> untilScene;
+    // Online: stop once the player's room holds this many networked cars.
+    std::optional<int> untilRoomCars;
     // Open this scene instead of the first one (for developers and tests).
     std::optional<std::string> startScene;
     std::filesystem::path prefsFile;
@@ -21,10 +23,12 @@ struct GameOptions {
     std::optional<std::filesystem::path> script;
     // "good" or "reckless": the scripted driver takes the wheel in levels with a route.
     std::optional<std::string> autopilot;
-    // With a window: write what it shows after the frame at `screenshotAt` seconds to this PNG file, then
-    // stop.
+    // With a window: write what it shows after the frame at `screenshotAt` seconds (or, with
+    // `screenshotAtCheckpoint`, once the player's car has passed the level's first checkpoint gate)
+    // to this PNG file, then stop.
     std::optional<std::filesystem::path> screenshot;
     double screenshotAt = 0;
+    bool screenshotAtCheckpoint = false;
     // With a window: draw the scene from the camera of the object of this name alone (shown even when
     // the scene keeps it inactive), without the user interface.
     std::optional<std::string> view;

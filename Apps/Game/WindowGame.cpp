@@ -13,6 +13,8 @@
 #include "Platform/Rendering/QualitySettings.h"
 #include "Platform/SceneManager.h"
 #include "Platform/Time.h"
+#include "Scripts/Flow/CheckpointWithHide.h"
+#include "Scripts/Flow/LevelFinish.h"
 #include "Scripts/Settings/SettingsChoices.h"
 
 #include <chrono>
@@ -75,6 +77,19 @@ std::optional<int> QualityOverride() {
     return std::nullopt;
 }
 
+// How long a run that waits for the first checkpoint gives the scripted driver, unless --seconds says.
+constexpr double CheckpointWaitSeconds = 120;
+
+// The player's car has passed the level's first checkpoint gate and the gate is out of the view: it
+// has hidden itself, as a passed gate does shortly after, unless it is one that stays.
+bool PassedFirstCheckpoint() {
+    const LevelFinish* level = LevelFinish::instance;
+    if (!level || level->checkpointsCollected < 1) return false;
+    GameObject* gate = level->Checkpoints.empty() ? nullptr : level->Checkpoints[0];
+    const auto* stays = gate ? gate->GetComponent<CheckpointWithHide>() : nullptr;
+    return !gate || !gate->activeInHierarchy() || (stays && stays->donthide);
+}
+
 } // namespace
 
 int WindowGame::Run() {
@@ -98,14 +113,20 @@ int WindowGame::Run() {
     const bool screenshot = options.screenshot.has_value();
     const std::filesystem::path screenshotFile = options.screenshot.value_or("");
     const double screenshotAt = options.screenshotAt;
+    const bool atCheckpoint = options.screenshotAtCheckpoint;
     const std::optional<std::string> view = options.view;
     const auto frameLength = std::chrono::duration<double>(options.frameSeconds);
-    if (screenshot)
+    if (screenshot && atCheckpoint)
+        options.seconds = options.secondsGiven ? options.seconds : CheckpointWaitSeconds;
+    else if (screenshot)
         options.seconds = std::max(options.secondsGiven ? options.seconds : 0.0, options.screenshotAt + 1.0);
     else if (!options.secondsGiven)
         options.seconds = std::numeric_limits<double>::infinity();
 
-    bool screenshotFailed = false, viewMissing = false;
+    bool screenshotTaken = false, screenshotFailed = false, viewMissing = false;
+    // Where the run got to, for the message when no gate was passed.
+    std::string lastScene;
+    double lastTime = 0;
     double workMs = 0;
     std::int64_t frames = 0;
     Clock::time_point frameStart;
@@ -141,12 +162,16 @@ int WindowGame::Run() {
         if (!view) ui->Frame(engine, window->drawableWidth(), window->drawableHeight(), uiQuads);
         renderer->DrawUi(uiQuads);
         bool goOn = true;
-        if (screenshot && Time::unscaledTime() + 1e-9 >= screenshotAt) {
+        lastScene = engine.scenes().activeScene();
+        lastTime = Time::unscaledTime();
+        const bool due = atCheckpoint ? PassedFirstCheckpoint() : Time::unscaledTime() + 1e-9 >= screenshotAt;
+        if (screenshot && due) {
             std::string error;
             if (!WritePng(screenshotFile, renderer->ReadPixels(), &error)) {
                 std::fprintf(stderr, "roadwise: %s\n", error.c_str());
                 screenshotFailed = true;
             }
+            screenshotTaken = true;
             goOn = false;
         }
         window->Present();
@@ -172,6 +197,11 @@ int WindowGame::Run() {
     renderer.reset();
     ui.reset();
     window.reset();
+    if (exitCode == 0 && atCheckpoint && !screenshotTaken) {
+        std::fprintf(stderr, "roadwise: --at checkpoint: the car passed no checkpoint gate of %s in %.1f s\n",
+                     lastScene.c_str(), lastTime);
+        return 2;
+    }
     if (exitCode == 0 && (screenshotFailed || viewMissing)) return 2;
     return exitCode;
 }

@@ -10,8 +10,8 @@ namespace rw {
 class WindowGame {
 public:
     explicit WindowGame(GameOptions options) : options_(std::move(options)) {}
-    // 0, or 2 when there is no display, a content file cannot be used or the screenshot cannot be
-    // written.
+    // 0, or 2 when there is no display, a content file cannot be used, the screenshot cannot be
+    // written or the checkpoint it waits for is not passed in time.
     int Run();
 
 private:

@@ -8,6 +8,7 @@
 #include "Platform/Engine.h"
 #include "Platform/PrefsDatabase.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -44,11 +45,16 @@ options:
                        until it is closed)
   --screenshot FILE    with a window: write what it shows to the PNG file FILE, then stop
   --at SECONDS         when to take the screenshot (default 0: after the first frame)
+  --at checkpoint      take it once the player's car has passed the level's first checkpoint gate
+                       and the gate has hidden itself (needs --autopilot; status 2 when no gate is
+                       passed within --seconds, default 120)
   --view NAME          with a window: draw the scene from the camera of the object NAME alone, with
                        no user interface (a lesson's "LoadingView" is the view of its loading picture)
   --window-size WxH    the window's size in pixels, 64x64 to 8192x8192 (default 1280x720), e.g.
                        2400x1080 to see a phone's screen
   --until-scene NAME   stop once the scene NAME is active
+  --until-room-cars N  online: stop once the player's room holds N networked cars, 1 to 64 (the
+                       player stays in the room a second longer, so that the others see this car)
   --scene NAME         open the scene NAME of the build order instead of the first scene (for
                        developers)
   --data-dir DIR       folder for everything the game saves (the store is DIR/prefs.db, the log
@@ -72,6 +78,11 @@ analytics dump exits 1 when the event log cannot be read.
 gameplay events are kept in the event log and, when $ROADWISE_ANALYTICS_URL or the stored
 "Analytics.UploadAddress" names an http://host:port/path, sent there as JSON; the settings panel
 switches their collection off.
+
+online free ride meets other players on the room server $ROADWISE_SERVER (host:port), else the
+"server" of $XDG_CONFIG_HOME/roadwise/network.json ({"server": "host:port"}), else 127.0.0.1:7780;
+when none is configured and none answers there, the game starts a room server of its own for the
+session (see roomserver --help).
 )";
 
 // The shortest frame the game steps: 10,000 frames for each second of game time.
@@ -113,12 +124,13 @@ int main(int argc, char** argv) {
     rw::GameOptions options;
     options.contentDir = rw::Engine::DefaultContentDir();
     std::optional<std::filesystem::path> prefs, dataDir;
+    bool atGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const bool takesValue = a == "--frame-dt" || a == "--seconds" || a == "--until-scene" ||
-                                a == "--scene" || a == "--data-dir" || a == "--prefs" || a == "--script" ||
-                                a == "--content" || a == "--autopilot" || a == "--screenshot" ||
-                                a == "--at" || a == "--window-size" || a == "--view";
+                                a == "--until-room-cars" || a == "--scene" || a == "--data-dir" ||
+                                a == "--prefs" || a == "--script" || a == "--content" || a == "--autopilot" ||
+                                a == "--screenshot" || a == "--at" || a == "--window-size" || a == "--view";
         if (takesValue && i + 1 >= args.size()) return Fail(a + " needs a value");
         const std::string value = takesValue ? args[++i] : std::string();
         double number = 0;
@@ -138,6 +150,12 @@ int main(int argc, char** argv) {
             options.secondsGiven = true;
         } else if (a == "--until-scene") {
             options.untilScene = value;
+        } else if (a == "--until-room-cars") {
+            int cars = 0;
+            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), cars);
+            if (ec != std::errc{} || end != value.data() + value.size() || cars < 1 || cars > 64)
+                return Fail("--until-room-cars takes a number of cars from 1 to 64");
+            options.untilRoomCars = cars;
         } else if (a == "--scene") {
             options.startScene = value;
         } else if (a == "--data-dir") {
@@ -152,8 +170,11 @@ int main(int argc, char** argv) {
         } else if (a == "--screenshot") {
             options.screenshot = value;
         } else if (a == "--at") {
-            if (!ParseSeconds(value, number)) return Fail("--at takes a number of seconds");
-            options.screenshotAt = number;
+            atGiven = true;
+            options.screenshotAtCheckpoint = value == "checkpoint";
+            if (!options.screenshotAtCheckpoint && !ParseSeconds(value, number))
+                return Fail("--at takes a number of seconds or checkpoint");
+            options.screenshotAt = options.screenshotAtCheckpoint ? 0 : number;
         } else if (a == "--view") {
             options.view = value;
         } else if (a == "--window-size") {
@@ -169,6 +190,9 @@ int main(int argc, char** argv) {
     if (options.headless && options.screenshot)
         return Fail("--screenshot needs a window (leave out --headless)");
     if (options.headless && options.view) return Fail("--view needs a window (leave out --headless)");
+    if (atGiven && !options.screenshot) return Fail("--at needs --screenshot FILE");
+    if (options.screenshotAtCheckpoint && !options.autopilot)
+        return Fail("--at checkpoint needs --autopilot: the scripted driver takes the car to the gate");
     if (options.headless) return rw::HeadlessGame(std::move(options)).Run();
     return rw::WindowGame(std::move(options)).Run();
 }

@@ -76,7 +76,10 @@ DrivingScene::DrivingScene(double groundSize, J spawnPosition, double spawnYaw, 
                  {"KartCameraObj", Ref("kartCamera")},
                  {"KartCanvasObj", Ref("kartCanvas")}};
     if (online) {
-        objects.push_back({{"id", "freeRideConnector"}, {"name", "FreeRideConnector"}, {"active", false}});
+        objects.push_back({{"id", "freeRideConnector"},
+                           {"name", "FreeRideConnector"},
+                           {"active", false},
+                           {"components", J::array({{{"type", "FreeRideConnector"}}})}});
         spawner["FreeRideConnectorObj"] = Ref("freeRideConnector");
     }
     objects.push_back({{"id", "level"},

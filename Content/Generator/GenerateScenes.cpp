@@ -48,7 +48,7 @@ int Generate(int argc, char** argv) {
         WriteLesson(lesson, folder, models);
         order.push_back(SceneName(lesson));
     }
-    WriteCity(design["city"], folder);
+    WriteCity(design["city"], folder, models);
 
     WriteMegaRampScene(design["megaRamp"], folder);
     WriteBreakScene(design["breakMode"], folder);

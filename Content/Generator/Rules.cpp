@@ -102,19 +102,10 @@ void AddTrafficLights(const J& rule, LessonPieces& l) {
     for (int i = 0; i < 2; ++i) {
         const std::string k = n + "_" + std::to_string(i);
         const double side = i == 0 ? l.width / 2 + 1 : -(l.width / 2 + 1);
-        l.props.push_back(ObjectBeside(
-            "", "TrafficLight" + std::to_string(i + 1), place, side, 0, J::array(),
-            J::array(
-                {Box("Red", Vec(0, 3.7, -0.3), Vec(0.2, 0.2, 0.03), "SignalRed", 0, 0, false),
-                 Box("Green", Vec(0, 3.1, -0.3), Vec(0.2, 0.2, 0.03), "SignalGreen", 0, 0, false),
-                 // The signal head faces the traffic coming to it.
-                 {{"name", "Signal"}, {"rotation", Vec(0, 180, 0)}, {"model", "props/traffic_light"}},
-                 {{"id", "blocker" + k},
-                  {"name", "AiCarBlocker"},
-                  {"position", Vec(0, -2.45, -6)},
-                  {"components", J::array({{{"type", "BoxCollider"}, {"size", RVec(l.width, 2, 1)}}})}}})));
-        l.props.back()["children"][0]["id"] = "red" + k;
-        l.props.back()["children"][1]["id"] = "green" + k;
+        J post = SignalHead("red" + k, "green" + k);
+        post.push_back(AiCarBlocker("blocker" + k, Vec(0, -2.45, -6), RVec(l.width, 2, 1)));
+        l.props.push_back(
+            ObjectBeside("", "TrafficLight" + std::to_string(i + 1), place, side, 0, J::array(), post));
         J light = {{"AiCarBlocker", Ref("blocker" + k)},
                    {"RedLight", Ref("red" + k)},
                    {"GreenLight", Ref("green" + k)}};

@@ -26,4 +26,17 @@ J TrafficPath(const std::string& id, const std::vector<RoadPlace>& places, J& re
 J TrafficCar(const std::string& id, const std::string& model, const RoadPlace& where, const J& waypoints,
              double speed, const std::filesystem::path& models);
 
+// What a traffic light shows on its post, in the post's frame (its front along the road that comes
+// to it): the signal head turned to the traffic, its red lamp (id `red`) above its green one (id
+// `green`).
+J SignalHead(const std::string& red, const std::string& green);
+
+// The invisible blocker of a traffic light at `position`, `size` across, tagged as a car: a traffic car
+// whose detector meets it stops. Kept below the road, it stops nothing else.
+J AiCarBlocker(const std::string& id, J position, J size);
+
+// A closed path through the corners in turn, each corner rounded off by a curve that leaves the
+// straight `radius` metres before it and joins the next one as far after it.
+std::vector<RoadPlace> RoundedLoop(const std::vector<Point>& corners, double radius);
+
 } // namespace scenegen

@@ -3,6 +3,7 @@
 #include "Platform/Animation/Animator.h"
 #include "Platform/GameObject.h"
 #include "Platform/Reflection.h"
+#include "Platform/Vehicle/NetworkSync.h"
 #include "Scripts/Flow/SpawnLevel.h"
 #include "Scripts/Rules/MobileControls.h"
 
@@ -11,7 +12,8 @@ namespace rw {
 static const auto registration = Reflect<Boundary>("Boundary").Operation("PutBack", &Boundary::PutBack);
 
 void Boundary::OnTriggerEnter(GameObject& other) {
-    if (other.CompareTag("PlayerCar")) BeginPutBack();
+    // Another player's car at the edge is theirs to put back, not the local player's.
+    if (other.CompareTag("PlayerCar") && !NetworkSync::OfAnotherPlayer(other)) BeginPutBack();
 }
 
 void Boundary::BeginPutBack() {

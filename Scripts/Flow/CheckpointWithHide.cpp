@@ -33,9 +33,9 @@ void CheckpointWithHide::hideThis() {
 }
 
 void CheckpointWithHide::OnTriggerEnter(GameObject& other) {
-    if (!other.CompareTag("PlayerCar")) return;
-    // The entering body is reported as the car's root, which carries the network add-on online.
-    // Every networked car in a game is the local player's own until rooms carry other players.
+    // The entering body is reported as the car's root, which carries the network add-on online; another
+    // player's car passing the gate does not advance the local player's checkpoints.
+    if (!other.CompareTag("PlayerCar") || NetworkSync::OfAnotherPlayer(other)) return;
     Pass();
 }
 

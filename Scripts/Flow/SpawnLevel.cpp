@@ -3,6 +3,7 @@
 #include "Platform/Debug.h"
 #include "Platform/Engine.h"
 #include "Platform/GameObject.h"
+#include "Platform/Networking/NetworkService.h"
 #include "Platform/Physics/HeightFog.h"
 #include "Platform/Physics/Rigidbody.h"
 #include "Platform/PrefsStore.h"
@@ -18,6 +19,7 @@
 #include "Scripts/Flow/GameplayType.h"
 #include "Scripts/Flow/GlobalFunctions.h"
 #include "Scripts/Flow/LevelFinish.h"
+#include "Scripts/Garage/CarLook.h"
 
 #include <algorithm>
 #include <string>
@@ -48,13 +50,17 @@ static const auto registration = Reflect<SpawnLevel>("SpawnLevel")
 namespace {
 constexpr Vector3 AboveSpawn{0, 1.0f, 0};
 
-// The template of the selected car; the first-run car when the store names none the game has.
-std::string SelectedCarTemplate() {
-    const std::string selected = "car" + std::to_string(PrefsStore::GetInt("currentSelectedCar"));
-    if (Engine::Current().resources().Exists(selected)) return selected;
-    const std::string firstRun = "car" + std::to_string(GlobalFunctions::FirstRunCar);
-    Debug::LogWarning("The selected car has no template named '" + selected + "'; driving " + firstRun);
-    return firstRun;
+std::string CarTemplate(int number) {
+    return "car" + std::to_string(number);
+}
+
+// The catalogue index of the selected car; the first-run car when the store names none the game has.
+int SelectedCar() {
+    const int selected = PrefsStore::GetInt("currentSelectedCar");
+    if (Engine::Current().resources().Exists(CarTemplate(selected))) return selected;
+    Debug::LogWarning("The selected car has no template named '" + CarTemplate(selected) + "'; driving " +
+                      CarTemplate(GlobalFunctions::FirstRunCar));
+    return GlobalFunctions::FirstRunCar;
 }
 
 FollowCamera* CameraOf(GameObject* cameraObject) {
@@ -104,7 +110,7 @@ void SpawnLevel::SetUpLevel() {
         return;
     }
 
-    const std::string carTemplate = SelectedCarTemplate();
+    const std::string carTemplate = CarTemplate(SelectedCar());
     PrefsStore::SetInt("firstSceneEnter", 1);
 
     if (IsStuntMode(gameplayType)) {
@@ -182,11 +188,11 @@ void SpawnLevel::DelayShowCamera() {
 }
 
 void SpawnLevel::SpawnCar() {
-    // The room's copy of the selected car, created for every member of the room.
-    GameObject* car = Resources::Instantiate(SelectedCarTemplate());
+    // The selected car, made for every member of the room; their copies wear the look saved for it here.
+    const int number = SelectedCar();
+    GameObject* car = NetworkService::Instantiate(CarTemplate(number), Vector3::zero(),
+                                                  Quaternion::identity(), 0, CarLook::Saved(number).ToText());
     if (!car) return;
-    car->transform().SetPosition(Vector3::zero());
-    car->transform().SetRotation(Quaternion::identity());
     newVehicle = car->GetComponent<VehicleController>();
     VehicleSceneManager& vehicles = VehicleSceneManager::Instance();
     if (newVehicle) {

@@ -4,6 +4,7 @@
 #include "Platform/Debug.h"
 #include "Platform/Engine.h"
 #include "Platform/GameObject.h"
+#include "Platform/Networking/NetworkView.h"
 #include "Platform/PrefsStore.h"
 #include "Platform/Reflection.h"
 #include "Platform/Rendering/Material.h"
@@ -15,6 +16,7 @@
 #include "Platform/Vehicle/VehicleController.h"
 #include "Platform/Vehicle/VehicleWheel.h"
 #include "Platform/Vehicle/WheelCollider.h"
+#include "Scripts/Garage/CarLook.h"
 
 #include <algorithm>
 #include <array>
@@ -100,10 +102,21 @@ void CarCustomization::OnEnable() {
 
 void CarCustomization::Start() {
     canStickerBePainted = true;
-    RefreshCar();
+    if (!WearOwnersLook()) RefreshCar();
     scene = Engine::Current().scenes().activeScene();
     if (RealisticSoundObj && std::find(SoundScenes.begin(), SoundScenes.end(), scene) != SoundScenes.end())
         RealisticSoundObj->SetActive(true);
+}
+
+bool CarCustomization::WearOwnersLook() {
+    const auto* view = gameObject().GetComponent<NetworkView>();
+    if (!view || view->IsMine() || view->instantiationData.empty()) return false;
+    std::string error;
+    if (const auto look = CarLook::FromText(view->instantiationData, error))
+        look->DressWith(*this);
+    else
+        Debug::LogError(gameObject().name + " of player " + std::to_string(view->ownerActor) + ": " + error);
+    return true;
 }
 
 void CarCustomization::OnDestroy() {

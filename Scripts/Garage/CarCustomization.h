@@ -34,7 +34,8 @@ template <class T> const T* EntryAt(const std::vector<T>& list, int index, std::
 // The appearance and upgrade applier every car carries: dresses and tunes its own car from the choices
 // saved for its CarId (paint with gloss and metallic finish, windows, print, stickers and their tint,
 // wheels and their colour, engine upgrade, suspension and camber, spoiler) when the car starts, and
-// again whenever asked. The Multi steps apply given values instead and touch no saved key.
+// again whenever asked. The Multi steps apply given values instead and touch no saved key; another
+// player's networked car is dressed through them with the look its owner sent (CarLook).
 class CarCustomization : public Component {
 public:
     // The applier enabled last.
@@ -111,6 +112,9 @@ public:
     static bool OnFrontAxle(const VehicleWheel& wheel, const VehicleController* car);
 
 private:
+    // Another player's networked car wears the look its owner sent with it, not the one saved here;
+    // false for any other car.
+    bool WearOwnersLook();
     // A saved key of this car: the text followed by CarId ("CarColor_15").
     std::string Key(std::string_view text) const;
     // This car's own copy of a material of an object's renderer, or nullptr (logged) when there is none.

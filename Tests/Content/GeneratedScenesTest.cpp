@@ -94,15 +94,17 @@ void CheckCarsHaveRims(const nlohmann::json& objects, const fs::path& scene) {
 // Every car drawn in a scene stands on its wheels.
 TEST(GeneratedScenesTest, EveryCarStandsOnRims) {
     for (const auto& entry : fs::directory_iterator(rw::test::GameContent() / "Scenes"))
-        CheckCarsHaveRims(nlohmann::json::parse(rw::ReadTextFile(entry.path())).value("objects", nlohmann::json::array()),
-                          entry.path());
+        CheckCarsHaveRims(
+            nlohmann::json::parse(rw::ReadTextFile(entry.path())).value("objects", nlohmann::json::array()),
+            entry.path());
 }
 
 // Every lesson of the build order has its loading picture, the view rendered by
 // tools/loading-pictures.sh, 640 x 360.
 TEST(GeneratedScenesTest, EveryLessonHasItsLoadingPicture) {
     const fs::path content = rw::test::GameContent();
-    const nlohmann::json order = nlohmann::json::parse(rw::ReadTextFile(content / "Scenes" / "BuildOrder.json"));
+    const nlohmann::json order =
+        nlohmann::json::parse(rw::ReadTextFile(content / "Scenes" / "BuildOrder.json"));
     int lessons = 0;
     for (const auto& scene : order["scenes"]) {
         const std::string name = scene;
@@ -133,6 +135,20 @@ TEST(GeneratedScenesTest, ADescriptionItCannotUseIsOneClearError) {
          },
          badView},
         {[](nlohmann::json& d) { d["lessons"][0]["roadWidth"] = "wide"; }, "type must be number"},
+        {[](nlohmann::json& d) {
+             d["city"]["route"][1] = {2, 1};
+         },
+         "city: the route's leg to [2,1] does not keep to a street"},
+        {[](nlohmann::json& d) {
+             d["city"]["trafficCars"][0]["block"] = {4, 0};
+         },
+         "city: traffic car 0 drives round block [4,0], which is not in the city"},
+        {[](nlohmann::json& d) { d["city"]["junctionSpacing"] = 40; },
+         "city: junctions must stand further apart"},
+        {[](nlohmann::json& d) {
+             d["city"]["route"] = {{1, 0.4}, {1, 2}, {0, 2}};
+         },
+         "city: the route turns left at [1,2]; it keeps to right turns"},
     };
     rw::test::TempDir dir;
     fs::create_directory_symlink(content / "Models", dir / "Models");

@@ -1,16 +1,25 @@
 // The game executable as a script or a player's automation sees it.
 
+#include "Apps/RoomServer/LocalRoomDirectory.h"
 #include "Platform/Analytics/AnalyticsService.h"
 #include "Platform/ColorPrefs.h"
 #include "Platform/Json.h"
+#include "Tests/Apps/RoomServer/RoomTestSupport.h"
 #include "Tests/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <set>
 #include <sys/wait.h>
+#include <thread>
 
 using namespace rw;
 namespace fs = std::filesystem;
@@ -57,7 +66,7 @@ protected:
 
     RunResult Game(const std::string& arguments) const {
         RunResult result;
-        const fs::path errors = dir_ / "stderr.txt";
+        const fs::path errors = dir_ / ("stderr-" + std::to_string(++runs_) + ".txt");
         const std::string command =
             std::string(ROADWISE_GAME_BINARY) + " " + arguments + " 2>" + errors.string();
         FILE* pipe = ::popen(command.c_str(), "r");
@@ -91,6 +100,8 @@ protected:
     }
 
     fs::path dir_;
+    // Runs may go at once (players online), each with its own file of errors.
+    mutable std::atomic<int> runs_{0};
 };
 
 TEST_F(HeadlessGameTest, FirstStartGoesToTheFirstLessonAndALaterStartToTheMenu) {
@@ -438,6 +449,13 @@ TEST_F(HeadlessGameTest, UnusableCommandLineEndsWithStatus2AndSaysWhy) {
          false},
         {"--view LoadingView", "roadwise: --view needs a window (leave out --headless) (see roadwise --help)",
          false},
+        {"--at 3", "roadwise: --at needs --screenshot FILE (see roadwise --help)", false,
+         "roadwise --headless --at 3: the option ignored, status 0"},
+        {"--at soon", "roadwise: --at takes a number of seconds or checkpoint (see roadwise --help)", false},
+        {"--until-room-cars 0",
+         "roadwise: --until-room-cars takes a number of cars from 1 to 64 (see roadwise --help)", false},
+        {"--until-room-cars 2x",
+         "roadwise: --until-room-cars takes a number of cars from 1 to 64 (see roadwise --help)", false},
         {"--script " + dir_.string(), "roadwise: " + dir_.string() + ": is a folder, not a file", false,
          "roadwise --headless --script /tmp: the script ignored, status 0"},
         {"--script " + missing.string(), "roadwise: " + missing.string() + ": cannot be opened", false,
@@ -471,6 +489,63 @@ TEST_F(HeadlessGameTest, UnknownOptionIsRefused) {
     EXPECT_EQ(Game("--headless --frame-dt 0").exitCode, 2);
     EXPECT_EQ(Game("--fly").exitCode, 2);
     EXPECT_EQ(Game("--help").exitCode, 0);
+}
+
+// Two players, each starting the game in the menu with a script that chooses online free ride, meet in
+// one room of a room server on loopback: each run ends once its room holds both cars, and both
+// summaries name the same room with 2 cars.
+TEST_F(HeadlessGameTest, TwoPlayersFromTheMenuMeetInOneOnlineRoom) {
+    // The server's log says when the first player's room is made: the second starts then, so that the
+    // two do not both find no room and each make one.
+    std::mutex logged;
+    std::vector<std::string> serverLog;
+    rooms::ServerSettings settings = test::LoopbackServer::Settings();
+    settings.log = [&](const std::string& line) {
+        std::lock_guard lock(logged);
+        serverLog.push_back(line);
+    };
+    auto roomMade = [&] {
+        std::lock_guard lock(logged);
+        return std::any_of(serverLog.begin(), serverLog.end(), [](const std::string& line) {
+            return line.find("created in lobby") != std::string::npos;
+        });
+    };
+    rooms::LocalRoomDirectory directory;
+    rooms::RoomServerThread server(settings, directory);
+    std::string error;
+    ASSERT_TRUE(server.Start(error)) << error;
+    ::setenv("ROADWISE_SERVER", ("127.0.0.1:" + std::to_string(server.Port())).c_str(), 1);
+    const fs::path script = Write(
+        "online.jsonl",
+        R"({"at": 0.5, "scene": "Menu", "do": "call", "component": "MenuScript", "op": "PlayMultiplayer"})"
+        "\n");
+    std::vector<std::string> dataDirs;
+    for (const std::string name : {"Ana", "Bo"}) {
+        const std::string dataDir = " --data-dir " + (dir_ / name).string();
+        ASSERT_EQ(Game("prefs set FirstStart 1 --type int" + dataDir).exitCode, 0);
+        ASSERT_EQ(Game("prefs set drivername " + name + " --type string" + dataDir).exitCode, 0);
+        dataDirs.push_back(dataDir);
+    }
+    const std::string run = "--headless --seconds 3600 --until-room-cars 2 --script " + script.string();
+    RunResult ana;
+    std::thread first([&] { ana = Game(run + dataDirs[0]); });
+    for (int wait = 0; wait < 6000 && !roomMade(); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const RunResult bo = Game(run + dataDirs[1]);
+    first.join();
+    ::unsetenv("ROADWISE_SERVER");
+
+    std::set<std::string> roomNames;
+    for (const RunResult* player : {static_cast<const RunResult*>(&ana), &bo}) {
+        EXPECT_EQ(player->exitCode, 0) << player->errors;
+        ASSERT_EQ(player->Of("summary").size(), 1u) << player->output;
+        const Json summary = player->Of("summary")[0];
+        EXPECT_EQ(summary["scene"], "GameScene");
+        ASSERT_TRUE(summary.contains("room")) << summary.dump();
+        EXPECT_EQ(summary["room"]["cars"], 2);
+        roomNames.insert(summary["room"]["name"].get<std::string>());
+    }
+    EXPECT_EQ(roomNames.size(), 1u);
 }
 
 } // namespace

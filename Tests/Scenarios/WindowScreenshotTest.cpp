@@ -1,6 +1,7 @@
 // The game in a real window under Xvfb with Mesa's software renderer: what a player must see on
 // the loading screen and in the first lesson after its intro.
 
+#include "Platform/Json.h"
 #include "Tests/Scenarios/PngImage.h"
 #include "Tests/TestSupport.h"
 
@@ -39,18 +40,28 @@ protected:
 
 class WindowScreenshotTest : public XvfbTest {
 protected:
-    // A screenshot of a fresh game at a game time, with more options if given, on the first free
-    // display from `display` on; what the game prints goes to the file of the screenshot's name with
-    // ".out".
-    PngImage Shot(const std::string& name, double at, const std::string& options = "",
-                  int display = 99) const {
+    // A screenshot of a fresh game at a game time (or "checkpoint"), with more options if given, on
+    // the first free display from `display` on; what the game prints goes to the file of the
+    // screenshot's name with ".out", what it says on standard error to ".err". The exit status.
+    int Screenshot(const std::string& name, const std::string& at, const std::string& options,
+                   int display) const {
         const fs::path file = dir_ / name;
         const std::string command = "xvfb-run -a -n " + std::to_string(display) +
                                     " -s '-screen 0 1280x720x24' env LIBGL_ALWAYS_SOFTWARE=1 " +
                                     std::string(ROADWISE_GAME_BINARY) + " --screenshot " + file.string() +
-                                    " --at " + std::to_string(at) + " --data-dir " + (dir_ / name).string() +
-                                    ".data " + options + " >" + file.string() + ".out 2>/dev/null";
-        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+                                    " --at " + at + " --data-dir " + (dir_ / name).string() + ".data " +
+                                    options + " >" + file.string() + ".out 2>" + file.string() + ".err";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    // The screenshot a run like that writes.
+    PngImage Shot(const std::string& name, double at, const std::string& options = "",
+                  int display = 99) const {
+        EXPECT_EQ(Screenshot(name, std::to_string(at), options, display), 0) << name;
+        return Read(name);
+    }
+    PngImage Read(const std::string& name) const {
+        const fs::path file = dir_ / name;
         auto image = PngImage::Read(file.string());
         EXPECT_TRUE(image.has_value()) << file;
         return image.value_or(PngImage{});
@@ -71,6 +82,7 @@ protected:
         return p.r > 35 && p.r < 120 && std::abs(p.r - p.g) < 15 && std::abs(p.b - p.g) < 25;
     }
     static bool Grass(PngImage::Pixel p) { return p.g > p.r + 30 && p.g > p.b + 30; }
+    static bool Yellow(PngImage::Pixel p) { return p.r > 180 && p.g > 160 && p.b < 90; }
 
     // How far, on average over a grid of points and channels, the loading screen's picture (640 x 360
     // at the middle of a 1280 x 720 screen, its top 151 pixels down) is from `picture`; the lesson's
@@ -113,6 +125,41 @@ TEST_F(WindowScreenshotTest, LoadingScreenAndFirstLessonShowWhatThePlayerMustSee
     EXPECT_GT(Count(lesson, 0.02, 0.47, 0.1, 0.61, Bright), 30) << "the lights button";
     EXPECT_GT(Count(lesson, 0.34, 0.03, 0.66, 0.17, Bright), 60) << "the indicator buttons";
     EXPECT_GT(Count(lesson, 0.42, 0.8, 0.58, 0.92, Bright), 100) << "the speedometer";
+}
+
+// "--at checkpoint" takes the picture once the scripted driver's car has passed the lesson's first
+// gate and the gate has hidden itself: the road ahead, no gate across the view. A run
+// that cannot get the car to a gate ends with status 2 and says why. Displays from 190 on.
+TEST_F(WindowScreenshotTest, PictureAtTheFirstCheckpointShowsTheRoadBeyondTheGate) {
+    const std::string small = " --window-size 640x360 --frame-dt 0.1";
+    ASSERT_EQ(Screenshot("gate.png", "checkpoint", "--scene Level1 --autopilot good" + small, 190), 0);
+    const PngImage gate = Read("gate.png");
+    ASSERT_EQ(gate.width, 640);
+    EXPECT_GT(Count(gate, 0.3, 0.8, 0.7, 1.0, Asphalt), 1000) << "the road ahead of the camera";
+    EXPECT_LT(Count(gate, 0.15, 0.1, 0.85, 0.2, Yellow), 100) << "the passed gate's beam is gone";
+    std::ifstream out(dir_ / "gate.png.out");
+    std::string line, last;
+    while (std::getline(out, line)) last = line;
+    const rw::Json summary = rw::Json::parse(last, nullptr, false);
+    ASSERT_TRUE(summary.is_object()) << last;
+    EXPECT_EQ(summary.value("event", ""), "summary");
+    // The first gate of the first lesson is 60 m down the road, after the intro.
+    EXPECT_GT(summary.value("t", 0.0), 5.0);
+    EXPECT_LT(summary.value("t", 0.0), 30.0);
+
+    for (const auto& [options, message] :
+         {std::pair{"--scene Level1",
+                    "roadwise: --at checkpoint needs --autopilot: the scripted driver takes "
+                    "the car to the gate (see roadwise --help)\n"},
+          std::pair{
+              "--scene GameScene --autopilot good --seconds 1",
+              "roadwise: --at checkpoint: the car passed no checkpoint gate of GameScene in 1.0 s\n"}}) {
+        EXPECT_EQ(Screenshot("none.png", "checkpoint", options + small, 190), 2) << options;
+        std::ifstream err(dir_ / "none.png.err");
+        const std::string said{std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>()};
+        EXPECT_NE(said.find(message), std::string::npos) << said;
+        EXPECT_FALSE(fs::exists(dir_ / "none.png")) << options;
+    }
 }
 
 // A lesson whose rendered picture cannot be read gets its drawing on the loading screen, and one

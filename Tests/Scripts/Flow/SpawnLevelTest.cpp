@@ -1,6 +1,7 @@
 #include "Scripts/Flow/SpawnLevel.h"
 #include "Platform/Animation/Animator.h"
 #include "Platform/GameObject.h"
+#include "Platform/Networking/NetworkService.h"
 #include "Platform/Physics/HeightFog.h"
 #include "Platform/Physics/Rigidbody.h"
 #include "Platform/PrefsStore.h"
@@ -12,6 +13,7 @@
 #include "Platform/Vehicle/VehicleSceneManager.h"
 #include "Scripts/Flow/Boundary.h"
 #include "Scripts/Flow/ParkingBoundary.h"
+#include "Tests/Platform/Networking/FakeRooms.h"
 #include "Tests/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -134,12 +136,16 @@ TEST_F(SpawnLevelTest, BoundaryPutsTheCarBackAfterAFadeAndIgnoresContactsMeanwhi
 }
 
 TEST_F(SpawnLevelTest, OnlineSpawnerWakesTheConnectorAndPlacesTheNetworkedCarUnderTheSpawnPoint) {
+    FakeRooms rooms;
+    FakeClient client(rooms);
+    NetworkService::Use(&client);
     PrefsStore::SetInt("isMultiplayer", 1);
     Open(2, "GameScene");
     EXPECT_EQ(Car(), nullptr);
     EXPECT_NE(GameObject::Find("FreeRideConnector"), nullptr);
+    EXPECT_EQ(spawner->networkedVehicle(), nullptr); // until a room is joined
 
-    spawner->SpawnCar();
+    for (int frame = 0; frame < 10 && !spawner->networkedVehicle(); ++frame) world.engine.Step(1.0f / 60);
     VehicleController* networked = spawner->networkedVehicle();
     ASSERT_NE(networked, nullptr);
     Transform& spawn = GameObject::Find("SpawnPoint")->transform();
@@ -154,6 +160,7 @@ TEST_F(SpawnLevelTest, OnlineSpawnerWakesTheConnectorAndPlacesTheNetworkedCarUnd
     networked->transform().SetPosition({0, 0.5f, 300});
     spawner->RepositionToStart();
     EXPECT_TRUE(Near(networked->transform().position(), {5, 1, 7}));
+    NetworkService::Use(nullptr);
 }
 
 TEST_F(SpawnLevelTest, FreeRideOfflineStartsAtOnce) {

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Platform/Component.h"
+#include "Platform/Networking/NetworkService.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace rw {
+
+// What a component of a networked object does with its object's state: the owner's copy writes it
+// at the view's send rate, the other copies read what the owner wrote.
+class NetworkObserver {
+public:
+    virtual ~NetworkObserver() = default;
+    virtual void WriteState(std::vector<std::uint8_t>& state) = 0;
+    virtual void ReadState(const std::vector<std::uint8_t>& state, double sentAt) = 0;
+};
+
+// The identity of one copy of a networked object: made by NetworkService::Instantiate on every
+// member's device. The owner's view sends its observers' state `sendRate` times a second; the
+// others hand each state that arrives to their observers. Destroying the owner's object destroys
+// every copy.
+class NetworkView : public Component {
+public:
+    NetworkViewId viewId = 0;
+    int ownerActor = 0;
+    std::string templateName;
+    // What the owner sent with the object (a car's saved look).
+    std::string instantiationData;
+    float sendRate = 20;
+
+    // Whether this copy belongs to the local player.
+    bool IsMine() const;
+    void AddObserver(NetworkObserver* observer);
+    void RemoveObserver(NetworkObserver* observer);
+
+    void FixedUpdate() override;
+    void OnDestroy() override;
+
+    // From the service: a state of the owner's copy arrived.
+    void Receive(const std::vector<std::uint8_t>& state, double sentAt);
+
+private:
+    std::vector<NetworkObserver*> observers_;
+    double sinceSent_ = 0;
+};
+
+} // namespace rw

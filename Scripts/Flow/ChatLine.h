@@ -1,0 +1,20 @@
+#pragma once
+
+#include "Platform/Component.h"
+
+#include <string>
+
+namespace rw {
+
+class Text;
+
+// One line of the room browser's chat list, written on its own object's text.
+class ChatLine : public Component {
+public:
+    Text* text = nullptr;
+
+    void Awake() override;
+    void Line(std::string line);
+};
+
+} // namespace rw

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Platform/Component.h"
+
+#include <string>
+
+namespace rw {
+
+class Text;
+
+// One row of the room browser's list: a room's name and its most players; the row's control joins it.
+class RoomListEntry : public Component {
+public:
+    std::string roomNameString;
+    Text* roomName = nullptr;
+    Text* maxPlayers = nullptr;
+
+    void Check(std::string room, std::string players);
+    void JoinRoom();
+};
+
+} // namespace rw
