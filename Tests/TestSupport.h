@@ -4,10 +4,12 @@
 #include "Platform/Debug.h"
 #include "Platform/Engine.h"
 #include "Platform/PrefsStore.h"
+#include "Platform/UI/TextLayout.h"
 
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -20,6 +22,14 @@ inline std::filesystem::path FixtureContent() {
 inline std::filesystem::path GameContent() {
     return ROADWISE_CONTENT_DIR;
 }
+
+// About the widths of the user interface's bold font: 0.6 of the size a character, lines 1.2 sizes apart.
+inline const TextMetrics BoldFont{[](std::string_view line, int pixels) {
+                                      std::size_t n = 0;
+                                      for (char c : line) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+                                      return 0.6f * static_cast<float>(pixels) * static_cast<float>(n);
+                                  },
+                                  [](int pixels) { return 1.2f * static_cast<float>(pixels); }};
 
 // Steps the engine for `seconds` in frames of `frame` seconds.
 inline void StepFor(Engine& engine, double seconds, float frame = 1.0f / 60.0f) {

@@ -52,7 +52,7 @@ int Generate(int argc, char** argv) {
 
     WriteMegaRampScene(design["megaRamp"], folder);
     WriteBreakScene(design["breakMode"], folder);
-    WriteParkingScene(design["parking"], folder);
+    WriteParkingScene(design["parking"], folder, models);
     order.insert(order.end(), {"GameScene", "MegaRampScene", "BreakGameScene", "ParkingScene"});
     // Test tracks: lessons that hold every kind of rule, for tests and measurements; no menu opens them.
     for (const auto& track : design["testTracks"]) {

@@ -9,26 +9,94 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <vector>
 
 namespace scenegen {
 namespace {
 
-// What a stunt level holds beside its scenery, on its straight track along z (metres, from the
-// spawn point at -150): its gates, its finish zone and the scripted driver's route (`at` is z).
+constexpr double G = 9.81;
+
+// What a stunt level holds beside its scenery: its road from the spawn point on, its gates, its goal
+// and the scripted driver's route (all `at` distances along the road).
 struct StuntCourse {
+    std::vector<Point> road{{0, -150}};
+    double roadWidth = 10;
     std::vector<double> gates;
     double finish = 0, finishHeight = 0, finishAcross = 14, finishLength = 6;
+    // The goal is to stand still inside the finish zone (braking, parking) rather than to drive into it.
+    bool stopInside = false;
     std::vector<RouteStep> route;
-    // Ground beside the track that its trees keep clear of (a car park, stacked containers).
+    // Ground beside the road that its trees keep clear of (a car park, stacked containers).
     std::vector<ClearStrip> clear;
+
+    // Which way the road runs at its end (degrees about y).
+    double heading = 0;
+
+    RoadPlace Place(double at) const { return PlaceAlong(road, at); }
+    // The point `length` metres straight on from the road's end.
+    Point Ahead(double length) const {
+        const double r = heading * Pi / 180;
+        return {road.back().x + length * std::sin(r), road.back().z + length * std::cos(r)};
+    }
+    // The road goes `length` metres straight on.
+    void Straight(double length) { road.push_back(Ahead(length)); }
+    // The road turns `degrees` (to the right when positive) on an arc of `radius` metres, in chords of
+    // at most 10 degrees.
+    void Bend(double degrees, double radius) {
+        const int steps = std::max(2, static_cast<int>(std::ceil(std::fabs(degrees) / 10)));
+        const double turn = degrees / steps, chord = 2 * radius * std::sin(std::fabs(turn) * Pi / 360);
+        for (int i = 0; i < steps; ++i) {
+            const double r = (heading + turn * (i + 0.5)) * Pi / 180;
+            road.push_back({road.back().x + chord * std::sin(r), road.back().z + chord * std::cos(r)});
+        }
+        heading += degrees;
+    }
+    // Route points every `step` metres from `from` up to `to`, at `speed`.
+    void DriveAlong(double from, double to, double step, double speed) {
+        for (double at = from; at < to - 0.5; at += step) route.push_back({at, speed, J::object()});
+    }
 };
 
-// A stunt scene: one level object per level, side by side, each with its "SpawnPoint", gates and
-// finish; one finish popup for them all.
+// The stage of a mode's description that a level belongs to: the last one it has reached.
+const J& StageOf(const J& description, int level) {
+    const J* stage = nullptr;
+    for (const J& s : description.at("stages"))
+        if (s.at("from").get<int>() <= level) stage = &s;
+    if (!stage) throw std::runtime_error("no stage holds level " + std::to_string(level));
+    return *stage;
+}
+
+// A value of the description that grows level by level from its first value.
+double Grown(const J& description, const char* first, const char* step, int level) {
+    return description.at(first).get<double>() + (level - 1) * description.at(step).get<double>();
+}
+
+// A solid obstacle that puts the car back at the start when it touches it.
+J Obstacle(J object, J colliderCenter, J colliderSize) {
+    object["components"] =
+        J::array({{{"type", "BoxCollider"}, {"center", colliderCenter}, {"size", colliderSize}},
+                  {{"type", "ParkingBoundary"}}});
+    return object;
+}
+J ObstacleBox(const std::string& name, J position, J size, double yaw) {
+    J box = Box(name, position, size, "Barrier", yaw);
+    box["components"].push_back({{"type", "ParkingBoundary"}});
+    return box;
+}
+
+// A model standing at a point, turned `yaw`, raised `height`.
+J Standing(const std::string& name, const std::string& model, Point at, double yaw, double height = 0) {
+    J o = ModelAt(name, model, at, yaw);
+    o["position"][1] = Round(height);
+    return o;
+}
+
+// A stunt scene: one level object per level, side by side, each with its "SpawnPoint", gates, goal and
+// route; one finish popup for them all, and the goal told on the screen at the start.
 template <class Build>
 void WriteStuntScene(const std::string& name, const std::string& field, const std::string& prefix, int count,
-                     const std::string& folder, Build build) {
+                     const std::string& hint, const std::string& folder, Build build) {
     const double spacing = 60;
     DrivingScene scene(std::max(400.0, count * spacing + 200), Vec(0, 0, 0), 0, false);
     std::vector<std::string> ids;
@@ -36,19 +104,25 @@ void WriteStuntScene(const std::string& name, const std::string& field, const st
         const std::string id = prefix + std::to_string(level);
         ids.push_back(id);
         J children = J::array({{{"name", "SpawnPoint"}, {"position", Vec(0, 0, -150)}}});
-        const StuntCourse course = build(level, children);
+        StuntCourse course;
+        build(level, course, children);
         J gates = J::array(), gateRefs = J::array();
-        for (double z : course.gates)
+        for (double at : course.gates)
             AddGate(gates, gateRefs, id + "Gate" + std::to_string(gateRefs.size() + 1),
-                    "Checkpoint" + std::to_string(gateRefs.size() + 1), {{0, z}, 0}, 10);
+                    "Checkpoint" + std::to_string(gateRefs.size() + 1), course.Place(at), course.roadWidth);
         children.push_back({{"name", "Checkpoints"}, {"children", gates}});
-        J finish = FinishZone(id + "Finish", {{0, course.finish}, 0}, course.finishAcross,
-                              course.finishLength, gateRefs);
+        J finish = course.stopInside ? StopZoneFinish(id + "Finish", course.Place(course.finish),
+                                                      course.finishAcross, course.finishLength, gateRefs)
+                                     : FinishZone(id + "Finish", course.Place(course.finish),
+                                                  course.finishAcross, course.finishLength, gateRefs);
         finish["position"][1] = Round(course.finishHeight);
         children.push_back(finish);
-        children.push_back(RouteObject(course.route, [](double z) { return RoadPlace{{0, z}, 0}; }));
-        // Trees and lamps along the level's straight track.
-        children.push_back(Roadside({{0, -165}, {0, course.finish + 40}}, 12, {},
+        children.push_back(RouteObject(course.route, [&](double at) { return course.Place(at); }));
+        // Trees and lamps along the level's road, from behind the start to past its end.
+        std::vector<Point> around = course.road;
+        around.insert(around.begin(), {0, -165});
+        around.push_back(course.Ahead(40));
+        children.push_back(Roadside(around, course.roadWidth + 2, {},
                                     static_cast<unsigned>(level * 7919 + count), course.clear));
         scene.objects.push_back({{"id", id},
                                  {"name", id},
@@ -57,6 +131,7 @@ void WriteStuntScene(const std::string& name, const std::string& field, const st
                                  {"children", children}});
     }
     scene.SetLevels(field, ids);
+    scene.AddToControls(GoalHint(hint));
     scene.objects.push_back({{"name", "FinishCanvas"},
                              {"layer", UiLayer},
                              {"components", J::array({PhoneCanvas(10)})},
@@ -68,111 +143,241 @@ void WriteStuntScene(const std::string& name, const std::string& field, const st
 
 void WriteMegaRampScene(const J& description, const std::string& folder) {
     WriteStuntScene(
-        "MegaRampScene", "MegaRampLvls", "MegaRamp", description["levels"], folder,
-        [&](int level, J& children) {
-            const double height = description["firstRampHeight"].get<double>() +
-                                  (level - 1) * description["heightStep"].get<double>();
-            const double gap =
-                description["firstGap"].get<double>() + (level - 1) * description["gapStep"].get<double>();
-            // A 230 m run-up to the ramp; the jump from its lip over the gap onto a 100 m landing as high
-            // as the lip, and the finish on the landing.
-            const double rampLength = 24, foot = 80, lip = foot + rampLength, landing = 100;
-            children.push_back(Box("Runway", RVec(0, 0.01, (-155 + foot) / 2), RVec(10, 0.02, foot + 155),
-                                   "Road", 0, 0, false));
-            children.push_back(StuntRamp("Ramp", {0, foot}, 10, rampLength, height));
-            children.push_back(Box("Landing", RVec(0, height / 2, lip + gap + landing / 2),
-                                   RVec(12, height, landing), "Ramp"));
-            // Shipping containers stacked beside the gap, as high as the jump.
+        "MegaRampScene", "MegaRampLvls", "MegaRamp", description.at("levels"),
+        "Jump the gap and land on the ramp", folder, [&](int level, StuntCourse& course, J& children) {
+            const J& stage = StageOf(description, level);
+            const double height = Grown(description, "firstRampHeight", "heightStep", level);
+            const double gap = Grown(description, "firstGap", "gapStep", level);
+            const double angle = description.at("launchAngle").get<double>();
+            const double runUp = description.at("runUp").get<double>();
+            const int jumps = stage.at("jumps");
+            const bool landingRamp = stage.at("landing") == "ramp";
+            const double width = stage.at("landingWidth");
+            const double rampLength = RampLength(height, angle), landingLength = 1.6 * rampLength + 10;
+            // The careful driver comes to each ramp at the speed that carries the car past the gap (15 m
+            // onto a level landing, 6 m down a landing ramp): the lip's speed, thrown at the ramp's angle,
+            // lands as high as it left; the climb to the lip costs about a third more than its height
+            // (the suspension takes its share). It holds that speed over the ramp and the gap (ahead of
+            // the car all the way up the ramp), and slows down once landed.
+            const double overshoot = landingRamp ? 6 : 15;
+            const double speed =
+                std::sqrt(G * (gap + overshoot) / std::sin(2 * angle * Pi / 180) + 1.3 * 2 * G * height) *
+                3.6;
             const char* const containers[] = {"stunts/container_red", "stunts/container_blue",
                                               "stunts/container_green"};
-            for (int k = 0; k < 2 + static_cast<int>(height / 5); ++k)
-                for (const double side : {-1.0, 1.0}) {
-                    J box = ModelAt("Container", containers[(k + level) % 3], {side * 9, lip + gap / 2}, 90);
-                    box["position"][1] = 2.6 * k;
-                    children.push_back(box);
+
+            const double start = -150;
+            double foot = runUp; // of the next ramp, along the road from the start
+            course.Straight(runUp);
+            course.gates = {runUp - 40};
+            course.DriveAlong(30, foot - 20, 60, speed);
+            children.push_back(Box("Runway", RVec(0, 0.01, start + (foot - 5) / 2), RVec(10, 0.02, foot + 5),
+                                   "Road", 0, 0, false));
+            for (int jump = 1; jump <= jumps; ++jump) {
+                const std::string n = jump == 1 ? "" : std::to_string(jump);
+                const double lip = foot + rampLength, landing = lip + gap;
+                children.push_back(StuntRamp("Ramp" + n, {0, start + foot}, 10, rampLength, height));
+                // Falling into the gap, or off the side of the landing, puts the car back at the start.
+                auto fallen = [&](const std::string& name, double x, double across, double from,
+                                  double length) {
+                    return J{{"name", name},
+                             {"position", RVec(x, 0.5, start + from + length / 2)},
+                             {"components", J::array({{{"type", "BoxCollider"},
+                                                       {"size", RVec(across, 1, length)},
+                                                       {"isTrigger", true}},
+                                                      {{"type", "Boundary"}}})}};
+                };
+                children.push_back(fallen("Gap" + n, 0, 40, lip, gap));
+                const double landed = landingRamp ? landingLength : 100;
+                for (const double side : {-1.0, 1.0})
+                    children.push_back(
+                        fallen("OffTheLanding" + n, side * (width / 2 + 6.5), 10, landing, landed));
+                // Shipping containers stacked beside the gap as high as the jump, and, on the harder
+                // levels, in the gap for the car to clear.
+                const int stack = static_cast<int>(height / 2.59);
+                for (int k = 0; k < 2 + stack; ++k)
+                    for (const double side : {-1.0, 1.0})
+                        children.push_back(Standing("Container", containers[(k + level) % 3],
+                                                    {side * (width / 2 + 4), start + lip + gap / 2}, 90,
+                                                    2.6 * k));
+                if (stage.at("containersInGap").get<bool>())
+                    for (int k = 0; k < stack; ++k)
+                        for (const double side : {-1.0, 1.0})
+                            children.push_back(
+                                Obstacle(Standing("GapContainer", containers[(k + level + 1) % 3],
+                                                  {side * 3.05, start + lip + gap / 2}, 90, 2.6 * k),
+                                         Vec(0, 1.295, 0), Vec(2.44, 2.59, 6.06)));
+                course.clear.push_back(
+                    {{{-width / 2 - 8, start + lip + gap / 2}, {width / 2 + 8, start + lip + gap / 2}}, 3});
+                course.Straight(rampLength + gap);
+                course.route.push_back({landing, speed, J::object()});
+                if (!landingRamp) {
+                    children.push_back(Box("Landing", RVec(0, height / 2, start + landing + 50),
+                                           RVec(width, height, 100), "Ramp"));
+                    course.Straight(100);
+                    course.finish = landing + 75;
+                    course.finishHeight = height;
+                    break;
                 }
-            StuntCourse course;
-            course.gates = {-110, -55};
-            course.finish = lip + gap + landing * 0.75;
-            course.finishHeight = height;
-            course.clear = {{{{-12.5, lip + gap / 2}, {12.5, lip + gap / 2}}, 2}};
-            // The careful driver comes to the ramp at the speed that carries the car 15 m past the gap: the
-            // lip's speed, thrown at the ramp's angle, lands as high as it left; the climb to the lip
-            // costs about a third more than its height (the suspension takes its share). It holds that
-            // speed over the ramp and the gap, towards the start of the landing (ahead of the car all the
-            // way up the ramp), and slows down once landed.
-            constexpr double g = 9.81;
-            const double angle = RampLaunchAngle(rampLength, height) * Pi / 180;
-            const double speed = std::sqrt(g * (gap + 15) / std::sin(2 * angle) + 1.3 * 2 * g * height) * 3.6;
-            course.route = {{-120, speed, J::object()},
-                            {-60, speed, J::object()},
-                            {lip + gap, speed, J::object()},
-                            {course.finish, 60, J::object()},
-                            {course.finish + 20, 30, J::object()}};
-            return course;
+                children.push_back(
+                    LandingRamp("Landing" + n, {0, start + landing}, width, landingLength, height));
+                course.Straight(landingLength);
+                const double down = landing + landingLength;
+                course.route.push_back({down, speed, J::object()});
+                if (jump < jumps) {
+                    // A level stretch to the next ramp, to gather speed again.
+                    foot = down + 60;
+                    children.push_back(Box("Runway" + std::to_string(jump + 1),
+                                           RVec(0, 0.01, start + (down + foot) / 2),
+                                           RVec(10, 0.02, foot - down), "Road", 0, 0, false));
+                    course.Straight(60);
+                    course.route.push_back({foot - 20, speed, J::object()});
+                } else {
+                    children.push_back(Box("Outrun", RVec(0, 0.01, start + down + 35), RVec(width, 0.02, 70),
+                                           "Road", 0, 0, false));
+                    course.Straight(70);
+                    course.finish = down + 35;
+                }
+            }
+            course.route.push_back({course.finish, 60, J::object()});
+            course.route.push_back({course.finish + 20, 30, J::object()});
         });
 }
 
 void WriteBreakScene(const J& description, const std::string& folder) {
-    WriteStuntScene("BreakGameScene", "BreakModeLvls", "BreakLevel", description["levels"], folder,
-                    [&](int level, J& children) {
-                        const double runUp = description["firstRunUp"].get<double>() +
-                                             (level - 1) * description["runUpStep"].get<double>();
-                        const double stopZone = description["firstStopZone"].get<double>() +
-                                                (level - 1) * description["stopZoneStep"].get<double>();
-                        const double start = -150;
-                        children.push_back(Box("Runway", RVec(0, 0.01, start + runUp / 2),
-                                               RVec(10, 0.02, runUp), "Road", 0, 0, false));
-                        children.push_back(Box("StopZone", RVec(0, 0.02, start + runUp + stopZone / 2),
-                                               RVec(10, 0.02, stopZone), "StopZone", 0, 0, false));
-                        children.push_back(Box("Wall", RVec(0, 1.5, start + runUp + stopZone + 1),
-                                               Vec(12, 3, 2), "Barrier"));
-                        StuntCourse course;
-                        course.gates = {start + runUp / 2};
-                        course.finish = start + runUp + stopZone / 2;
-                        course.finishLength = stopZone;
-                        course.route = {{start + runUp / 2, 70, J::object()},
-                                        {start + runUp, 70, {{"action", "Stop"}, {"seconds", 2.0}}}};
-                        return course;
-                    });
+    WriteStuntScene(
+        "BreakGameScene", "BreakModeLvls", "BreakLevel", description.at("levels"),
+        "Stop inside the green zone", folder, [&](int level, StuntCourse& course, J& children) {
+            const J& stage = StageOf(description, level);
+            const double runUp = Grown(description, "firstRunUp", "runUpStep", level);
+            const double zone = Grown(description, "firstStopZone", "stopZoneStep", level);
+            const double speed = Grown(description, "firstSpeed", "speedStep", level);
+            const double bend = stage.at("bend");
+            // The run-up, bending half way on the harder levels, the zone and the obstacles past it.
+            if (bend != 0) {
+                course.Straight(runUp * 0.4);
+                course.Bend(bend, 60);
+            }
+            const double straight = RoadLength(course.road);
+            course.Straight(runUp - straight + zone + 30);
+            children.push_back(RoadPieces(course.road, course.roadWidth));
+            const RoadPlace middle = course.Place(runUp + zone / 2);
+            children.push_back(Box("StopZone", RVec(middle.at.x, 0.025, middle.at.z),
+                                   RVec(course.roadWidth, 0.01, zone), "GoalZone", middle.yaw, 0, false));
+            for (const double edge : {runUp, runUp + zone}) {
+                const RoadPlace line = course.Place(edge);
+                children.push_back(Box("ZoneLine", RVec(line.at.x, 0.03, line.at.z),
+                                       RVec(course.roadWidth, 0.01, 0.3), "RoadMarking", line.yaw, 0, false));
+            }
+            // The finish arch over the middle of the zone, to be seen from the start.
+            children.push_back(
+                ModelAt("Arch", "props/finish_arch", middle.at, middle.yaw, course.roadWidth / 12.6 + 0.1));
+            const RoadPlace stop = course.Place(runUp + zone + 2);
+            const std::string obstacle = stage.at("obstacle");
+            if (obstacle == "wall") {
+                children.push_back(ObstacleBox("Wall", RVec(stop.at.x, 1.5, stop.at.z),
+                                               RVec(course.roadWidth + 2, 3, 1), stop.yaw));
+            } else if (obstacle == "cones") {
+                for (int row = 0; row < 2; ++row)
+                    for (double side = -5 + 0.5 * row; side <= 5; side += 1.0) {
+                        const RoadPlace at = course.Place(runUp + zone + 1 + row);
+                        children.push_back(Obstacle(Standing("Cone", "props/cone", Beside(at, side), at.yaw),
+                                                    Vec(0, 0.375, 0), Vec(0.4, 0.75, 0.4)));
+                    }
+            } else if (obstacle == "barriers") {
+                for (double side = -4.5; side <= 4.5; side += 1.8)
+                    children.push_back(
+                        Obstacle(Standing("RoadBarrier", "props/road_barrier", Beside(stop, side), stop.yaw),
+                                 Vec(0, 0.55, 0), Vec(1.8, 1.1, 0.4)));
+            } else if (obstacle == "containers") {
+                for (const double side : {-3.05, 3.05})
+                    children.push_back(
+                        Obstacle(Standing("Container", "stunts/container_blue",
+                                          Beside(course.Place(runUp + zone + 3.5), side), stop.yaw + 90),
+                                 Vec(0, 1.295, 0), Vec(2.44, 2.59, 6.06)));
+            } else {
+                throw std::runtime_error("unknown obstacle '" + obstacle + "'");
+            }
+            course.gates = {runUp * 0.5};
+            course.stopInside = true;
+            course.finish = runUp + zone / 2;
+            course.finishAcross = course.roadWidth;
+            course.finishLength = zone;
+            // The careful driver comes at the level's speed and brakes where it comes to a walking pace
+            // before the middle of the zone (braking at about 6 m/s² on the way), then stops there.
+            const double braking = std::pow(speed / 3.6, 2) / (2 * 6.0) + 8;
+            const double brakeAt = std::max(20.0, course.finish - braking);
+            course.DriveAlong(20, brakeAt, 20, speed);
+            course.route.push_back({brakeAt, speed, J::object()});
+            course.route.push_back(
+                {course.finish, 8, {{"action", "Stop"}, {"seconds", 1.0}, {"radius", 1.0}}});
+        });
 }
 
-void WriteParkingScene(const J& description, const std::string& folder) {
+void WriteParkingScene(const J& description, const std::string& folder, const std::filesystem::path& models) {
     WriteStuntScene(
-        "ParkingScene", "ParkingLvls", "ParkingLevel", description["levels"], folder,
-        [&](int level, J& children) {
-            const double bay = description["firstBayWidth"].get<double>() +
-                               (level - 1) * description["bayWidthStep"].get<double>();
-            const double distance = description["firstDistance"].get<double>() +
-                                    (level - 1) * description["distanceStep"].get<double>();
-            const double z = -150 + distance;
-            auto barrier = [&](const std::string& name, J position, J size) {
-                J b = Box(name, position, size, "Barrier");
-                b["components"].push_back({{"type", "ParkingBoundary"}});
-                return b;
-            };
-            // The lane up to a car park of five bays painted side by side, the level's bay in the middle
-            // between its barriers (its lines along their inner faces).
-            const double pitch = bay + 0.5, lot = z - 2;
-            children.push_back(
-                Box("Lane", RVec(0, 0.01, (-155 + lot) / 2), RVec(8, 0.02, lot + 155), "Road", 0, 0, false));
-            children.push_back(
-                Box("CarPark", RVec(0, 0.01, lot + 5), RVec(5 * pitch + 2, 0.02, 10), "Road", 0, 0, false));
+        "ParkingScene", "ParkingLvls", "ParkingLevel", description.at("levels"),
+        "Park in the green bay and stop", folder, [&](int level, StuntCourse& course, J& children) {
+            const J& stage = StageOf(description, level);
+            const double bay = Grown(description, "firstBayWidth", "bayWidthStep", level);
+            const double distance = Grown(description, "firstDistance", "distanceStep", level);
+            const bool turn = stage.at("turn");
+            course.roadWidth = 8;
+            // The lane, turning right on the way on the harder levels, up to a row of five bays across its
+            // end; the level's bay is the middle one, its centre 3 m into it.
+            if (turn) {
+                course.Straight(30);
+                course.Bend(90, 10);
+                course.Straight(distance);
+            } else {
+                course.Straight(distance);
+            }
+            const double entry = RoadLength(course.road), centre = entry + 3;
+            course.Straight(8);
+            const double pitch = bay + 0.15;
+            const RoadPlace lane = course.Place(entry - 4), middle = course.Place(centre);
+            children.push_back(RoadPieces({course.road.begin(), course.road.end() - 1}, course.roadWidth));
+            const Point park = course.Place(entry + 4).at;
+            children.push_back(Box("CarPark", RVec(park.x, 0.012, park.z), RVec(5 * pitch + 3, 0.02, 11),
+                                   "Road", middle.yaw, 0, false));
             for (int k = -2; k <= 2; ++k)
-                children.push_back(PaintedBay("Bay", {k * pitch, z + 3}, bay + 0.12, 6));
-            children.push_back(barrier("BayLeft", RVec(-bay / 2 - 0.25, 0.5, z + 3), Vec(0.5, 1, 6)));
-            children.push_back(barrier("BayRight", RVec(bay / 2 + 0.25, 0.5, z + 3), Vec(0.5, 1, 6)));
-            children.push_back(barrier("BayEnd", RVec(0, 0.5, z + 6.25), RVec(bay + 1, 1, 0.5)));
-            StuntCourse course;
-            course.gates = {-150 + distance / 2};
-            course.finish = z + 3;
-            course.finishAcross = bay - 0.5;
-            course.finishLength = 5;
-            course.clear = {{{{-5 * pitch / 2 - 1, lot + 5}, {5 * pitch / 2 + 1, lot + 5}}, 5}};
-            course.route = {{-150 + distance / 2, 20, J::object()},
-                            {z - 2, 10, J::object()},
-                            {z + 4.5, 6, {{"action", "Stop"}, {"seconds", 2.0}, {"radius", 1.0}}}};
-            return course;
+                children.push_back(PaintedBay("Bay", Beside(middle, k * pitch), middle.yaw, bay + 0.12, 6));
+            children.push_back(Box("GoalBay", RVec(middle.at.x, 0.026, middle.at.z),
+                                   RVec(bay - 0.35, 0.01, 5.6), "GoalZone", middle.yaw, 0, false));
+            children.push_back(SignAt("parking", lane, course.roadWidth));
+            const RoadPlace back = course.Place(centre + 3.25);
+            children.push_back(ObstacleBox("BayEnd", RVec(back.at.x, 0.5, back.at.z),
+                                           RVec(5 * pitch + 1, 1, 0.5), back.yaw));
+            if (stage.at("neighbours") == "barriers") {
+                for (const double side : {-1.0, 1.0}) {
+                    const Point at = Beside(middle, side * (bay / 2 + 0.25));
+                    children.push_back(ObstacleBox(side < 0 ? "BayLeft" : "BayRight", RVec(at.x, 0.5, at.z),
+                                                   Vec(0.5, 1, 6), middle.yaw));
+                }
+            } else {
+                const char* const parked[] = {"traffic/saloon_white", "traffic/hatch_blue",
+                                              "traffic/estate_grey", "traffic/taxi_yellow"};
+                int n = level;
+                for (const int k : {-2, -1, 1, 2}) {
+                    const std::string model = parked[n++ % 4];
+                    J car = Standing("ParkedCar", model, Beside(middle, k * pitch), middle.yaw);
+                    car["children"] = J::array();
+                    for (const auto& [node, at] : WheelPlaces(models, model))
+                        car["children"].push_back(RimAt(node, "wheels/rim0", at, at[0].get<double>() < 0));
+                    children.push_back(Obstacle(car, Vec(0, 0.8, 0), Vec(1.8, 1.4, 4.2)));
+                }
+            }
+            course.clear = {{{Beside(middle, -3 * pitch), Beside(middle, 3 * pitch)}, 6}};
+            course.gates = {entry - 6};
+            course.stopInside = true;
+            course.finish = centre;
+            // The car's centre inside the bay's middle, far enough from every line for the whole car.
+            course.finishAcross = std::max(0.6, bay - 1.9);
+            course.finishLength = 1.6;
+            course.DriveAlong(10, entry - 12, turn ? 5 : 10, 20);
+            course.route.push_back({entry - 8, 8, J::object()});
+            course.route.push_back({entry - 1, 6, J::object()});
+            course.route.push_back({centre, 5, {{"action", "Stop"}, {"seconds", 1.0}, {"radius", 0.6}}});
         });
 }
 

@@ -4,6 +4,7 @@
 
 #include "Content/Generator/SceneJson.h"
 
+#include <filesystem>
 #include <string>
 
 namespace scenegen {
@@ -11,10 +12,10 @@ namespace scenegen {
 // "MegaRampScene": jumps from ramps over gaps onto landings, growing harder.
 void WriteMegaRampScene(const J& description, const std::string& folder);
 
-// "BreakGameScene": braking to a stop inside a marked zone before a wall.
+// "BreakGameScene": braking to a stop inside a marked zone before a wall, cones or barriers.
 void WriteBreakScene(const J& description, const std::string& folder);
 
-// "ParkingScene": parking in a bay between barriers.
-void WriteParkingScene(const J& description, const std::string& folder);
+// "ParkingScene": parking in a bay between barriers or parked cars (of the `models` folder).
+void WriteParkingScene(const J& description, const std::string& folder, const std::filesystem::path& models);
 
 } // namespace scenegen

@@ -27,6 +27,11 @@ double RampLaunchAngle(double length, double height) {
     return std::atan2(height * (1.0 - RampRise(t)), length / RampSections) * 180 / Pi;
 }
 
+double RampLength(double height, double launchAngle) {
+    const double t = 1.0 - 1.0 / RampSections;
+    return RampSections * height * (1.0 - RampRise(t)) / std::tan(launchAngle * Pi / 180);
+}
+
 J StuntRamp(const std::string& name, Point foot, double width, double length, double height) {
     const bool large = height >= LargeRamp.height;
     const Size model = large ? LargeRamp : SmallRamp;
@@ -54,9 +59,15 @@ J StuntRamp(const std::string& name, Point foot, double width, double length, do
     return {{"name", name}, {"position", RVec(foot.x, 0, foot.z)}, {"children", children}};
 }
 
-J PaintedBay(const std::string& name, Point centre, double width, double length) {
+J LandingRamp(const std::string& name, Point top, double width, double length, double height) {
+    J ramp = StuntRamp(name, {top.x, top.z + length}, width, length, height);
+    ramp["rotation"] = RVec(0, 180, 0);
+    return ramp;
+}
+
+J PaintedBay(const std::string& name, Point centre, double yaw, double width, double length) {
     // The model opens towards +z: turned half round, it opens towards a car coming along +z.
-    J bay = ModelAt(name, "road/parking_bay", centre, 180);
+    J bay = ModelAt(name, "road/parking_bay", centre, yaw + 180);
     bay["position"][1] = 0.021; // just above the lane it is painted on
     bay["scale"] = RVec(width / Bay.width, 1, length / Bay.length);
     return bay;

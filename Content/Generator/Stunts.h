@@ -18,8 +18,15 @@ J StuntRamp(const std::string& name, Point foot, double width, double length, do
 // The angle (degrees above level) at which a car leaves such a ramp.
 double RampLaunchAngle(double length, double height);
 
-// A parking bay `width` across and `length` deep around `centre`, open towards -z, painted on the
-// ground with the model road/parking_bay.
-J PaintedBay(const std::string& name, Point centre, double width, double length);
+// How long such a ramp `height` high is when a car leaves it at `launchAngle` degrees.
+double RampLength(double height, double launchAngle);
+
+// A landing ramp: a ramp as above turned half round, its lip (`height` high) at `top` facing a car
+// that comes flying along +z, its surface falling to its foot `length` further on.
+J LandingRamp(const std::string& name, Point top, double width, double length, double height);
+
+// A parking bay `width` across and `length` deep around `centre`, open towards a car that comes heading
+// `yaw` (degrees about y; 0 is along +z), painted on the ground with the model road/parking_bay.
+J PaintedBay(const std::string& name, Point centre, double yaw, double width, double length);
 
 } // namespace scenegen

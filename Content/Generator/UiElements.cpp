@@ -508,4 +508,13 @@ J FinishPopup() {
         false);
 }
 
+J GoalHint(const std::string& text) {
+    return UiObject("GoalHint",
+                    J::array({At(0.5, 0.75, 760, 80),
+                              Picture("ui/banner", Color(0.05, 0.2, 0.45, 0.92)),
+                              {{"type", "HideInSeconds"}, {"secondsToHide", 5.0}}}),
+                    J::array({UiObject("Caption", J::array({Rect(Pair(0, 0), Pair(1, 1), Pair(-40, -12)),
+                                                            Label(text, 30, Vec(1, 1, 1))}))}));
+}
+
 } // namespace scenegen

@@ -77,4 +77,8 @@ J RulePopups(J& hub);
 // gone once pressed) and the free-car offer (UnlockCarFinishLvl, one window of a car not owned yet).
 J FinishPopup();
 
+// What the player has to do in a level, shown across the top of the screen when the driving controls
+// show at the level's start, gone a few seconds later.
+J GoalHint(const std::string& text);
+
 } // namespace scenegen

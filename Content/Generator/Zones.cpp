@@ -58,18 +58,35 @@ void AddGate(J& gates, J& gateRefs, const std::string& id, const std::string& na
     gateRefs.push_back(Ref(id));
 }
 
+namespace {
+
+// The level finish of a level, working the scene's finish popup and the level's gates.
+J LevelFinishComponent(const J& gateRefs) {
+    return {{"type", "LevelFinish"},
+            {"FinishLevelPopup", Ref("finishPopup")},
+            {"Stars", J::array({Ref("star1"), Ref("star2"), Ref("star3")})},
+            {"LevelRewardTxt", Ref("levelReward")},
+            {"LevelRulesRewardTxt", Ref("rulesReward")},
+            {"LevelTotalRewardTxt", Ref("totalReward")},
+            {"NextLevelBtn", Ref("nextButton")},
+            {"Checkpoints", gateRefs}};
+}
+
+} // namespace
+
 J FinishZone(const std::string& id, const RoadPlace& place, double across, double length, const J& gateRefs) {
-    J zone = ZoneBeside(id, "Finish", place, 0, across, length,
-                        {{"type", "LevelFinish"},
-                         {"FinishLevelPopup", Ref("finishPopup")},
-                         {"Stars", J::array({Ref("star1"), Ref("star2"), Ref("star3")})},
-                         {"LevelRewardTxt", Ref("levelReward")},
-                         {"LevelRulesRewardTxt", Ref("rulesReward")},
-                         {"LevelTotalRewardTxt", Ref("totalReward")},
-                         {"NextLevelBtn", Ref("nextButton")},
-                         {"Checkpoints", gateRefs}});
+    J zone = ZoneBeside(id, "Finish", place, 0, across, length, LevelFinishComponent(gateRefs));
     zone["children"] =
         J::array({ModelAt("Arch", "props/finish_arch", {0, 0}, 0, std::max(across, 8.0) / 12.6)});
+    return zone;
+}
+
+J StopZoneFinish(const std::string& id, const RoadPlace& place, double across, double length,
+                 const J& gateRefs) {
+    J zone = ZoneBeside(id, "Finish", place, 0, across, length, {{"type", "StopZone"}});
+    // Apart from the zone, so that driving into the zone does not end the level by itself.
+    zone["children"] =
+        J::array({{{"name", "LevelFinish"}, {"components", J::array({LevelFinishComponent(gateRefs)})}}});
     return zone;
 }
 

@@ -29,4 +29,9 @@ void AddGate(J& gates, J& gateRefs, const std::string& id, const std::string& na
 // finish arch stands over it.
 J FinishZone(const std::string& id, const RoadPlace& place, double across, double length, const J& gateRefs);
 
+// The goal of a skill level: a zone `across` by `length` at a place of the road that ends the level
+// once the car stands still with its centre inside it (a StopZone), and the level finish it ends.
+J StopZoneFinish(const std::string& id, const RoadPlace& place, double across, double length,
+                 const J& gateRefs);
+
 } // namespace scenegen

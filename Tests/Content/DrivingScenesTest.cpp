@@ -26,6 +26,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <tuple>
 
 using namespace rw;
 using namespace rw::test;
@@ -159,50 +160,112 @@ INSTANTIATE_TEST_SUITE_P(DrivingScenesTest, PutBack,
                                            SceneInMode{"ParkingScene", GameplayType::Parking}),
                          [](const auto& info) { return std::string(info.param.scene); });
 
-class StuntLevel : public DrivingScenesTest, public ::testing::WithParamInterface<SceneInMode> {};
+struct StuntLevelCase {
+    const char* scene;
+    int mode;
+    int level;
+    friend void PrintTo(const StuntLevelCase& c, std::ostream* os) { *os << c.scene << c.level; }
+};
 
-// Each stunt mode's level shows its first gate once it starts, and a careful drive finishes it.
-TEST_P(StuntLevel, ShowsItsFirstGateAndCanBeFinished) {
-    const int mode = GetParam().mode;
+// Every level of the three stunt modes, and one past the last of each (every level finished), which
+// plays the last.
+std::vector<StuntLevelCase> EveryStuntLevel() {
+    std::vector<StuntLevelCase> levels;
+    for (const auto& [scene, mode, count] : {std::tuple{"MegaRampScene", GameplayType::MegaRamp, 40},
+                                             std::tuple{"BreakGameScene", GameplayType::BreakMode, 15},
+                                             std::tuple{"ParkingScene", GameplayType::Parking, 15}})
+        for (int level = 1; level <= count + 1; ++level) levels.push_back({scene, mode, level});
+    return levels;
+}
+
+class StuntLevel : public DrivingScenesTest, public ::testing::WithParamInterface<StuntLevelCase> {};
+
+// A stunt level shows its first gate and its goal's hint once it starts, and a careful drive in the
+// first-run car passes every gate and finishes it without ever being put back at the start: the
+// finish popup, three stars stored, the mode's progress advanced.
+TEST_P(StuntLevel, CarefulDriveInTheFirstRunCarFinishesIt) {
+    const auto [scene, mode, level] = GetParam();
     PrefsStore::SetInt("currentSelectedCar", 15);
-    PrefsStore::SetInt(GameplayType::Key(mode, "_currentLevel"), 1);
-    Open(GetParam().scene, mode);
+    PrefsStore::SetInt(GameplayType::Key(mode, "_currentLevel"), level);
+    PrefsStore::SetInt(GameplayType::Key(mode, "_LevelFinished"), level - 1);
+    Open(scene, mode);
     StepFor(world.engine, 0.5);
     ASSERT_NE(LevelFinish::instance, nullptr);
     ASSERT_FALSE(LevelFinish::instance->Checkpoints.empty());
     EXPECT_TRUE(LevelFinish::instance->Checkpoints[0]->activeInHierarchy());
+    GameObject* hint = FindIncludingInactive("GoalHint");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->activeInHierarchy());
     Drive(DrivingStyle::Good);
-    for (int frame = 0; frame < 60 * 60 && !LevelFinish::instance->levelFinishedShown(); ++frame)
+    bool putBack = false;
+    for (int frame = 0; frame < 90 * 60 && !LevelFinish::instance->levelFinishedShown(); ++frame) {
         world.engine.Step(1.0f / 60.0f);
+        putBack = putBack || SpawnLevel::instance->repositioningCar;
+    }
+    EXPECT_FALSE(putBack);
+    EXPECT_FALSE(hint->activeInHierarchy()) << "the hint is gone by the finish";
     EXPECT_TRUE(LevelFinish::instance->levelFinishedShown());
-    EXPECT_EQ(PrefsStore::GetInt(GameplayType::Key(mode, "_LevelFinished")), 1);
+    EXPECT_EQ(PrefsStore::GetInt(GameplayType::Key(mode, "_LevelStars") + std::to_string(level - 1)), 3);
+    EXPECT_EQ(PrefsStore::GetInt(GameplayType::Key(mode, "_LevelFinished")), level);
     EXPECT_EQ(LevelFinish::instance->checkpointsCollected,
               static_cast<int>(LevelFinish::instance->Checkpoints.size()))
         << "every gate passed on the way";
 }
 
-INSTANTIATE_TEST_SUITE_P(DrivingScenesTest, StuntLevel,
-                         ::testing::Values(SceneInMode{"MegaRampScene", GameplayType::MegaRamp},
-                                           SceneInMode{"BreakGameScene", GameplayType::BreakMode},
+INSTANTIATE_TEST_SUITE_P(DrivingScenesTest, StuntLevel, ::testing::ValuesIn(EveryStuntLevel()),
+                         [](const auto& info) {
+                             return std::string(info.param.scene) + std::to_string(info.param.level);
+                         });
+
+class SkillLevelRunThrough : public DrivingScenesTest, public ::testing::WithParamInterface<SceneInMode> {};
+
+// Entering the zone is not the goal of the braking and parking levels: a car driven flat out straight
+// through it runs into what stands beyond and is put back at the start, the level unfinished.
+TEST_P(SkillLevelRunThrough, PutsTheCarBackAndLeavesTheLevelUnfinished) {
+    const int mode = GetParam().mode;
+    PrefsStore::SetInt("currentSelectedCar", 15);
+    PrefsStore::SetInt(GameplayType::Key(mode, "_currentLevel"), 1);
+    Open(GetParam().scene, mode);
+    StepFor(world.engine, 0.5);
+    auto* car = Car()->GetComponent<VehicleController>();
+    car->externalController = true;
+    car->throttleInput = 1;
+    bool putBack = false;
+    for (int frame = 0; frame < 30 * 60 && !putBack; ++frame) {
+        world.engine.Step(1.0f / 60.0f);
+        putBack = SpawnLevel::instance->repositioningCar;
+    }
+    EXPECT_TRUE(putBack);
+    car->throttleInput = 0;
+    car->brakeInput = 1;
+    StepFor(world.engine, 3.0);
+    EXPECT_FALSE(LevelFinish::instance->levelFinishedShown());
+    EXPECT_EQ(PrefsStore::GetInt(GameplayType::Key(mode, "_LevelFinished")), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(DrivingScenesTest, SkillLevelRunThrough,
+                         ::testing::Values(SceneInMode{"BreakGameScene", GameplayType::BreakMode},
                                            SceneInMode{"ParkingScene", GameplayType::Parking}),
                          [](const auto& info) { return std::string(info.param.scene); });
 
-// The mega ramp's jump lands on the landing at every height: a careful drive finishes the first level
-// with the large ramp and a middle one in the first-run car, and the last in the fastest car, which
-// the highest jumps need (the first level of all is above).
-TEST_F(DrivingScenesTest, EveryMegaRampJumpLandsOnTheLanding) {
-    for (const auto& [level, car] : {std::pair{3, 15}, std::pair{20, 15}, std::pair{40, 12}}) {
-        SCOPED_TRACE(level);
-        PrefsStore::SetInt("currentSelectedCar", car);
-        PrefsStore::SetInt(GameplayType::Key(GameplayType::MegaRamp, "_currentLevel"), level);
-        PrefsStore::SetInt(GameplayType::Key(GameplayType::MegaRamp, "_LevelFinished"), level - 1);
-        Open("MegaRampScene", GameplayType::MegaRamp);
-        StepFor(world.engine, 0.5);
-        Drive(DrivingStyle::Good);
-        for (int frame = 0; frame < 60 * 60 && !LevelFinish::instance->levelFinishedShown(); ++frame)
-            world.engine.Step(1.0f / 60.0f);
-        EXPECT_TRUE(LevelFinish::instance->levelFinishedShown());
-        EXPECT_EQ(PrefsStore::GetInt(GameplayType::Key(GameplayType::MegaRamp, "_LevelFinished")), level);
+// A jump that falls short into the gap, or off the side of a narrow landing, ends with the car back at
+// the start.
+TEST_F(DrivingScenesTest, MegaRampCarThatMissesTheLandingIsPutBack) {
+    PrefsStore::SetInt("currentSelectedCar", 15);
+    PrefsStore::SetInt(GameplayType::Key(GameplayType::MegaRamp, "_currentLevel"), 33);
+    Open("MegaRampScene", GameplayType::MegaRamp);
+    StepFor(world.engine, 0.5);
+    ASSERT_NE(Car(), nullptr);
+    const Vector3 start = Car()->transform().position();
+    for (const char* missed : {"Gap", "OffTheLanding"}) {
+        SCOPED_TRACE(missed);
+        GameObject* ground = GameObject::Find(missed);
+        ASSERT_NE(ground, nullptr);
+        Car()->transform().SetPosition(ground->transform().position());
+        StepFor(world.engine, 0.2);
+        EXPECT_TRUE(SpawnLevel::instance->repositioningCar);
+        StepFor(world.engine, 1.5);
+        EXPECT_LT(Vector3::Distance(Car()->transform().position(), start), 3.0f);
     }
 }
 
@@ -222,17 +285,19 @@ std::optional<float> DrawnHeight(const std::vector<std::array<Vector3, 3>>& tria
 }
 
 // A mega ramp is solid where it is drawn: straight down onto it, a ray meets its colliders where it
-// meets the drawn surface, from the foot to the lip, with the small ramp model and the large one.
+// meets the drawn surface, from the foot to the lip, with the small ramp model and the large one, and
+// on the landing ramps, which are the same turned round.
 TEST_F(DrivingScenesTest, MegaRampsAreSolidWhereTheyAreDrawn) {
     PrefsStore::SetInt("currentSelectedCar", 15);
-    for (const int level : {1, 20, 40}) {
-        SCOPED_TRACE(level);
+    for (const auto& [level, part] : {std::pair{1, "Ramp"}, std::pair{20, "Ramp"}, std::pair{40, "Ramp"},
+                                      std::pair{20, "Landing"}, std::pair{40, "Landing2"}}) {
+        SCOPED_TRACE(std::to_string(level) + " " + part);
         PrefsStore::SetInt(GameplayType::Key(GameplayType::MegaRamp, "_currentLevel"), level);
         Open("MegaRampScene", GameplayType::MegaRamp);
         world.engine.Step(1.0f / 60.0f);
         GameObject* course = GameObject::Find("MegaRamp" + std::to_string(level));
         ASSERT_NE(course, nullptr);
-        Transform* ramp = course->transform().Find("Ramp");
+        Transform* ramp = course->transform().Find(part);
         ASSERT_NE(ramp, nullptr);
         std::vector<std::array<Vector3, 3>> drawn;
         for (MeshFilter* filter : ramp->gameObject().GetComponentsInChildren<MeshFilter>()) {

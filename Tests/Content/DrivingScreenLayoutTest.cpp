@@ -11,6 +11,7 @@
 #include "Platform/UI/UiDrawList.h"
 #include "Platform/Vehicle/Speedometer.h"
 #include "Platform/Vehicle/VehicleMobileControls.h"
+#include "Scripts/Flow/GameplayType.h"
 #include "Scripts/Flow/LevelFinish.h"
 #include "Tests/TestSupport.h"
 
@@ -149,6 +150,56 @@ TEST_P(DrivingScreenLayout, TheFinishPopupLabelsItsRewards) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GeneratedLessons, DrivingScreenLayout, ::testing::Values("Level1", "RuleTrack"));
+
+struct StuntScene {
+    const char* scene;
+    int mode;
+};
+
+class StuntGoalHint : public ::testing::TestWithParam<StuntScene> {
+protected:
+    void SetUp() override {
+        PrefsStore::SetInt("currentSelectedCar", 15);
+        PrefsStore::SetInt("GameplayType", GetParam().mode);
+        world.engine.scenes().LoadScene(GetParam().scene);
+        world.engine.scenes().FrameEnd();
+        world.engine.Step(1.0f / 60);
+    }
+    test::World world{test::GameContent()};
+};
+
+// The hint that tells a stunt level's goal at its start reads on one line inside its box, on the
+// screen, and leaves every control free.
+TEST_P(StuntGoalHint, ReadsOnOneLineAndLeavesEveryControlFree) {
+    const GameObject* hint = GameObject::Find("GoalHint");
+    ASSERT_NE(hint, nullptr);
+    const Text* caption = hint->GetComponentInChildren<Text>();
+    ASSERT_NE(caption, nullptr);
+    const auto controls = DrivingControls();
+    ASSERT_FALSE(controls.empty());
+    for (Vector2 screen : Screens) {
+        SCOPED_TRACE(std::to_string(screen.x) + "x" + std::to_string(screen.y));
+        const Rect box = UiDrawList::RectOf(*hint, screen);
+        EXPECT_TRUE(Inside(box, screen));
+        for (const GameObject* control : controls)
+            EXPECT_FALSE(Overlap(box, UiDrawList::RectOf(*control, screen))) << "covers " << control->name;
+        int shown = 0;
+        for (const UiDrawItem& item : UiDrawList::Build(screen)) {
+            if (item.kind != UiDrawItem::Kind::Text || item.text != caption->text) continue;
+            const int pixels = static_cast<int>(std::lround(item.fontPixels));
+            const TextFit fit = FitText(item.text, item.rect.width, item.rect.height, pixels, test::BoldFont);
+            EXPECT_TRUE(fit.fits && fit.pixels == pixels && fit.lines.size() == 1) << '"' << item.text << '"';
+            ++shown;
+        }
+        EXPECT_EQ(shown, 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(StuntScenes, StuntGoalHint,
+                         ::testing::Values(StuntScene{"MegaRampScene", GameplayType::MegaRamp},
+                                           StuntScene{"BreakGameScene", GameplayType::BreakMode},
+                                           StuntScene{"ParkingScene", GameplayType::Parking}),
+                         [](const auto& info) { return std::string(info.param.scene); });
 
 } // namespace
 } // namespace rw

@@ -26,14 +26,6 @@ constexpr Vector2 Screens[] = {{1280, 720}, {2400, 1080}};
 // Layout units a finger needs, at 720 of them to the screen's height.
 constexpr float FingerUnits = 80;
 
-// About the widths of the user interface's bold font: 0.6 of the size a character, lines 1.2 sizes apart.
-const TextMetrics BoldFont{[](std::string_view line, int pixels) {
-                               std::size_t n = 0;
-                               for (char c : line) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-                               return 0.6f * static_cast<float>(pixels) * static_cast<float>(n);
-                           },
-                           [](int pixels) { return 1.2f * static_cast<float>(pixels); }};
-
 bool Overlap(const Rect& a, const Rect& b) {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
@@ -95,7 +87,7 @@ TEST_P(MenuScreenLayout, TextsFitTheirBoxesAtTheirOwnSize) {
         for (const UiDrawItem& item : UiDrawList::Build(screen)) {
             if (item.kind != UiDrawItem::Kind::Text) continue;
             const int pixels = static_cast<int>(std::lround(item.fontPixels));
-            const TextFit fit = FitText(item.text, item.rect.width, item.rect.height, pixels, BoldFont);
+            const TextFit fit = FitText(item.text, item.rect.width, item.rect.height, pixels, test::BoldFont);
             EXPECT_TRUE(fit.fits && fit.pixels == pixels && fit.lines.size() == 1) << '"' << item.text << '"';
             EXPECT_TRUE(Inside(item.rect, screen)) << '"' << item.text << '"';
         }
