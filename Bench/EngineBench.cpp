@@ -9,6 +9,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <vector>
 
 using namespace rw;
 
@@ -47,8 +49,9 @@ std::filesystem::path WriteLargeScene(int count) {
     return dir;
 }
 
-void BM_LoadSceneOf1000Objects(benchmark::State& state) {
-    const auto content = WriteLargeScene(1000);
+// Loading a scene of 1,000, 10,000 and 50,000 objects: the cost should grow with the count alone.
+void BM_LoadScene(benchmark::State& state) {
+    const auto content = WriteLargeScene(static_cast<int>(state.range(0)));
     ScopedPrefs prefs;
     Engine engine(content);
     for (auto _ : state) {
@@ -57,7 +60,39 @@ void BM_LoadSceneOf1000Objects(benchmark::State& state) {
     }
     state.counters["objects"] = static_cast<double>(engine.objects().size());
 }
-BENCHMARK(BM_LoadSceneOf1000Objects)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadScene)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// A frame of objects whose components do nothing in their update, 100 to an object: 1,000 and
+// 100,000 of them.
+void BM_FrameWithIdleComponents(benchmark::State& state) {
+    ScopedPrefs prefs;
+    Engine engine;
+    const int count = static_cast<int>(state.range(0));
+    for (int i = 0; i < count / 100; ++i) {
+        GameObject& holder = GameObject::Create("Holder" + std::to_string(i));
+        for (int j = 0; j < 100; ++j) holder.AddComponent<Idle>();
+    }
+    engine.Step(1.0f / 60);
+    for (auto _ : state) engine.Step(1.0f / 60);
+    state.counters["components"] = static_cast<double>(engine.componentCount());
+}
+BENCHMARK(BM_FrameWithIdleComponents)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// The same frame as a plain loop of virtual calls over objects made one after another.
+struct Behaviour {
+    virtual ~Behaviour() = default;
+    virtual void Update() = 0;
+};
+struct IdleBehaviour final : Behaviour {
+    void Update() override {}
+};
+void BM_FrameWithIdleComponents_Bare(benchmark::State& state) {
+    std::vector<std::unique_ptr<Behaviour>> behaviours;
+    for (int i = 0; i < state.range(0); ++i) behaviours.push_back(std::make_unique<IdleBehaviour>());
+    for (auto _ : state)
+        for (const auto& b : behaviours) b->Update();
+}
+BENCHMARK(BM_FrameWithIdleComponents_Bare)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameWith10000ComponentsAnd10000PendingCalls(benchmark::State& state) {
     ScopedPrefs prefs;

@@ -83,6 +83,9 @@ bool Engine::Alive(const Component* component) const {
 
 void Engine::RegisterComponent(Component& c) {
     components_.push_back(&c);
+    if (c.steps_ & Component::FixedUpdateStep) fixedUpdaters_.push_back(&c);
+    if (c.steps_ & Component::UpdateStep) updaters_.push_back(&c);
+    if (c.steps_ & Component::LateUpdateStep) lateUpdaters_.push_back(&c);
     if (!building() && c.gameObject().activeInHierarchy()) ActivateComponent(c);
 }
 
@@ -279,8 +282,12 @@ void Engine::ProcessDestroys() {
 
 void Engine::Compact() {
     needsCompaction_ = false;
-    std::erase_if(components_, [](Component* c) { return c->destroyRequested_; });
-    std::erase_if(pendingStarts_, [](Component* c) { return c->destroyRequested_; });
+    const auto destroyed = [](Component* c) { return c->destroyRequested_; };
+    std::erase_if(components_, destroyed);
+    std::erase_if(fixedUpdaters_, destroyed);
+    std::erase_if(updaters_, destroyed);
+    std::erase_if(lateUpdaters_, destroyed);
+    std::erase_if(pendingStarts_, destroyed);
     for (auto& o : objects_) {
         if (o->destroyRequested_) continue;
         std::erase_if(o->components_,
@@ -289,13 +296,13 @@ void Engine::Compact() {
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyRequested_; });
 }
 
-void Engine::RunStep(void (Component::*step)()) {
+template <void (Component::*Step)()> void Engine::RunStep(const std::vector<Component*>& steppers) {
     // Components added during the step wait for the next frame; destroyed ones stay in the list
     // until the end of the frame but no longer run.
-    const std::size_t count = components_.size();
+    const std::size_t count = steppers.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
-        if (c->started_ && c->isActiveAndEnabled()) (c->*step)();
+        Component* c = steppers[i];
+        if (c->started_ && c->isActiveAndEnabled()) (c->*Step)();
     }
 }
 
@@ -317,16 +324,16 @@ void Engine::Step(float frameSeconds) {
     while (fixedAccumulator_ + 1e-9 >= fixedStep) {
         fixedAccumulator_ -= fixedStep;
         Time::inFixedStep_ = true;
-        RunStep(&Component::FixedUpdate);
+        RunStep<&Component::FixedUpdate>(fixedUpdaters_);
         // A system may be added while the systems run (physics is made on first use).
         for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(Time::fixedDeltaTime_);
         Time::inFixedStep_ = false;
     }
 
     RunPendingStarts();
-    RunStep(&Component::Update);
+    RunStep<&Component::Update>(updaters_);
     ResumeCoroutines();
-    RunStep(&Component::LateUpdate);
+    RunStep<&Component::LateUpdate>(lateUpdaters_);
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->FrameEnd();
 
     ProcessDestroys();

@@ -95,7 +95,7 @@ private:
     void DestroyNow(GameObject& object);
     void TearDown(Component& component);
     void RunPendingStarts();
-    void RunStep(void (Component::*step)());
+    template <void (Component::*Step)()> void RunStep(const std::vector<Component*>& steppers);
     void ResumeCoroutines();
     void ProcessDestroys();
     void Compact();
@@ -105,6 +105,8 @@ private:
     std::filesystem::path contentDir_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;
+    // The components with a step of their own, in the order they came.
+    std::vector<Component*> fixedUpdaters_, updaters_, lateUpdaters_;
     std::vector<Component*> pendingStarts_;
     std::vector<GameObject*> pendingObjectDestroys_;
     std::vector<Component*> pendingComponentDestroys_;

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <utility>
 #include <vector>
 
@@ -79,15 +78,56 @@ struct ShapeKey {
     friend bool operator==(const ShapeKey&, const ShapeKey&) = default;
 };
 
-ShapeKey KeyOf(const Collider& c) {
-    ShapeKey key{c.center, {}, c.transform().lossyScale()};
-    if (const auto* box = dynamic_cast<const BoxCollider*>(&c)) {
-        key.size = box->size;
-    } else if (const auto* sphere = dynamic_cast<const SphereCollider*>(&c)) {
-        key.size = {sphere->radius, 0, 0};
+// A collider's shape before the object's scale: the kind is fixed when the collider is made.
+enum class ShapeKind { Box, Sphere, Other };
+
+ShapeKind KindOf(const Collider& c) {
+    if (dynamic_cast<const BoxCollider*>(&c)) return ShapeKind::Box;
+    if (dynamic_cast<const SphereCollider*>(&c)) return ShapeKind::Sphere;
+    return ShapeKind::Other;
+}
+
+ShapeKey LocalKeyOf(const Collider& c, ShapeKind kind) {
+    ShapeKey key{c.center, {}, {}};
+    if (kind == ShapeKind::Box) {
+        key.size = static_cast<const BoxCollider&>(c).size;
+    } else if (kind == ShapeKind::Sphere) {
+        key.size = {static_cast<const SphereCollider&>(c).radius, 0, 0};
         key.sphere = true;
     }
     return key;
+}
+
+ShapeKey KeyOf(const Collider& c, ShapeKind kind) {
+    ShapeKey key = LocalKeyOf(c, kind);
+    key.scale = c.transform().lossyScale();
+    return key;
+}
+
+// The local placement of every transform from an object up to its root: a collider's pose and scale
+// follow from it alone, so while it stays the same the collider has not moved.
+struct Placement {
+    const Transform* transform;
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
+};
+
+void TakePlacements(const Transform& t, std::vector<Placement>& out) {
+    out.clear();
+    for (const Transform* n = &t; n; n = n->parent())
+        out.push_back({n, n->localPosition, n->localRotation, n->localScale});
+}
+
+bool SamePlacements(const Transform& t, const std::vector<Placement>& taken) {
+    const Transform* n = &t;
+    for (const Placement& p : taken) {
+        if (n != p.transform || !(n->localPosition == p.position) || !(n->localRotation == p.rotation) ||
+            !(n->localScale == p.scale))
+            return false;
+        n = n->parent();
+    }
+    return n == nullptr;
 }
 
 std::unique_ptr<btCollisionShape> MakeShape(const ShapeKey& key) {
@@ -144,11 +184,16 @@ struct PhysicsEntity {
     Vector3 position;
     Quaternion rotation;
     ShapeKey shapeKey;
+    // A single collider's kind of shape, and what its pose and shape were last derived from.
+    ShapeKind shapeKind = ShapeKind::Other;
+    ShapeKey localShape;
+    std::vector<Placement> placements;
     // A body's parts as built: placement in the body's object and shape.
     struct Part {
         Vector3 position;
         Quaternion rotation;
         ShapeKey shape;
+        ShapeKind kind = ShapeKind::Other;
     };
     std::vector<Part> builtParts;
 
@@ -187,6 +232,8 @@ struct PhysicsWorld::Impl {
     btSphereShape placeholder{0.01f};
 
     std::vector<std::unique_ptr<PhysicsEntity>> entities;
+    // The bodies among them, in the same order.
+    std::vector<PhysicsEntity*> bodies;
     std::vector<Collider*> colliders;
     std::uint64_t nextId = 1;
     bool structureDirty = false;
@@ -204,7 +251,15 @@ struct PhysicsWorld::Impl {
         Side first, second;
     };
     using PairKey = std::pair<std::uint64_t, std::uint64_t>;
-    std::map<PairKey, Contact> contacts;
+    struct KeyedContact {
+        PairKey key;
+        Contact contact;
+        // Which manifold found it first this step.
+        int found = 0;
+    };
+    // The contacts of the last step by pair, and this step's as they are gathered: two lists sorted by
+    // pair that trade places each step, so that a steady world keeps its storage.
+    std::vector<KeyedContact> contacts, gathered;
 
     enum class EventKind { Enter, Stay, Exit };
     struct Event {
@@ -230,7 +285,7 @@ struct PhysicsWorld::Impl {
     // goes through the step with gravity and contacts, in the order the bodies came.
     static void BeforeStep(btDynamicsWorld* dynamics, btScalar step) {
         auto& impl = *static_cast<Impl*>(dynamics->getWorldUserInfo());
-        for (const auto& e : impl.entities)
+        for (const PhysicsEntity* e : impl.bodies)
             for (btActionInterface* action : e->actions) action->updateAction(dynamics, step);
     }
 
@@ -242,6 +297,7 @@ struct PhysicsWorld::Impl {
         auto entity = std::make_unique<PhysicsEntity>();
         entity->id = nextId++;
         entity->kind = kind;
+        if (kind == EntityKind::Body) bodies.push_back(entity.get());
         entities.push_back(std::move(entity));
         return *entities.back();
     }
@@ -269,20 +325,23 @@ struct PhysicsWorld::Impl {
         return side;
     }
 
+    bool HasContact(const PairKey& key) const {
+        const auto at = std::lower_bound(contacts.begin(), contacts.end(), key,
+                                         [](const KeyedContact& c, const PairKey& k) { return c.key < k; });
+        return at != contacts.end() && at->key == key;
+    }
+
     // Ends the contacts of an entity leaving: its triggers report their exits.
     void DropContacts(std::uint64_t id, bool quietly) {
-        for (auto it = contacts.begin(); it != contacts.end();) {
-            if (it->first.first != id && it->first.second != id) {
-                ++it;
-                continue;
-            }
-            if (!quietly && it->second.trigger) events.push_back({EventKind::Exit, it->first, it->second});
-            it = contacts.erase(it);
-        }
+        std::erase_if(contacts, [&](const KeyedContact& c) {
+            if (c.key.first != id && c.key.second != id) return false;
+            if (!quietly && c.contact.trigger) events.push_back({EventKind::Exit, c.key, c.contact});
+            return true;
+        });
     }
 
     void DetectContacts() {
-        std::map<PairKey, Contact> now;
+        gathered.clear();
         const int count = dispatcher.getNumManifolds();
         for (int i = 0; i < count; ++i) {
             const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
@@ -300,25 +359,41 @@ struct PhysicsWorld::Impl {
                 if (!overlapping) continue;
             }
             if (b->kind == EntityKind::Trigger && a->kind != EntityKind::Trigger) std::swap(a, b);
-            const PairKey key = std::minmax(a->id, b->id);
-            if (now.contains(key)) continue;
-            now.emplace(key, Contact{trigger, SideOf(*a), SideOf(*b)});
+            gathered.push_back({std::minmax(a->id, b->id), Contact{trigger, SideOf(*a), SideOf(*b)}, i});
         }
-        for (const auto& [key, contact] : contacts)
-            if (contact.trigger && !now.contains(key)) events.push_back({EventKind::Exit, key, contact});
-        for (const auto& [key, contact] : now)
-            if (!contacts.contains(key)) events.push_back({EventKind::Enter, key, contact});
-        for (const auto& [key, contact] : now)
-            if (contact.trigger && contacts.contains(key)) events.push_back({EventKind::Stay, key, contact});
-        contacts = std::move(now);
+        // By pair, the first manifold of a pair standing for it.
+        std::sort(gathered.begin(), gathered.end(), [](const KeyedContact& x, const KeyedContact& y) {
+            return x.key != y.key ? x.key < y.key : x.found < y.found;
+        });
+        gathered.erase(
+            std::unique(gathered.begin(), gathered.end(),
+                        [](const KeyedContact& x, const KeyedContact& y) { return x.key == y.key; }),
+            gathered.end());
+        // Exits of the pairs gone, then enters of the new pairs, then stays, each in the order of pairs.
+        auto in = [](const std::vector<KeyedContact>& list, std::size_t& at, const PairKey& key) {
+            while (at < list.size() && list[at].key < key) ++at;
+            return at < list.size() && list[at].key == key;
+        };
+        std::size_t at = 0;
+        for (const KeyedContact& c : contacts)
+            if (c.contact.trigger && !in(gathered, at, c.key))
+                events.push_back({EventKind::Exit, c.key, c.contact});
+        at = 0;
+        for (const KeyedContact& c : gathered)
+            if (!in(contacts, at, c.key)) events.push_back({EventKind::Enter, c.key, c.contact});
+        at = 0;
+        for (const KeyedContact& c : gathered)
+            if (c.contact.trigger && in(contacts, at, c.key))
+                events.push_back({EventKind::Stay, c.key, c.contact});
+        contacts.swap(gathered);
     }
 
     static void Deliver(GameObject* to, GameObject& other, EventKind kind, bool trigger) {
         if (!to) return;
-        std::vector<Component*> receivers;
-        for (const auto& c : to->components())
-            if (!c->isDestroyed()) receivers.push_back(c.get());
-        for (Component* c : receivers) {
+        // The components the object has now; a report may add more, which wait for the next report.
+        const std::size_t count = to->components().size();
+        for (std::size_t i = 0; i < count; ++i) {
+            Component* c = to->components()[i].get();
             if (c->isDestroyed()) continue;
             if (!trigger) {
                 c->OnCollisionEnter(other);
@@ -352,7 +427,7 @@ struct PhysicsWorld::Impl {
         } reset{*this};
         for (std::size_t i = 0; i < events.size(); ++i) {
             const Event e = events[i];
-            if (e.kind != EventKind::Exit && !contacts.contains(e.key)) continue;
+            if (e.kind != EventKind::Exit && !HasContact(e.key)) continue;
             const Contact& c = e.contact;
             for (GameObject* to : c.first.receivers) Deliver(to, *c.second.report, e.kind, c.trigger);
             for (GameObject* to : c.second.receivers) Deliver(to, *c.first.report, e.kind, c.trigger);
@@ -429,6 +504,7 @@ struct PhysicsWorld::Impl {
             e.collider->entity_ = nullptr;
         }
         const PhysicsEntity* gone = &e;
+        if (e.kind == EntityKind::Body) std::erase(bodies, gone);
         std::erase_if(entities, [gone](const std::unique_ptr<PhysicsEntity>& p) { return p.get() == gone; });
     }
 
@@ -441,8 +517,8 @@ struct PhysicsWorld::Impl {
             Detach(*c, false);
             Place(*c, owner);
         }
-        for (const auto& e : entities)
-            if (e->kind == EntityKind::Body && e->shapeDirty) BuildBody(*e);
+        for (PhysicsEntity* e : bodies)
+            if (e->shapeDirty) BuildBody(*e);
     }
 
     // Building Bullet objects.
@@ -455,7 +531,10 @@ struct PhysicsWorld::Impl {
 
     void BuildSingle(PhysicsEntity& e) {
         RemoveFromWorld(e);
-        e.shapeKey = KeyOf(*e.collider);
+        e.shapeKind = KindOf(*e.collider);
+        e.shapeKey = KeyOf(*e.collider, e.shapeKind);
+        e.localShape = LocalKeyOf(*e.collider, e.shapeKind);
+        TakePlacements(e.collider->transform(), e.placements);
         e.shape = MakeShape(e.shapeKey);
         if (!e.object) {
             e.object = std::make_unique<btCollisionObject>();
@@ -509,7 +588,8 @@ struct PhysicsWorld::Impl {
             compound = std::make_unique<btCompoundShape>(e.parts.size() > 8);
             for (Collider* part : e.parts) {
                 PhysicsEntity::Part built;
-                built.shape = KeyOf(*part);
+                built.kind = KindOf(*part);
+                built.shape = KeyOf(*part, built.kind);
                 PoseIn(part->transform(), rb.transform(), built.position, built.rotation);
                 const Vector3 center =
                     built.position + built.rotation * Vector3::Scale(built.shape.scale, part->center);
@@ -614,9 +694,8 @@ struct PhysicsWorld::Impl {
 
     // Before a step: whatever game code changed goes to Bullet.
     void PushChanges() {
-        for (Collider* c : colliders)
-            if (!c->entity_ || c->isTrigger != (c->entity_->kind == EntityKind::Trigger))
-                structureDirty = true;
+        // A collider waiting for its place has marked the structure; one that turned into a trigger or
+        // back is found by the push below.
         if (Physics::gravity != gravity) {
             gravity = Physics::gravity;
             world.setGravity(ToBt(gravity));
@@ -638,11 +717,11 @@ struct PhysicsWorld::Impl {
         ApplySettings(e);
         for (std::size_t i = 0; i < e.parts.size() && !e.shapeDirty; ++i) {
             const Collider& part = *e.parts[i];
-            PhysicsEntity::Part now;
-            now.shape = KeyOf(part);
-            PoseIn(part.transform(), rb.transform(), now.position, now.rotation);
             const PhysicsEntity::Part& built = e.builtParts[i];
-            if (!(now.shape == built.shape) || now.position != built.position ||
+            PhysicsEntity::Part now;
+            now.shape = KeyOf(part, built.kind);
+            PoseIn(part.transform(), rb.transform(), now.position, now.rotation);
+            if (part.isTrigger || !(now.shape == built.shape) || now.position != built.position ||
                 now.rotation != built.rotation) {
                 e.shapeDirty = true;
                 structureDirty = true;
@@ -668,10 +747,19 @@ struct PhysicsWorld::Impl {
 
     void PushSingle(PhysicsEntity& e) {
         const Collider& c = *e.collider;
-        if (!(KeyOf(c) == e.shapeKey)) {
+        if (c.isTrigger != (e.kind == EntityKind::Trigger)) {
+            // Placed again as what it is now once the step's changes are in.
+            structureDirty = true;
+            return;
+        }
+        // A collider whose shape and placements nobody touched is where it was.
+        if (LocalKeyOf(c, e.shapeKind) == e.localShape && SamePlacements(c.transform(), e.placements)) return;
+        if (!(KeyOf(c, e.shapeKind) == e.shapeKey)) {
             BuildSingle(e);
             return;
         }
+        e.localShape = LocalKeyOf(c, e.shapeKind);
+        TakePlacements(c.transform(), e.placements);
         Vector3 position;
         Quaternion rotation;
         PoseOfCollider(c, position, rotation);
@@ -685,8 +773,8 @@ struct PhysicsWorld::Impl {
 
     // After a step: dynamic bodies move their objects.
     void PullBodies() {
-        for (const auto& e : entities) {
-            if (e->kind != EntityKind::Body || e->kinematic || !e->inWorld) continue;
+        for (PhysicsEntity* e : bodies) {
+            if (e->kinematic || !e->inWorld) continue;
             const btRigidBody* body = e->body();
             if (!body->isActive()) continue;
             const btTransform& frame = body->getWorldTransform();
@@ -901,8 +989,7 @@ void PhysicsWorld::FixedStep(float seconds) {
 }
 
 std::size_t PhysicsWorld::bodyCount() const {
-    return static_cast<std::size_t>(std::count_if(impl_->entities.begin(), impl_->entities.end(),
-                                                  [](const auto& e) { return e->kind == EntityKind::Body; }));
+    return impl_->bodies.size();
 }
 
 std::size_t PhysicsWorld::colliderCount() const {
@@ -1094,7 +1181,7 @@ void AttachAction(Rigidbody& body, btActionInterface& action) {
 }
 
 void DetachAction(PhysicsWorld& world, btActionInterface& action) {
-    for (const auto& e : world.impl().entities) {
+    for (PhysicsEntity* e : world.impl().bodies) {
         auto it = std::find(e->actions.begin(), e->actions.end(), &action);
         if (it == e->actions.end()) continue;
         e->actions.erase(it);
