@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -78,21 +79,38 @@ void BM_FrameWithIdleComponents(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWithIdleComponents)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
-// The same frame as a plain loop of virtual calls over objects made one after another.
+} // namespace
+
+// The same frame as a plain loop of virtual calls over objects made one after another, of two classes
+// (the first half of one, the second of the other) as a game has many (outside the unnamed namespace, so that
+// the compiler cannot tell which one a call reaches and call it directly).
 struct Behaviour {
     virtual ~Behaviour() = default;
     virtual void Update() = 0;
 };
+// Each as big as the engine's idle component, so that both loops go through the same memory.
 struct IdleBehaviour final : Behaviour {
     void Update() override {}
+    std::byte state[sizeof(Idle) - sizeof(Behaviour)];
+};
+struct OtherIdleBehaviour final : Behaviour {
+    void Update() override {}
+    std::byte state[sizeof(Idle) - sizeof(Behaviour)];
 };
 void BM_FrameWithIdleComponents_Bare(benchmark::State& state) {
     std::vector<std::unique_ptr<Behaviour>> behaviours;
-    for (int i = 0; i < state.range(0); ++i) behaviours.push_back(std::make_unique<IdleBehaviour>());
+    for (int i = 0; i < state.range(0); ++i) {
+        if (i >= state.range(0) / 2)
+            behaviours.push_back(std::make_unique<OtherIdleBehaviour>());
+        else
+            behaviours.push_back(std::make_unique<IdleBehaviour>());
+    }
     for (auto _ : state)
         for (const auto& b : behaviours) b->Update();
 }
 BENCHMARK(BM_FrameWithIdleComponents_Bare)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+namespace {
 
 void BM_FrameWith10000ComponentsAnd10000PendingCalls(benchmark::State& state) {
     ScopedPrefs prefs;

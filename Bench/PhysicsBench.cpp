@@ -40,13 +40,15 @@ public:
 };
 const auto registration = Reflect<ZoneCounter>("BenchZoneCounter");
 
-// Keeps the player's car on a steady circle: half lock at 40 km/h.
+// Keeps the player's car on a steady circle, half lock at 40 km/h, or parks it.
 class CircleDriver : public Component {
 public:
+    bool park = false;
     void Update() override {
         auto* car = gameObject().GetComponent<VehicleController>();
-        car->steerInput = 0.5f;
-        car->throttleInput = car->speed() < 40 ? 0.6f : 0.0f;
+        car->steerInput = park ? 0.0f : 0.5f;
+        car->throttleInput = !park && car->speed() < 40 ? 0.6f : 0.0f;
+        car->brakeInput = park ? 1.0f : 0.0f;
     }
 };
 const auto driverRegistration = Reflect<CircleDriver>("BenchCircleDriver");
@@ -72,7 +74,8 @@ struct Town {
     Engine engine{Engine::DefaultContentDir()};
     VehicleController* player = nullptr;
 
-    explicit Town(int traffic = 20, int zones = 200, int idleZones = 0) {
+    // A parked car stands still for steps of the physics world alone, which leave its drive as it was.
+    explicit Town(bool parked, int traffic = 20, int zones = 200, int idleZones = 0) {
         GameObject& ground = GameObject::Create("Ground");
         ground.transform().localPosition = {0, -0.5f, 0};
         ground.AddComponent<BoxCollider>().size = {400, 1, 400};
@@ -120,8 +123,8 @@ struct Town {
         player = car->GetComponent<VehicleController>();
         player->SetCanControl(true);
         player->StartEngine(true);
-        car->AddComponent<CircleDriver>();
-        // Traffic under way, the car up to speed on its circle.
+        car->AddComponent<CircleDriver>().park = parked;
+        // Traffic under way, the car up to speed on its circle or come to rest.
         for (int i = 0; i < 150; ++i) engine.Step(0.02f);
     }
 
@@ -141,7 +144,7 @@ struct Receiver {
 // the car's wheels; triggers reported by comparing the overlapping pairs with the last step's.
 class BareTown {
 public:
-    explicit BareTown(Town& town) {
+    explicit BareTown(Town& town, bool parked) : parked_(parked) {
         world_.setGravity(btVector3(0, -9.81f, 0));
         world_.setForceUpdateAllAabbs(false);
         btDiscreteDynamicsWorld& source = bullet::WorldOf(town.world());
@@ -199,11 +202,16 @@ public:
     // One physics step: the traffic moved, the car driven, the step, the reports.
     void Step(bool moveTraffic) {
         if (moveTraffic) MoveTraffic();
-        if (vehicle_)
+        if (vehicle_) {
+            // The engine's car: half lock at 40 km/h, or held by its brakes.
+            const bool pull = !parked_ && car_->getLinearVelocity().length() < 40 / 3.6f;
             for (int i = 0; i < vehicle_->getNumWheels(); ++i) {
-                vehicle_->setSteeringValue(i < 2 ? 0.3f : 0.0f, i);
-                vehicle_->applyEngineForce(i < 2 ? 0.0f : 900.0f, i);
+                const bool front = vehicle_->getWheelInfo(i).m_bIsFrontWheel;
+                vehicle_->setSteeringValue(front && !parked_ ? 0.3f : 0.0f, i);
+                vehicle_->applyEngineForce(!front && pull ? 1500.0f : 0.0f, i);
+                vehicle_->setBrake(parked_ ? 2000.0f : 0.0f, i);
             }
+        }
         world_.stepSimulation(StepSeconds, 0);
         Report();
     }
@@ -295,6 +303,7 @@ private:
         last_.swap(now_);
     }
 
+    bool parked_;
     btDefaultCollisionConfiguration configuration_;
     btCollisionDispatcher dispatcher_{&configuration_};
     btDbvtBroadphase broadphase_;
@@ -318,6 +327,7 @@ public:
 };
 
 void Count(benchmark::State& state, Town& town) {
+    state.counters["car_kmh"] = town.player->speed();
     state.counters["bodies"] = static_cast<double>(town.world().bodyCount());
     state.counters["colliders"] = static_cast<double>(town.world().colliderCount());
     state.counters["reports/step"] =
@@ -328,17 +338,16 @@ void Count(benchmark::State& state, Town& town) {
 // One frame holding one fixed step: the components' fixed updates (the car's drive, the traffic's
 // moves), the physics step with its reports, then the frame's updates.
 void BM_FrameWithOnePhysicsStep(benchmark::State& state) {
-    Town town(static_cast<int>(state.range(0)));
+    Town town(false, static_cast<int>(state.range(0)));
     ZoneCounter::heard = 0;
     for (auto _ : state) town.engine.Step(0.02f);
-    state.counters["car_kmh"] = town.player->speed();
     Count(state, town);
 }
 BENCHMARK(BM_FrameWithOnePhysicsStep)->Arg(20)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameWithOnePhysicsStep_Bare(benchmark::State& state) {
-    Town town(static_cast<int>(state.range(0)));
-    BareTown bare(town);
+    Town town(false, static_cast<int>(state.range(0)));
+    BareTown bare(town, false);
     ZoneCounter::heard = 0;
     for (auto _ : state) bare.Step(true);
     Count(state, town);
@@ -347,7 +356,7 @@ BENCHMARK(BM_FrameWithOnePhysicsStep_Bare)->Arg(20)->Arg(200)->Unit(benchmark::k
 
 // The physics world's step alone, on the same town (the traffic stands still).
 void BM_PhysicsWorldStep(benchmark::State& state) {
-    Town town;
+    Town town(true);
     PhysicsWorld& world = town.world();
     ZoneCounter::heard = 0;
     for (auto _ : state) world.FixedStep(0.02f);
@@ -356,8 +365,8 @@ void BM_PhysicsWorldStep(benchmark::State& state) {
 BENCHMARK(BM_PhysicsWorldStep)->Unit(benchmark::kMicrosecond);
 
 void BM_PhysicsWorldStep_Bare(benchmark::State& state) {
-    Town town;
-    BareTown bare(town);
+    Town town(true);
+    BareTown bare(town, true);
     ZoneCounter::heard = 0;
     for (auto _ : state) bare.Step(false);
     Count(state, town);
@@ -366,7 +375,7 @@ BENCHMARK(BM_PhysicsWorldStep_Bare)->Unit(benchmark::kMicrosecond);
 
 // The step with many trigger zones that nothing enters, beside the car and no traffic.
 void BM_StepWithIdleZones(benchmark::State& state) {
-    Town town(0, 0, static_cast<int>(state.range(0)));
+    Town town(true, 0, 0, static_cast<int>(state.range(0)));
     PhysicsWorld& world = town.world();
     for (auto _ : state) world.FixedStep(0.02f);
     Count(state, town);
@@ -374,8 +383,8 @@ void BM_StepWithIdleZones(benchmark::State& state) {
 BENCHMARK(BM_StepWithIdleZones)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 void BM_StepWithIdleZones_Bare(benchmark::State& state) {
-    Town town(0, 0, static_cast<int>(state.range(0)));
-    BareTown bare(town);
+    Town town(true, 0, 0, static_cast<int>(state.range(0)));
+    BareTown bare(town, true);
     for (auto _ : state) bare.Step(false);
     Count(state, town);
 }

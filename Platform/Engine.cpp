@@ -296,13 +296,15 @@ void Engine::Compact() {
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyRequested_; });
 }
 
-template <void (Component::*Step)()> void Engine::RunStep(const std::vector<Component*>& steppers) {
+template <class Call> void Engine::RunStep(const std::vector<Component*>& steppers, Call step) {
     // Components added during the step wait for the next frame; destroyed ones stay in the list
     // until the end of the frame but no longer run.
     const std::size_t count = steppers.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = steppers[i];
-        if (c->started_ && c->isActiveAndEnabled()) (c->*Step)();
+        if (c->started_ && c->enabled_ && !c->destroyRequested_ && c->gameObject_->activeInHierarchy_ &&
+            !c->gameObject_->destroyRequested_)
+            step(*c);
     }
 }
 
@@ -324,16 +326,16 @@ void Engine::Step(float frameSeconds) {
     while (fixedAccumulator_ + 1e-9 >= fixedStep) {
         fixedAccumulator_ -= fixedStep;
         Time::inFixedStep_ = true;
-        RunStep<&Component::FixedUpdate>(fixedUpdaters_);
+        RunStep(fixedUpdaters_, [](Component& c) { c.FixedUpdate(); });
         // A system may be added while the systems run (physics is made on first use).
         for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(Time::fixedDeltaTime_);
         Time::inFixedStep_ = false;
     }
 
     RunPendingStarts();
-    RunStep<&Component::Update>(updaters_);
+    RunStep(updaters_, [](Component& c) { c.Update(); });
     ResumeCoroutines();
-    RunStep<&Component::LateUpdate>(lateUpdaters_);
+    RunStep(lateUpdaters_, [](Component& c) { c.LateUpdate(); });
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->FrameEnd();
 
     ProcessDestroys();

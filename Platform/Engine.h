@@ -95,7 +95,7 @@ private:
     void DestroyNow(GameObject& object);
     void TearDown(Component& component);
     void RunPendingStarts();
-    template <void (Component::*Step)()> void RunStep(const std::vector<Component*>& steppers);
+    template <class Call> void RunStep(const std::vector<Component*>& steppers, Call step);
     void ResumeCoroutines();
     void ProcessDestroys();
     void Compact();

@@ -104,30 +104,31 @@ ShapeKey KeyOf(const Collider& c, ShapeKind kind) {
     return key;
 }
 
-// The local placement of every transform from an object up to its root: a collider's pose and scale
-// follow from it alone, so while it stays the same the collider has not moved.
+// The local placement of a transform and the parent it is placed in. A collider's pose and scale follow
+// from the placements from its object up to the root alone, so while they stay the same it has not moved.
 struct Placement {
-    const Transform* transform;
+    const Transform* transform = nullptr;
+    const Transform* parent = nullptr;
     Vector3 position;
     Quaternion rotation;
     Vector3 scale;
+
+    static Placement Of(const Transform& t) {
+        return {&t, t.parent(), t.localPosition, t.localRotation, t.localScale};
+    }
+    bool Holds() const {
+        return transform->parent() == parent && transform->localPosition == position &&
+               transform->localRotation == rotation && transform->localScale == scale;
+    }
 };
 
-void TakePlacements(const Transform& t, std::vector<Placement>& out) {
+void TakePlacements(const Transform* t, std::vector<Placement>& out) {
     out.clear();
-    for (const Transform* n = &t; n; n = n->parent())
-        out.push_back({n, n->localPosition, n->localRotation, n->localScale});
+    for (; t; t = t->parent()) out.push_back(Placement::Of(*t));
 }
 
-bool SamePlacements(const Transform& t, const std::vector<Placement>& taken) {
-    const Transform* n = &t;
-    for (const Placement& p : taken) {
-        if (n != p.transform || !(n->localPosition == p.position) || !(n->localRotation == p.rotation) ||
-            !(n->localScale == p.scale))
-            return false;
-        n = n->parent();
-    }
-    return n == nullptr;
+bool PlacementsHold(const std::vector<Placement>& taken) {
+    return std::all_of(taken.begin(), taken.end(), [](const Placement& p) { return p.Holds(); });
 }
 
 std::unique_ptr<btCollisionShape> MakeShape(const ShapeKey& key) {
@@ -184,10 +185,12 @@ struct PhysicsEntity {
     Vector3 position;
     Quaternion rotation;
     ShapeKey shapeKey;
-    // A single collider's kind of shape, and what its pose and shape were last derived from.
+    // A single collider's kind of shape; its place in the world's watch list, and the placements of
+    // its object's parent and above as last derived from.
     ShapeKind shapeKind = ShapeKind::Other;
-    ShapeKey localShape;
-    std::vector<Placement> placements;
+    static constexpr std::size_t Unwatched = static_cast<std::size_t>(-1);
+    std::size_t watch = Unwatched;
+    std::vector<Placement> ancestors;
     // A body's parts as built: placement in the body's object and shape.
     struct Part {
         Vector3 position;
@@ -234,6 +237,26 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<PhysicsEntity>> entities;
     // The bodies among them, in the same order.
     std::vector<PhysicsEntity*> bodies;
+
+    // What each single collider (a static solid or a trigger) was last derived from, side by side, so
+    // that a step finds the few that changed without going through the rest: its shape before scaling,
+    // whether it is a trigger and its object's own placement (those above are kept by its entity).
+    struct Watch {
+        PhysicsEntity* entity;
+        const Collider* collider;
+        ShapeKind kind;
+        bool trigger;
+        ShapeKey shape;
+        Placement own;
+
+        bool Holds() const {
+            return collider->isTrigger == trigger && LocalKeyOf(*collider, kind) == shape && own.Holds() &&
+                   (!own.parent || PlacementsHold(entity->ancestors));
+        }
+    };
+    std::vector<Watch> watches;
+    // The entities whose watch no longer holds this step, in the order of the entities.
+    std::vector<PhysicsEntity*> changed;
     std::vector<Collider*> colliders;
     std::uint64_t nextId = 1;
     bool structureDirty = false;
@@ -488,6 +511,7 @@ struct PhysicsWorld::Impl {
 
     void DestroyEntity(PhysicsEntity& e, bool quietly) {
         DropContacts(e.id, quietly);
+        DropWatch(e);
         e.actions.clear();
         RemoveFromWorld(e);
         if (e.kind == EntityKind::Body) {
@@ -533,8 +557,7 @@ struct PhysicsWorld::Impl {
         RemoveFromWorld(e);
         e.shapeKind = KindOf(*e.collider);
         e.shapeKey = KeyOf(*e.collider, e.shapeKind);
-        e.localShape = LocalKeyOf(*e.collider, e.shapeKind);
-        TakePlacements(e.collider->transform(), e.placements);
+        TakeWatch(e);
         e.shape = MakeShape(e.shapeKey);
         if (!e.object) {
             e.object = std::make_unique<btCollisionObject>();
@@ -695,21 +718,56 @@ struct PhysicsWorld::Impl {
     // Before a step: whatever game code changed goes to Bullet.
     void PushChanges() {
         // A collider waiting for its place has marked the structure; one that turned into a trigger or
-        // back is found by the push below.
+        // back is found by its watch.
         if (Physics::gravity != gravity) {
             gravity = Physics::gravity;
             world.setGravity(ToBt(gravity));
         }
         EnsureStructure();
-        for (const auto& e : entities) {
-            if (e->kind == EntityKind::Body) {
-                PushBody(*e);
-            } else {
-                PushSingle(*e);
+        changed.clear();
+        // The colliders and transforms lie all over memory: ask for those a few watches ahead early.
+        constexpr std::size_t Ahead = 8;
+        for (std::size_t i = 0; i < watches.size(); ++i) {
+            if (i + Ahead < watches.size()) {
+                __builtin_prefetch(watches[i + Ahead].collider);
+                __builtin_prefetch(watches[i + Ahead].own.transform);
             }
+            if (!watches[i].Holds()) changed.push_back(watches[i].entity);
         }
+        std::sort(changed.begin(), changed.end(),
+                  [](const PhysicsEntity* a, const PhysicsEntity* b) { return a->id < b->id; });
+        // The bodies and the changed colliders, in the order of the entities.
+        auto next = changed.begin();
+        for (PhysicsEntity* body : bodies) {
+            for (; next != changed.end() && (*next)->id < body->id; ++next) PushSingle(**next);
+            PushBody(*body);
+        }
+        for (; next != changed.end(); ++next) PushSingle(**next);
         // A body whose parts changed is rebuilt at once.
         EnsureStructure();
+    }
+
+    // Notes what a single collider's pose and shape are derived from now.
+    void TakeWatch(PhysicsEntity& e) {
+        const Collider& c = *e.collider;
+        const Transform& t = c.transform();
+        TakePlacements(t.parent(), e.ancestors);
+        const Watch w{&e, &c, e.shapeKind, c.isTrigger, LocalKeyOf(c, e.shapeKind), Placement::Of(t)};
+        if (e.watch == PhysicsEntity::Unwatched) {
+            e.watch = watches.size();
+            watches.push_back(w);
+        } else {
+            watches[e.watch] = w;
+        }
+    }
+
+    void DropWatch(PhysicsEntity& e) {
+        if (e.watch == PhysicsEntity::Unwatched) return;
+        const std::size_t at = e.watch;
+        watches[at] = watches.back();
+        watches[at].entity->watch = at;
+        watches.pop_back();
+        e.watch = PhysicsEntity::Unwatched;
     }
 
     void PushBody(PhysicsEntity& e) {
@@ -752,14 +810,11 @@ struct PhysicsWorld::Impl {
             structureDirty = true;
             return;
         }
-        // A collider whose shape and placements nobody touched is where it was.
-        if (LocalKeyOf(c, e.shapeKind) == e.localShape && SamePlacements(c.transform(), e.placements)) return;
         if (!(KeyOf(c, e.shapeKind) == e.shapeKey)) {
             BuildSingle(e);
             return;
         }
-        e.localShape = LocalKeyOf(c, e.shapeKind);
-        TakePlacements(c.transform(), e.placements);
+        TakeWatch(e);
         Vector3 position;
         Quaternion rotation;
         PoseOfCollider(c, position, rotation);
