@@ -4,7 +4,7 @@
 #include "Apps/Game/HeadlessGame.h"
 #include "Apps/Game/Options.h"
 #include "Apps/Game/PrefsCommand.h"
-#include "Apps/Game/WindowGame.h"
+#include "Apps/Game/WindowLoader.h"
 #include "Platform/Engine.h"
 #include "Platform/PrefsDatabase.h"
 
@@ -170,5 +170,5 @@ int main(int argc, char** argv) {
         return Fail("--screenshot needs a window (leave out --headless)");
     if (options.headless && options.view) return Fail("--view needs a window (leave out --headless)");
     if (options.headless) return rw::HeadlessGame(std::move(options)).Run();
-    return rw::WindowGame(std::move(options)).Run();
+    return rw::RunWindowGame(std::move(options));
 }
