@@ -2,6 +2,7 @@
 
 #include "Platform/Debug.h"
 #include "Platform/GameObject.h"
+#include "Platform/HierarchyCache.h"
 #include "Platform/Resources.h"
 #include "Platform/SceneLoader.h"
 #include "Platform/SceneManager.h"
@@ -55,12 +56,17 @@ bool Engine::Running() {
     return current != nullptr;
 }
 
+std::uint64_t CurrentHierarchyVersion() {
+    return Engine::Current().hierarchyVersion();
+}
+
 std::filesystem::path Engine::DefaultContentDir() {
     if (const char* dir = std::getenv("ROADWISE_CONTENT"); dir && *dir) return dir;
     return ROADWISE_CONTENT_DIR;
 }
 
 GameObject& Engine::CreateObject(std::string name, Transform* parent) {
+    HierarchyChanged();
     objects_.push_back(std::unique_ptr<GameObject>(new GameObject(std::move(name))));
     GameObject& object = *objects_.back();
     if (parent) object.transform().SetParent(parent, false);
@@ -82,6 +88,7 @@ bool Engine::Alive(const Component* component) const {
 }
 
 void Engine::RegisterComponent(Component& c) {
+    HierarchyChanged();
     components_.push_back(&c);
     if (c.steps_ & Component::FixedUpdateStep) fixedUpdaters_.push_back(&c);
     if (c.steps_ & Component::UpdateStep) updaters_.push_back(&c);
@@ -145,6 +152,7 @@ void Engine::SetHierarchyActive(GameObject& object, bool parentActive) {
 
 void Engine::RequestDestroy(GameObject& object) {
     if (object.destroyRequested_) return;
+    HierarchyChanged();
     std::vector<GameObject*> stack{&object};
     while (!stack.empty()) {
         GameObject* o = stack.back();
@@ -157,12 +165,14 @@ void Engine::RequestDestroy(GameObject& object) {
 
 void Engine::RequestDestroy(Component& component) {
     if (component.destroyRequested_) return;
+    HierarchyChanged();
     component.destroyRequested_ = true;
     pendingComponentDestroys_.push_back(&component);
 }
 
 void Engine::TearDown(Component& c) {
     if (c.tornDown_) return;
+    HierarchyChanged();
     c.tornDown_ = true;
     c.destroyRequested_ = true;
     DeactivateComponent(c);
@@ -174,6 +184,7 @@ void Engine::TearDown(Component& c) {
 
 void Engine::DestroyNow(GameObject& object) {
     if (object.tornDown_) return;
+    HierarchyChanged();
     object.tornDown_ = true;
     object.destroyRequested_ = true;
     const auto children = object.transform().children();
@@ -282,6 +293,7 @@ void Engine::ProcessDestroys() {
 
 void Engine::Compact() {
     needsCompaction_ = false;
+    HierarchyChanged();
     const auto destroyed = [](Component* c) { return c->destroyRequested_; };
     std::erase_if(components_, destroyed);
     std::erase_if(fixedUpdaters_, destroyed);

@@ -4,6 +4,7 @@
 #include "Platform/EngineSystem.h"
 #include "Platform/InvokeScheduler.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -62,6 +63,9 @@ public:
     bool Alive(const GameObject* object) const;
     bool Alive(const Component* component) const;
     std::size_t componentCount() const { return components_.size(); }
+    // Changes whenever an object or a component is made or destroyed or an object changes parent, so that
+    // what is found in the hierarchy can be kept until then (HierarchyCache).
+    std::uint64_t hierarchyVersion() const { return hierarchyVersion_; }
 
     // While objects are being built from a file, their lifecycle steps wait; WakeUp then runs
     // Awake and OnEnable through the built hierarchy.
@@ -86,6 +90,7 @@ private:
     friend class GameObject;
     friend class Transform;
 
+    void HierarchyChanged() { ++hierarchyVersion_; }
     void RegisterComponent(Component& c);
     void ActivateComponent(Component& c);
     void DeactivateComponent(Component& c);
@@ -123,6 +128,7 @@ private:
     InvokeScheduler invokes_;
     double fixedAccumulator_ = 0;
     int buildDepth_ = 0;
+    std::uint64_t hierarchyVersion_ = 1;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     std::unique_ptr<Resources> resources_;
     std::unique_ptr<SceneManager> scenes_;

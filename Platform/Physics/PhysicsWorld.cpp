@@ -283,6 +283,8 @@ struct PhysicsWorld::Impl {
     // The contacts of the last step by pair, and this step's as they are gathered: two lists sorted by
     // pair that trade places each step, so that a steady world keeps its storage.
     std::vector<KeyedContact> contacts, gathered;
+    // What the broadphase finds along a ray, kept from ray to ray.
+    std::vector<const btCollisionObject*> rayObjects;
 
     enum class EventKind { Enter, Stay, Exit };
     struct Event {
@@ -938,12 +940,15 @@ struct PhysicsWorld::Impl {
     template <class Accept>
     bool CastRay(const btVector3& from, const btVector3& to, Accept&& accept, RayHitAt& best) {
         struct Gather final : btBroadphaseRayCallback {
-            std::vector<const btCollisionObject*> objects;
+            explicit Gather(std::vector<const btCollisionObject*>& found) : objects(found) {
+                objects.clear();
+            }
+            std::vector<const btCollisionObject*>& objects;
             bool process(const btBroadphaseProxy* proxy) override {
                 objects.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
                 return true;
             }
-        } gather;
+        } gather{rayObjects};
         const btVector3 span = to - from;
         const btScalar length = span.length();
         if (length <= 0) return false;
