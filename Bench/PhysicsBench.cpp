@@ -48,7 +48,8 @@ public:
         auto* car = gameObject().GetComponent<VehicleController>();
         car->steerInput = park ? 0.0f : 0.5f;
         car->throttleInput = !park && car->speed() < 40 ? 0.6f : 0.0f;
-        car->brakeInput = park ? 1.0f : 0.0f;
+        // The handbrake: the brake pedal of a car at rest selects reverse.
+        car->handbrakeInput = park ? 1.0f : 0.0f;
     }
 };
 const auto driverRegistration = Reflect<CircleDriver>("BenchCircleDriver");
@@ -199,6 +200,8 @@ public:
         if (car_) MountWheels(*town.player);
     }
 
+    int manifolds() { return world_.getDispatcher()->getNumManifolds(); }
+
     // One physics step: the traffic moved, the car driven, the step, the reports.
     void Step(bool moveTraffic) {
         if (moveTraffic) MoveTraffic();
@@ -326,7 +329,8 @@ public:
     }
 };
 
-void Count(benchmark::State& state, Town& town) {
+void Count(benchmark::State& state, Town& town, int manifolds) {
+    state.counters["manifolds"] = manifolds;
     state.counters["car_kmh"] = town.player->speed();
     state.counters["bodies"] = static_cast<double>(town.world().bodyCount());
     state.counters["colliders"] = static_cast<double>(town.world().colliderCount());
@@ -341,7 +345,7 @@ void BM_FrameWithOnePhysicsStep(benchmark::State& state) {
     Town town(false, static_cast<int>(state.range(0)));
     ZoneCounter::heard = 0;
     for (auto _ : state) town.engine.Step(0.02f);
-    Count(state, town);
+    Count(state, town, bullet::WorldOf(town.world()).getDispatcher()->getNumManifolds());
 }
 BENCHMARK(BM_FrameWithOnePhysicsStep)->Arg(20)->Arg(200)->Unit(benchmark::kMicrosecond);
 
@@ -350,7 +354,7 @@ void BM_FrameWithOnePhysicsStep_Bare(benchmark::State& state) {
     BareTown bare(town, false);
     ZoneCounter::heard = 0;
     for (auto _ : state) bare.Step(true);
-    Count(state, town);
+    Count(state, town, bare.manifolds());
 }
 BENCHMARK(BM_FrameWithOnePhysicsStep_Bare)->Arg(20)->Arg(200)->Unit(benchmark::kMicrosecond);
 
@@ -360,7 +364,7 @@ void BM_PhysicsWorldStep(benchmark::State& state) {
     PhysicsWorld& world = town.world();
     ZoneCounter::heard = 0;
     for (auto _ : state) world.FixedStep(0.02f);
-    Count(state, town);
+    Count(state, town, bullet::WorldOf(town.world()).getDispatcher()->getNumManifolds());
 }
 BENCHMARK(BM_PhysicsWorldStep)->Unit(benchmark::kMicrosecond);
 
@@ -369,7 +373,7 @@ void BM_PhysicsWorldStep_Bare(benchmark::State& state) {
     BareTown bare(town, true);
     ZoneCounter::heard = 0;
     for (auto _ : state) bare.Step(false);
-    Count(state, town);
+    Count(state, town, bare.manifolds());
 }
 BENCHMARK(BM_PhysicsWorldStep_Bare)->Unit(benchmark::kMicrosecond);
 
@@ -378,7 +382,7 @@ void BM_StepWithIdleZones(benchmark::State& state) {
     Town town(true, 0, 0, static_cast<int>(state.range(0)));
     PhysicsWorld& world = town.world();
     for (auto _ : state) world.FixedStep(0.02f);
-    Count(state, town);
+    Count(state, town, bullet::WorldOf(town.world()).getDispatcher()->getNumManifolds());
 }
 BENCHMARK(BM_StepWithIdleZones)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
@@ -386,7 +390,7 @@ void BM_StepWithIdleZones_Bare(benchmark::State& state) {
     Town town(true, 0, 0, static_cast<int>(state.range(0)));
     BareTown bare(town, true);
     for (auto _ : state) bare.Step(false);
-    Count(state, town);
+    Count(state, town, bare.manifolds());
 }
 BENCHMARK(BM_StepWithIdleZones_Bare)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
