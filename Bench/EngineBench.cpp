@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace rw;
@@ -27,7 +29,9 @@ const auto registration = Reflect<Idle>("BenchIdle").Operation("Tick", &Idle::Ti
 // A content folder with one scene of `count` objects: groups of a parent with a behaviour and nine
 // text labels, placed and named.
 std::filesystem::path WriteLargeScene(int count) {
-    const auto dir = std::filesystem::temp_directory_path() / "roadwise-bench-content";
+    // A folder of this run's own: benchmarks running side by side do not write each other's scenes.
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("roadwise-bench-content-" + std::to_string(getpid()) + "-" + std::to_string(count));
     std::filesystem::create_directories(dir / "Scenes");
     std::filesystem::create_directories(dir / "Resources");
     std::ofstream(dir / "Scenes" / "BuildOrder.json") << R"({"scenes": ["Large"]})";
@@ -53,13 +57,16 @@ std::filesystem::path WriteLargeScene(int count) {
 // Loading a scene of 1,000, 10,000 and 50,000 objects: the cost should grow with the count alone.
 void BM_LoadScene(benchmark::State& state) {
     const auto content = WriteLargeScene(static_cast<int>(state.range(0)));
-    ScopedPrefs prefs;
-    Engine engine(content);
-    for (auto _ : state) {
-        engine.scenes().LoadScene("Large"); // reads and checks the file
-        engine.scenes().FrameEnd();         // replaces the previous copy and builds this one
+    {
+        ScopedPrefs prefs;
+        Engine engine(content);
+        for (auto _ : state) {
+            engine.scenes().LoadScene("Large"); // reads and checks the file
+            engine.scenes().FrameEnd();         // replaces the previous copy and builds this one
+        }
+        state.counters["objects"] = static_cast<double>(engine.objects().size());
     }
-    state.counters["objects"] = static_cast<double>(engine.objects().size());
+    std::filesystem::remove_all(content);
 }
 BENCHMARK(BM_LoadScene)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 

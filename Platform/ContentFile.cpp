@@ -181,7 +181,9 @@ namespace {
 class FileBuilder final : public ReferenceResolver {
 public:
     FileBuilder(Engine& engine, const ContentFile& file, Resources& templates)
-        : engine_(engine), file_(file), templates_(templates) {}
+        : engine_(engine), file_(file), templates_(templates) {
+        ids_.reserve(file.objectCount());
+    }
 
     GameObject& BuildObject(const Json& description, const std::string& pointer, Transform* parent) {
         GameObject* object = nullptr;
