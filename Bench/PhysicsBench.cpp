@@ -200,6 +200,11 @@ public:
         if (car_) MountWheels(*town.player);
     }
 
+    ~BareTown() {
+        if (vehicle_) world_.removeAction(vehicle_.get());
+        for (auto& o : objects_) world_.removeCollisionObject(o.get());
+    }
+
     int manifolds() { return world_.getDispatcher()->getNumManifolds(); }
 
     // One physics step: the traffic moved, the car driven, the step, the reports.
@@ -321,12 +326,6 @@ private:
     std::vector<float> trafficAt_;
     using Pair = std::pair<Receiver*, Receiver*>;
     std::vector<Pair> last_, now_;
-
-public:
-    ~BareTown() {
-        if (vehicle_) world_.removeAction(vehicle_.get());
-        for (auto& o : objects_) world_.removeCollisionObject(o.get());
-    }
 };
 
 void Count(benchmark::State& state, Town& town, int manifolds) {
