@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -104,6 +106,14 @@ ShapeKey KeyOf(const Collider& c, ShapeKind kind) {
     return key;
 }
 
+// Whether two values hold the same bits: what was taken from them is what they hold. Cheaper than
+// comparing each float, and never wrong the other way (the same bits are the same numbers).
+template <class T> bool SameBits(const T& a, const T& b) {
+    // Floats side by side, no padding between them.
+    static_assert(std::is_trivially_copyable_v<T> && sizeof(T) % sizeof(float) == 0);
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
 // The local placement of a transform and the parent it is placed in. A collider's pose and scale follow
 // from the placements from its object up to the root alone, so while they stay the same it has not moved.
 struct Placement {
@@ -117,8 +127,8 @@ struct Placement {
         return {&t, t.parent(), t.localPosition, t.localRotation, t.localScale};
     }
     bool Holds() const {
-        return transform->parent() == parent && transform->localPosition == position &&
-               transform->localRotation == rotation && transform->localScale == scale;
+        return transform->parent() == parent && SameBits(transform->localPosition, position) &&
+               SameBits(transform->localRotation, rotation) && SameBits(transform->localScale, scale);
     }
 };
 
@@ -250,8 +260,19 @@ struct PhysicsWorld::Impl {
         Placement own;
 
         bool Holds() const {
-            return collider->isTrigger == trigger && LocalKeyOf(*collider, kind) == shape && own.Holds() &&
-                   (!own.parent || PlacementsHold(entity->ancestors));
+            return collider->isTrigger == trigger && SameBits(collider->center, shape.center) && SameSize() &&
+                   own.Holds() && (!own.parent || PlacementsHold(entity->ancestors));
+        }
+        bool SameSize() const {
+            switch (kind) {
+            case ShapeKind::Box:
+                return SameBits(static_cast<const BoxCollider*>(collider)->size, shape.size);
+            case ShapeKind::Sphere:
+                return SameBits(static_cast<const SphereCollider*>(collider)->radius, shape.size.x);
+            case ShapeKind::Other:
+                break;
+            }
+            return true;
         }
     };
     std::vector<Watch> watches;
