@@ -3,6 +3,7 @@
 #include "Platform/PrefsStore.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -42,6 +43,40 @@ void BM_PrefsDurableIntWrites(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_PrefsDurableIntWrites)->UseRealTime();
+
+// The same writes on bare SQLite: the same table, journal and statement, one commit each.
+void BM_PrefsDurableIntWrites_Bare(benchmark::State& state) {
+    TempDir dir;
+    sqlite3* db = nullptr;
+    if (sqlite3_open((dir.path() / "prefs.db").c_str(), &db) != SQLITE_OK ||
+        sqlite3_exec(
+            db,
+            "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; CREATE TABLE prefs(key TEXT PRIMARY KEY "
+            "NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID",
+            nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        state.SkipWithError("could not open the preferences file");
+        return;
+    }
+    sqlite3_stmt* upsert = nullptr;
+    sqlite3_prepare_v2(
+        db,
+        "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) ON CONFLICT(key) DO UPDATE SET "
+        "kind = excluded.kind, value = excluded.value",
+        -1, &upsert, nullptr);
+    int value = 0;
+    for (auto _ : state) {
+        sqlite3_bind_text(upsert, 1, "Coins", -1, SQLITE_STATIC);
+        sqlite3_bind_int(upsert, 2, 0);
+        sqlite3_bind_int(upsert, 3, ++value);
+        sqlite3_step(upsert);
+        sqlite3_reset(upsert);
+    }
+    sqlite3_finalize(upsert);
+    sqlite3_close(db);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PrefsDurableIntWrites_Bare)->UseRealTime();
 
 // What a component does: PrefsStore::GetInt on a store of a typical size.
 void BM_PrefsReads(benchmark::State& state) {

@@ -2,9 +2,11 @@
 
 #include "Platform/Coroutine.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace rw {
@@ -64,10 +66,35 @@ public:
     virtual void OnTriggerExit(GameObject& /*other*/) {}
     virtual void OnCollisionEnter(GameObject& /*other*/) {}
 
+    // Which of the per-frame steps a class has of its own, so that the frame loop visits only the
+    // components that do something in a step. A step the class hides from view counts as its own.
+    enum Steps : std::uint8_t { FixedUpdateStep = 1, UpdateStep = 2, LateUpdateStep = 4, AllSteps = 7 };
+    template <class T> static constexpr std::uint8_t StepsOf() {
+        std::uint8_t steps = 0;
+        if constexpr (requires { &T::FixedUpdate; })
+            steps |= Own<decltype(&T::FixedUpdate)>() ? FixedUpdateStep : 0;
+        else
+            steps |= FixedUpdateStep;
+        if constexpr (requires { &T::Update; })
+            steps |= Own<decltype(&T::Update)>() ? UpdateStep : 0;
+        else
+            steps |= UpdateStep;
+        if constexpr (requires { &T::LateUpdate; })
+            steps |= Own<decltype(&T::LateUpdate)>() ? LateUpdateStep : 0;
+        else
+            steps |= LateUpdateStep;
+        return steps;
+    }
+
 private:
     friend class GameObject;
     friend class Engine;
     friend class InvokeScheduler;
+
+    // A step named through a class is its own when it is not the one declared here.
+    template <class StepPointer> static constexpr bool Own() {
+        return !std::is_same_v<StepPointer, void (Component::*)()>;
+    }
 
     GameObject* gameObject_ = nullptr;
     const TypeInfo* type_ = nullptr;
@@ -79,6 +106,7 @@ private:
     bool tornDown_ = false;
     // Whether OnEnable ran without a matching OnDisable yet.
     bool enabledCalled_ = false;
+    std::uint8_t steps_ = AllSteps;
     std::vector<std::shared_ptr<PendingCall>> pendingCalls_;
 };
 

@@ -181,43 +181,46 @@ namespace {
 class FileBuilder final : public ReferenceResolver {
 public:
     FileBuilder(Engine& engine, const ContentFile& file, Resources& templates)
-        : engine_(engine), file_(file), templates_(templates) {}
+        : engine_(engine), file_(file), templates_(templates) {
+        ids_.reserve(file.objectCount());
+    }
 
     GameObject& BuildObject(const Json& description, const std::string& pointer, Transform* parent) {
+        // Each key looked up once: a large scene's descriptions lie far apart in memory.
+        auto field = [&description](const char* key) -> const Json* {
+            const auto it = description.find(key);
+            return it != description.end() ? &*it : nullptr;
+        };
+        const Json* name = field("name");
         GameObject* object = nullptr;
-        if (description.contains("template")) {
+        if (const Json* templateName = field("template")) {
             const auto roots = ObjectBuilder::Build(
-                engine_, *templates_.Template(description["template"].get<std::string>()), parent,
-                templates_);
+                engine_, *templates_.Template(templateName->get<std::string>()), parent, templates_);
             object = roots.front();
         } else {
-            object = &engine_.CreateObject(description.value("name", std::string("GameObject")), parent);
+            object =
+                &engine_.CreateObject(name ? name->get<std::string>() : std::string("GameObject"), parent);
         }
-        if (description.contains("name")) object->name = description["name"];
-        if (description.contains("id")) ids_[description["id"].get<std::string>()] = object;
-        if (description.contains("tag")) object->tag = description["tag"];
-        if (description.contains("layer")) object->layer = description["layer"];
+        if (name) object->name = name->get<std::string>();
+        if (const Json* id = field("id")) ids_[id->get<std::string>()] = object;
+        if (const Json* tag = field("tag")) object->tag = tag->get<std::string>();
+        if (const Json* layer = field("layer")) object->layer = layer->get<int>();
         Transform& t = object->transform();
         NoReferences none;
-        if (description.contains("position"))
-            FieldCodec<Vector3>::Read(description["position"], t.localPosition, none);
-        if (description.contains("rotation"))
-            FieldCodec<Quaternion>::Read(description["rotation"], t.localRotation, none);
-        if (description.contains("scale"))
-            FieldCodec<Vector3>::Read(description["scale"], t.localScale, none);
-        if (description.contains("active")) object->SetActive(description["active"].get<bool>());
+        if (const Json* position = field("position"))
+            FieldCodec<Vector3>::Read(*position, t.localPosition, none);
+        if (const Json* rotation = field("rotation"))
+            FieldCodec<Quaternion>::Read(*rotation, t.localRotation, none);
+        if (const Json* scale = field("scale")) FieldCodec<Vector3>::Read(*scale, t.localScale, none);
+        if (const Json* active = field("active")) object->SetActive(active->get<bool>());
 
-        if (description.contains("components")) {
-            const Json& components = description["components"];
-            for (std::size_t i = 0; i < components.size(); ++i)
-                BuildComponent(*object, components[i], pointer + "/components/" + std::to_string(i));
-        }
-        if (description.contains("model")) BuildModel(*object, description["model"].get<std::string>());
-        if (description.contains("children")) {
-            const Json& children = description["children"];
-            for (std::size_t i = 0; i < children.size(); ++i)
-                BuildObject(children[i], pointer + "/children/" + std::to_string(i), &object->transform());
-        }
+        if (const Json* components = field("components"))
+            for (std::size_t i = 0; i < components->size(); ++i)
+                BuildComponent(*object, (*components)[i], pointer + "/components/" + std::to_string(i));
+        if (const Json* model = field("model")) BuildModel(*object, model->get<std::string>());
+        if (const Json* children = field("children"))
+            for (std::size_t i = 0; i < children->size(); ++i)
+                BuildObject((*children)[i], pointer + "/children/" + std::to_string(i), &object->transform());
         return *object;
     }
 

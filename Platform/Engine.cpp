@@ -2,6 +2,7 @@
 
 #include "Platform/Debug.h"
 #include "Platform/GameObject.h"
+#include "Platform/HierarchyCache.h"
 #include "Platform/Resources.h"
 #include "Platform/SceneLoader.h"
 #include "Platform/SceneManager.h"
@@ -55,12 +56,17 @@ bool Engine::Running() {
     return current != nullptr;
 }
 
+std::uint64_t CurrentHierarchyVersion() {
+    return Engine::Current().hierarchyVersion();
+}
+
 std::filesystem::path Engine::DefaultContentDir() {
     if (const char* dir = std::getenv("ROADWISE_CONTENT"); dir && *dir) return dir;
     return ROADWISE_CONTENT_DIR;
 }
 
 GameObject& Engine::CreateObject(std::string name, Transform* parent) {
+    HierarchyChanged();
     objects_.push_back(std::unique_ptr<GameObject>(new GameObject(std::move(name))));
     GameObject& object = *objects_.back();
     if (parent) object.transform().SetParent(parent, false);
@@ -82,7 +88,11 @@ bool Engine::Alive(const Component* component) const {
 }
 
 void Engine::RegisterComponent(Component& c) {
+    HierarchyChanged();
     components_.push_back(&c);
+    if (c.steps_ & Component::FixedUpdateStep) fixedUpdaters_.push_back(&c);
+    if (c.steps_ & Component::UpdateStep) updaters_.push_back(&c);
+    if (c.steps_ & Component::LateUpdateStep) lateUpdaters_.push_back(&c);
     if (!building() && c.gameObject().activeInHierarchy()) ActivateComponent(c);
 }
 
@@ -142,6 +152,7 @@ void Engine::SetHierarchyActive(GameObject& object, bool parentActive) {
 
 void Engine::RequestDestroy(GameObject& object) {
     if (object.destroyRequested_) return;
+    HierarchyChanged();
     std::vector<GameObject*> stack{&object};
     while (!stack.empty()) {
         GameObject* o = stack.back();
@@ -154,12 +165,14 @@ void Engine::RequestDestroy(GameObject& object) {
 
 void Engine::RequestDestroy(Component& component) {
     if (component.destroyRequested_) return;
+    HierarchyChanged();
     component.destroyRequested_ = true;
     pendingComponentDestroys_.push_back(&component);
 }
 
 void Engine::TearDown(Component& c) {
     if (c.tornDown_) return;
+    HierarchyChanged();
     c.tornDown_ = true;
     c.destroyRequested_ = true;
     DeactivateComponent(c);
@@ -171,6 +184,7 @@ void Engine::TearDown(Component& c) {
 
 void Engine::DestroyNow(GameObject& object) {
     if (object.tornDown_) return;
+    HierarchyChanged();
     object.tornDown_ = true;
     object.destroyRequested_ = true;
     const auto children = object.transform().children();
@@ -279,8 +293,13 @@ void Engine::ProcessDestroys() {
 
 void Engine::Compact() {
     needsCompaction_ = false;
-    std::erase_if(components_, [](Component* c) { return c->destroyRequested_; });
-    std::erase_if(pendingStarts_, [](Component* c) { return c->destroyRequested_; });
+    HierarchyChanged();
+    const auto destroyed = [](Component* c) { return c->destroyRequested_; };
+    std::erase_if(components_, destroyed);
+    std::erase_if(fixedUpdaters_, destroyed);
+    std::erase_if(updaters_, destroyed);
+    std::erase_if(lateUpdaters_, destroyed);
+    std::erase_if(pendingStarts_, destroyed);
     for (auto& o : objects_) {
         if (o->destroyRequested_) continue;
         std::erase_if(o->components_,
@@ -289,13 +308,15 @@ void Engine::Compact() {
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyRequested_; });
 }
 
-void Engine::RunStep(void (Component::*step)()) {
+template <class Call> void Engine::RunStep(const std::vector<Component*>& steppers, Call step) {
     // Components added during the step wait for the next frame; destroyed ones stay in the list
     // until the end of the frame but no longer run.
-    const std::size_t count = components_.size();
+    const std::size_t count = steppers.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
-        if (c->started_ && c->isActiveAndEnabled()) (c->*step)();
+        Component* c = steppers[i];
+        if (c->started_ && c->enabled_ && !c->destroyRequested_ && c->gameObject_->activeInHierarchy_ &&
+            !c->gameObject_->destroyRequested_)
+            step(*c);
     }
 }
 
@@ -317,16 +338,16 @@ void Engine::Step(float frameSeconds) {
     while (fixedAccumulator_ + 1e-9 >= fixedStep) {
         fixedAccumulator_ -= fixedStep;
         Time::inFixedStep_ = true;
-        RunStep(&Component::FixedUpdate);
+        RunStep(fixedUpdaters_, [](Component& c) { c.FixedUpdate(); });
         // A system may be added while the systems run (physics is made on first use).
         for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(Time::fixedDeltaTime_);
         Time::inFixedStep_ = false;
     }
 
     RunPendingStarts();
-    RunStep(&Component::Update);
+    RunStep(updaters_, [](Component& c) { c.Update(); });
     ResumeCoroutines();
-    RunStep(&Component::LateUpdate);
+    RunStep(lateUpdaters_, [](Component& c) { c.LateUpdate(); });
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->FrameEnd();
 
     ProcessDestroys();

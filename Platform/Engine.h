@@ -4,6 +4,7 @@
 #include "Platform/EngineSystem.h"
 #include "Platform/InvokeScheduler.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -62,6 +63,9 @@ public:
     bool Alive(const GameObject* object) const;
     bool Alive(const Component* component) const;
     std::size_t componentCount() const { return components_.size(); }
+    // Changes whenever an object or a component is made or destroyed or an object changes parent, so that
+    // what is found in the hierarchy can be kept until then (HierarchyCache).
+    std::uint64_t hierarchyVersion() const { return hierarchyVersion_; }
 
     // While objects are being built from a file, their lifecycle steps wait; WakeUp then runs
     // Awake and OnEnable through the built hierarchy.
@@ -86,6 +90,7 @@ private:
     friend class GameObject;
     friend class Transform;
 
+    void HierarchyChanged() { ++hierarchyVersion_; }
     void RegisterComponent(Component& c);
     void ActivateComponent(Component& c);
     void DeactivateComponent(Component& c);
@@ -95,7 +100,7 @@ private:
     void DestroyNow(GameObject& object);
     void TearDown(Component& component);
     void RunPendingStarts();
-    void RunStep(void (Component::*step)());
+    template <class Call> void RunStep(const std::vector<Component*>& steppers, Call step);
     void ResumeCoroutines();
     void ProcessDestroys();
     void Compact();
@@ -105,6 +110,8 @@ private:
     std::filesystem::path contentDir_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;
+    // The components with a step of their own, in the order they came.
+    std::vector<Component*> fixedUpdaters_, updaters_, lateUpdaters_;
     std::vector<Component*> pendingStarts_;
     std::vector<GameObject*> pendingObjectDestroys_;
     std::vector<Component*> pendingComponentDestroys_;
@@ -121,6 +128,7 @@ private:
     InvokeScheduler invokes_;
     double fixedAccumulator_ = 0;
     int buildDepth_ = 0;
+    std::uint64_t hierarchyVersion_ = 1;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     std::unique_ptr<Resources> resources_;
     std::unique_ptr<SceneManager> scenes_;

@@ -56,8 +56,9 @@ void GameObject::SetActive(bool active) {
     Engine::Current().SetHierarchyActive(*this, parent ? parent->gameObject().activeInHierarchy() : true);
 }
 
-void GameObject::Attach(std::unique_ptr<Component> component) {
+void GameObject::Attach(std::unique_ptr<Component> component, std::uint8_t steps) {
     component->gameObject_ = this;
+    component->steps_ = steps;
     component->type_ = TypeRegistry::Instance().Find(*component);
     Component& c = *component;
     components_.push_back(std::move(component));
@@ -68,7 +69,7 @@ Component& GameObject::AddComponent(const TypeInfo& type) {
     if (!type.create) throw ContentError("component type '" + type.name + "' cannot be created on its own");
     auto component = type.create();
     Component& c = *component;
-    Attach(std::move(component));
+    Attach(std::move(component), type.steps);
     return c;
 }
 

@@ -51,7 +51,7 @@ public:
     template <class T, class... Args> T& AddComponent(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *component;
-        Attach(std::move(component));
+        Attach(std::move(component), Component::StepsOf<T>());
         return ref;
     }
     Component& AddComponent(const TypeInfo& type);
@@ -83,7 +83,7 @@ private:
     friend class Engine;
     static std::vector<GameObject*> AllObjects();
     explicit GameObject(std::string objectName) : name(std::move(objectName)), transform_(*this) {}
-    void Attach(std::unique_ptr<Component> component);
+    void Attach(std::unique_ptr<Component> component, std::uint8_t steps);
     template <class F> void VisitSubtree(F&& visit, bool includeInactive) const;
 
     Transform transform_;

@@ -101,9 +101,19 @@ std::string ReadTextFile(const std::filesystem::path& file) {
     std::error_code error;
     if (std::filesystem::is_directory(file, error))
         throw ContentError(file.string() + ": is a folder, not a file");
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in) throw ContentError(file.string() + ": cannot be opened");
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // Read at once into a text of the file's size: a large scene is not copied again and again as it grows.
+    const std::streamoff size = in.tellg();
+    std::string text;
+    if (size > 0) {
+        text.resize(static_cast<std::size_t>(size));
+        in.seekg(0);
+        in.read(text.data(), size);
+        text.resize(static_cast<std::size_t>(in.gcount()));
+    }
+    // A file that cannot tell its size (a pipe) is read to its end.
+    if (size <= 0) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (in.bad()) throw ContentError(file.string() + ": cannot be read");
     return text;
 }

@@ -232,6 +232,8 @@ public:
     std::type_index type = typeid(void);
     std::function<std::unique_ptr<Component>()> create; // empty for abstract classes
     std::function<bool(const Component&)> isInstance;
+    // The per-frame steps the class has of its own (Component::StepsOf).
+    std::uint8_t steps = Component::AllSteps;
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
     std::vector<std::type_index> bases;
@@ -278,6 +280,7 @@ public:
     explicit Reflect(std::string name) : info_(TypeRegistry::Instance().Add(std::move(name), typeid(T))) {
         if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
             info_.create = [] { return std::unique_ptr<Component>(new T()); };
+        info_.steps = Component::StepsOf<T>();
         info_.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
     }
 

@@ -63,6 +63,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         SetPosition(worldPosition);
         SetRotation(worldRotation);
     }
+    if (Engine::Running()) Engine::Current().HierarchyChanged();
     if (Engine::Running() && !gameObject_.isDestroyed())
         Engine::Current().SetHierarchyActive(gameObject_,
                                              parent_ ? parent_->gameObject().activeInHierarchy() : true);

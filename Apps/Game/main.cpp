@@ -4,7 +4,7 @@
 #include "Apps/Game/HeadlessGame.h"
 #include "Apps/Game/Options.h"
 #include "Apps/Game/PrefsCommand.h"
-#include "Apps/Game/WindowGame.h"
+#include "Apps/Game/WindowLoader.h"
 #include "Platform/Engine.h"
 #include "Platform/PrefsDatabase.h"
 
@@ -194,5 +194,5 @@ int main(int argc, char** argv) {
     if (options.screenshotAtCheckpoint && !options.autopilot)
         return Fail("--at checkpoint needs --autopilot: the scripted driver takes the car to the gate");
     if (options.headless) return rw::HeadlessGame(std::move(options)).Run();
-    return rw::WindowGame(std::move(options)).Run();
+    return rw::RunWindowGame(std::move(options));
 }

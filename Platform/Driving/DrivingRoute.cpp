@@ -26,12 +26,11 @@ bool RoutePoint::IsFor(DrivingStyle style) const {
     return true;
 }
 
-std::vector<RoutePoint*> DrivingRoute::Points(DrivingStyle style) const {
-    std::vector<RoutePoint*> points;
+void DrivingRoute::Points(DrivingStyle style, std::vector<RoutePoint*>& points) const {
+    points.clear();
     for (Transform* child : transform().children())
         if (auto* p = child->gameObject().GetComponent<RoutePoint>(); p && p->IsFor(style))
             points.push_back(p);
-    return points;
 }
 
 } // namespace rw

@@ -64,8 +64,8 @@ public:
 // A level's route for the scripted driver: its children with a RoutePoint, in order.
 class DrivingRoute : public Component {
 public:
-    // The points a driver of the style heads for, in order.
-    std::vector<RoutePoint*> Points(DrivingStyle style) const;
+    // The points a driver of the style heads for, in order, into `points` (its storage kept).
+    void Points(DrivingStyle style, std::vector<RoutePoint*>& points) const;
 };
 
 } // namespace rw

@@ -91,7 +91,8 @@ void ScriptedDriver::FixedUpdate() {
     if (!car || !route || !car->canControl) return;
     if (!car->externalController) legStart_ = car->transform().position();
     car->externalController = true;
-    const std::vector<RoutePoint*> points = route->Points(style);
+    route->Points(style, points_);
+    const std::vector<RoutePoint*>& points = points_;
     if (finished_ || next_ >= points.size()) {
         finished_ = true;
         Brake(*car);

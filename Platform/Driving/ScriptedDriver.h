@@ -7,6 +7,7 @@
 #include "Platform/Reflection.h"
 
 #include <cstddef>
+#include <vector>
 
 namespace rw {
 
@@ -37,8 +38,9 @@ private:
     std::size_t next_ = 0;
     bool finished_ = false;
     Phase phase_ = Phase::Driving;
-    float holdSeconds_ = 0; // time left standing at a Stop or a Wait
-    Vector3 legStart_;      // where the car stood when the driver took over
+    float holdSeconds_ = 0;           // time left standing at a Stop or a Wait
+    Vector3 legStart_;                // where the car stood when the driver took over
+    std::vector<RoutePoint*> points_; // the route's points, found again each step
 };
 
 } // namespace rw

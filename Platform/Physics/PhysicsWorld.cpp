@@ -13,7 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <cstring>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -79,15 +80,65 @@ struct ShapeKey {
     friend bool operator==(const ShapeKey&, const ShapeKey&) = default;
 };
 
-ShapeKey KeyOf(const Collider& c) {
-    ShapeKey key{c.center, {}, c.transform().lossyScale()};
-    if (const auto* box = dynamic_cast<const BoxCollider*>(&c)) {
-        key.size = box->size;
-    } else if (const auto* sphere = dynamic_cast<const SphereCollider*>(&c)) {
-        key.size = {sphere->radius, 0, 0};
+// A collider's shape before the object's scale: the kind is fixed when the collider is made.
+enum class ShapeKind { Box, Sphere, Other };
+
+ShapeKind KindOf(const Collider& c) {
+    if (dynamic_cast<const BoxCollider*>(&c)) return ShapeKind::Box;
+    if (dynamic_cast<const SphereCollider*>(&c)) return ShapeKind::Sphere;
+    return ShapeKind::Other;
+}
+
+ShapeKey LocalKeyOf(const Collider& c, ShapeKind kind) {
+    ShapeKey key{c.center, {}, {}};
+    if (kind == ShapeKind::Box) {
+        key.size = static_cast<const BoxCollider&>(c).size;
+    } else if (kind == ShapeKind::Sphere) {
+        key.size = {static_cast<const SphereCollider&>(c).radius, 0, 0};
         key.sphere = true;
     }
     return key;
+}
+
+ShapeKey KeyOf(const Collider& c, ShapeKind kind) {
+    ShapeKey key = LocalKeyOf(c, kind);
+    key.scale = c.transform().lossyScale();
+    return key;
+}
+
+// Whether two values hold the same bits: what was taken from them is what they hold. Cheaper than
+// comparing each float, and never wrong the other way (the same bits are the same numbers).
+template <class T> bool SameBits(const T& a, const T& b) {
+    // Floats side by side, no padding between them.
+    static_assert(std::is_trivially_copyable_v<T> && sizeof(T) % sizeof(float) == 0);
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// The local placement of a transform and the parent it is placed in. A collider's pose and scale follow
+// from the placements from its object up to the root alone, so while they stay the same it has not moved.
+struct Placement {
+    const Transform* transform = nullptr;
+    const Transform* parent = nullptr;
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
+
+    static Placement Of(const Transform& t) {
+        return {&t, t.parent(), t.localPosition, t.localRotation, t.localScale};
+    }
+    bool Holds() const {
+        return transform->parent() == parent && SameBits(transform->localPosition, position) &&
+               SameBits(transform->localRotation, rotation) && SameBits(transform->localScale, scale);
+    }
+};
+
+void TakePlacements(const Transform* t, std::vector<Placement>& out) {
+    out.clear();
+    for (; t; t = t->parent()) out.push_back(Placement::Of(*t));
+}
+
+bool PlacementsHold(const std::vector<Placement>& taken) {
+    return std::all_of(taken.begin(), taken.end(), [](const Placement& p) { return p.Holds(); });
 }
 
 std::unique_ptr<btCollisionShape> MakeShape(const ShapeKey& key) {
@@ -144,11 +195,18 @@ struct PhysicsEntity {
     Vector3 position;
     Quaternion rotation;
     ShapeKey shapeKey;
+    // A single collider's kind of shape; its place in the world's watch list, and the placements of
+    // its object's parent and above as last derived from.
+    ShapeKind shapeKind = ShapeKind::Other;
+    static constexpr std::size_t Unwatched = static_cast<std::size_t>(-1);
+    std::size_t watch = Unwatched;
+    std::vector<Placement> ancestors;
     // A body's parts as built: placement in the body's object and shape.
     struct Part {
         Vector3 position;
         Quaternion rotation;
         ShapeKey shape;
+        ShapeKind kind = ShapeKind::Other;
     };
     std::vector<Part> builtParts;
 
@@ -187,6 +245,39 @@ struct PhysicsWorld::Impl {
     btSphereShape placeholder{0.01f};
 
     std::vector<std::unique_ptr<PhysicsEntity>> entities;
+    // The bodies among them, in the same order.
+    std::vector<PhysicsEntity*> bodies;
+
+    // What each single collider (a static solid or a trigger) was last derived from, side by side, so
+    // that a step finds the few that changed without going through the rest: its shape before scaling,
+    // whether it is a trigger and its object's own placement (those above are kept by its entity).
+    struct Watch {
+        PhysicsEntity* entity;
+        const Collider* collider;
+        ShapeKind kind;
+        bool trigger;
+        ShapeKey shape;
+        Placement own;
+
+        bool Holds() const {
+            return collider->isTrigger == trigger && SameBits(collider->center, shape.center) && SameSize() &&
+                   own.Holds() && (!own.parent || PlacementsHold(entity->ancestors));
+        }
+        bool SameSize() const {
+            switch (kind) {
+            case ShapeKind::Box:
+                return SameBits(static_cast<const BoxCollider*>(collider)->size, shape.size);
+            case ShapeKind::Sphere:
+                return SameBits(static_cast<const SphereCollider*>(collider)->radius, shape.size.x);
+            case ShapeKind::Other:
+                break;
+            }
+            return true;
+        }
+    };
+    std::vector<Watch> watches;
+    // The entities whose watch no longer holds this step, in the order of the entities.
+    std::vector<PhysicsEntity*> changed;
     std::vector<Collider*> colliders;
     std::uint64_t nextId = 1;
     bool structureDirty = false;
@@ -204,7 +295,17 @@ struct PhysicsWorld::Impl {
         Side first, second;
     };
     using PairKey = std::pair<std::uint64_t, std::uint64_t>;
-    std::map<PairKey, Contact> contacts;
+    struct KeyedContact {
+        PairKey key;
+        Contact contact;
+        // Which manifold found it first this step.
+        int found = 0;
+    };
+    // The contacts of the last step by pair, and this step's as they are gathered: two lists sorted by
+    // pair that trade places each step, so that a steady world keeps its storage.
+    std::vector<KeyedContact> contacts, gathered;
+    // What the broadphase finds along a ray, kept from ray to ray.
+    std::vector<const btCollisionObject*> rayObjects;
 
     enum class EventKind { Enter, Stay, Exit };
     struct Event {
@@ -230,7 +331,7 @@ struct PhysicsWorld::Impl {
     // goes through the step with gravity and contacts, in the order the bodies came.
     static void BeforeStep(btDynamicsWorld* dynamics, btScalar step) {
         auto& impl = *static_cast<Impl*>(dynamics->getWorldUserInfo());
-        for (const auto& e : impl.entities)
+        for (const PhysicsEntity* e : impl.bodies)
             for (btActionInterface* action : e->actions) action->updateAction(dynamics, step);
     }
 
@@ -242,6 +343,7 @@ struct PhysicsWorld::Impl {
         auto entity = std::make_unique<PhysicsEntity>();
         entity->id = nextId++;
         entity->kind = kind;
+        if (kind == EntityKind::Body) bodies.push_back(entity.get());
         entities.push_back(std::move(entity));
         return *entities.back();
     }
@@ -269,20 +371,23 @@ struct PhysicsWorld::Impl {
         return side;
     }
 
+    bool HasContact(const PairKey& key) const {
+        const auto at = std::lower_bound(contacts.begin(), contacts.end(), key,
+                                         [](const KeyedContact& c, const PairKey& k) { return c.key < k; });
+        return at != contacts.end() && at->key == key;
+    }
+
     // Ends the contacts of an entity leaving: its triggers report their exits.
     void DropContacts(std::uint64_t id, bool quietly) {
-        for (auto it = contacts.begin(); it != contacts.end();) {
-            if (it->first.first != id && it->first.second != id) {
-                ++it;
-                continue;
-            }
-            if (!quietly && it->second.trigger) events.push_back({EventKind::Exit, it->first, it->second});
-            it = contacts.erase(it);
-        }
+        std::erase_if(contacts, [&](const KeyedContact& c) {
+            if (c.key.first != id && c.key.second != id) return false;
+            if (!quietly && c.contact.trigger) events.push_back({EventKind::Exit, c.key, c.contact});
+            return true;
+        });
     }
 
     void DetectContacts() {
-        std::map<PairKey, Contact> now;
+        gathered.clear();
         const int count = dispatcher.getNumManifolds();
         for (int i = 0; i < count; ++i) {
             const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
@@ -300,25 +405,41 @@ struct PhysicsWorld::Impl {
                 if (!overlapping) continue;
             }
             if (b->kind == EntityKind::Trigger && a->kind != EntityKind::Trigger) std::swap(a, b);
-            const PairKey key = std::minmax(a->id, b->id);
-            if (now.contains(key)) continue;
-            now.emplace(key, Contact{trigger, SideOf(*a), SideOf(*b)});
+            gathered.push_back({std::minmax(a->id, b->id), Contact{trigger, SideOf(*a), SideOf(*b)}, i});
         }
-        for (const auto& [key, contact] : contacts)
-            if (contact.trigger && !now.contains(key)) events.push_back({EventKind::Exit, key, contact});
-        for (const auto& [key, contact] : now)
-            if (!contacts.contains(key)) events.push_back({EventKind::Enter, key, contact});
-        for (const auto& [key, contact] : now)
-            if (contact.trigger && contacts.contains(key)) events.push_back({EventKind::Stay, key, contact});
-        contacts = std::move(now);
+        // By pair, the first manifold of a pair standing for it.
+        std::sort(gathered.begin(), gathered.end(), [](const KeyedContact& x, const KeyedContact& y) {
+            return x.key != y.key ? x.key < y.key : x.found < y.found;
+        });
+        gathered.erase(
+            std::unique(gathered.begin(), gathered.end(),
+                        [](const KeyedContact& x, const KeyedContact& y) { return x.key == y.key; }),
+            gathered.end());
+        // Exits of the pairs gone, then enters of the new pairs, then stays, each in the order of pairs.
+        auto in = [](const std::vector<KeyedContact>& list, std::size_t& at, const PairKey& key) {
+            while (at < list.size() && list[at].key < key) ++at;
+            return at < list.size() && list[at].key == key;
+        };
+        std::size_t at = 0;
+        for (const KeyedContact& c : contacts)
+            if (c.contact.trigger && !in(gathered, at, c.key))
+                events.push_back({EventKind::Exit, c.key, c.contact});
+        at = 0;
+        for (const KeyedContact& c : gathered)
+            if (!in(contacts, at, c.key)) events.push_back({EventKind::Enter, c.key, c.contact});
+        at = 0;
+        for (const KeyedContact& c : gathered)
+            if (c.contact.trigger && in(contacts, at, c.key))
+                events.push_back({EventKind::Stay, c.key, c.contact});
+        contacts.swap(gathered);
     }
 
     static void Deliver(GameObject* to, GameObject& other, EventKind kind, bool trigger) {
         if (!to) return;
-        std::vector<Component*> receivers;
-        for (const auto& c : to->components())
-            if (!c->isDestroyed()) receivers.push_back(c.get());
-        for (Component* c : receivers) {
+        // The components the object has now; a report may add more, which wait for the next report.
+        const std::size_t count = to->components().size();
+        for (std::size_t i = 0; i < count; ++i) {
+            Component* c = to->components()[i].get();
             if (c->isDestroyed()) continue;
             if (!trigger) {
                 c->OnCollisionEnter(other);
@@ -352,7 +473,7 @@ struct PhysicsWorld::Impl {
         } reset{*this};
         for (std::size_t i = 0; i < events.size(); ++i) {
             const Event e = events[i];
-            if (e.kind != EventKind::Exit && !contacts.contains(e.key)) continue;
+            if (e.kind != EventKind::Exit && !HasContact(e.key)) continue;
             const Contact& c = e.contact;
             for (GameObject* to : c.first.receivers) Deliver(to, *c.second.report, e.kind, c.trigger);
             for (GameObject* to : c.second.receivers) Deliver(to, *c.first.report, e.kind, c.trigger);
@@ -413,6 +534,7 @@ struct PhysicsWorld::Impl {
 
     void DestroyEntity(PhysicsEntity& e, bool quietly) {
         DropContacts(e.id, quietly);
+        DropWatch(e);
         e.actions.clear();
         RemoveFromWorld(e);
         if (e.kind == EntityKind::Body) {
@@ -429,6 +551,7 @@ struct PhysicsWorld::Impl {
             e.collider->entity_ = nullptr;
         }
         const PhysicsEntity* gone = &e;
+        if (e.kind == EntityKind::Body) std::erase(bodies, gone);
         std::erase_if(entities, [gone](const std::unique_ptr<PhysicsEntity>& p) { return p.get() == gone; });
     }
 
@@ -441,8 +564,8 @@ struct PhysicsWorld::Impl {
             Detach(*c, false);
             Place(*c, owner);
         }
-        for (const auto& e : entities)
-            if (e->kind == EntityKind::Body && e->shapeDirty) BuildBody(*e);
+        for (PhysicsEntity* e : bodies)
+            if (e->shapeDirty) BuildBody(*e);
     }
 
     // Building Bullet objects.
@@ -455,7 +578,9 @@ struct PhysicsWorld::Impl {
 
     void BuildSingle(PhysicsEntity& e) {
         RemoveFromWorld(e);
-        e.shapeKey = KeyOf(*e.collider);
+        e.shapeKind = KindOf(*e.collider);
+        e.shapeKey = KeyOf(*e.collider, e.shapeKind);
+        TakeWatch(e);
         e.shape = MakeShape(e.shapeKey);
         if (!e.object) {
             e.object = std::make_unique<btCollisionObject>();
@@ -509,7 +634,8 @@ struct PhysicsWorld::Impl {
             compound = std::make_unique<btCompoundShape>(e.parts.size() > 8);
             for (Collider* part : e.parts) {
                 PhysicsEntity::Part built;
-                built.shape = KeyOf(*part);
+                built.kind = KindOf(*part);
+                built.shape = KeyOf(*part, built.kind);
                 PoseIn(part->transform(), rb.transform(), built.position, built.rotation);
                 const Vector3 center =
                     built.position + built.rotation * Vector3::Scale(built.shape.scale, part->center);
@@ -614,23 +740,57 @@ struct PhysicsWorld::Impl {
 
     // Before a step: whatever game code changed goes to Bullet.
     void PushChanges() {
-        for (Collider* c : colliders)
-            if (!c->entity_ || c->isTrigger != (c->entity_->kind == EntityKind::Trigger))
-                structureDirty = true;
+        // A collider waiting for its place has marked the structure; one that turned into a trigger or
+        // back is found by its watch.
         if (Physics::gravity != gravity) {
             gravity = Physics::gravity;
             world.setGravity(ToBt(gravity));
         }
         EnsureStructure();
-        for (const auto& e : entities) {
-            if (e->kind == EntityKind::Body) {
-                PushBody(*e);
-            } else {
-                PushSingle(*e);
+        changed.clear();
+        // The colliders and transforms lie all over memory: ask for those a few watches ahead early.
+        constexpr std::size_t Ahead = 8;
+        for (std::size_t i = 0; i < watches.size(); ++i) {
+            if (i + Ahead < watches.size()) {
+                __builtin_prefetch(watches[i + Ahead].collider);
+                __builtin_prefetch(watches[i + Ahead].own.transform);
             }
+            if (!watches[i].Holds()) changed.push_back(watches[i].entity);
         }
+        std::sort(changed.begin(), changed.end(),
+                  [](const PhysicsEntity* a, const PhysicsEntity* b) { return a->id < b->id; });
+        // The bodies and the changed colliders, in the order of the entities.
+        auto next = changed.begin();
+        for (PhysicsEntity* body : bodies) {
+            for (; next != changed.end() && (*next)->id < body->id; ++next) PushSingle(**next);
+            PushBody(*body);
+        }
+        for (; next != changed.end(); ++next) PushSingle(**next);
         // A body whose parts changed is rebuilt at once.
         EnsureStructure();
+    }
+
+    // Notes what a single collider's pose and shape are derived from now.
+    void TakeWatch(PhysicsEntity& e) {
+        const Collider& c = *e.collider;
+        const Transform& t = c.transform();
+        TakePlacements(t.parent(), e.ancestors);
+        const Watch w{&e, &c, e.shapeKind, c.isTrigger, LocalKeyOf(c, e.shapeKind), Placement::Of(t)};
+        if (e.watch == PhysicsEntity::Unwatched) {
+            e.watch = watches.size();
+            watches.push_back(w);
+        } else {
+            watches[e.watch] = w;
+        }
+    }
+
+    void DropWatch(PhysicsEntity& e) {
+        if (e.watch == PhysicsEntity::Unwatched) return;
+        const std::size_t at = e.watch;
+        watches[at] = watches.back();
+        watches[at].entity->watch = at;
+        watches.pop_back();
+        e.watch = PhysicsEntity::Unwatched;
     }
 
     void PushBody(PhysicsEntity& e) {
@@ -638,11 +798,11 @@ struct PhysicsWorld::Impl {
         ApplySettings(e);
         for (std::size_t i = 0; i < e.parts.size() && !e.shapeDirty; ++i) {
             const Collider& part = *e.parts[i];
-            PhysicsEntity::Part now;
-            now.shape = KeyOf(part);
-            PoseIn(part.transform(), rb.transform(), now.position, now.rotation);
             const PhysicsEntity::Part& built = e.builtParts[i];
-            if (!(now.shape == built.shape) || now.position != built.position ||
+            PhysicsEntity::Part now;
+            now.shape = KeyOf(part, built.kind);
+            PoseIn(part.transform(), rb.transform(), now.position, now.rotation);
+            if (part.isTrigger || !(now.shape == built.shape) || now.position != built.position ||
                 now.rotation != built.rotation) {
                 e.shapeDirty = true;
                 structureDirty = true;
@@ -668,10 +828,16 @@ struct PhysicsWorld::Impl {
 
     void PushSingle(PhysicsEntity& e) {
         const Collider& c = *e.collider;
-        if (!(KeyOf(c) == e.shapeKey)) {
+        if (c.isTrigger != (e.kind == EntityKind::Trigger)) {
+            // Placed again as what it is now once the step's changes are in.
+            structureDirty = true;
+            return;
+        }
+        if (!(KeyOf(c, e.shapeKind) == e.shapeKey)) {
             BuildSingle(e);
             return;
         }
+        TakeWatch(e);
         Vector3 position;
         Quaternion rotation;
         PoseOfCollider(c, position, rotation);
@@ -685,8 +851,8 @@ struct PhysicsWorld::Impl {
 
     // After a step: dynamic bodies move their objects.
     void PullBodies() {
-        for (const auto& e : entities) {
-            if (e->kind != EntityKind::Body || e->kinematic || !e->inWorld) continue;
+        for (PhysicsEntity* e : bodies) {
+            if (e->kinematic || !e->inWorld) continue;
             const btRigidBody* body = e->body();
             if (!body->isActive()) continue;
             const btTransform& frame = body->getWorldTransform();
@@ -795,12 +961,15 @@ struct PhysicsWorld::Impl {
     template <class Accept>
     bool CastRay(const btVector3& from, const btVector3& to, Accept&& accept, RayHitAt& best) {
         struct Gather final : btBroadphaseRayCallback {
-            std::vector<const btCollisionObject*> objects;
+            explicit Gather(std::vector<const btCollisionObject*>& found) : objects(found) {
+                objects.clear();
+            }
+            std::vector<const btCollisionObject*>& objects;
             bool process(const btBroadphaseProxy* proxy) override {
                 objects.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
                 return true;
             }
-        } gather;
+        } gather{rayObjects};
         const btVector3 span = to - from;
         const btScalar length = span.length();
         if (length <= 0) return false;
@@ -901,8 +1070,7 @@ void PhysicsWorld::FixedStep(float seconds) {
 }
 
 std::size_t PhysicsWorld::bodyCount() const {
-    return static_cast<std::size_t>(std::count_if(impl_->entities.begin(), impl_->entities.end(),
-                                                  [](const auto& e) { return e->kind == EntityKind::Body; }));
+    return impl_->bodies.size();
 }
 
 std::size_t PhysicsWorld::colliderCount() const {
@@ -1094,7 +1262,7 @@ void AttachAction(Rigidbody& body, btActionInterface& action) {
 }
 
 void DetachAction(PhysicsWorld& world, btActionInterface& action) {
-    for (const auto& e : world.impl().entities) {
+    for (PhysicsEntity* e : world.impl().bodies) {
         auto it = std::find(e->actions.begin(), e->actions.end(), &action);
         if (it == e->actions.end()) continue;
         e->actions.erase(it);

@@ -159,12 +159,12 @@ int VehicleController::forwardGearCount() const {
     return ForwardGears;
 }
 
-std::vector<VehicleLight*> VehicleController::AllLights() const {
-    return gameObject().GetComponentsInChildren<VehicleLight>(true);
+const std::vector<VehicleLight*>& VehicleController::AllLights() const {
+    return lights_.Get([this] { return gameObject().GetComponentsInChildren<VehicleLight>(true); });
 }
 
 Rigidbody* VehicleController::rigidbody() const {
-    return gameObject().GetComponent<Rigidbody>();
+    return body_.Get([this] { return gameObject().GetComponent<Rigidbody>(); });
 }
 
 void VehicleController::StartEngine() {
@@ -219,13 +219,13 @@ void VehicleController::Start() {
     if (runEngineAtAwake) StartEngine(true);
 }
 
-std::vector<VehicleController::Wheel> VehicleController::Wheels() const {
-    std::vector<Wheel> wheels;
-    const WheelCollider* seen[4] = {};
+VehicleController::WheelSet VehicleController::Wheels() const {
+    WheelSet wheels;
     auto add = [&](WheelCollider* w, bool front, bool left) {
-        if (!w || std::find(std::begin(seen), std::end(seen), w) != std::end(seen)) return;
-        seen[wheels.size()] = w;
-        wheels.push_back({w, front, left});
+        if (!w ||
+            std::any_of(wheels.begin(), wheels.end(), [w](const Wheel& seen) { return seen.collider == w; }))
+            return;
+        wheels.wheels[wheels.count++] = {w, front, left};
     };
     add(FrontLeftWheelCollider, true, true);
     add(FrontRightWheelCollider, true, false);
@@ -254,11 +254,10 @@ bool VehicleController::EnsureVehicle() {
         DropVehicle();
         return false;
     }
-    const std::vector<Wheel> wheels = Wheels();
-    std::vector<WheelCollider*> colliders;
-    for (const Wheel& w : wheels) colliders.push_back(w.collider);
+    const WheelSet wheels = Wheels();
     if (vehicle_ && vehicle_->generation == generation && vehicle_->body == body &&
-        vehicle_->colliders == colliders)
+        std::equal(wheels.begin(), wheels.end(), vehicle_->colliders.begin(), vehicle_->colliders.end(),
+                   [](const Wheel& w, const WheelCollider* c) { return w.collider == c; }))
         return true;
     DropVehicle();
     if (wheels.empty()) return false;
@@ -267,7 +266,7 @@ bool VehicleController::EnsureVehicle() {
     v->world = PhysicsWorld::WorldOf(*rb);
     v->body = body;
     v->generation = generation;
-    v->colliders = colliders;
+    for (const Wheel& w : wheels) v->colliders.push_back(w.collider);
     v->raycaster = std::make_unique<WheelRaycaster>(*v->world, *body);
     btRaycastVehicle::btVehicleTuning tuning;
     v->vehicle = std::make_unique<btRaycastVehicle>(tuning, body, v->raycaster.get());

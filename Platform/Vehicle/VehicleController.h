@@ -2,7 +2,10 @@
 
 #include "Platform/Component.h"
 #include "Platform/EnumNumbers.h"
+#include "Platform/HierarchyCache.h"
 
+#include <array>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -86,7 +89,7 @@ public:
     // Degrees the front wheels are turned now, to the right.
     float currentSteerAngle() const { return steer_; }
     // The car's VehicleLight components, its inactive objects' included.
-    std::vector<VehicleLight*> AllLights() const;
+    const std::vector<VehicleLight*>& AllLights() const;
     Rigidbody* rigidbody() const;
 
     // After engineStartDelay.
@@ -111,7 +114,15 @@ private:
         bool front;
         bool left;
     };
-    std::vector<Wheel> Wheels() const;
+    // The four wheel colliders named, each once.
+    struct WheelSet {
+        std::array<Wheel, 4> wheels{};
+        std::size_t count = 0;
+        const Wheel* begin() const { return wheels.data(); }
+        const Wheel* end() const { return wheels.data() + count; }
+        bool empty() const { return count == 0; }
+    };
+    WheelSet Wheels() const;
     bool EnsureVehicle();
     void DropVehicle();
     void ReadWheels(float dt);
@@ -125,6 +136,8 @@ private:
     // The Bullet side of the car, in the source file.
     struct Vehicle;
     std::unique_ptr<Vehicle> vehicle_;
+    mutable HierarchyCache<std::vector<VehicleLight*>> lights_;
+    mutable HierarchyCache<Rigidbody*> body_;
 
     bool engineRunning_ = false;
     bool engineStarting_ = false;

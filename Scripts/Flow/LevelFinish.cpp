@@ -22,8 +22,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
-#include <sstream>
 
 namespace rw {
 
@@ -48,21 +48,22 @@ static const auto registration = Reflect<LevelFinish>("LevelFinish")
 namespace {
 constexpr float CountUpPerSecond = 1300.0f;
 
-// A float as the game shows a finished amount: 600 as "600", 12.5 as "12.5".
-std::string AmountText(float amount) {
-    std::ostringstream text;
-    text << amount;
-    return text.str();
+// Shows `text` on the label; a label that shows it already is left as it is.
+void Show(Text* label, const char* text) {
+    if (label && label->text != text) label->text = text;
 }
 
-// Counts the shown value up towards the amount; shows the amount itself once reached.
+// Counts the shown value up towards the amount; shows the amount itself once reached, as a float is
+// written by default: 600 as "600", 12.5 as "12.5".
 void CountUp(float amount, float& shown, Text* label) {
+    char text[32];
     if (amount > shown) {
         shown += Time::deltaTime() * CountUpPerSecond;
-        if (label) label->text = std::to_string(static_cast<long long>(std::trunc(shown)));
-    } else if (label) {
-        label->text = AmountText(amount);
+        std::snprintf(text, sizeof text, "%lld", static_cast<long long>(std::trunc(shown)));
+    } else {
+        std::snprintf(text, sizeof text, "%g", static_cast<double>(amount));
     }
+    Show(label, text);
 }
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "Platform/GameObject.h"
+#include "Platform/Reflection.h"
 #include "Tests/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,30 @@ TEST_F(LifecycleTest, FirstFrameRunsStartBeforeFixedAndFrameUpdates) {
     EXPECT_EQ(Take(), (std::vector<std::string>{"a.Start", "a.FixedUpdate", "a.Update", "a.LateUpdate"}));
     world.engine.Step(Short); // no fixed step is due yet
     EXPECT_EQ(Take(), (std::vector<std::string>{"a.Update", "a.LateUpdate"}));
+}
+
+// Steps a class has through its base or keeps private still run, each in its place in the frame, and
+// the order of the components is the order they came in whichever steps they have.
+class HiddenUpdate : public Component {
+    void Update() override { Recorder::journal.push_back("hidden.Update"); }
+};
+class LateOnly : public Component {
+public:
+    void LateUpdate() override { Recorder::journal.push_back("late.LateUpdate"); }
+};
+class InheritsLate : public LateOnly {};
+const auto hiddenRegistration = Reflect<HiddenUpdate>("TestHiddenUpdate");
+
+TEST_F(LifecycleTest, StepsFromBaseClassesAndPrivateOverridesRunInTheOrderComponentsCame) {
+    GameObject& o = GameObject::Create("A");
+    o.AddComponent(*TypeRegistry::Instance().Find("TestHiddenUpdate"));
+    o.AddComponent<InheritsLate>();
+    AddRecorder(o, "a");
+    world.engine.Step(Short);
+    Take();
+    world.engine.Step(Short);
+    EXPECT_EQ(Take(),
+              (std::vector<std::string>{"hidden.Update", "a.Update", "late.LateUpdate", "a.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, InactiveObjectWakesOnlyWhenActivatedAndDisablesOnEachDeactivation) {
