@@ -338,6 +338,13 @@ TEST_F(RoomServerTest, LobbyMembersHearOfRoomsAsTheyFillAndClose) {
         return false;
     };
     ASSERT_TRUE(WaitUntil({&browsing, &playing}, [&] { return listed(false); }));
+    // A newcomer to the lobby hears of the rooms already there.
+    Player newcomer;
+    ASSERT_TRUE(newcomer.backend.Connect(server.address(), "Newcomer"));
+    ASSERT_TRUE(WaitUntil({&newcomer}, [&] { return newcomer.Count(Kind::ConnectedToMaster) > 0; }));
+    newcomer.backend.JoinLobby(FreeRide);
+    ASSERT_TRUE(WaitUntil({&newcomer}, [&] { return newcomer.Count(Kind::RoomListUpdate) > 0; }));
+    EXPECT_EQ(newcomer.Last(Kind::RoomListUpdate)->rooms.at(0).name, room);
     playing.backend.Disconnect();
     ASSERT_TRUE(WaitUntil({&browsing, &playing}, [&] { return listed(true); }));
     EXPECT_EQ(playing.Last(Kind::Disconnected)->text, "disconnected by the client");
