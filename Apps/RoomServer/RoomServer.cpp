@@ -651,7 +651,8 @@ void RoomServer::Service(std::chrono::milliseconds wait) {
 }
 
 void RoomServer::Run(const std::atomic<bool>& stop) {
-    while (!stop.load(std::memory_order_relaxed)) Service(std::chrono::milliseconds(5));
+    const std::chrono::milliseconds wait = impl_->settings.idleWait;
+    while (!stop.load(std::memory_order_relaxed)) Service(wait);
     if (impl_->host) enet_host_flush(impl_->host);
 }
 

@@ -100,13 +100,14 @@ struct Generator {
                        enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
     }
 
+    // With `busyPoll`, the thread never sleeps waiting for what comes.
     void Run(const std::atomic<bool>& stop, const std::atomic<bool>& sending, double measureFrom,
-             double measureTo, std::size_t stateBytes) {
+             double measureTo, std::size_t stateBytes, bool busyPoll) {
         std::vector<std::uint8_t> state(wire::StateHeader + stateBytes, 0x5A);
         state[0] = static_cast<std::uint8_t>(wire::Type::SendState);
         while (!stop) {
             ENetEvent e;
-            int got = enet_host_service(host, &e, 1);
+            int got = enet_host_service(host, &e, busyPoll ? 0 : 1);
             while (got > 0) {
                 auto& p = players[reinterpret_cast<std::uintptr_t>(e.peer->data)];
                 if (e.type == ENET_EVENT_TYPE_CONNECT)
@@ -185,7 +186,7 @@ struct ServerProcess {
     pid_t pid = -1;
     std::uint16_t port = 0;
 
-    bool Start(const std::string& program, int core) {
+    bool Start(const std::string& program, int core, bool busyPoll) {
         port = FreePort();
         if (port == 0) return false;
         std::vector<std::string> args;
@@ -193,6 +194,7 @@ struct ServerProcess {
         for (std::string a : {program, std::string("--bind"), std::string("127.0.0.1"), std::string("--port"),
                               std::to_string(port)})
             args.push_back(std::move(a));
+        if (busyPoll) args.push_back("--busy-poll");
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -223,20 +225,23 @@ struct Target {
     pid_t pid = -1;
     std::string program; // else a roomserver program per step, else a server thread of this process
     int core = -1;
+    bool busyPoll = false; // the server's thread and the players' threads never sleep
 };
 
 // The server of one step, on a thread of this process.
 struct LocalServer {
     rooms::LocalRoomDirectory directory;
-    rooms::RoomServer server{Settings(), directory};
+    rooms::RoomServer server;
     std::atomic<bool> stop{false};
     std::thread thread;
 
-    static rooms::ServerSettings Settings() {
+    explicit LocalServer(bool busyPoll) : server(Settings(busyPoll), directory) {}
+    static rooms::ServerSettings Settings(bool busyPoll) {
         rooms::ServerSettings settings;
         settings.bind = "127.0.0.1";
         settings.port = 0;
         settings.log = [](const std::string&) {};
+        if (busyPoll) settings.idleWait = std::chrono::milliseconds(0);
         return settings;
     }
     ~LocalServer() {
@@ -266,7 +271,7 @@ StepResult RunStep(int rooms, double seconds, int threads, std::size_t stateByte
         address = *target.external;
     } else if (!target.program.empty()) {
         process = std::make_unique<ServerProcess>();
-        if (!process->Start(target.program, target.core)) {
+        if (!process->Start(target.program, target.core, target.busyPoll)) {
             std::cerr << "roomserver_load: cannot start " << target.program << "\n";
             return result;
         }
@@ -274,7 +279,7 @@ StepResult RunStep(int rooms, double seconds, int threads, std::size_t stateByte
         enet_address_set_host_ip(&address, "127.0.0.1");
         address.port = process->port;
     } else {
-        local = std::make_unique<LocalServer>();
+        local = std::make_unique<LocalServer>(target.busyPoll);
         std::string error;
         if (!local->server.Start(error)) {
             std::cerr << "roomserver_load: " << error << "\n";
@@ -313,7 +318,8 @@ StepResult RunStep(int rooms, double seconds, int threads, std::size_t stateByte
     constexpr double JoinBound = 30;
     std::vector<std::thread> workers;
     for (auto& g : generators)
-        workers.emplace_back([&, gp = g.get()] { gp->Run(stop, sending, 1e300, 1e300, stateBytes); });
+        workers.emplace_back(
+            [&, gp = g.get()] { gp->Run(stop, sending, 1e300, 1e300, stateBytes, target.busyPoll); });
     const double joinStart = Now();
     while (!everyoneJoined() && Now() - joinStart < JoinBound)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -326,7 +332,8 @@ StepResult RunStep(int rooms, double seconds, int threads, std::size_t stateByte
     stop = false;
     sending = true;
     for (auto& g : generators)
-        workers.emplace_back([&, gp = g.get()] { gp->Run(stop, sending, from, to, stateBytes); });
+        workers.emplace_back(
+            [&, gp = g.get()] { gp->Run(stop, sending, from, to, stateBytes, target.busyPoll); });
     while (Now() < from) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     const auto serverCpu = [&] {
         return local ? local->CpuSeconds() : serverPid > 0 ? ProcessCpuSeconds(serverPid) : -1;
@@ -386,8 +393,8 @@ int main(int argc, char** argv) {
         const std::string_view arg = argv[i];
         const std::string_view value = i + 1 < argc ? argv[i + 1] : "";
         bool ok = true;
-        if (arg == "--in-step") {
-            inStep = true;
+        if (arg == "--in-step" || arg == "--busy-poll") {
+            (arg == "--in-step" ? inStep : target.busyPoll) = true;
             continue;
         }
         if (arg == "--rooms") {
@@ -431,7 +438,7 @@ int main(int argc, char** argv) {
             std::cerr << "usage: roomserver_load [--rooms N,N,... (1 to " << MaxRooms
                       << ")] [--seconds S (1 to " << MaxSeconds
                       << ")] [--threads T] [--state-bytes B] [--in-step (a room's members send "
-                         "together)]\n"
+                         "together)] [--busy-poll (no thread sleeps)]\n"
                          "         [--program PATH [--core N] (a roomserver program started for each "
                          "step, held to core N)\n"
                          "          | --server HOST:PORT [--server-pid PID] (a roomserver already "
@@ -441,8 +448,9 @@ int main(int argc, char** argv) {
         ++i;
     }
     if (enet_initialize() != 0) return 1;
-    std::printf("rooms of %d players, %g states a second each%s, %d-byte states, %d s measured per step\n",
-                RoomSize, SendRate, inStep ? " (a room's together)" : "", stateBytes, seconds);
+    std::printf("rooms of %d players, %g states a second each%s, %d-byte states, %d s measured per step%s\n",
+                RoomSize, SendRate, inStep ? " (a room's together)" : "", stateBytes, seconds,
+                target.busyPoll ? ", busy polling" : "");
     std::printf("%6s %8s %12s %9s %9s %9s %8s %11s %12s\n", "rooms", "players", "relayed/s", "p50 ms",
                 "p99 ms", "max ms", "lost %", "server cpu", "players cpu");
     int served = 0;

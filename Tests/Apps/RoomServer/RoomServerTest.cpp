@@ -145,6 +145,23 @@ TEST_F(RoomServerTest, TheFirstPlayerMakesTheRoomAndTheSecondMeetsThereWithBothC
     EXPECT_EQ(first.Count(Kind::ObjectState), 0);
 }
 
+TEST(RoomServerBusyPolling, AServerThatNeverWaitsRelaysStatesAndStopsWhenAsked) {
+    rooms::LocalRoomDirectory directory;
+    auto settings = LoopbackServer::Settings();
+    settings.idleWait = std::chrono::milliseconds(0);
+    auto server = std::make_unique<LoopbackServer>(directory, settings);
+    Player first, second;
+    ASSERT_TRUE(EnterRoom(first, server->address(), "Ann"));
+    ASSERT_TRUE(EnterRoom(second, server->address(), "Ben"));
+    const NetworkViewId car = first.backend.CreateObject(Car("red"));
+    ASSERT_TRUE(WaitUntil({&first, &second}, [&] {
+        first.backend.SendState(car, {7});
+        return second.Count(Kind::ObjectState) > 0;
+    }));
+    EXPECT_GT(server->thread.Stats().statesRelayed, 0u);
+    server.reset();
+}
+
 TEST_F(RoomServerTest, TheNinthPlayerGetsANewRoomAndNoRoomHoldsMoreThanItsMaximum) {
     std::vector<std::unique_ptr<Player>> players;
     for (int i = 0; i < 9; ++i) {
