@@ -26,6 +26,7 @@
 #include <ctime>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -55,6 +56,8 @@ struct SimulatedPlayer {
     int room = 0;
     bool joined = false;
     std::uint32_t car = 0;
+    // Where in the send interval (0 to 1) the player sends.
+    double phase = 0;
     double nextSend = 0;
 };
 
@@ -65,6 +68,8 @@ struct Generator {
     std::vector<float> delaysMs;
     std::uint64_t sent = 0;
     std::uint64_t received = 0;
+    // The datagrams the host had received when the measured window opened and closed.
+    std::optional<std::uint32_t> datagramsAtFrom, datagramsAtTo;
     std::atomic<int> joined{0};
 
     void Handle(SimulatedPlayer& p, std::span<const std::uint8_t> bytes, double measureFrom,
@@ -133,6 +138,9 @@ struct Generator {
                 }
             }
             enet_host_flush(host);
+            const double now = Now();
+            if (!datagramsAtFrom && now >= measureFrom) datagramsAtFrom = host->totalReceivedPackets;
+            if (!datagramsAtTo && now >= measureTo) datagramsAtTo = host->totalReceivedPackets;
         }
     }
 };
@@ -140,7 +148,8 @@ struct Generator {
 struct StepResult {
     int rooms = 0;
     bool allJoined = false;
-    double p50 = 0, p99 = 0, max = 0, loss = 0, serverCpu = 0, playersCpu = 0, relayedPerSecond = 0;
+    double p50 = 0, p99 = 0, max = 0, loss = 0, serverCpu = 0, playersCpu = 0, relayedPerSecond = 0,
+           datagramsPerSecond = 0;
 };
 
 // The CPU time of this process so far, in seconds.
@@ -258,7 +267,7 @@ struct LocalServer {
 };
 
 // With `inStep`, the members of a room send at the same moments, as players keeping to one clock
-// would; else the players' sending is spread over the interval.
+// would; else they send spread over the interval, as players whose clocks have nothing in common.
 StepResult RunStep(int rooms, double seconds, int threads, std::size_t stateBytes, bool inStep,
                    const Target& target) {
     StepResult result;
@@ -291,9 +300,15 @@ StepResult RunStep(int rooms, double seconds, int threads, std::size_t stateByte
     }
     std::vector<std::unique_ptr<Generator>> generators;
     for (int t = 0; t < threads; ++t) generators.push_back(std::make_unique<Generator>());
+    // The rooms take turns over the send interval; in a room, the members send together or a
+    // member's share of the interval apart.
     for (int r = 0; r < rooms; ++r) {
         Generator& g = *generators[r % threads];
-        for (int i = 0; i < RoomSize; ++i) g.players.push_back({nullptr, r, false, 0, 0});
+        for (int i = 0; i < RoomSize; ++i) {
+            const double phase = inStep ? static_cast<double>(r) / rooms
+                                        : static_cast<double>(i * rooms + r) / (rooms * RoomSize);
+            g.players.push_back({nullptr, r, false, 0, phase, 0});
+        }
     }
     for (auto& g : generators) {
         g->host =
@@ -303,8 +318,6 @@ StepResult RunStep(int rooms, double seconds, int threads, std::size_t stateByte
         for (std::size_t i = 0; i < g->players.size(); ++i) {
             g->players[i].peer = enet_host_connect(g->host, &address, wire::ChannelCount, 0);
             g->players[i].peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(i));
-            const std::size_t phase = inStep ? g->players[i].room : i;
-            g->players[i].nextSend = Now() + (phase % 50) / 1000.0;
         }
     }
 
@@ -327,7 +340,10 @@ StepResult RunStep(int rooms, double seconds, int threads, std::size_t stateByte
     stop = true;
     for (auto& w : workers) w.join();
     workers.clear();
-    const double from = Now() + 1;
+    const double start = Now();
+    for (auto& g : generators)
+        for (SimulatedPlayer& p : g->players) p.nextSend = start + p.phase / SendRate;
+    const double from = start + 1;
     const double to = from + seconds;
     stop = false;
     sending = true;
@@ -353,8 +369,9 @@ StepResult RunStep(int rooms, double seconds, int threads, std::size_t stateByte
     for (auto& w : workers) w.join();
 
     std::vector<float> delays;
-    std::uint64_t sent = 0, received = 0;
+    std::uint64_t sent = 0, received = 0, datagrams = 0;
     for (auto& g : generators) {
+        if (g->datagramsAtFrom && g->datagramsAtTo) datagrams += *g->datagramsAtTo - *g->datagramsAtFrom;
         delays.insert(delays.end(), g->delaysMs.begin(), g->delaysMs.end());
         sent += g->sent;
         received += g->received;
@@ -368,6 +385,7 @@ StepResult RunStep(int rooms, double seconds, int threads, std::size_t stateByte
     const double expected = static_cast<double>(sent) * (RoomSize - 1);
     result.loss = expected > 0 ? 1 - received / expected : 0;
     result.relayedPerSecond = (local ? relayedEnd - relayedStart : sent) / seconds;
+    result.datagramsPerSecond = datagrams / seconds;
 
     for (auto& g : generators) {
         for (auto& p : g->players) enet_peer_disconnect_now(p.peer, 0);
@@ -451,8 +469,8 @@ int main(int argc, char** argv) {
     std::printf("rooms of %d players, %g states a second each%s, %d-byte states, %d s measured per step%s\n",
                 RoomSize, SendRate, inStep ? " (a room's together)" : "", stateBytes, seconds,
                 target.busyPoll ? ", busy polling" : "");
-    std::printf("%6s %8s %12s %9s %9s %9s %8s %11s %12s\n", "rooms", "players", "relayed/s", "p50 ms",
-                "p99 ms", "max ms", "lost %", "server cpu", "players cpu");
+    std::printf("%6s %8s %12s %13s %9s %9s %9s %8s %11s %12s\n", "rooms", "players", "relayed/s",
+                "datagrams/s", "p50 ms", "p99 ms", "max ms", "lost %", "server cpu", "players cpu");
     int served = 0;
     double servedP99 = 0;
     for (const int rooms : steps) {
@@ -462,8 +480,8 @@ int main(int argc, char** argv) {
             std::printf("%6d: not every player could join\n", rooms);
             continue;
         }
-        std::printf("%6d %8d %12.0f %9.2f %9.2f %9.2f %8.3f", rooms, rooms * RoomSize, r.relayedPerSecond,
-                    r.p50, r.p99, r.max, r.loss * 100);
+        std::printf("%6d %8d %12.0f %13.0f %9.2f %9.2f %9.2f %8.3f", rooms, rooms * RoomSize,
+                    r.relayedPerSecond, r.datagramsPerSecond, r.p50, r.p99, r.max, r.loss * 100);
         if (r.serverCpu >= 0)
             std::printf(" %10.0f%%", r.serverCpu * 100);
         else
