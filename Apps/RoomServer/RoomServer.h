@@ -26,6 +26,9 @@ struct ServerSettings {
     // A connection that has not greeted the server by then is let go, so that silent ones hold no place
     // (checked about once a second).
     std::chrono::milliseconds greetingTime{10000};
+    // How long Run's turns wait for something to arrive. Zero keeps the thread polling: for a server
+    // with a core of its own, which then never waits to be woken when a message comes.
+    std::chrono::milliseconds idleWait{5};
     // Refused messages a client may send before it is disconnected.
     int offenceLimit = 16;
     // Where the log lines go; standard error when empty.

@@ -14,7 +14,7 @@ namespace {
 
 constexpr const char* Usage =
     R"(usage: roomserver [--port N] [--bind ADDRESS] [--public HOST:PORT] [--directory local]
-                  [--max-clients N]
+                  [--max-clients N] [--busy-poll]
 
 The room server of Roadwise's online free ride. Players connect over UDP (ENet), meet in lobbies and
 rooms of up to 64 members, and every member sees the others' cars.
@@ -27,6 +27,9 @@ rooms of up to 64 members, and every member sees the others' cars.
                        $ROADWISE_ROOMSERVER_PUBLIC)
   --directory local    where the rooms are listed: in this process (the default)
   --max-clients N      connections at once (default and most 4095)
+  --busy-poll          poll without ever sleeping, for a server with a core of its own (such as
+                       under `taskset -c N`): no delay waking up when a message comes, at the
+                       price of the whole core
 
 Names (nicknames, lobbies, rooms) are at most 32 bytes. It logs one line per connection and room
 event to standard error and stops cleanly on SIGINT or SIGTERM.
@@ -65,6 +68,10 @@ int main(int argc, char** argv) {
         if (arg == "--help" || arg == "-h") {
             std::cout << Usage;
             return 0;
+        }
+        if (arg == "--busy-poll") {
+            settings.idleWait = std::chrono::milliseconds(0);
+            continue;
         }
         const bool takesValue = arg == "--port" || arg == "--bind" || arg == "--public" ||
                                 arg == "--directory" || arg == "--max-clients";

@@ -17,7 +17,8 @@ namespace rw::test {
 
 // A room server on loopback, on a free port, for one test.
 struct LoopbackServer {
-    explicit LoopbackServer(rooms::RoomDirectory& directory) : thread(Settings(), directory) {
+    explicit LoopbackServer(rooms::RoomDirectory& directory, rooms::ServerSettings settings = Settings())
+        : thread(std::move(settings), directory) {
         std::string error;
         started = thread.Start(error);
         EXPECT_TRUE(started) << error;
