@@ -5,6 +5,7 @@
 #include "Platform/Engine.h"
 #include "Platform/PrefsStore.h"
 
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -60,6 +61,29 @@ struct KilledRuns {
     std::function<void(int kill)> check;
 };
 void RunKilledAtRandomMoments(const KilledRuns& runs);
+
+// The full path of a program on PATH, or "" when there is none.
+std::string FindProgram(const std::string& name);
+
+// A TCP port on the loopback address that nothing listens on right now.
+int FreeLoopbackPort();
+
+// A program run for a test, its output written to `log`; killed and waited for at the end.
+class ChildProcess {
+public:
+    ChildProcess(const std::vector<std::string>& command, const std::filesystem::path& log);
+    ~ChildProcess() { Kill(); }
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // False once the program has ended.
+    bool Running();
+    // Sends the signal (SIGKILL by default) and waits for the program to end.
+    void Kill(int signal = SIGKILL);
+
+private:
+    int pid_ = -1;
+};
 
 // Writes what happens to it into a shared journal as "<label>.<step>".
 class Recorder : public Component {

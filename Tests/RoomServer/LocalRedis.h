@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Apps/RoomServer/RedisDirectory.h"
+#include "Tests/TestSupport.h"
+
+#include <memory>
+
+namespace rw::test {
+
+// A redis-server of its own for a test: on a free loopback port, in its own folder, saving nothing.
+class LocalRedis {
+public:
+    // Whether redis-server is installed; the tests that need it skip without it.
+    static bool Installed();
+
+    // Starts it and returns once it answers.
+    LocalRedis();
+
+    const rooms::RedisAddress& address() const { return address_; }
+    std::string url() const { return address_.Url(); }
+
+    // Kills it (its data goes with it) and starts it again on the same port.
+    void Kill() { process_.reset(); }
+    void Restart();
+
+private:
+    // Starts it on the current port; false when it ended at once (the port was taken meanwhile).
+    bool Start();
+
+    TempDir folder_;
+    rooms::RedisAddress address_{"127.0.0.1"};
+    std::unique_ptr<ChildProcess> process_;
+};
+
+} // namespace rw::test
