@@ -1,0 +1,662 @@
+#include "Apps/RoomServer/RoomServer.h"
+
+#include "Platform/Networking/Protocol/RoomProtocol.h"
+
+#include <enet/enet.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <iostream>
+#include <map>
+#include <random>
+#include <set>
+#include <unordered_map>
+
+namespace rw::rooms {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using wire::JoinError;
+using wire::JoinKind;
+
+// How often the server refreshes its directory entry and the room lists of its lobbies.
+constexpr std::chrono::milliseconds RefreshPeriod{1000};
+// A member may own this many objects at once.
+constexpr std::size_t MaxObjectsPerMember = 16;
+// Attempts at a free name for a room the server names.
+constexpr int NamingAttempts = 16;
+
+std::string PeerName(const ENetPeer* peer) {
+    char host[64] = "?";
+    enet_address_get_host_ip(&peer->address, host, sizeof host);
+    return std::string(host) + ":" + std::to_string(peer->address.port);
+}
+
+struct Room;
+
+struct Client {
+    ENetPeer* peer = nullptr;
+    std::string address;
+    std::string nickname;
+    bool welcomed = false;
+    bool closing = false;
+    int offences = 0;
+    // The lobby whose room list the client receives; none while in a room.
+    std::optional<std::string> lobby;
+    Room* room = nullptr;
+    std::int32_t actor = 0;
+};
+
+struct RoomObject {
+    wire::Object object;
+    Client* owner = nullptr;
+};
+
+struct Room {
+    std::string name;
+    std::string lobby;
+    wire::Options options;
+    std::vector<Client*> members;
+    std::int32_t nextActor = 1;
+    std::vector<RoomObject> objects;
+
+    RoomObject* Find(std::uint32_t id) {
+        for (RoomObject& o : objects)
+            if (o.object.id == id) return &o;
+        return nullptr;
+    }
+};
+
+// What a lobby's members were last told about its rooms.
+struct LobbyView {
+    std::set<Client*> members;
+    std::map<std::string, wire::ListedRoom> listed;
+    bool dirty = false;
+};
+
+bool SameListing(const wire::ListedRoom& a, const wire::ListedRoom& b) {
+    return a.players == b.players && a.maxPlayers == b.maxPlayers && a.open == b.open &&
+           a.visible == b.visible;
+}
+
+wire::ListedRoom ToWire(const ListedRoom& r) {
+    return {r.name,
+            static_cast<std::uint8_t>(std::clamp(r.players, 0, 255)),
+            static_cast<std::uint8_t>(std::clamp(r.maxPlayers, 0, 255)),
+            r.isOpen,
+            r.isVisible,
+            false};
+}
+
+std::string Shown(const std::string& lobby) {
+    return lobby.empty() ? "(default)" : lobby;
+}
+
+} // namespace
+
+struct RoomServer::Impl {
+    ServerSettings settings;
+    RoomDirectory& directory;
+    ENetHost* host = nullptr;
+    std::string address;
+    std::unordered_map<ENetPeer*, std::unique_ptr<Client>> clients;
+    std::unordered_map<std::string, std::unique_ptr<Room>> rooms;
+    std::map<std::string, LobbyView> lobbies;
+    Clock::time_point lastRefresh{};
+    std::mt19937 random{std::random_device{}()};
+    std::vector<std::uint8_t> scratch;
+
+    std::atomic<std::uint64_t> malformed{0}, oversized{0}, forbidden{0}, offendersDisconnected{0}, relayed{0};
+    std::atomic<int> clientCount{0}, roomCount{0};
+
+    Impl(ServerSettings s, RoomDirectory& d) : settings(std::move(s)), directory(d) {}
+
+    ~Impl() {
+        if (!host) return;
+        for (auto& [peer, client] : clients) enet_peer_disconnect_now(peer, 0);
+        enet_host_flush(host);
+        enet_host_destroy(host);
+        directory.RemoveServer(address);
+    }
+
+    void Log(const std::string& line) {
+        if (settings.log)
+            settings.log(line);
+        else
+            std::cerr << "roomserver: " << line << std::endl;
+    }
+
+    // Sending.
+    void SendBytes(Client& to, const std::vector<std::uint8_t>& bytes) {
+        ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
+        if (enet_peer_send(to.peer, wire::ReliableChannel, packet) != 0) enet_packet_destroy(packet);
+    }
+    template <class M> void Send(Client& to, const M& message) { SendBytes(to, wire::Encode(message)); }
+    template <class M> void SendToOthers(Room& room, const Client* except, const M& message) {
+        const auto bytes = wire::Encode(message);
+        ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
+        for (Client* member : room.members)
+            if (member != except) enet_peer_send(member->peer, wire::ReliableChannel, packet);
+        if (packet->referenceCount == 0) enet_packet_destroy(packet);
+    }
+
+    // Trust: a refused message is counted, and a client that keeps sending them is let go.
+    void Offence(Client& client, std::atomic<std::uint64_t>& counter, const char* what) {
+        ++counter;
+        if (++client.offences < settings.offenceLimit || client.closing) return;
+        ++offendersDisconnected;
+        Log("disconnecting " + client.address + " after " + std::to_string(client.offences) +
+            " refused messages (last: " + what + ")");
+        client.closing = true;
+        Forget(client);
+        enet_peer_disconnect_later(client.peer, 0);
+    }
+
+    // Directory.
+    ListedRoom Listing(const Room& room) const {
+        ListedRoom r;
+        r.name = room.name;
+        r.lobby = room.lobby;
+        r.server = address;
+        r.players = static_cast<int>(room.members.size());
+        r.maxPlayers = room.options.maxPlayers;
+        r.isOpen = room.options.open;
+        r.isVisible = room.options.visible;
+        return r;
+    }
+
+    void Listed(const Room& room) {
+        directory.PutRoom(Listing(room));
+        lobbies[room.lobby].dirty = true;
+    }
+
+    // The rooms a lobby's members have not heard of yet, and those gone since.
+    void RefreshLobby(const std::string& key, LobbyView& view, bool force) {
+        if (!force && !view.dirty) return;
+        view.dirty = false;
+        if (view.members.empty()) {
+            view.listed.clear();
+            return;
+        }
+        std::map<std::string, wire::ListedRoom> now;
+        for (const ListedRoom& r : directory.RoomsOf(key)) now.emplace(r.name, ToWire(r));
+        wire::RoomList changes;
+        for (const auto& [name, room] : now)
+            if (auto it = view.listed.find(name); it == view.listed.end() || !SameListing(it->second, room))
+                changes.rooms.push_back(room);
+        for (const auto& [name, room] : view.listed)
+            if (!now.contains(name)) {
+                wire::ListedRoom gone = room;
+                gone.removed = true;
+                changes.rooms.push_back(gone);
+            }
+        view.listed = std::move(now);
+        if (changes.rooms.empty()) return;
+        const auto bytes = wire::Encode(changes);
+        for (Client* member : view.members) SendBytes(*member, bytes);
+    }
+
+    void EnterLobby(Client& client, const std::string& key) {
+        LeaveLobby(client);
+        LobbyView& view = lobbies[key];
+        RefreshLobby(key, view, true);
+        client.lobby = key;
+        view.members.insert(&client);
+        Send(client, wire::LobbyJoined{});
+        wire::RoomList all;
+        for (const auto& [name, room] : view.listed) all.rooms.push_back(room);
+        if (!all.rooms.empty()) Send(client, all);
+    }
+
+    void LeaveLobby(Client& client) {
+        if (!client.lobby) return;
+        if (auto it = lobbies.find(*client.lobby); it != lobbies.end()) it->second.members.erase(&client);
+        client.lobby.reset();
+    }
+
+    // Rooms.
+    void Join(Client& client, Room& room, bool created) {
+        LeaveLobby(client);
+        client.room = &room;
+        client.actor = room.nextActor++;
+        room.members.push_back(&client);
+        wire::RoomJoined joined{created, room.name, client.actor, {}};
+        for (const Client* member : room.members) joined.members.push_back({member->actor, member->nickname});
+        Send(client, joined);
+        SendToOthers(room, &client, wire::PlayerEntered{{client.actor, client.nickname}});
+        for (const RoomObject& o : room.objects) Send(client, wire::ObjectCreated{o.object});
+        Listed(room);
+        Log("'" + client.nickname + "' (" + client.address + ") joined room '" + room.name + "' (" +
+            std::to_string(room.members.size()) + "/" + std::to_string(room.options.maxPlayers) + ")");
+    }
+
+    // Takes the client out of its room: the others see it leave and its objects go.
+    void Depart(Client& client) {
+        Room* room = client.room;
+        if (!room) return;
+        std::erase(room->members, &client);
+        client.room = nullptr;
+        SendToOthers(*room, &client, wire::PlayerLeft{client.actor});
+        for (const RoomObject& o : room->objects)
+            if (o.owner == &client) SendToOthers(*room, &client, wire::ObjectDestroyed{o.object.id});
+        std::erase_if(room->objects, [&](const RoomObject& o) { return o.owner == &client; });
+        Log("'" + client.nickname + "' (" + client.address + ") left room '" + room->name + "' (" +
+            std::to_string(room->members.size()) + "/" + std::to_string(room->options.maxPlayers) + ")");
+        client.actor = 0;
+        if (room->members.empty()) {
+            const std::string name = room->name, lobby = room->lobby;
+            directory.RemoveRoom(name);
+            rooms.erase(name);
+            roomCount = static_cast<int>(rooms.size());
+            lobbies[lobby].dirty = true;
+            Log("room '" + name + "' closed");
+        } else {
+            Listed(*room);
+        }
+    }
+
+    void Forget(Client& client) {
+        Depart(client);
+        LeaveLobby(client);
+    }
+
+    std::string FreshName() {
+        std::uniform_int_distribution<int> digits(0, 0xFFFFFF);
+        char name[16];
+        std::snprintf(name, sizeof name, "Room %06X", digits(random));
+        return name;
+    }
+
+    Room* Make(Client& client, std::string name, const wire::Options& options, const std::string& lobby) {
+        if (name.empty()) {
+            for (int attempt = 0; attempt < NamingAttempts && name.empty(); ++attempt) {
+                name = FreshName();
+                if (!directory.ClaimName(name, address)) name.clear();
+            }
+            if (name.empty()) return nullptr;
+        } else if (!directory.ClaimName(name, address)) {
+            return nullptr;
+        }
+        auto room = std::make_unique<Room>();
+        room->name = name;
+        room->lobby = lobby;
+        room->options = options;
+        Room& made = *room;
+        rooms.emplace(name, std::move(room));
+        roomCount = static_cast<int>(rooms.size());
+        Log("room '" + name + "' created in lobby " + Shown(lobby) + " by '" + client.nickname +
+            "' (at most " + std::to_string(options.maxPlayers) + ", " + (options.open ? "open" : "closed") +
+            ", " + (options.visible ? "visible" : "hidden") + ")");
+        return &made;
+    }
+
+    Room* Local(const std::string& name) {
+        const auto it = rooms.find(name);
+        return it == rooms.end() ? nullptr : it->second.get();
+    }
+
+    void Fail(Client& client, JoinKind kind, JoinError code, const std::string& reason) {
+        Send(client, wire::JoinFailed{kind, static_cast<std::int16_t>(code), reason});
+    }
+
+    // A join of a room this server holds, when the room lets the client in.
+    void JoinHere(Client& client, Room& room, JoinKind kind) {
+        if (!room.options.open)
+            Fail(client, kind, JoinError::Closed, "the room '" + room.name + "' is closed");
+        else if (room.members.size() >= room.options.maxPlayers)
+            Fail(client, kind, JoinError::Full, "the room '" + room.name + "' is full");
+        else
+            Join(client, room, false);
+    }
+
+    void SendElsewhere(Client& client, JoinKind kind, const ListedRoom& held, const wire::Options& options,
+                       const wire::LobbyRef& lobby) {
+        Log("sending '" + client.nickname + "' (" + client.address + ") to " + held.server + " for room '" +
+            held.name + "'");
+        Send(client, wire::Redirect{kind, held.server, held.name, options, lobby});
+    }
+
+    bool ReadyToJoin(Client& client, JoinKind kind) {
+        if (!client.room) return true;
+        Offence(client, forbidden, "a join from inside a room");
+        if (!client.closing) Fail(client, kind, JoinError::BadRequest, "already in a room");
+        return false;
+    }
+
+    void OnCreate(Client& client, const wire::CreateRoom& m) {
+        if (!ReadyToJoin(client, JoinKind::Create)) return;
+        Room* room = Make(client, m.name, m.options, wire::LobbyKey(m.lobby));
+        if (!room) {
+            Fail(client, JoinKind::Create, JoinError::NameTaken, "a room named '" + m.name + "' exists");
+            return;
+        }
+        Join(client, *room, true);
+    }
+
+    void OnJoin(Client& client, const wire::JoinRoom& m) {
+        if (!ReadyToJoin(client, JoinKind::ByName)) return;
+        if (Room* room = Local(m.name)) return JoinHere(client, *room, JoinKind::ByName);
+        if (const auto held = directory.FindRoom(m.name); held && held->server != address)
+            return SendElsewhere(client, JoinKind::ByName, *held, {}, {});
+        Fail(client, JoinKind::ByName, JoinError::NotFound, "no room named '" + m.name + "'");
+    }
+
+    void OnJoinRandom(Client& client, const wire::JoinRandomRoom& m) {
+        if (!ReadyToJoin(client, JoinKind::Random)) return;
+        const std::string lobby = wire::LobbyKey(m.lobby);
+        if (const auto found = directory.FindRandomRoom(lobby)) {
+            if (found->server != address) return SendElsewhere(client, JoinKind::Random, *found, {}, m.lobby);
+            if (Room* room = Local(found->name);
+                room && room->options.open && room->members.size() < room->options.maxPlayers)
+                return Join(client, *room, false);
+        }
+        Log("no open room in lobby " + Shown(lobby) + " for '" + client.nickname + "' (" + client.address +
+            ")");
+        Fail(client, JoinKind::Random, JoinError::NoMatch, "No match found");
+    }
+
+    void OnJoinOrCreate(Client& client, const wire::JoinOrCreateRoom& m) {
+        if (!ReadyToJoin(client, JoinKind::ByNameOrCreate)) return;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (Room* room = Local(m.name)) return JoinHere(client, *room, JoinKind::ByNameOrCreate);
+            if (const auto held = directory.FindRoom(m.name); held && held->server != address)
+                return SendElsewhere(client, JoinKind::ByNameOrCreate, *held, m.options, m.lobby);
+            if (Room* room = Make(client, m.name, m.options, wire::LobbyKey(m.lobby)))
+                return Join(client, *room, true);
+            // Another server took the name meanwhile: ask the directory again.
+        }
+        Fail(client, JoinKind::ByNameOrCreate, JoinError::NameTaken,
+             "the room '" + m.name + "' cannot be reached");
+    }
+
+    void OnLeaveRoom(Client& client) {
+        if (!client.room) return Offence(client, forbidden, "a leave outside a room");
+        Depart(client);
+        Send(client, wire::RoomLeft{});
+    }
+
+    void OnCreateObject(Client& client, wire::CreateObject m) {
+        Room* room = client.room;
+        if (!room) return Offence(client, forbidden, "an object outside a room");
+        const std::size_t owned = std::count_if(room->objects.begin(), room->objects.end(),
+                                                [&](const RoomObject& o) { return o.owner == &client; });
+        if (wire::OwnerOf(m.object.id) != client.actor || (m.object.id & 0xFFFF) == 0 ||
+            room->Find(m.object.id) || owned >= MaxObjectsPerMember)
+            return Offence(client, forbidden, "an object with another's or a used id");
+        m.object.owner = client.actor;
+        room->objects.push_back({m.object, &client});
+        const auto bytes = wire::Encode(wire::ObjectCreated{m.object});
+        ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
+        for (Client* member : room->members) enet_peer_send(member->peer, wire::ReliableChannel, packet);
+        if (packet->referenceCount == 0) enet_packet_destroy(packet);
+    }
+
+    void OnDestroyObject(Client& client, const wire::DestroyObject& m) {
+        Room* room = client.room;
+        RoomObject* object = room ? room->Find(m.id) : nullptr;
+        if (!object || object->owner != &client)
+            return Offence(client, forbidden, "a destroy of another's object");
+        std::erase_if(room->objects, [&](const RoomObject& o) { return o.object.id == m.id; });
+        SendToOthers(*room, &client, wire::ObjectDestroyed{m.id});
+    }
+
+    // The relay: the received packet goes on to the other members as it came, its type changed.
+    // Returns whether the packet was handed on (and so is no longer the caller's to free).
+    bool OnState(Client& client, ENetPacket* packet) {
+        if (packet->dataLength < wire::StateHeader) {
+            Offence(client, malformed, "a short state");
+            return false;
+        }
+        if (packet->dataLength > wire::StateHeader + wire::MaxStateLength) {
+            Offence(client, oversized, "a long state");
+            return false;
+        }
+        std::uint32_t id = 0;
+        for (int b = 3; b >= 0; --b) id = (id << 8) | packet->data[1 + b];
+        std::uint64_t bits = 0;
+        for (int b = 7; b >= 0; --b) bits = (bits << 8) | packet->data[5 + b];
+        double sentAt;
+        std::memcpy(&sentAt, &bits, sizeof sentAt);
+        if (!std::isfinite(sentAt)) {
+            Offence(client, malformed, "a state with no time");
+            return false;
+        }
+        Room* room = client.room;
+        RoomObject* object = room ? room->Find(id) : nullptr;
+        if (!object || object->owner != &client) {
+            Offence(client, forbidden, "a state of another's object");
+            return false;
+        }
+        packet->data[0] = static_cast<std::uint8_t>(wire::Type::ObjectState);
+        packet->flags = 0;
+        for (Client* member : room->members)
+            if (member != &client) enet_peer_send(member->peer, wire::StateChannel, packet);
+        ++relayed;
+        return packet->referenceCount > 0;
+    }
+
+    void OnHello(Client& client, std::span<const std::uint8_t> bytes) {
+        if (bytes.size() >= 3 && bytes[0] == static_cast<std::uint8_t>(wire::Type::Hello)) {
+            const std::uint16_t version = static_cast<std::uint16_t>(bytes[1] | (bytes[2] << 8));
+            if (version != wire::ProtocolVersion) {
+                Log("refusing " + client.address + ": protocol version " + std::to_string(version) +
+                    ", not " + std::to_string(wire::ProtocolVersion));
+                Send(client, wire::Refused{"this server speaks protocol version " +
+                                           std::to_string(wire::ProtocolVersion) + ", the client " +
+                                           std::to_string(version)});
+                client.closing = true;
+                enet_peer_disconnect_later(client.peer, 0);
+                return;
+            }
+        }
+        const auto hello = wire::Decode<wire::Hello>(bytes);
+        if (!hello) return Offence(client, malformed, "a message before the greeting");
+        client.welcomed = true;
+        client.nickname = hello->nickname;
+        Log("'" + client.nickname + "' (" + client.address + ") greeted");
+        Send(client, wire::Welcome{});
+    }
+
+    // Handles one message; returns whether the packet was kept (handed on by the relay).
+    bool Received(Client& client, ENetPacket* packet) {
+        if (client.closing) return false;
+        if (packet->dataLength > wire::MaxClientMessage) {
+            Offence(client, oversized, "an oversized message");
+            return false;
+        }
+        const std::span<const std::uint8_t> bytes(packet->data, packet->dataLength);
+        if (!client.welcomed) {
+            OnHello(client, bytes);
+            return false;
+        }
+        const auto type = wire::TypeOf(bytes);
+        if (type == wire::Type::SendState) return OnState(client, packet);
+        if (!type || !Dispatch(client, *type, bytes)) Offence(client, malformed, "a malformed message");
+        return false;
+    }
+
+    template <class M, class F> bool With(std::span<const std::uint8_t> bytes, F&& handle) {
+        auto m = wire::Decode<M>(bytes);
+        if (!m) return false;
+        handle(std::move(*m));
+        return true;
+    }
+
+    // False when the message is not well formed (or not one a client sends).
+    bool Dispatch(Client& c, wire::Type type, std::span<const std::uint8_t> b) {
+        using T = wire::Type;
+        switch (type) {
+        case T::Hello:
+            return With<wire::Hello>(b, [&](auto&&) { Offence(c, forbidden, "a second greeting"); });
+        case T::SetNickname:
+            return With<wire::SetNickname>(b, [&](auto&& m) { c.nickname = m.nickname; });
+        case T::JoinLobby:
+            return With<wire::JoinLobby>(b, [&](auto&& m) {
+                if (c.room) return Offence(c, forbidden, "a lobby from inside a room");
+                EnterLobby(c, wire::LobbyKey(m.lobby));
+            });
+        case T::LeaveLobby:
+            return With<wire::LeaveLobby>(b, [&](auto&&) {
+                if (!c.lobby) return Offence(c, forbidden, "a leave outside a lobby");
+                LeaveLobby(c);
+                Send(c, wire::LobbyLeft{});
+            });
+        case T::CreateRoom:
+            return With<wire::CreateRoom>(b, [&](auto&& m) { OnCreate(c, m); });
+        case T::JoinRoom:
+            return With<wire::JoinRoom>(b, [&](auto&& m) {
+                if (m.name.empty()) return Offence(c, malformed, "a join with no name");
+                OnJoin(c, m);
+            });
+        case T::JoinRandomRoom:
+            return With<wire::JoinRandomRoom>(b, [&](auto&& m) { OnJoinRandom(c, m); });
+        case T::JoinOrCreateRoom:
+            return With<wire::JoinOrCreateRoom>(b, [&](auto&& m) {
+                if (m.name.empty()) return Offence(c, malformed, "a join with no name");
+                OnJoinOrCreate(c, m);
+            });
+        case T::LeaveRoom:
+            return With<wire::LeaveRoom>(b, [&](auto&&) { OnLeaveRoom(c); });
+        case T::CreateObject:
+            return With<wire::CreateObject>(b, [&](auto&& m) { OnCreateObject(c, std::move(m)); });
+        case T::DestroyObject:
+            return With<wire::DestroyObject>(b, [&](auto&& m) { OnDestroyObject(c, m); });
+        default:
+            return false;
+        }
+    }
+
+    void Connected(ENetPeer* peer) {
+        auto client = std::make_unique<Client>();
+        client->peer = peer;
+        client->address = PeerName(peer);
+        enet_peer_timeout(peer, 0, static_cast<enet_uint32>(settings.peerTimeout.count()),
+                          static_cast<enet_uint32>(settings.peerTimeout.count()));
+        clients.emplace(peer, std::move(client));
+        clientCount = static_cast<int>(clients.size());
+        Log("connection from " + PeerName(peer));
+    }
+
+    void Disconnected(ENetPeer* peer) {
+        const auto it = clients.find(peer);
+        if (it == clients.end()) return;
+        Client& client = *it->second;
+        Forget(client);
+        Log("'" + client.nickname + "' (" + client.address + ") disconnected");
+        clients.erase(it);
+        clientCount = static_cast<int>(clients.size());
+    }
+
+    void Handle(ENetEvent& event) {
+        switch (event.type) {
+        case ENET_EVENT_TYPE_CONNECT:
+            Connected(event.peer);
+            break;
+        case ENET_EVENT_TYPE_DISCONNECT:
+            Disconnected(event.peer);
+            break;
+        case ENET_EVENT_TYPE_RECEIVE: {
+            const auto it = clients.find(event.peer);
+            const bool kept = it != clients.end() && Received(*it->second, event.packet);
+            if (!kept) enet_packet_destroy(event.packet);
+            break;
+        }
+        case ENET_EVENT_TYPE_NONE:
+            break;
+        }
+    }
+
+    void Periodic() {
+        const auto now = Clock::now();
+        const bool due = now - lastRefresh >= RefreshPeriod;
+        if (due) {
+            lastRefresh = now;
+            directory.RefreshServer(address, static_cast<int>(clients.size()));
+        }
+        for (auto& [key, view] : lobbies) RefreshLobby(key, view, due);
+        std::erase_if(lobbies, [](const auto& entry) { return entry.second.members.empty(); });
+    }
+};
+
+RoomServer::RoomServer(ServerSettings settings, RoomDirectory& directory)
+    : impl_(std::make_unique<Impl>(std::move(settings), directory)) {}
+
+RoomServer::~RoomServer() = default;
+
+bool RoomServer::Start(std::string& error) {
+    Impl& i = *impl_;
+    static const bool enetReady = enet_initialize() == 0;
+    if (!enetReady) {
+        error = "ENet cannot start";
+        return false;
+    }
+    ENetAddress address{};
+    if (enet_address_set_host_ip(&address, i.settings.bind.c_str()) != 0 &&
+        enet_address_set_host(&address, i.settings.bind.c_str()) != 0) {
+        error = "cannot listen on '" + i.settings.bind + "': not an address";
+        return false;
+    }
+    address.port = i.settings.port;
+    i.host = enet_host_create(&address, i.settings.maxClients, wire::ChannelCount, 0, 0);
+    if (!i.host) {
+        error = "cannot listen on " + i.settings.bind + ":" + std::to_string(i.settings.port) +
+                " (the port may be in use)";
+        return false;
+    }
+    const std::string shownHost = i.settings.bind == "0.0.0.0" ? "127.0.0.1" : i.settings.bind;
+    i.address = i.settings.publicAddress.empty() ? shownHost + ":" + std::to_string(Port())
+                                                 : i.settings.publicAddress;
+    i.directory.RefreshServer(i.address, 0);
+    i.lastRefresh = Clock::now();
+    i.Log("listening on " + i.settings.bind + ":" + std::to_string(Port()) + " as " + i.address +
+          ", protocol version " + std::to_string(wire::ProtocolVersion));
+    return true;
+}
+
+std::uint16_t RoomServer::Port() const {
+    return impl_->host ? impl_->host->address.port : 0;
+}
+
+std::string RoomServer::Address() const {
+    return impl_->address;
+}
+
+void RoomServer::Service(std::chrono::milliseconds wait) {
+    Impl& i = *impl_;
+    if (!i.host) return;
+    ENetEvent event;
+    int got = enet_host_service(i.host, &event, static_cast<enet_uint32>(wait.count()));
+    while (got > 0) {
+        i.Handle(event);
+        got = enet_host_check_events(i.host, &event);
+    }
+    i.Periodic();
+    enet_host_flush(i.host);
+}
+
+void RoomServer::Run(const std::atomic<bool>& stop) {
+    while (!stop.load(std::memory_order_relaxed)) Service(std::chrono::milliseconds(5));
+}
+
+ServerStats RoomServer::Stats() const {
+    const Impl& i = *impl_;
+    return {i.malformed, i.oversized,   i.forbidden, i.offendersDisconnected,
+            i.relayed,   i.clientCount, i.roomCount};
+}
+
+RoomServerThread::RoomServerThread(ServerSettings settings, RoomDirectory& directory)
+    : server_(std::move(settings), directory) {}
+
+RoomServerThread::~RoomServerThread() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+}
+
+bool RoomServerThread::Start(std::string& error) {
+    if (!server_.Start(error)) return false;
+    thread_ = std::thread([this] { server_.Run(stop_); });
+    return true;
+}
+
+} // namespace rw::rooms

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "Apps/RoomServer/RoomDirectory.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace rw::rooms {
+
+struct ServerSettings {
+    // The address to listen on; port 0 takes any free port (see RoomServer::Port).
+    std::string bind = "0.0.0.0";
+    std::uint16_t port = 7780;
+    // "host:port" other servers send clients to; empty: this machine's loopback when bound to every
+    // address, else the bound address.
+    std::string publicAddress;
+    // ENet gives one host at most 4095 connections.
+    std::size_t maxClients = 4095;
+    // A client that stops answering is dropped after this long.
+    std::chrono::milliseconds peerTimeout{5000};
+    // Refused messages a client may send before it is disconnected.
+    int offenceLimit = 16;
+    // Where the log lines go; standard error when empty.
+    std::function<void(const std::string&)> log;
+};
+
+// What the server refused and relayed since it started.
+struct ServerStats {
+    std::uint64_t malformed = 0; // not a well-formed message
+    std::uint64_t oversized = 0; // longer than a client may send
+    std::uint64_t forbidden = 0; // well formed, but not the sender's to send
+    std::uint64_t offendersDisconnected = 0;
+    std::uint64_t statesRelayed = 0;
+    int clients = 0;
+    int rooms = 0;
+};
+
+// The room server: clients connect over ENet, meet in lobbies and rooms, and the objects they make
+// and the states of those objects go to the other members of their room. Rooms are listed in a
+// directory that other servers may share; a join for a room another server holds is answered with
+// that server's address. One thread runs it (Service or Run); Stats may be read from any thread.
+class RoomServer {
+public:
+    RoomServer(ServerSettings settings, RoomDirectory& directory);
+    ~RoomServer();
+    RoomServer(const RoomServer&) = delete;
+    RoomServer& operator=(const RoomServer&) = delete;
+
+    // Opens the socket; false and the reason when it cannot.
+    bool Start(std::string& error);
+    // The port listened on, once started.
+    std::uint16_t Port() const;
+    // "host:port" under which the directory lists this server's rooms.
+    std::string Address() const;
+
+    // Handles what arrived, waiting up to `wait` for something to arrive, and sends what is due.
+    void Service(std::chrono::milliseconds wait);
+    // Services until `stop` is set.
+    void Run(const std::atomic<bool>& stop);
+
+    ServerStats Stats() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// A room server on a thread of its own, until it is destroyed: the server a game starts for its
+// session when no other answers, and the tests' server.
+class RoomServerThread {
+public:
+    RoomServerThread(ServerSettings settings, RoomDirectory& directory);
+    ~RoomServerThread();
+    RoomServerThread(const RoomServerThread&) = delete;
+    RoomServerThread& operator=(const RoomServerThread&) = delete;
+
+    // False (and the reason) when the server could not start; the thread then does not run.
+    bool Start(std::string& error);
+    std::uint16_t Port() const { return server_.Port(); }
+    std::string Address() const { return server_.Address(); }
+    ServerStats Stats() const { return server_.Stats(); }
+
+private:
+    RoomServer server_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+} // namespace rw::rooms

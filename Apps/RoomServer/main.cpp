@@ -1,0 +1,118 @@
+// roomserver: the room service of online free ride.
+
+#include "Apps/RoomServer/LocalRoomDirectory.h"
+#include "Apps/RoomServer/RoomServer.h"
+
+#include <atomic>
+#include <charconv>
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+#include <string_view>
+
+namespace {
+
+constexpr const char* Usage =
+    R"(usage: roomserver [--port N] [--bind ADDRESS] [--public HOST:PORT] [--directory local]
+                  [--max-clients N]
+
+The room server of Roadwise's online free ride. Players connect over UDP (ENet), meet in lobbies and
+rooms of up to 64 members, and every member sees the others' cars.
+
+  --port N             the UDP port to listen on (default 7780; $ROADWISE_ROOMSERVER_PORT)
+  --bind ADDRESS       the address to listen on (default 0.0.0.0, every address;
+                       $ROADWISE_ROOMSERVER_BIND)
+  --public HOST:PORT   the address under which other servers sharing the directory send players here
+                       (default 127.0.0.1:PORT when listening on every address;
+                       $ROADWISE_ROOMSERVER_PUBLIC)
+  --directory local    where the rooms are listed: in this process (the default)
+  --max-clients N      connections at once (default and most 4095)
+
+Names (nicknames, lobbies, rooms) are at most 32 bytes. It logs one line per connection and room
+event to standard error and stops cleanly on SIGINT or SIGTERM.
+)";
+
+std::atomic<bool> stopping{false};
+
+void Stop(int) {
+    stopping = true;
+}
+
+bool ReadNumber(std::string_view text, unsigned long max, unsigned long& value) {
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return !text.empty() && ec == std::errc{} && end == text.data() + text.size() && value <= max;
+}
+
+std::unique_ptr<rw::rooms::RoomDirectory> MakeDirectory(const std::string& spec, std::string& error) {
+    if (spec.empty() || spec == "local") return std::make_unique<rw::rooms::LocalRoomDirectory>();
+    error = "unknown directory '" + spec + "'";
+    return nullptr;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    rw::rooms::ServerSettings settings;
+    std::string directorySpec;
+    std::string portText;
+    if (const char* v = std::getenv("ROADWISE_ROOMSERVER_PORT"); v && *v) portText = v;
+    if (const char* v = std::getenv("ROADWISE_ROOMSERVER_BIND"); v && *v) settings.bind = v;
+    if (const char* v = std::getenv("ROADWISE_ROOMSERVER_PUBLIC"); v && *v) settings.publicAddress = v;
+    std::string maxClientsText;
+
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::cout << Usage;
+            return 0;
+        }
+        const bool takesValue = arg == "--port" || arg == "--bind" || arg == "--public" ||
+                                arg == "--directory" || arg == "--max-clients";
+        if (!takesValue) {
+            std::cerr << "roomserver: unknown argument '" << arg << "'\n" << Usage;
+            return 2;
+        }
+        if (i + 1 >= argc) {
+            std::cerr << "roomserver: " << arg << " needs a value\n";
+            return 2;
+        }
+        const std::string value = argv[++i];
+        if (arg == "--port") portText = value;
+        if (arg == "--bind") settings.bind = value;
+        if (arg == "--public") settings.publicAddress = value;
+        if (arg == "--directory") directorySpec = value;
+        if (arg == "--max-clients") maxClientsText = value;
+    }
+    unsigned long number = 0;
+    if (!portText.empty()) {
+        if (!ReadNumber(portText, 65535, number)) {
+            std::cerr << "roomserver: the port '" << portText << "' is not a number from 0 to 65535\n";
+            return 2;
+        }
+        settings.port = static_cast<std::uint16_t>(number);
+    }
+    if (!maxClientsText.empty()) {
+        if (!ReadNumber(maxClientsText, 4095, number) || number == 0) {
+            std::cerr << "roomserver: --max-clients '" << maxClientsText
+                      << "' is not a number from 1 to 4095\n";
+            return 2;
+        }
+        settings.maxClients = number;
+    }
+    std::string error;
+    auto directory = MakeDirectory(directorySpec, error);
+    if (!directory) {
+        std::cerr << "roomserver: " << error << "\n";
+        return 2;
+    }
+    rw::rooms::RoomServer server(settings, *directory);
+    if (!server.Start(error)) {
+        std::cerr << "roomserver: " << error << "\n";
+        return 1;
+    }
+    std::signal(SIGINT, Stop);
+    std::signal(SIGTERM, Stop);
+    server.Run(stopping);
+    std::cerr << "roomserver: stopped\n";
+    return 0;
+}

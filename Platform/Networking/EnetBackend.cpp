@@ -1,0 +1,478 @@
+#include "Platform/Networking/EnetBackend.h"
+
+#include "Platform/Debug.h"
+#include "Platform/Networking/NetworkSettings.h"
+#include "Platform/Networking/Protocol/RoomProtocol.h"
+#include "Platform/Time.h"
+
+#include <enet/enet.h>
+
+namespace rw {
+namespace {
+
+// A followed redirect may itself be redirected, but not without end.
+constexpr int MaximumRedirects = 3;
+
+bool EnetReady() {
+    static const bool ready = enet_initialize() == 0;
+    return ready;
+}
+
+wire::LobbyRef ToWire(const Lobby& lobby) {
+    return {lobby.name, lobby.kind == LobbyKind::Sql};
+}
+
+// Names go out within the server's limits: control characters become spaces, and a long name is cut
+// where a character ends.
+std::string Fitted(const std::string& name) {
+    std::string out;
+    for (const char c : name) out += (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) ? ' ' : c;
+    if (out.size() > wire::MaxNameLength) {
+        std::size_t end = wire::MaxNameLength;
+        while (end > 0 && (static_cast<unsigned char>(out[end]) & 0xC0) == 0x80) --end;
+        out.resize(end);
+    }
+    return out;
+}
+
+std::optional<wire::Options> ToWire(const RoomOptions& options) {
+    if (options.maxPlayers < 1 || options.maxPlayers > wire::MaxRoomPlayers) return std::nullopt;
+    return wire::Options{options.isVisible, options.isOpen, static_cast<std::uint8_t>(options.maxPlayers)};
+}
+
+NetworkedObject FromWire(const wire::Object& o) {
+    NetworkedObject object;
+    object.id = o.id;
+    object.ownerActor = o.owner;
+    object.templateName = o.templateName;
+    object.position = {o.position[0], o.position[1], o.position[2]};
+    object.rotation = {o.rotation[0], o.rotation[1], o.rotation[2], o.rotation[3]};
+    object.group = o.group;
+    object.data = o.data;
+    return object;
+}
+
+NetworkEvent EventOf(NetworkEvent::Kind kind) {
+    NetworkEvent event;
+    event.kind = kind;
+    return event;
+}
+
+} // namespace
+
+struct EnetBackend::Impl {
+    Settings settings;
+    ENetHost* host = nullptr;
+    ENetPeer* peer = nullptr;
+    ServerAddress server;
+    ClientState state = ClientState::Disconnected;
+    std::string nickname;
+    int actor = 0;
+    std::optional<wire::LobbyRef> lobby;
+    bool inLobby = false;
+    bool welcomed = false;
+    bool triedFallback = false;
+    std::string cause;
+    wire::JoinKind joinKind = wire::JoinKind::ByName;
+    std::optional<wire::Redirect> following;
+    int redirects = 0;
+    std::uint16_t nextSerial = 1;
+    std::vector<NetworkEvent> events;
+
+    explicit Impl(Settings s) : settings(std::move(s)) {}
+
+    ~Impl() {
+        if (peer) enet_peer_disconnect_now(peer, 0);
+        if (host) enet_host_destroy(host);
+    }
+
+    void Emit(NetworkEvent::Kind kind, std::string text = {}) {
+        NetworkEvent event = EventOf(kind);
+        event.text = std::move(text);
+        events.push_back(std::move(event));
+    }
+
+    template <class M> void Send(const M& message) {
+        if (!peer) return;
+        const auto bytes = wire::Encode(message);
+        const bool reliable = M::type != wire::Type::SendState;
+        ENetPacket* packet =
+            enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+        if (enet_peer_send(peer, reliable ? wire::ReliableChannel : wire::StateChannel, packet) != 0)
+            enet_packet_destroy(packet);
+        enet_host_flush(host);
+    }
+
+    // Starts a connection; false when the address cannot be used.
+    bool Open(const ServerAddress& to) {
+        if (!EnetReady()) return false;
+        if (!host) host = enet_host_create(nullptr, 2, wire::ChannelCount, 0, 0);
+        if (!host) return false;
+        ENetAddress address{};
+        if (enet_address_set_host(&address, to.host.c_str()) != 0) return false;
+        address.port = to.port;
+        ENetPeer* opened = enet_host_connect(host, &address, wire::ChannelCount, 0);
+        if (!opened) return false;
+        const auto timeout = static_cast<enet_uint32>(settings.connectTimeout.count());
+        enet_peer_timeout(opened, 0, timeout, timeout);
+        peer = opened;
+        server = to;
+        welcomed = false;
+        return true;
+    }
+
+    void Close(std::string why) {
+        if (peer) enet_peer_disconnect_now(peer, 0);
+        peer = nullptr;
+        state = ClientState::Disconnected;
+        actor = 0;
+        lobby.reset();
+        inLobby = false;
+        following.reset();
+        Emit(NetworkEvent::Kind::Disconnected, std::move(why));
+    }
+
+    ClientState Settled() const {
+        return inLobby ? ClientState::JoinedLobby : ClientState::ConnectedToMaster;
+    }
+
+    bool CanJoin() const {
+        return state == ClientState::ConnectedToMaster || state == ClientState::JoinedLobby;
+    }
+
+    void StartJoin(wire::JoinKind kind) {
+        joinKind = kind;
+        redirects = 0;
+        state = ClientState::Joining;
+    }
+
+    void Lost(const ENetEvent& event) {
+        if (event.peer != peer) return; // a server left behind by a redirect
+        peer = nullptr;
+        if (state == ClientState::Connecting && !welcomed && cause.empty() && settings.whenNoAnswer &&
+            !triedFallback) {
+            triedFallback = true;
+            if (const auto other = settings.whenNoAnswer(server); other && Open(*other)) return;
+        }
+        std::string why = !cause.empty() ? cause
+                          : state == ClientState::Connecting
+                              ? "no answer from " + ToString(server)
+                              : "the connection to " + ToString(server) + " was lost";
+        cause.clear();
+        Close(std::move(why));
+    }
+
+    void Received(std::span<const std::uint8_t> bytes) {
+        const auto type = wire::TypeOf(bytes);
+        if (!type || bytes.size() > wire::MaxServerMessage) return;
+        using T = wire::Type;
+        using Kind = NetworkEvent::Kind;
+        switch (*type) {
+        case T::Welcome:
+            if (const auto m = wire::Decode<wire::Welcome>(bytes); m && !welcomed) {
+                welcomed = true;
+                if (peer) enet_peer_timeout(peer, 0, 0, 0);
+                if (following) {
+                    FollowRedirect();
+                } else {
+                    state = ClientState::ConnectedToMaster;
+                    Emit(Kind::ConnectedToMaster);
+                }
+            }
+            break;
+        case T::Refused:
+            if (const auto m = wire::Decode<wire::Refused>(bytes))
+                cause = "refused by the server: " + m->reason;
+            break;
+        case T::LobbyJoined:
+            if (wire::Decode<wire::LobbyJoined>(bytes)) {
+                inLobby = true;
+                if (state == ClientState::ConnectedToMaster) state = ClientState::JoinedLobby;
+                Emit(Kind::JoinedLobby);
+            }
+            break;
+        case T::LobbyLeft:
+            if (wire::Decode<wire::LobbyLeft>(bytes)) {
+                inLobby = false;
+                lobby.reset();
+                if (state == ClientState::JoinedLobby) state = ClientState::ConnectedToMaster;
+                Emit(Kind::LeftLobby);
+            }
+            break;
+        case T::RoomList:
+            if (const auto m = wire::Decode<wire::RoomList>(bytes)) {
+                NetworkEvent event = EventOf(Kind::RoomListUpdate);
+                for (const wire::ListedRoom& r : m->rooms)
+                    event.rooms.push_back({r.name, r.players, r.maxPlayers, r.open, r.visible, r.removed});
+                events.push_back(std::move(event));
+            }
+            break;
+        case T::RoomJoined:
+            if (const auto m = wire::Decode<wire::RoomJoined>(bytes); m && state == ClientState::Joining) {
+                actor = m->actor;
+                state = ClientState::Joined;
+                inLobby = false;
+                following.reset();
+                nextSerial = 1;
+                if (m->created) Emit(Kind::CreatedRoom);
+                NetworkEvent event = EventOf(Kind::JoinedRoom);
+                event.text = m->name;
+                for (const wire::Member& member : m->members)
+                    event.members.push_back({member.actor, member.nickname});
+                events.push_back(std::move(event));
+            }
+            break;
+        case T::JoinFailed:
+            if (const auto m = wire::Decode<wire::JoinFailed>(bytes); m && state == ClientState::Joining)
+                JoinFailed(m->code, m->reason);
+            break;
+        case T::Redirect:
+            if (const auto m = wire::Decode<wire::Redirect>(bytes); m && state == ClientState::Joining)
+                Redirected(*m);
+            break;
+        case T::RoomLeft:
+            if (wire::Decode<wire::RoomLeft>(bytes) && state == ClientState::Leaving) {
+                state = ClientState::ConnectedToMaster;
+                actor = 0;
+                Emit(Kind::LeftRoom);
+                Emit(Kind::ConnectedToMaster);
+            }
+            break;
+        case T::PlayerEntered:
+            if (const auto m = wire::Decode<wire::PlayerEntered>(bytes); m && state == ClientState::Joined) {
+                NetworkEvent event = EventOf(Kind::PlayerEntered);
+                event.member = {m->member.actor, m->member.nickname};
+                events.push_back(std::move(event));
+            }
+            break;
+        case T::PlayerLeft:
+            if (const auto m = wire::Decode<wire::PlayerLeft>(bytes); m && state == ClientState::Joined) {
+                NetworkEvent event = EventOf(Kind::PlayerLeft);
+                event.member.actorNumber = m->actor;
+                events.push_back(std::move(event));
+            }
+            break;
+        case T::ObjectCreated:
+            if (const auto m = wire::Decode<wire::ObjectCreated>(bytes); m && state == ClientState::Joined) {
+                NetworkEvent event = EventOf(Kind::ObjectCreated);
+                event.object = FromWire(m->object);
+                events.push_back(std::move(event));
+            }
+            break;
+        case T::ObjectState:
+            if (auto m = wire::Decode<wire::ObjectState>(bytes); m && state == ClientState::Joined) {
+                NetworkEvent event = EventOf(Kind::ObjectState);
+                event.object.id = m->id;
+                event.state = std::move(m->state);
+                event.sentAt = m->sentAt;
+                events.push_back(std::move(event));
+            }
+            break;
+        case T::ObjectDestroyed:
+            if (const auto m = wire::Decode<wire::ObjectDestroyed>(bytes);
+                m && state == ClientState::Joined) {
+                NetworkEvent event = EventOf(Kind::ObjectDestroyed);
+                event.object.id = m->id;
+                events.push_back(std::move(event));
+            }
+            break;
+        default:
+            break;
+        }
+    }
+
+    void JoinFailed(int code, const std::string& reason) {
+        following.reset();
+        state = Settled();
+        if (joinKind == wire::JoinKind::Random) {
+            NetworkEvent event = EventOf(NetworkEvent::Kind::JoinRandomFailed);
+            event.code = code;
+            event.text = reason;
+            events.push_back(std::move(event));
+        } else {
+            Debug::LogWarning("Joining a room failed: " + reason);
+        }
+    }
+
+    // The room is held by another server: leave this one and ask there.
+    void Redirected(const wire::Redirect& redirect) {
+        std::string error;
+        const auto other = ParseServerAddress(redirect.server, error);
+        if (!other || ++redirects > MaximumRedirects) {
+            JoinFailed(static_cast<int>(wire::JoinError::NotFound), "the room could not be reached");
+            return;
+        }
+        enet_peer_disconnect_later(peer, 0);
+        enet_host_flush(host);
+        peer = nullptr;
+        following = redirect;
+        if (!Open(*other)) Close("the room server " + redirect.server + " cannot be reached");
+    }
+
+    void FollowRedirect() {
+        const wire::Redirect& r = *following;
+        if (r.kind == wire::JoinKind::ByNameOrCreate)
+            Send(wire::JoinOrCreateRoom{r.room, r.options, r.lobby});
+        else
+            Send(wire::JoinRoom{r.room});
+    }
+};
+
+EnetBackend::EnetBackend() : EnetBackend(Settings{}) {}
+
+EnetBackend::EnetBackend(Settings settings) : impl_(std::make_unique<Impl>(std::move(settings))) {}
+
+EnetBackend::~EnetBackend() = default;
+
+ClientState EnetBackend::State() const {
+    return impl_->state;
+}
+
+int EnetBackend::LocalActorNumber() const {
+    return impl_->state == ClientState::Joined || impl_->state == ClientState::Leaving ? impl_->actor : 0;
+}
+
+ServerAddress EnetBackend::Server() const {
+    return impl_->server;
+}
+
+bool EnetBackend::Connect(const ServerAddress& server, const std::string& nickname) {
+    Impl& i = *impl_;
+    if (i.state != ClientState::Disconnected) return false;
+    i.nickname = Fitted(nickname);
+    i.triedFallback = false;
+    i.cause.clear();
+    i.following.reset();
+    if (!i.Open(server)) {
+        i.server = server;
+        i.Emit(NetworkEvent::Kind::Disconnected,
+               "the room server " + ToString(server) + " cannot be reached");
+        return true;
+    }
+    i.state = ClientState::Connecting;
+    return true;
+}
+
+void EnetBackend::Disconnect() {
+    Impl& i = *impl_;
+    if (i.state == ClientState::Disconnected) return;
+    i.Close("disconnected by the client");
+}
+
+bool EnetBackend::JoinLobby(const Lobby& lobby) {
+    Impl& i = *impl_;
+    if (!i.CanJoin() || !wire::IsValidName(lobby.name) || lobby.name.find('/') != std::string::npos)
+        return false;
+    i.lobby = ToWire(lobby);
+    i.Send(wire::JoinLobby{*i.lobby});
+    return true;
+}
+
+bool EnetBackend::LeaveLobby() {
+    Impl& i = *impl_;
+    if (i.state != ClientState::JoinedLobby) return false;
+    i.Send(wire::LeaveLobby{});
+    return true;
+}
+
+bool EnetBackend::JoinRandomRoom() {
+    Impl& i = *impl_;
+    if (!i.CanJoin()) return false;
+    i.Send(wire::JoinRandomRoom{i.lobby.value_or(wire::LobbyRef{})});
+    i.StartJoin(wire::JoinKind::Random);
+    return true;
+}
+
+bool EnetBackend::CreateRoom(const std::string& name, const RoomOptions& options) {
+    Impl& i = *impl_;
+    const auto wireOptions = ToWire(options);
+    if (!i.CanJoin() || !wireOptions || !wire::IsValidName(name)) return false;
+    i.Send(wire::CreateRoom{name, *wireOptions, i.lobby.value_or(wire::LobbyRef{})});
+    i.StartJoin(wire::JoinKind::Create);
+    return true;
+}
+
+bool EnetBackend::JoinRoom(const std::string& name) {
+    Impl& i = *impl_;
+    if (!i.CanJoin() || name.empty() || !wire::IsValidName(name)) return false;
+    i.Send(wire::JoinRoom{name});
+    i.StartJoin(wire::JoinKind::ByName);
+    return true;
+}
+
+bool EnetBackend::JoinOrCreateRoom(const std::string& name, const RoomOptions& options) {
+    Impl& i = *impl_;
+    const auto wireOptions = ToWire(options);
+    if (!i.CanJoin() || !wireOptions || name.empty() || !wire::IsValidName(name)) return false;
+    i.Send(wire::JoinOrCreateRoom{name, *wireOptions, i.lobby.value_or(wire::LobbyRef{})});
+    i.StartJoin(wire::JoinKind::ByNameOrCreate);
+    return true;
+}
+
+bool EnetBackend::LeaveRoom(bool /*becomeInactive*/) {
+    Impl& i = *impl_;
+    if (i.state != ClientState::Joined) return false;
+    i.Send(wire::LeaveRoom{});
+    i.state = ClientState::Leaving;
+    return true;
+}
+
+void EnetBackend::SetNickName(const std::string& nickname) {
+    Impl& i = *impl_;
+    i.nickname = Fitted(nickname);
+    if (i.welcomed) i.Send(wire::SetNickname{i.nickname});
+}
+
+NetworkViewId EnetBackend::CreateObject(const NetworkedObject& object) {
+    Impl& i = *impl_;
+    if (i.state != ClientState::Joined || object.templateName.size() > wire::MaxTemplateLength ||
+        object.data.size() > wire::MaxObjectData)
+        return 0;
+    const NetworkViewId id = (static_cast<NetworkViewId>(i.actor) << 16) | i.nextSerial;
+    i.nextSerial = static_cast<std::uint16_t>(i.nextSerial == 0xFFFF ? 1 : i.nextSerial + 1);
+    wire::Object o;
+    o.id = id;
+    o.owner = i.actor;
+    o.templateName = object.templateName;
+    o.position = {object.position.x, object.position.y, object.position.z};
+    o.rotation = {object.rotation.x, object.rotation.y, object.rotation.z, object.rotation.w};
+    o.group = object.group;
+    o.data = object.data;
+    i.Send(wire::CreateObject{o});
+    return id;
+}
+
+void EnetBackend::SendState(NetworkViewId id, const std::vector<std::uint8_t>& state) {
+    Impl& i = *impl_;
+    if (i.state != ClientState::Joined || state.size() > wire::MaxStateLength) return;
+    i.Send(wire::SendState{id, Time::unscaledTime(), state});
+}
+
+void EnetBackend::DestroyObject(NetworkViewId id) {
+    Impl& i = *impl_;
+    if (i.state == ClientState::Joined) i.Send(wire::DestroyObject{id});
+}
+
+std::vector<NetworkEvent> EnetBackend::Poll() {
+    Impl& i = *impl_;
+    ENetEvent event;
+    while (i.host && enet_host_service(i.host, &event, 0) > 0) {
+        switch (event.type) {
+        case ENET_EVENT_TYPE_CONNECT:
+            if (event.peer == i.peer) i.Send(wire::Hello{wire::ProtocolVersion, i.nickname});
+            break;
+        case ENET_EVENT_TYPE_RECEIVE:
+            if (event.peer == i.peer) i.Received({event.packet->data, event.packet->dataLength});
+            enet_packet_destroy(event.packet);
+            break;
+        case ENET_EVENT_TYPE_DISCONNECT:
+            i.Lost(event);
+            break;
+        case ENET_EVENT_TYPE_NONE:
+            break;
+        }
+    }
+    return std::exchange(i.events, {});
+}
+
+} // namespace rw

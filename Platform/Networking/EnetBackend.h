@@ -1,0 +1,59 @@
+#pragma once
+
+#include "Platform/Networking/NetworkBackend.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace rw {
+
+// The room service over ENet (UDP): requests go out at once, Poll services the connection and hands
+// over what the room server said. A join the server answers with a redirect is followed to the server
+// that holds the room without the game seeing it. Everything runs on the frame loop.
+class EnetBackend : public NetworkBackend {
+public:
+    struct Settings {
+        // How long a connection waits for the server to answer.
+        std::chrono::milliseconds connectTimeout{5000};
+        // Asked once when the server does not answer at all: where to connect instead (a room server
+        // started for the session), or nullopt to give up.
+        std::function<std::optional<ServerAddress>(const ServerAddress& silent)> whenNoAnswer;
+    };
+
+    EnetBackend();
+    explicit EnetBackend(Settings settings);
+    ~EnetBackend() override;
+    EnetBackend(const EnetBackend&) = delete;
+    EnetBackend& operator=(const EnetBackend&) = delete;
+
+    ClientState State() const override;
+    int LocalActorNumber() const override;
+
+    bool Connect(const ServerAddress& server, const std::string& nickname) override;
+    void Disconnect() override;
+    bool JoinLobby(const Lobby& lobby) override;
+    bool LeaveLobby() override;
+    bool JoinRandomRoom() override;
+    bool CreateRoom(const std::string& name, const RoomOptions& options) override;
+    bool JoinRoom(const std::string& name) override;
+    bool JoinOrCreateRoom(const std::string& name, const RoomOptions& options) override;
+    bool LeaveRoom(bool becomeInactive) override;
+    void SetNickName(const std::string& nickname) override;
+
+    NetworkViewId CreateObject(const NetworkedObject& object) override;
+    void SendState(NetworkViewId id, const std::vector<std::uint8_t>& state) override;
+    void DestroyObject(NetworkViewId id) override;
+
+    std::vector<NetworkEvent> Poll() override;
+
+    // The server this client is connected (or connecting) to.
+    ServerAddress Server() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace rw

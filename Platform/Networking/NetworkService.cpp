@@ -1,0 +1,305 @@
+#include "Platform/Networking/NetworkService.h"
+
+#include "Platform/Debug.h"
+#include "Platform/Engine.h"
+#include "Platform/GameObject.h"
+#include "Platform/Networking/NetworkBackend.h"
+#include "Platform/Networking/NetworkSettings.h"
+#include "Platform/Networking/NetworkView.h"
+#include "Platform/Resources.h"
+
+#include <algorithm>
+
+namespace rw {
+namespace {
+
+struct ServiceState {
+    NetworkBackend* backend = nullptr;
+    std::string nickname;
+    std::vector<NetworkCallbacks*> targets;
+    std::string roomName;
+    std::vector<RoomMember> members;
+    std::optional<Lobby> lobby;
+};
+
+ServiceState& Service() {
+    static ServiceState state;
+    return state;
+}
+
+bool SameLobby(const Lobby& a, const Lobby& b) {
+    return a.name == b.name && a.kind == b.kind;
+}
+
+// The copy of a networked object with this id in the running engine, or nullptr.
+NetworkView* FindView(NetworkViewId id) {
+    for (NetworkView* view : GameObject::FindObjectsOfType<NetworkView>(true))
+        if (view->viewId == id) return view;
+    return nullptr;
+}
+
+// Every networked object ends with the room it belonged to.
+void DestroyRoomObjects() {
+    if (!Engine::Running()) return;
+    for (NetworkView* view : GameObject::FindObjectsOfType<NetworkView>(true))
+        if (view->viewId != 0) GameObject::Destroy(&view->gameObject());
+}
+
+// Builds a copy of a template for a networked object, at its place, carrying its view.
+NetworkView* BuildCopy(const NetworkedObject& object) {
+    GameObject* copy = Resources::Instantiate(object.templateName);
+    if (!copy) return nullptr;
+    copy->transform().SetPosition(object.position);
+    copy->transform().SetRotation(object.rotation);
+    NetworkView* view = copy->GetComponent<NetworkView>();
+    if (!view) view = &copy->AddComponent<NetworkView>();
+    view->viewId = object.id;
+    view->ownerActor = object.ownerActor;
+    view->templateName = object.templateName;
+    view->instantiationData = object.data;
+    return view;
+}
+
+template <class F> void Notify(F&& call) {
+    // A target may register or unregister others (or itself) while it is called.
+    const auto targets = Service().targets;
+    for (NetworkCallbacks* target : targets)
+        if (std::find(Service().targets.begin(), Service().targets.end(), target) != Service().targets.end())
+            call(*target);
+}
+
+void Deliver(const NetworkEvent& event) {
+    ServiceState& s = Service();
+    using Kind = NetworkEvent::Kind;
+    switch (event.kind) {
+    case Kind::ConnectedToMaster:
+        Notify([](NetworkCallbacks& t) { t.OnConnectedToMaster(); });
+        break;
+    case Kind::JoinedLobby:
+        Notify([](NetworkCallbacks& t) { t.OnJoinedLobby(); });
+        break;
+    case Kind::JoinRandomFailed:
+        Notify([&](NetworkCallbacks& t) { t.OnJoinRandomFailed(event.code, event.text); });
+        break;
+    case Kind::CreatedRoom:
+        Notify([](NetworkCallbacks& t) { t.OnCreatedRoom(); });
+        break;
+    case Kind::JoinedRoom:
+        s.roomName = event.text;
+        s.members = event.members;
+        Notify([](NetworkCallbacks& t) { t.OnJoinedRoom(); });
+        break;
+    case Kind::RoomListUpdate:
+        Notify([&](NetworkCallbacks& t) { t.OnRoomListUpdate(event.rooms); });
+        break;
+    case Kind::LeftRoom:
+        s.roomName.clear();
+        s.members.clear();
+        DestroyRoomObjects();
+        Notify([](NetworkCallbacks& t) { t.OnLeftRoom(); });
+        break;
+    case Kind::LeftLobby:
+        s.lobby.reset();
+        Notify([](NetworkCallbacks& t) { t.OnLeftLobby(); });
+        break;
+    case Kind::Disconnected:
+        s.roomName.clear();
+        s.members.clear();
+        s.lobby.reset();
+        DestroyRoomObjects();
+        Notify([&](NetworkCallbacks& t) { t.OnDisconnected(event.text); });
+        break;
+    case Kind::PlayerEntered:
+        s.members.push_back(event.member);
+        Notify([&](NetworkCallbacks& t) { t.OnPlayerEnteredRoom(event.member); });
+        break;
+    case Kind::PlayerLeft:
+        std::erase_if(s.members,
+                      [&](const RoomMember& m) { return m.actorNumber == event.member.actorNumber; });
+        Notify([&](NetworkCallbacks& t) { t.OnPlayerLeftRoom(event.member); });
+        break;
+    case Kind::ObjectCreated:
+        // The local player's own objects exist already; the room only confirms them.
+        if (Engine::Running() && !FindView(event.object.id) && !BuildCopy(event.object))
+            Debug::LogWarning("The networked object " + std::to_string(event.object.id) + " of template '" +
+                              event.object.templateName + "' could not be made");
+        break;
+    case Kind::ObjectState:
+        if (!Engine::Running()) break;
+        if (NetworkView* view = FindView(event.object.id); view && !view->IsMine())
+            view->Receive(event.state, event.sentAt);
+        break;
+    case Kind::ObjectDestroyed:
+        if (!Engine::Running()) break;
+        if (NetworkView* view = FindView(event.object.id); view && !view->IsMine())
+            GameObject::Destroy(&view->gameObject());
+        break;
+    }
+}
+
+// Hands what the backend received to the service once per frame, on the frame loop.
+class NetworkPump : public EngineSystem {
+public:
+    void FrameEnd() override {
+        if (NetworkBackend* backend = Service().backend)
+            for (const NetworkEvent& event : backend->Poll()) {
+                Deliver(event);
+                // A callback may have put another backend in use.
+                if (Service().backend != backend) break;
+            }
+    }
+};
+
+void EnsurePump() {
+    if (!Engine::Running()) return;
+    Engine& engine = Engine::Current();
+    if (!engine.GetSystem<NetworkPump>()) engine.AddSystem<NetworkPump>();
+}
+
+NetworkBackend* Ready() {
+    EnsurePump();
+    return Service().backend;
+}
+
+} // namespace
+
+void NetworkService::Use(NetworkBackend* backend) {
+    ServiceState& s = Service();
+    s.backend = backend;
+    s.roomName.clear();
+    s.members.clear();
+    s.lobby.reset();
+    EnsurePump();
+}
+
+NetworkBackend* NetworkService::Backend() {
+    return Service().backend;
+}
+
+ClientState NetworkService::State() {
+    const NetworkBackend* backend = Service().backend;
+    return backend ? backend->State() : ClientState::Disconnected;
+}
+
+bool NetworkService::IsConnected() {
+    const ClientState state = State();
+    return state != ClientState::Disconnected && state != ClientState::Connecting;
+}
+
+bool NetworkService::IsConnectedAndReady() {
+    const ClientState state = State();
+    return state == ClientState::ConnectedToMaster || state == ClientState::JoinedLobby ||
+           state == ClientState::Joined;
+}
+
+std::string NetworkService::CurrentRoomName() {
+    return State() == ClientState::Joined ? Service().roomName : std::string();
+}
+
+std::vector<RoomMember> NetworkService::CurrentRoomMembers() {
+    return State() == ClientState::Joined ? Service().members : std::vector<RoomMember>{};
+}
+
+int NetworkService::LocalActorNumber() {
+    const NetworkBackend* backend = Service().backend;
+    return backend ? backend->LocalActorNumber() : 0;
+}
+
+void NetworkService::SetNickName(const std::string& nickname) {
+    Service().nickname = nickname;
+    if (NetworkBackend* backend = Ready()) backend->SetNickName(nickname);
+}
+
+std::string NetworkService::NickName() {
+    return Service().nickname;
+}
+
+ServerAddress NetworkService::ConfiguredServer() {
+    return ConfiguredServerSetting().value_or(ServerAddress{});
+}
+
+bool NetworkService::ConnectUsingSettings() {
+    NetworkBackend* backend = Ready();
+    return backend && backend->Connect(ConfiguredServer(), Service().nickname);
+}
+
+bool NetworkService::JoinLobby(const Lobby& lobby) {
+    NetworkBackend* backend = Ready();
+    if (!backend || !backend->JoinLobby(lobby)) return false;
+    Service().lobby = lobby;
+    return true;
+}
+
+bool NetworkService::JoinRandomRoom() {
+    NetworkBackend* backend = Ready();
+    return backend && backend->JoinRandomRoom();
+}
+
+namespace {
+// A room made in another lobby than the current one is made after entering that lobby.
+bool EnterLobbyFor(NetworkBackend& backend, const Lobby* lobby) {
+    if (!lobby) return true;
+    const auto& current = Service().lobby;
+    if (current && SameLobby(*current, *lobby)) return true;
+    if (!lobby->name.empty() || current) {
+        if (!backend.JoinLobby(*lobby)) return false;
+        Service().lobby = *lobby;
+    }
+    return true;
+}
+} // namespace
+
+bool NetworkService::CreateRoom(const std::string& name, const RoomOptions& options, const Lobby* lobby) {
+    NetworkBackend* backend = Ready();
+    return backend && EnterLobbyFor(*backend, lobby) && backend->CreateRoom(name, options);
+}
+
+bool NetworkService::JoinRoom(const std::string& name) {
+    NetworkBackend* backend = Ready();
+    return backend && backend->JoinRoom(name);
+}
+
+bool NetworkService::JoinOrCreateRoom(const std::string& name, const RoomOptions& options,
+                                      const Lobby& lobby) {
+    NetworkBackend* backend = Ready();
+    return backend && EnterLobbyFor(*backend, &lobby) && backend->JoinOrCreateRoom(name, options);
+}
+
+bool NetworkService::LeaveRoom(bool becomeInactive) {
+    NetworkBackend* backend = Ready();
+    return backend && backend->LeaveRoom(becomeInactive);
+}
+
+bool NetworkService::LeaveLobby() {
+    NetworkBackend* backend = Ready();
+    return backend && backend->LeaveLobby();
+}
+
+void NetworkService::Disconnect() {
+    if (NetworkBackend* backend = Ready()) backend->Disconnect();
+}
+
+GameObject* NetworkService::Instantiate(const std::string& templateName, const Vector3& position,
+                                        const Quaternion& rotation, std::uint8_t group,
+                                        const std::string& data) {
+    NetworkBackend* backend = Ready();
+    if (!backend || backend->State() != ClientState::Joined || !Engine::Running()) return nullptr;
+    NetworkedObject object{0, backend->LocalActorNumber(), templateName, position, rotation, group, data};
+    NetworkView* view = BuildCopy(object);
+    if (!view) return nullptr;
+    view->viewId = backend->CreateObject(object);
+    return &view->gameObject();
+}
+
+void NetworkService::AddCallbackTarget(NetworkCallbacks* target) {
+    auto& targets = Service().targets;
+    if (target && std::find(targets.begin(), targets.end(), target) == targets.end())
+        targets.push_back(target);
+    EnsurePump();
+}
+
+void NetworkService::RemoveCallbackTarget(NetworkCallbacks* target) {
+    std::erase(Service().targets, target);
+}
+
+} // namespace rw
