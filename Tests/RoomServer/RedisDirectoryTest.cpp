@@ -1,4 +1,5 @@
 #include "Apps/RoomServer/RedisDirectory.h"
+#include "Apps/RoomServer/LocalRoomDirectory.h"
 #include "Tests/RoomServer/LocalRedis.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +115,11 @@ struct RedisShared : SharedDirectory {
     }
     LocalRedis redis;
     RedisDirectory first, second;
+};
+
+struct LocalShared : SharedDirectory {
+    explicit LocalShared(std::chrono::milliseconds timeout) : directory(timeout) { a = b = &directory; }
+    LocalRoomDirectory directory;
 };
 
 struct DirectoryKind {
@@ -244,11 +250,14 @@ TEST_P(RoomDirectoryTest, AServerThatStopsRefreshingIsDropped) {
     EXPECT_TRUE(shared->b->ClaimName("few", B));
 }
 
+template <class Shared> DirectoryKind Kind(const char* name, bool needsRedis) {
+    return {name, needsRedis,
+            [](std::chrono::milliseconds timeout) { return std::make_unique<Shared>(timeout); }};
+}
+
 INSTANTIATE_TEST_SUITE_P(Directories, RoomDirectoryTest,
-                         ::testing::Values(DirectoryKind{"Redis", true,
-                                                         [](std::chrono::milliseconds timeout) {
-                                                             return std::make_unique<RedisShared>(timeout);
-                                                         }}),
+                         ::testing::Values(Kind<LocalShared>("InProcess", false),
+                                           Kind<RedisShared>("Redis", true)),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
