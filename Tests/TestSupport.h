@@ -65,8 +65,9 @@ void RunKilledAtRandomMoments(const KilledRuns& runs);
 // The full path of a program on PATH, or "" when there is none.
 std::string FindProgram(const std::string& name);
 
-// A TCP port on the loopback address that nothing listens on right now.
-int FreeLoopbackPort();
+// A port on the loopback address that nothing listens on right now.
+enum class Transport { Tcp, Udp };
+int FreeLoopbackPort(Transport transport = Transport::Tcp);
 
 // A program run for a test, its output written to `log`; killed and waited for at the end.
 class ChildProcess {

@@ -1,6 +1,6 @@
 #include "Apps/RoomServer/RedisDirectory.h"
 #include "Apps/RoomServer/LocalRoomDirectory.h"
-#include "Tests/RoomServer/LocalRedis.h"
+#include "Tests/Apps/RoomServer/LocalRedis.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Tests/RoomServer/LocalRedis.h"
+#include "Tests/Apps/RoomServer/LocalRedis.h"
 
 #include <chrono>
 #include <stdexcept>
