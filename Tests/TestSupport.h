@@ -81,6 +81,8 @@ public:
     bool Running();
     // Sends the signal (SIGKILL by default) and waits for the program to end.
     void Kill(int signal = SIGKILL);
+    // Waits for the program to end by itself; its exit status, or -1 when a signal ended it.
+    int Wait();
 
 private:
     int pid_ = -1;

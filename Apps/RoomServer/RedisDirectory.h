@@ -31,7 +31,8 @@ RedisAddress ParseRedisUrl(std::string_view url);
 //
 // A Redis that cannot be reached when the directory is made throws std::runtime_error. Later
 // outages are logged once, the operations answer as an empty directory meanwhile (claims fail), and
-// the connection is made again on a later call.
+// the connection is made again on a later call. One directory is one connection, for one thread;
+// each server makes its own.
 class RedisDirectory final : public RoomDirectory {
 public:
     // Takes the directory's log lines; without one they go to standard error.

@@ -23,6 +23,13 @@ void LocalRedis::Restart() {
         throw std::runtime_error("redis-server did not start again on port " + std::to_string(address_.port));
 }
 
+void LocalRedis::Run(const std::vector<std::string>& command) {
+    std::vector<std::string> words{"redis-cli", "-p", std::to_string(address_.port)};
+    words.insert(words.end(), command.begin(), command.end());
+    if (ChildProcess(words, folder_ / "redis-cli.log").Wait() != 0)
+        throw std::runtime_error("redis-cli failed; see " + (folder_ / "redis-cli.log").string());
+}
+
 bool LocalRedis::Start() {
     process_ = std::make_unique<ChildProcess>(
         std::vector<std::string>{"redis-server", "--port", std::to_string(address_.port), "--bind",

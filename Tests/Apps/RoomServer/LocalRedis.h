@@ -4,6 +4,8 @@
 #include "Tests/TestSupport.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace rw::test {
 
@@ -18,6 +20,9 @@ public:
 
     const rooms::RedisAddress& address() const { return address_; }
     std::string url() const { return address_.Url(); }
+
+    // Runs one command through redis-cli, for data the directory would never write itself.
+    void Run(const std::vector<std::string>& command);
 
     // Kills it (its data goes with it) and starts it again on the same port.
     void Kill() { process_.reset(); }

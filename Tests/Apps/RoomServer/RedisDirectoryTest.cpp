@@ -100,6 +100,26 @@ TEST(RedisDirectoryTest, AnOutageLaterIsLoggedAndOutlived) {
     EXPECT_TRUE(logged("room directory: Redis at " + redis.url() + " answers again"));
 }
 
+TEST(RedisDirectoryTest, ARoomInRedisThatIsNotOneOfOursIsReportedAndSkipped) {
+    if (!LocalRedis::Installed())
+        GTEST_SKIP() << "redis-server is not installed (tools/setup.sh installs it)";
+    LocalRedis redis;
+    std::vector<std::string> log;
+    RedisDirectory directory(redis.address(), RoomDirectory::ServerTimeout,
+                             [&](const std::string& line) { log.push_back(line); });
+    directory.RefreshServer("a:1", 0);
+    ASSERT_TRUE(directory.ClaimName("odd", "a:1"));
+    directory.PutRoom({"odd", "FreeRide", "a:1", 2, 8});
+    redis.Run({"HSET", "roadwise:room:odd", "players", "many"});
+
+    EXPECT_FALSE(directory.FindRoom("odd"));
+    EXPECT_FALSE(directory.FindRandomRoom("FreeRide"));
+    EXPECT_TRUE(directory.RoomsOf("FreeRide").empty());
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(),
+              "room directory: the room \"odd\" in Redis has no readable player counts; it is skipped");
+}
+
 // Two room servers' views of one directory, each through its own connection where there is one.
 struct SharedDirectory {
     virtual ~SharedDirectory() = default;
