@@ -1,5 +1,6 @@
 #include "Apps/Game/HeadlessGame.h"
 
+#include "Apps/Game/OnlineSession.h"
 #include "Platform/Analytics/AnalyticsService.h"
 #include "Platform/ContentError.h"
 #include "Platform/Debug.h"
@@ -93,6 +94,7 @@ int HeadlessGame::Run() {
         analyticsSettings.uploadAddress = AnalyticsService::ConfiguredUploadAddress();
         AnalyticsService analytics(analyticsSettings);
         AnalyticsService::Use(&analytics);
+        OnlineSession online;
         // Headless runs are the same every time: the events' service is ready before the first frame.
         if (options_.headless) analytics.WaitForCheck(std::chrono::seconds(30));
         SettingsChoices::ApplyStoredControl();

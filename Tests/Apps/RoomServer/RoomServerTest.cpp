@@ -1,0 +1,328 @@
+#include "Platform/Networking/Protocol/RoomProtocol.h"
+#include "Tests/Apps/RoomServer/RoomTestSupport.h"
+
+#include <enet/enet.h>
+
+namespace rw::test {
+namespace {
+
+using Kind = NetworkEvent::Kind;
+
+const Lobby FreeRide{"FreeRide", LobbyKind::Sql};
+
+// Connects, enters the lobby and joins a room at random, making one when none is open; as the game
+// does it.
+bool EnterRoom(Player& p, const ServerAddress& server, const std::string& nickname) {
+    if (!p.backend.Connect(server, nickname)) return false;
+    if (!WaitUntil({&p}, [&] { return p.Count(Kind::ConnectedToMaster) > 0; })) return false;
+    p.backend.JoinLobby(FreeRide);
+    if (!WaitUntil({&p}, [&] { return p.Count(Kind::JoinedLobby) > 0; })) return false;
+    p.backend.JoinRandomRoom();
+    if (!WaitUntil({&p}, [&] { return p.Count(Kind::JoinedRoom) + p.Count(Kind::JoinRandomFailed) > 0; }))
+        return false;
+    if (p.Count(Kind::JoinedRoom) == 0) {
+        p.backend.CreateRoom("", RoomOptions{});
+        if (!WaitUntil({&p}, [&] { return p.Count(Kind::JoinedRoom) > 0; })) return false;
+    }
+    return true;
+}
+
+NetworkedObject Car(const std::string& look) {
+    NetworkedObject car;
+    car.templateName = "car15";
+    car.position = {1, 2, 3};
+    car.data = look;
+    return car;
+}
+
+const NetworkedObject* Created(const Player& p, NetworkViewId id) {
+    for (const auto& e : p.events)
+        if (e.kind == Kind::ObjectCreated && e.object.id == id) return &e.object;
+    return nullptr;
+}
+
+bool Destroyed(const Player& p, NetworkViewId id) {
+    return std::any_of(p.events.begin(), p.events.end(),
+                       [&](const auto& e) { return e.kind == Kind::ObjectDestroyed && e.object.id == id; });
+}
+
+wire::Object Raw(std::uint32_t id) {
+    wire::Object object;
+    object.id = id;
+    object.templateName = "car3";
+    return object;
+}
+
+// A client that speaks raw packets: for what the game's own client never sends.
+struct RawClient {
+    ENetHost* host = enet_host_create(nullptr, 1, wire::ChannelCount, 0, 0);
+    ENetPeer* peer = nullptr;
+    bool connected = false;
+    bool disconnected = false;
+    std::vector<std::vector<std::uint8_t>> received;
+
+    explicit RawClient(const ServerAddress& server) {
+        ENetAddress address{};
+        enet_address_set_host_ip(&address, server.host.c_str());
+        address.port = server.port;
+        peer = enet_host_connect(host, &address, wire::ChannelCount, 0);
+    }
+    ~RawClient() {
+        if (host) enet_host_destroy(host);
+    }
+    void Poll() {
+        ENetEvent e;
+        while (host && enet_host_service(host, &e, 0) > 0) {
+            if (e.type == ENET_EVENT_TYPE_CONNECT) connected = true;
+            if (e.type == ENET_EVENT_TYPE_DISCONNECT) disconnected = true;
+            if (e.type == ENET_EVENT_TYPE_RECEIVE) {
+                received.emplace_back(e.packet->data, e.packet->data + e.packet->dataLength);
+                enet_packet_destroy(e.packet);
+            }
+        }
+    }
+    bool Wait(const std::function<bool()>& condition) {
+        return WaitUntil({}, [&] {
+            Poll();
+            return condition();
+        });
+    }
+    void Send(const std::vector<std::uint8_t>& bytes, std::uint8_t channel = wire::ReliableChannel) {
+        enet_peer_send(peer, channel,
+                       enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+        enet_host_flush(host);
+    }
+    bool Got(wire::Type type) const {
+        return std::any_of(received.begin(), received.end(), [&](const auto& b) {
+            return !b.empty() && b[0] == static_cast<std::uint8_t>(type);
+        });
+    }
+    // Vanishes without a word, as a client whose network went away.
+    void Drop() {
+        enet_host_destroy(host);
+        host = nullptr;
+    }
+};
+
+class RoomServerTest : public ::testing::Test {
+protected:
+    rooms::LocalRoomDirectory directory;
+    LoopbackServer server{directory};
+};
+
+TEST_F(RoomServerTest, TheFirstPlayerMakesTheRoomAndTheSecondMeetsThereWithBothCarsAndLooks) {
+    Player first, second;
+    ASSERT_TRUE(EnterRoom(first, server.address(), "Ann"));
+    EXPECT_EQ(first.Count(Kind::JoinRandomFailed), 1);
+    EXPECT_EQ(first.Count(Kind::CreatedRoom), 1);
+    const NetworkViewId firstCar = first.backend.CreateObject(Car("red"));
+
+    ASSERT_TRUE(EnterRoom(second, server.address(), "Ben"));
+    EXPECT_EQ(second.Count(Kind::JoinRandomFailed), 0);
+    EXPECT_EQ(second.Last(Kind::JoinedRoom)->text, first.Last(Kind::JoinedRoom)->text);
+    EXPECT_EQ(second.Last(Kind::JoinedRoom)->members.size(), 2u);
+    const NetworkViewId secondCar = second.backend.CreateObject(Car("blue"));
+
+    ASSERT_TRUE(WaitUntil({&first, &second}, [&] {
+        return Created(first, secondCar) && Created(second, firstCar) && Created(second, secondCar);
+    }));
+    EXPECT_EQ(Created(second, firstCar)->data, "red");
+    EXPECT_EQ(Created(second, firstCar)->ownerActor, first.backend.LocalActorNumber());
+    EXPECT_EQ(Created(first, secondCar)->data, "blue");
+    EXPECT_EQ(Created(first, secondCar)->templateName, "car15");
+    EXPECT_EQ(first.Last(Kind::PlayerEntered)->member.nickname, "Ben");
+
+    // States go to the others, not back to the owner.
+    const std::vector<std::uint8_t> state{1, 2, 3, 4};
+    ASSERT_TRUE(WaitUntil({&first, &second}, [&] {
+        first.backend.SendState(firstCar, state);
+        return second.Count(Kind::ObjectState) > 0;
+    }));
+    EXPECT_EQ(second.Last(Kind::ObjectState)->object.id, firstCar);
+    EXPECT_EQ(second.Last(Kind::ObjectState)->state, state);
+    EXPECT_EQ(first.Count(Kind::ObjectState), 0);
+}
+
+TEST_F(RoomServerTest, TheNinthPlayerGetsANewRoomAndNoRoomHoldsMoreThanItsMaximum) {
+    std::vector<std::unique_ptr<Player>> players;
+    for (int i = 0; i < 9; ++i) {
+        players.push_back(std::make_unique<Player>());
+        ASSERT_TRUE(EnterRoom(*players.back(), server.address(), "P" + std::to_string(i)));
+    }
+    const std::string firstRoom = players[0]->Last(Kind::JoinedRoom)->text;
+    for (int i = 1; i < 8; ++i) EXPECT_EQ(players[i]->Last(Kind::JoinedRoom)->text, firstRoom);
+    EXPECT_EQ(players[7]->Last(Kind::JoinedRoom)->members.size(), 8u);
+    EXPECT_EQ(players[8]->Count(Kind::JoinRandomFailed), 1);
+    EXPECT_NE(players[8]->Last(Kind::JoinedRoom)->text, firstRoom);
+
+    Player late;
+    ASSERT_TRUE(late.backend.Connect(server.address(), "Late"));
+    ASSERT_TRUE(WaitUntil({&late}, [&] { return late.Count(Kind::ConnectedToMaster) > 0; }));
+    late.backend.JoinRoom(firstRoom);
+    ASSERT_TRUE(WaitUntil({&late}, [&] { return late.backend.State() != ClientState::Joining; }));
+    EXPECT_EQ(late.backend.State(), ClientState::ConnectedToMaster);
+    EXPECT_EQ(late.Count(Kind::JoinedRoom), 0);
+}
+
+TEST_F(RoomServerTest, APlayerWhoLeavesOrDropsTakesTheirCarWithThem) {
+    Player stays, leaves;
+    ASSERT_TRUE(EnterRoom(stays, server.address(), "Stays"));
+    ASSERT_TRUE(EnterRoom(leaves, server.address(), "Leaves"));
+    const NetworkViewId leaving = leaves.backend.CreateObject(Car(""));
+    ASSERT_TRUE(WaitUntil({&stays, &leaves}, [&] { return Created(stays, leaving) != nullptr; }));
+
+    // Leaving a room goes back to the master server, from where the client may join again.
+    ASSERT_TRUE(leaves.backend.LeaveRoom(true));
+    ASSERT_TRUE(WaitUntil({&stays, &leaves},
+                          [&] { return Destroyed(stays, leaving) && leaves.Count(Kind::LeftRoom); }));
+    EXPECT_EQ(stays.Last(Kind::PlayerLeft)->member.actorNumber, Created(stays, leaving)->ownerActor);
+    EXPECT_EQ(leaves.events.back().kind, Kind::ConnectedToMaster);
+    EXPECT_EQ(leaves.backend.State(), ClientState::ConnectedToMaster);
+    leaves.backend.JoinLobby(FreeRide);
+    ASSERT_TRUE(WaitUntil({&leaves}, [&] { return leaves.Count(Kind::JoinedLobby) == 2; }));
+    leaves.backend.JoinRandomRoom();
+    ASSERT_TRUE(WaitUntil({&stays, &leaves}, [&] { return leaves.Count(Kind::JoinedRoom) == 2; }));
+
+    // A client that vanishes is dropped after the server's timeout, and its objects with it.
+    RawClient raw(server.address());
+    ASSERT_TRUE(raw.Wait([&] { return raw.connected; }));
+    raw.Send(wire::Encode(wire::Hello{wire::ProtocolVersion, "Gone"}));
+    raw.Send(wire::Encode(wire::JoinRoom{stays.Last(Kind::JoinedRoom)->text}));
+    ASSERT_TRUE(raw.Wait([&] { return raw.Got(wire::Type::RoomJoined); }));
+    const auto joined = wire::Decode<wire::RoomJoined>(raw.received.back());
+    ASSERT_TRUE(joined);
+    const wire::Object car = Raw((static_cast<std::uint32_t>(joined->actor) << 16) | 1);
+    raw.Send(wire::Encode(wire::CreateObject{car}));
+    ASSERT_TRUE(WaitUntil({&stays}, [&] { return Created(stays, car.id) != nullptr; }));
+    raw.Drop();
+    ASSERT_TRUE(
+        WaitUntil({&stays, &leaves}, [&] { return Destroyed(stays, car.id) && Destroyed(leaves, car.id); }));
+    EXPECT_EQ(server.thread.Stats().clients, 2);
+}
+
+// A client that sends what it should not: each message is refused and counted, nothing reaches the
+// room, and the server goes on serving.
+TEST_F(RoomServerTest, MalformedOversizedAndForbiddenMessagesAreRefusedAndCounted) {
+    Player owner;
+    ASSERT_TRUE(EnterRoom(owner, server.address(), "Owner"));
+    const NetworkViewId ownersCar = owner.backend.CreateObject(Car(""));
+    const std::string room = owner.Last(Kind::JoinedRoom)->text;
+
+    RawClient raw(server.address());
+    ASSERT_TRUE(raw.Wait([&] { return raw.connected; }));
+    raw.Send(wire::Encode(wire::Hello{wire::ProtocolVersion, "Mallory"}));
+    raw.Send(wire::Encode(wire::JoinRoom{room}));
+    ASSERT_TRUE(raw.Wait([&] { return raw.Got(wire::Type::RoomJoined); }));
+    ASSERT_TRUE(WaitUntil({&owner}, [&] { return owner.Count(Kind::PlayerEntered) == 1; }));
+
+    auto longName = wire::Encode(wire::JoinRoom{"x"});
+    longName[1] = 40;
+    longName.resize(2 + 40, 'x');
+    auto theirState = wire::Encode(wire::SendState{ownersCar, 0, {1}});
+    auto badTime = wire::Encode(wire::SendState{ownersCar, 0, {1}});
+    badTime[12] = 0x7F, badTime[11] = 0xF0; // infinity
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        std::uint64_t rooms::ServerStats::*counter;
+    } cases[] = {
+        {"nothing", {}, &rooms::ServerStats::malformed},
+        {"an unknown type", {200, 1, 2}, &rooms::ServerStats::malformed},
+        {"a truncated message",
+         {static_cast<std::uint8_t>(wire::Type::CreateRoom), 5, 'a'},
+         &rooms::ServerStats::malformed},
+        {"a name past the limit", longName, &rooms::ServerStats::malformed},
+        {"a state with no time", badTime, &rooms::ServerStats::malformed},
+        {"an oversized packet", std::vector<std::uint8_t>(wire::MaxClientMessage + 1, 6),
+         &rooms::ServerStats::oversized},
+        {"a state of another's car", theirState, &rooms::ServerStats::forbidden},
+        {"a destroy of another's car", wire::Encode(wire::DestroyObject{ownersCar}),
+         &rooms::ServerStats::forbidden},
+        {"an object under another's id", wire::Encode(wire::CreateObject{Raw(ownersCar + 1)}),
+         &rooms::ServerStats::forbidden},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto before = server.thread.Stats().*c.counter;
+        raw.Send(c.bytes);
+        ASSERT_TRUE(raw.Wait([&] { return server.thread.Stats().*c.counter == before + 1; }));
+    }
+    // The owner heard nothing of it, and its car is still there for the others.
+    Player late;
+    ASSERT_TRUE(EnterRoom(late, server.address(), "Late"));
+    ASSERT_TRUE(WaitUntil({&owner, &late}, [&] { return Created(late, ownersCar) != nullptr; }));
+    EXPECT_EQ(owner.Count(Kind::ObjectState) + owner.Count(Kind::ObjectDestroyed), 0);
+    EXPECT_FALSE(raw.disconnected);
+
+    // Keeping on sending them ends the connection.
+    for (int i = 0; i < 16; ++i) raw.Send({200});
+    ASSERT_TRUE(raw.Wait([&] { return raw.disconnected; }));
+    EXPECT_EQ(server.thread.Stats().offendersDisconnected, 1u);
+    ASSERT_TRUE(WaitUntil({&owner}, [&] { return owner.Count(Kind::PlayerLeft) == 1; }));
+}
+
+TEST_F(RoomServerTest, AClientOfAnotherProtocolVersionIsRefused) {
+    RawClient raw(server.address());
+    ASSERT_TRUE(raw.Wait([&] { return raw.connected; }));
+    raw.Send(wire::Encode(wire::Hello{wire::ProtocolVersion + 1, "Old"}));
+    ASSERT_TRUE(raw.Wait([&] { return raw.disconnected; }));
+    EXPECT_TRUE(raw.Got(wire::Type::Refused));
+    EXPECT_FALSE(raw.Got(wire::Type::Welcome));
+}
+
+TEST_F(RoomServerTest, LobbyMembersHearOfRoomsAsTheyFillAndClose) {
+    Player browsing, playing;
+    ASSERT_TRUE(browsing.backend.Connect(server.address(), "Browser"));
+    ASSERT_TRUE(WaitUntil({&browsing}, [&] { return browsing.Count(Kind::ConnectedToMaster) > 0; }));
+    browsing.backend.JoinLobby(FreeRide);
+    ASSERT_TRUE(EnterRoom(playing, server.address(), "Player"));
+    const std::string room = playing.Last(Kind::JoinedRoom)->text;
+    const auto listed = [&](bool removed) {
+        for (const auto& e : browsing.events)
+            if (e.kind == Kind::RoomListUpdate)
+                for (const RoomInfo& r : e.rooms)
+                    if (r.name == room && r.removedFromList == removed && (removed || r.playerCount == 1))
+                        return true;
+        return false;
+    };
+    ASSERT_TRUE(WaitUntil({&browsing, &playing}, [&] { return listed(false); }));
+    playing.backend.Disconnect();
+    ASSERT_TRUE(WaitUntil({&browsing, &playing}, [&] { return listed(true); }));
+    EXPECT_EQ(playing.Last(Kind::Disconnected)->text, "disconnected by the client");
+}
+
+// Two servers sharing one directory: a join on either finds the room the other holds, and the client
+// follows the server's redirect by itself.
+TEST(RoomServersSharingADirectory, PlayersOnEitherServerMeetInOneRoom) {
+    rooms::LocalRoomDirectory directory;
+    LoopbackServer first(directory), second(directory);
+    Player ann, ben, cid;
+    ASSERT_TRUE(EnterRoom(ann, first.address(), "Ann"));
+    const std::string room = ann.Last(Kind::JoinedRoom)->text;
+    const NetworkViewId car = ann.backend.CreateObject(Car("green"));
+
+    ASSERT_TRUE(EnterRoom(ben, second.address(), "Ben"));
+    EXPECT_EQ(ben.Last(Kind::JoinedRoom)->text, room);
+    EXPECT_EQ(ben.backend.Server().port, first.address().port);
+    EXPECT_EQ(ben.Count(Kind::ConnectedToMaster), 1);
+
+    ASSERT_TRUE(cid.backend.Connect(second.address(), "Cid"));
+    ASSERT_TRUE(WaitUntil({&cid}, [&] { return cid.Count(Kind::ConnectedToMaster) > 0; }));
+    cid.backend.JoinRoom(room);
+    ASSERT_TRUE(
+        WaitUntil({&ann, &ben, &cid}, [&] { return cid.Count(Kind::JoinedRoom) && Created(cid, car); }));
+    EXPECT_EQ(Created(cid, car)->data, "green");
+    EXPECT_EQ(cid.Last(Kind::JoinedRoom)->members.size(), 3u);
+    ASSERT_TRUE(WaitUntil({&ann}, [&] { return ann.Count(Kind::PlayerEntered) == 2; }));
+
+    // Names stay unique across the servers.
+    Player dan;
+    ASSERT_TRUE(dan.backend.Connect(second.address(), "Dan"));
+    ASSERT_TRUE(WaitUntil({&dan}, [&] { return dan.Count(Kind::ConnectedToMaster) > 0; }));
+    dan.backend.CreateRoom(room, RoomOptions{});
+    ASSERT_TRUE(WaitUntil({&dan}, [&] { return dan.backend.State() != ClientState::Joining; }));
+    EXPECT_EQ(dan.Count(Kind::JoinedRoom), 0);
+}
+
+} // namespace
+} // namespace rw::test

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "Apps/RoomServer/LocalRoomDirectory.h"
+#include "Apps/RoomServer/RoomServer.h"
+#include "Platform/Networking/EnetBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace rw::test {
+
+// A room server on loopback, on a free port, for one test.
+struct LoopbackServer {
+    explicit LoopbackServer(rooms::RoomDirectory& directory) : thread(Settings(), directory) {
+        std::string error;
+        started = thread.Start(error);
+        EXPECT_TRUE(started) << error;
+    }
+    static rooms::ServerSettings Settings() {
+        rooms::ServerSettings s;
+        s.bind = "127.0.0.1";
+        s.port = 0;
+        s.peerTimeout = std::chrono::milliseconds(500);
+        s.offenceLimit = 16;
+        s.log = [](const std::string&) {};
+        return s;
+    }
+    ServerAddress address() const { return {"127.0.0.1", thread.Port()}; }
+
+    rooms::RoomServerThread thread;
+    bool started = false;
+};
+
+// One player's client, keeping every event it was given.
+struct Player {
+    EnetBackend backend;
+    std::vector<NetworkEvent> events;
+
+    void Poll() {
+        for (NetworkEvent& e : backend.Poll()) events.push_back(std::move(e));
+    }
+    int Count(NetworkEvent::Kind kind) const {
+        return static_cast<int>(
+            std::count_if(events.begin(), events.end(), [&](const auto& e) { return e.kind == kind; }));
+    }
+    const NetworkEvent* Last(NetworkEvent::Kind kind) const {
+        for (auto it = events.rbegin(); it != events.rend(); ++it)
+            if (it->kind == kind) return &*it;
+        return nullptr;
+    }
+};
+
+// Polls the players until the condition holds; false when it still does not after a generous while.
+inline bool WaitUntil(const std::vector<Player*>& players, const std::function<bool()>& condition) {
+    for (int turn = 0; turn < 2000; ++turn) {
+        for (Player* p : players) p->Poll();
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+} // namespace rw::test
