@@ -1,13 +1,12 @@
 #include "Apps/RoomServer/RedisDirectory.h"
 #include "Apps/RoomServer/LocalRoomDirectory.h"
 #include "Tests/Apps/RoomServer/LocalRedis.h"
+#include "Tests/Apps/RoomServer/RoomTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
-#include <functional>
-#include <thread>
 
 namespace rw::rooms {
 namespace {
@@ -61,16 +60,6 @@ TEST(RedisDirectoryTest, ARedisOutOfReachIsAClearErrorAtStart) {
     }
 }
 
-// Waits, within a generous bound, for the condition; the answer is whether it came.
-bool Eventually(const std::function<bool()>& condition) {
-    const auto giveUp = std::chrono::steady_clock::now() + 20s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > giveUp) return false;
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
-
 TEST(RedisDirectoryTest, AnOutageLaterIsLoggedAndOutlived) {
     if (!LocalRedis::Installed())
         GTEST_SKIP() << "redis-server is not installed (tools/setup.sh installs it)";
@@ -93,7 +82,7 @@ TEST(RedisDirectoryTest, AnOutageLaterIsLoggedAndOutlived) {
     EXPECT_EQ(log.size(), 1u) << "an outage is logged once";
 
     redis.Restart();
-    EXPECT_TRUE(Eventually([&] {
+    EXPECT_TRUE(test::WaitUntil({}, [&] {
         directory.RefreshServer("a:1", 0);
         return directory.ClaimName("Other", "a:1");
     }));
@@ -261,7 +250,7 @@ TEST_P(RoomDirectoryTest, AServerThatLeavesTakesItsRoomsAlong) {
 TEST_P(RoomDirectoryTest, AServerThatStopsRefreshingIsDropped) {
     Start(300ms);
     PutTheLobby();
-    ASSERT_TRUE(Eventually([&] {
+    ASSERT_TRUE(test::WaitUntil({}, [&] {
         shared->b->RefreshServer(B, 1);
         return !shared->b->FindRoom("few");
     })) << "the silent server's rooms were still listed";
