@@ -274,8 +274,9 @@ struct RedisDirectory::Connection {
         const Reply pong(static_cast<redisReply*>(redisCommand(context, "PING")));
         if (!pong || pong->type != REDIS_REPLY_STATUS) {
             std::string error = !pong ? std::string(context->errstr)
-                                      : "it does not answer as Redis (" +
-                                            std::string(pong->str ? pong->str : "no text") + ")";
+                                : pong->type == REDIS_REPLY_ERROR
+                                    ? "it refused: " + std::string(pong->str, pong->len)
+                                    : std::string("it does not answer as Redis");
             Close();
             return error;
         }
