@@ -177,13 +177,18 @@ constexpr std::string_view FindScript = R"lua(
 return listed(ARGV[2])
 )lua";
 
-// ARGV: prefix, lobby.
+// ARGV: prefix, lobby. Reads the fullest rooms a few at a time: the first is nearly always live.
 constexpr std::string_view FindRandomScript = R"lua(
-for _, name in ipairs(redis.call('ZREVRANGE', p .. 'joinable:' .. ARGV[2], 0, -1)) do
-  local room = listed(name)
-  if room then return room end
+local from = 0
+while true do
+  local names = redis.call('ZREVRANGE', p .. 'joinable:' .. ARGV[2], from, from + 15)
+  if #names == 0 then return nil end
+  for _, name in ipairs(names) do
+    local room = listed(name)
+    if room then return room end
+  end
+  from = from + 16
 end
-return nil
 )lua";
 
 // ARGV: prefix, lobby. The rooms one after another, seven values each.

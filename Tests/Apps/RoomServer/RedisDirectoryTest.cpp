@@ -109,6 +109,27 @@ TEST(RedisDirectoryTest, ARoomInRedisThatIsNotOneOfOursIsReportedAndSkipped) {
               "room directory: the room \"odd\" in Redis has no readable player counts; it is skipped");
 }
 
+TEST(RedisDirectoryTest, JoinRandomLooksPastTheManyFullerRoomsOfASilentServer) {
+    if (!LocalRedis::Installed())
+        GTEST_SKIP() << "redis-server is not installed (tools/setup.sh installs it)";
+    LocalRedis redis;
+    RedisDirectory silent(redis.address(), 200ms), live(redis.address());
+    silent.RefreshServer("a:1", 0);
+    live.RefreshServer("b:1", 0);
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "full soon " + std::to_string(i);
+        ASSERT_TRUE(silent.ClaimName(name, "a:1"));
+        silent.PutRoom({name, "FreeRide", "a:1", 7, 8});
+    }
+    ASSERT_TRUE(live.ClaimName("quiet", "b:1"));
+    live.PutRoom({"quiet", "FreeRide", "b:1", 1, 8});
+    // Nobody refreshes, so the silent server's rooms stay in Redis after its entry expires.
+    EXPECT_TRUE(test::WaitUntil({}, [&] {
+        const auto found = live.FindRandomRoom("FreeRide");
+        return found && found->name == "quiet";
+    }));
+}
+
 // Two room servers' views of one directory, each through its own connection where there is one.
 struct SharedDirectory {
     virtual ~SharedDirectory() = default;
