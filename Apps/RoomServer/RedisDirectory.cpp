@@ -84,8 +84,10 @@ constexpr std::string_view KeyPrefix = "roadwise:";
 // {name, lobby, server, players, max, open, visible}.
 constexpr std::string_view Prelude = R"lua(
 local p = ARGV[1]
+local known = {}
 local function live(server)
-  return redis.call('EXISTS', p .. 'server:' .. server) == 1
+  if known[server] == nil then known[server] = redis.call('EXISTS', p .. 'server:' .. server) == 1 end
+  return known[server]
 end
 local function drop(name)
   local room = redis.call('HMGET', p .. 'room:' .. name, 'server', 'lobby')
