@@ -39,6 +39,9 @@ struct LoopbackServer {
 
 // One player's client, keeping every event it was given.
 struct Player {
+    Player() = default;
+    explicit Player(EnetBackend::Settings settings) : backend(std::move(settings)) {}
+
     EnetBackend backend;
     std::vector<NetworkEvent> events;
 

@@ -1,0 +1,97 @@
+#include "Platform/Networking/Protocol/RoomProtocol.h"
+
+#include <gtest/gtest.h>
+
+namespace rw::wire {
+namespace {
+
+Object Car() {
+    Object car;
+    car.id = (3u << 16) | 1;
+    car.owner = 3;
+    car.templateName = "car15";
+    car.position = {1.5f, -2, 3};
+    car.rotation = {0, 0.7071f, 0, 0.7071f};
+    car.data = std::string(300, 'L');
+    return car;
+}
+
+TEST(RoomProtocolTest, MessagesReadBackAsTheyWereWritten) {
+    const auto created = Decode<ObjectCreated>(Encode(ObjectCreated{Car()}));
+    ASSERT_TRUE(created);
+    EXPECT_EQ(created->object.id, Car().id);
+    EXPECT_EQ(created->object.owner, 3);
+    EXPECT_EQ(created->object.rotation, Car().rotation);
+    EXPECT_EQ(created->object.data, Car().data);
+
+    const auto joined = Decode<RoomJoined>(Encode(RoomJoined{true, "Room 1", 2, {{1, "Ann"}, {2, "Ben"}}}));
+    ASSERT_TRUE(joined);
+    EXPECT_TRUE(joined->created);
+    EXPECT_EQ(joined->members[1].nickname, "Ben");
+
+    const auto made = Decode<CreateRoom>(Encode(CreateRoom{"", {false, true, 8}, {"FreeRide", true}}));
+    ASSERT_TRUE(made);
+    EXPECT_FALSE(made->options.visible);
+    EXPECT_EQ(LobbyKey(made->lobby), "sql/FreeRide");
+
+    // A state is relayed by its type byte alone.
+    auto state = Encode(SendState{Car().id, 12.25, {1, 2, 3}});
+    state[0] = static_cast<std::uint8_t>(Type::ObjectState);
+    const auto relayed = Decode<ObjectState>(state);
+    ASSERT_TRUE(relayed);
+    EXPECT_EQ(relayed->sentAt, 12.25);
+    EXPECT_EQ(relayed->state, (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
+TEST(RoomProtocolTest, EveryCutOrPaddedMessageIsRefused) {
+    const std::vector<std::vector<std::uint8_t>> messages = {
+        Encode(CreateObject{Car()}), Encode(Hello{ProtocolVersion, "Ann"}),
+        Encode(JoinOrCreateRoom{"New Room 5", {}, {}}), Encode(DestroyObject{7})};
+    for (const auto& whole : messages) {
+        for (std::size_t size = 0; size < whole.size(); ++size) {
+            const std::vector<std::uint8_t> cut(whole.begin(),
+                                                whole.begin() + static_cast<std::ptrdiff_t>(size));
+            EXPECT_FALSE(Decode<CreateObject>(cut) || Decode<Hello>(cut) || Decode<JoinOrCreateRoom>(cut) ||
+                         Decode<DestroyObject>(cut))
+                << "type " << int(whole[0]) << " cut to " << size;
+        }
+        auto padded = whole;
+        padded.push_back(0);
+        EXPECT_FALSE(Decode<CreateObject>(padded) || Decode<Hello>(padded) ||
+                     Decode<JoinOrCreateRoom>(padded) || Decode<DestroyObject>(padded));
+    }
+}
+
+TEST(RoomProtocolTest, FieldsOutsideTheirBoundsAreRefused) {
+    auto badOptions = Encode(CreateRoom{"r", {true, true, 8}, {}});
+    badOptions[4] = MaxRoomPlayers + 1; // maxPlayers
+    auto noPlayers = badOptions;
+    noPlayers[4] = 0;
+    auto controlName = Encode(JoinRoom{"ab"});
+    controlName[2] = '\n';
+    auto pathTemplate = Car();
+    pathTemplate.templateName = "../car15";
+    auto nanPosition = Encode(CreateObject{Car()});
+    nanPosition[5 + 1 + 5] = 0xFF, nanPosition[5 + 1 + 5 + 1] = 0xFF, nanPosition[5 + 1 + 5 + 2] = 0xFF,
+                        nanPosition[5 + 1 + 5 + 3] = 0xFF;
+    auto slashLobby = Encode(JoinLobby{{"a", false}});
+    slashLobby[2] = '/';
+    const std::vector<std::uint8_t> longState =
+        Encode(SendState{1, 0, std::vector<std::uint8_t>(MaxStateLength, 1)});
+    auto tooLong = longState;
+    tooLong.push_back(1);
+
+    EXPECT_FALSE(Decode<CreateRoom>(badOptions));
+    EXPECT_FALSE(Decode<CreateRoom>(noPlayers));
+    EXPECT_FALSE(Decode<JoinRoom>(controlName));
+    EXPECT_FALSE(Decode<CreateObject>(Encode(CreateObject{pathTemplate})));
+    EXPECT_FALSE(Decode<CreateObject>(nanPosition));
+    EXPECT_FALSE(Decode<JoinLobby>(slashLobby));
+    EXPECT_TRUE(Decode<SendState>(longState));
+    EXPECT_FALSE(Decode<SendState>(tooLong));
+    EXPECT_FALSE(IsValidName(std::string(MaxNameLength + 1, 'n')));
+    EXPECT_TRUE(IsValidName("Führerschein 7"));
+}
+
+} // namespace
+} // namespace rw::wire
