@@ -3,6 +3,8 @@
 #include "Apps/RoomServer/RedisDirectory.h"
 #include "Tests/TestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,3 +40,9 @@ private:
 };
 
 } // namespace rw::test
+
+// Skips the test, saying why, when redis-server is not installed.
+#define ROADWISE_SKIP_WITHOUT_REDIS()                                                                        \
+    if (::rw::test::LocalRedis::Installed()) {                                                               \
+    } else                                                                                                   \
+        GTEST_SKIP() << "redis-server is not installed (tools/setup.sh installs it)"

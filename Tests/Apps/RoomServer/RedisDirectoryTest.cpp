@@ -61,8 +61,7 @@ TEST(RedisDirectoryTest, ARedisOutOfReachIsAClearErrorAtStart) {
 }
 
 TEST(RedisDirectoryTest, AnOutageLaterIsLoggedAndOutlived) {
-    if (!LocalRedis::Installed())
-        GTEST_SKIP() << "redis-server is not installed (tools/setup.sh installs it)";
+    ROADWISE_SKIP_WITHOUT_REDIS();
     LocalRedis redis;
     std::vector<std::string> log;
     RedisDirectory directory(redis.address(), RoomDirectory::ServerTimeout,
@@ -90,8 +89,7 @@ TEST(RedisDirectoryTest, AnOutageLaterIsLoggedAndOutlived) {
 }
 
 TEST(RedisDirectoryTest, ARoomInRedisThatIsNotOneOfOursIsReportedAndSkipped) {
-    if (!LocalRedis::Installed())
-        GTEST_SKIP() << "redis-server is not installed (tools/setup.sh installs it)";
+    ROADWISE_SKIP_WITHOUT_REDIS();
     LocalRedis redis;
     std::vector<std::string> log;
     RedisDirectory directory(redis.address(), RoomDirectory::ServerTimeout,
@@ -110,8 +108,7 @@ TEST(RedisDirectoryTest, ARoomInRedisThatIsNotOneOfOursIsReportedAndSkipped) {
 }
 
 TEST(RedisDirectoryTest, JoinRandomLooksPastTheManyFullerRoomsOfASilentServer) {
-    if (!LocalRedis::Installed())
-        GTEST_SKIP() << "redis-server is not installed (tools/setup.sh installs it)";
+    ROADWISE_SKIP_WITHOUT_REDIS();
     LocalRedis redis;
     RedisDirectory silent(redis.address(), 200ms), live(redis.address());
     silent.RefreshServer("a:1", 0);
@@ -164,8 +161,9 @@ const char* const B = "10.0.0.2:7777";
 class RoomDirectoryTest : public ::testing::TestWithParam<DirectoryKind> {
 protected:
     void SetUp() override {
-        if (GetParam().needsRedis && !LocalRedis::Installed())
-            GTEST_SKIP() << "redis-server is not installed (tools/setup.sh installs it)";
+        if (GetParam().needsRedis) {
+            ROADWISE_SKIP_WITHOUT_REDIS();
+        }
         Start(RoomDirectory::ServerTimeout);
     }
 

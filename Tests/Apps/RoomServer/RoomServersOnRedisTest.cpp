@@ -32,8 +32,7 @@ bool EnterFreeRide(Player& p, const ServerAddress& server, const std::string& ni
 }
 
 TEST(RoomServersOnRedis, PlayersOfTwoServersMeetAndAKilledServersRoomsLeaveTheDirectory) {
-    if (!LocalRedis::Installed())
-        GTEST_SKIP() << "redis-server is not installed (tools/setup.sh installs it)";
+    ROADWISE_SKIP_WITHOUT_REDIS();
     LocalRedis redis;
     TempDir logs;
     RoomServerProcess first(redis, logs, "first"), second(redis, logs, "second");
