@@ -112,14 +112,16 @@ local function listed(name)
 end
 )lua";
 
-// ARGV: prefix, server, load, timeout in milliseconds.
+// ARGV: prefix, server, load, timeout in milliseconds. Answers 0 when the server had no entry (it is
+// new, it was dropped, or Redis lost its data).
 constexpr std::string_view RefreshScript = R"lua(
+local known = redis.call('EXISTS', p .. 'server:' .. ARGV[2])
 redis.call('SET', p .. 'server:' .. ARGV[2], ARGV[3], 'PX', ARGV[4])
 redis.call('SADD', p .. 'servers', ARGV[2])
 for _, server in ipairs(redis.call('SMEMBERS', p .. 'servers')) do
   if not live(server) then dropServer(server) end
 end
-return 1
+return known
 )lua";
 
 // ARGV: prefix, server.
@@ -254,7 +256,8 @@ struct RedisDirectory::Connection {
     RedisAddress address;
     LogLine log;
     redisContext* context = nullptr;
-    bool down = false; // an outage has been logged and has not ended yet
+    bool down = false;    // an outage has been logged and has not ended yet
+    bool resumed = false; // Redis answers again after an outage
     Clock::time_point retryAt{};
 
     Connection(RedisAddress where, LogLine sink) : address(std::move(where)), log(std::move(sink)) {}
@@ -301,6 +304,7 @@ struct RedisDirectory::Connection {
             return false;
         }
         if (down) log("room directory: Redis at " + address.Url() + " answers again");
+        resumed = resumed || down;
         down = false;
         return true;
     }
@@ -357,11 +361,25 @@ RedisDirectory::~RedisDirectory() = default;
 
 void RedisDirectory::RefreshServer(const std::string& server, int load) {
     static const std::string script = WithPrelude(RefreshScript);
-    connection_->Run(script, {server, std::to_string(load), std::to_string(serverTimeout_.count())});
+    const Reply reply =
+        connection_->Run(script, {server, std::to_string(load), std::to_string(serverTimeout_.count())});
+    if (!reply) return;
+    const bool registered = reply->type == REDIS_REPLY_INTEGER && reply->integer == 1;
+    const bool resumed = std::exchange(connection_->resumed, false);
+    if (registered && !resumed) return;
+    // Redis may have lost the rooms meanwhile, or other servers dropped them: they go up again.
+    std::vector<ListedRoom> again;
+    for (const auto& [name, room] : listed_)
+        if (room.server == server) again.push_back(room);
+    if (again.empty()) return;
+    connection_->log("room directory: listing " + std::to_string(again.size()) +
+                     (again.size() == 1 ? " room of " : " rooms of ") + server + " again");
+    for (const ListedRoom& room : again) PutRoom(room);
 }
 
 void RedisDirectory::RemoveServer(const std::string& server) {
     static const std::string script = WithPrelude(RemoveServerScript);
+    std::erase_if(listed_, [&](const auto& entry) { return entry.second.server == server; });
     connection_->Run(script, {server});
 }
 
@@ -376,13 +394,19 @@ void RedisDirectory::PutRoom(const ListedRoom& room) {
     const Reply reply = connection_->Run(
         script, {room.name, room.lobby, room.server, std::to_string(room.players),
                  std::to_string(room.maxPlayers), room.isOpen ? "1" : "0", room.isVisible ? "1" : "0"});
-    if (reply && reply->type == REDIS_REPLY_INTEGER && reply->integer == 0)
+    if (reply && reply->type == REDIS_REPLY_INTEGER && reply->integer == 0) {
+        listed_.erase(room.name);
         connection_->log("room directory: the room \"" + room.name + "\" is held by another server; " +
                          room.server + " cannot list it");
+        return;
+    }
+    // Kept also while Redis is out of reach, to be listed once it answers again.
+    listed_[room.name] = room;
 }
 
 void RedisDirectory::RemoveRoom(const std::string& name) {
     static const std::string script = WithPrelude(RemoveRoomScript);
+    listed_.erase(name);
     connection_->Run(script, {name});
 }
 

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,8 +32,9 @@ RedisAddress ParseRedisUrl(std::string_view url);
 //
 // A Redis that cannot be reached when the directory is made throws std::runtime_error. Later
 // outages are logged once, the operations answer as an empty directory meanwhile (claims fail), and
-// the connection is made again on a later call. One directory is one connection, for one thread;
-// each server makes its own.
+// the connection is made again on a later call. A server's rooms that Redis has lost (a restart
+// without its data, or a server silent for too long and dropped) are listed again by its next refresh
+// once it answers. One directory is one connection, for one thread; each server makes its own.
 class RedisDirectory final : public RoomDirectory {
 public:
     // Takes the directory's log lines; without one they go to standard error.
@@ -58,6 +60,8 @@ private:
     struct Connection;
     std::unique_ptr<Connection> connection_;
     std::chrono::milliseconds serverTimeout_;
+    // The rooms listed through this directory, to list again when Redis has lost them.
+    std::map<std::string, ListedRoom> listed_;
 };
 
 } // namespace rw::rooms

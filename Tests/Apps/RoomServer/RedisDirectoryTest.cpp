@@ -72,6 +72,7 @@ TEST(RedisDirectoryTest, AnOutageLaterIsLoggedAndOutlived) {
     };
     directory.RefreshServer("a:1", 0);
     ASSERT_TRUE(directory.ClaimName("Room", "a:1"));
+    directory.PutRoom({"Room", "FreeRide", "a:1", 3, 8});
 
     redis.Kill();
     EXPECT_FALSE(directory.ClaimName("Other", "a:1"));
@@ -86,6 +87,11 @@ TEST(RedisDirectoryTest, AnOutageLaterIsLoggedAndOutlived) {
         return directory.ClaimName("Other", "a:1");
     }));
     EXPECT_TRUE(logged("room directory: Redis at " + redis.url() + " answers again"));
+    // The restarted Redis lost everything; the server's room is listed again.
+    const auto room = directory.FindRoom("Room");
+    ASSERT_TRUE(room);
+    EXPECT_EQ(room->players, 3);
+    EXPECT_TRUE(logged("room directory: listing 1 room of a:1 again"));
 }
 
 TEST(RedisDirectoryTest, ARoomInRedisThatIsNotOneOfOursIsReportedAndSkipped) {
@@ -125,6 +131,9 @@ TEST(RedisDirectoryTest, JoinRandomLooksPastTheManyFullerRoomsOfASilentServer) {
         const auto found = live.FindRandomRoom("FreeRide");
         return found && found->name == "quiet";
     }));
+    // Heard from again, the silent server lists its rooms once more.
+    silent.RefreshServer("a:1", 0);
+    EXPECT_EQ(live.FindRandomRoom("FreeRide")->server, "a:1");
 }
 
 // Two room servers' views of one directory, each through its own connection where there is one.
