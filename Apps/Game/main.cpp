@@ -72,6 +72,11 @@ analytics dump exits 1 when the event log cannot be read.
 gameplay events are kept in the event log and, when $ROADWISE_ANALYTICS_URL or the stored
 "Analytics.UploadAddress" names an http://host:port/path, sent there as JSON; the settings panel
 switches their collection off.
+
+online free ride meets other players on the room server $ROADWISE_SERVER (host:port), else the
+"server" of $XDG_CONFIG_HOME/roadwise/network.json ({"server": "host:port"}), else 127.0.0.1:7780;
+when none is configured and none answers there, the game starts a room server of its own for the
+session (see roomserver --help).
 )";
 
 // The shortest frame the game steps: 10,000 frames for each second of game time.

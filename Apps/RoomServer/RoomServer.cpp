@@ -26,6 +26,7 @@ constexpr std::chrono::milliseconds RefreshPeriod{1000};
 constexpr std::size_t MaxObjectsPerMember = 16;
 // Attempts at a free name for a room the server names.
 constexpr int NamingAttempts = 16;
+constexpr int SocketBuffer = 4 << 20;
 
 std::string PeerName(const ENetPeer* peer) {
     char host[64] = "?";
@@ -41,6 +42,7 @@ struct Client {
     std::string nickname;
     bool welcomed = false;
     bool closing = false;
+    Clock::time_point connectedAt = Clock::now();
     int offences = 0;
     // The lobby whose room list the client receives; none while in a room.
     std::optional<std::string> lobby;
@@ -533,6 +535,10 @@ struct RoomServer::Impl {
         client->address = PeerName(peer);
         enet_peer_timeout(peer, 0, static_cast<enet_uint32>(settings.peerTimeout.count()),
                           static_cast<enet_uint32>(settings.peerTimeout.count()));
+        // States are small and the latest wins: none is held back to ease a link whose round trips vary.
+        enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
+                                     ENET_PEER_PACKET_THROTTLE_SCALE, 0);
+        peer->data = client.get();
         clients.emplace(peer, std::move(client));
         clientCount = static_cast<int>(clients.size());
         Log("connection from " + PeerName(peer));
@@ -544,6 +550,7 @@ struct RoomServer::Impl {
         Client& client = *it->second;
         Forget(client);
         Log("'" + client.nickname + "' (" + client.address + ") disconnected");
+        peer->data = nullptr;
         clients.erase(it);
         clientCount = static_cast<int>(clients.size());
     }
@@ -557,8 +564,8 @@ struct RoomServer::Impl {
             Disconnected(event.peer);
             break;
         case ENET_EVENT_TYPE_RECEIVE: {
-            const auto it = clients.find(event.peer);
-            const bool kept = it != clients.end() && Received(*it->second, event.packet);
+            auto* client = static_cast<Client*>(event.peer->data);
+            const bool kept = client && Received(*client, event.packet);
             if (!kept) enet_packet_destroy(event.packet);
             break;
         }
@@ -573,6 +580,12 @@ struct RoomServer::Impl {
         if (due) {
             lastRefresh = now;
             directory.RefreshServer(address, static_cast<int>(clients.size()));
+            for (auto& [peer, client] : clients)
+                if (!client->welcomed && !client->closing && now - client->connectedAt > settings.greetingTime) {
+                    Log("disconnecting " + client->address + ": no greeting");
+                    client->closing = true;
+                    enet_peer_disconnect_later(peer, 0);
+                }
         }
         for (auto& [key, view] : lobbies) RefreshLobby(key, view, due);
         std::erase_if(lobbies, [](const auto& entry) { return entry.second.members.empty(); });
@@ -604,6 +617,9 @@ bool RoomServer::Start(std::string& error) {
                 " (the port may be in use)";
         return false;
     }
+    // Room for bursts of states while the loop is busy (the system may grant less).
+    enet_socket_set_option(i.host->socket, ENET_SOCKOPT_RCVBUF, SocketBuffer);
+    enet_socket_set_option(i.host->socket, ENET_SOCKOPT_SNDBUF, SocketBuffer);
     const std::string shownHost = i.settings.bind == "0.0.0.0" ? "127.0.0.1" : i.settings.bind;
     i.address = i.settings.publicAddress.empty() ? shownHost + ":" + std::to_string(Port())
                                                  : i.settings.publicAddress;
@@ -632,11 +648,12 @@ void RoomServer::Service(std::chrono::milliseconds wait) {
         got = enet_host_check_events(i.host, &event);
     }
     i.Periodic();
-    enet_host_flush(i.host);
+    // What the events queued goes out first thing in the next turn, which follows at once in Run.
 }
 
 void RoomServer::Run(const std::atomic<bool>& stop) {
     while (!stop.load(std::memory_order_relaxed)) Service(std::chrono::milliseconds(5));
+    if (impl_->host) enet_host_flush(impl_->host);
 }
 
 ServerStats RoomServer::Stats() const {

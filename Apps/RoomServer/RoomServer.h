@@ -23,6 +23,9 @@ struct ServerSettings {
     std::size_t maxClients = 4095;
     // A client that stops answering is dropped after this long.
     std::chrono::milliseconds peerTimeout{5000};
+    // A connection that has not greeted the server by then is let go, so that silent ones hold no place
+    // (checked about once a second).
+    std::chrono::milliseconds greetingTime{10000};
     // Refused messages a client may send before it is disconnected.
     int offenceLimit = 16;
     // Where the log lines go; standard error when empty.
@@ -58,7 +61,8 @@ public:
     // "host:port" under which the directory lists this server's rooms.
     std::string Address() const;
 
-    // Handles what arrived, waiting up to `wait` for something to arrive, and sends what is due.
+    // One turn: sends what the last turn queued, then handles what arrived, waiting up to `wait` for
+    // something to arrive.
     void Service(std::chrono::milliseconds wait);
     // Services until `stop` is set.
     void Run(const std::atomic<bool>& stop);

@@ -106,7 +106,8 @@ struct EnetBackend::Impl {
     // Starts a connection; false when the address cannot be used.
     bool Open(const ServerAddress& to) {
         if (!EnetReady()) return false;
-        if (!host) host = enet_host_create(nullptr, 2, wire::ChannelCount, 0, 0);
+        // Servers left by redirects may still be saying goodbye.
+        if (!host) host = enet_host_create(nullptr, MaximumRedirects + 2, wire::ChannelCount, 0, 0);
         if (!host) return false;
         ENetAddress address{};
         if (enet_address_set_host(&address, to.host.c_str()) != 0) return false;

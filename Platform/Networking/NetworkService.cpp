@@ -119,8 +119,10 @@ void Deliver(const NetworkEvent& event) {
         Notify([&](NetworkCallbacks& t) { t.OnPlayerLeftRoom(event.member); });
         break;
     case Kind::ObjectCreated:
-        // The local player's own objects exist already; the room only confirms them.
-        if (Engine::Running() && !FindView(event.object.id) && !BuildCopy(event.object))
+        // The local player's own objects exist already (or were destroyed meanwhile); the room only
+        // confirms them.
+        if (event.object.ownerActor == NetworkService::LocalActorNumber() || !Engine::Running()) break;
+        if (!FindView(event.object.id) && !BuildCopy(event.object))
             Debug::LogWarning("The networked object " + std::to_string(event.object.id) + " of template '" +
                               event.object.templateName + "' could not be made");
         break;
@@ -288,6 +290,12 @@ GameObject* NetworkService::Instantiate(const std::string& templateName, const V
     NetworkView* view = BuildCopy(object);
     if (!view) return nullptr;
     view->viewId = backend->CreateObject(object);
+    if (view->viewId == 0) {
+        Debug::LogWarning("The networked object of template '" + templateName +
+                          "' could not be sent to the room");
+        GameObject::Destroy(&view->gameObject());
+        return nullptr;
+    }
     return &view->gameObject();
 }
 

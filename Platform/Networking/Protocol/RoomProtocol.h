@@ -296,7 +296,7 @@ class Writer {
 public:
     explicit Writer(std::vector<std::uint8_t>& out) : out_(out) {}
     bool U8(std::uint8_t v);
-    bool Bool(bool& v) { return U8(v ? 1 : 0); }
+    bool Bool(bool v) { return U8(v ? 1 : 0); }
     bool U16(std::uint16_t v);
     bool I16(std::int16_t v) { return U16(static_cast<std::uint16_t>(v)); }
     bool U32(std::uint32_t v);

@@ -261,13 +261,41 @@ TEST_F(RoomServerTest, MalformedOversizedAndForbiddenMessagesAreRefusedAndCounte
     ASSERT_TRUE(WaitUntil({&owner}, [&] { return owner.Count(Kind::PlayerLeft) == 1; }));
 }
 
-TEST_F(RoomServerTest, AClientOfAnotherProtocolVersionIsRefused) {
-    RawClient raw(server.address());
-    ASSERT_TRUE(raw.Wait([&] { return raw.connected; }));
-    raw.Send(wire::Encode(wire::Hello{wire::ProtocolVersion + 1, "Old"}));
-    ASSERT_TRUE(raw.Wait([&] { return raw.disconnected; }));
-    EXPECT_TRUE(raw.Got(wire::Type::Refused));
-    EXPECT_FALSE(raw.Got(wire::Type::Welcome));
+TEST_F(RoomServerTest, JoinOrCreateMakesTheNamedRoomOnceAndAClosedRoomLetsNobodyIn) {
+    Player first, second, third, fourth;
+    for (Player* p : {&first, &second, &third, &fourth}) {
+        ASSERT_TRUE(p->backend.Connect(server.address(), "P"));
+        ASSERT_TRUE(WaitUntil({p}, [&] { return p->Count(Kind::ConnectedToMaster) > 0; }));
+    }
+    first.backend.JoinOrCreateRoom("New Room 5", RoomOptions{});
+    ASSERT_TRUE(WaitUntil({&first}, [&] { return first.Count(Kind::JoinedRoom) > 0; }));
+    second.backend.JoinOrCreateRoom("New Room 5", RoomOptions{});
+    ASSERT_TRUE(WaitUntil({&second}, [&] { return second.Count(Kind::JoinedRoom) > 0; }));
+    EXPECT_EQ(first.Count(Kind::CreatedRoom), 1);
+    EXPECT_EQ(second.Count(Kind::CreatedRoom), 0);
+    EXPECT_EQ(second.Last(Kind::JoinedRoom)->text, "New Room 5");
+
+    third.backend.CreateRoom("Private", RoomOptions{false, false, 4});
+    ASSERT_TRUE(WaitUntil({&third}, [&] { return third.Count(Kind::JoinedRoom) > 0; }));
+    fourth.backend.JoinRoom("Private");
+    ASSERT_TRUE(WaitUntil({&fourth}, [&] { return fourth.backend.State() != ClientState::Joining; }));
+    EXPECT_EQ(fourth.Count(Kind::JoinedRoom), 0);
+    // Nor is a hidden room found at random: the random join lands in the open one.
+    fourth.backend.JoinRandomRoom();
+    ASSERT_TRUE(WaitUntil({&fourth}, [&] { return fourth.backend.State() != ClientState::Joining; }));
+    EXPECT_EQ(fourth.Count(Kind::JoinRandomFailed), 0);
+    EXPECT_EQ(fourth.Last(Kind::JoinedRoom)->text, "New Room 5");
+}
+
+TEST_F(RoomServerTest, AClientOfAnotherProtocolVersionIsRefusedAndOneThatNeverGreetsIsLetGo) {
+    RawClient old(server.address()), silent(server.address());
+    ASSERT_TRUE(old.Wait([&] { return old.connected; }));
+    old.Send(wire::Encode(wire::Hello{wire::ProtocolVersion + 1, "Old"}));
+    ASSERT_TRUE(old.Wait([&] { return old.disconnected; }));
+    EXPECT_TRUE(old.Got(wire::Type::Refused));
+    EXPECT_FALSE(old.Got(wire::Type::Welcome));
+    ASSERT_TRUE(silent.Wait([&] { return silent.disconnected; }));
+    EXPECT_TRUE(silent.Wait([&] { return server.thread.Stats().clients == 0; }));
 }
 
 TEST_F(RoomServerTest, LobbyMembersHearOfRoomsAsTheyFillAndClose) {
@@ -314,6 +342,15 @@ TEST(RoomServersSharingADirectory, PlayersOnEitherServerMeetInOneRoom) {
     EXPECT_EQ(Created(cid, car)->data, "green");
     EXPECT_EQ(cid.Last(Kind::JoinedRoom)->members.size(), 3u);
     ASSERT_TRUE(WaitUntil({&ann}, [&] { return ann.Count(Kind::PlayerEntered) == 2; }));
+
+    // Join-or-create finds the room on the other server too, rather than making a second of its name.
+    Player eve;
+    ASSERT_TRUE(eve.backend.Connect(second.address(), "Eve"));
+    ASSERT_TRUE(WaitUntil({&eve}, [&] { return eve.Count(Kind::ConnectedToMaster) > 0; }));
+    eve.backend.JoinOrCreateRoom(room, RoomOptions{});
+    ASSERT_TRUE(WaitUntil({&ann, &ben, &cid, &eve}, [&] { return eve.Count(Kind::JoinedRoom) > 0; }));
+    EXPECT_EQ(eve.Count(Kind::CreatedRoom), 0);
+    EXPECT_EQ(eve.Last(Kind::JoinedRoom)->members.size(), 4u);
 
     // Names stay unique across the servers.
     Player dan;

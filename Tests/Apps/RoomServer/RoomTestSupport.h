@@ -28,6 +28,7 @@ struct LoopbackServer {
         s.port = 0;
         s.peerTimeout = std::chrono::milliseconds(500);
         s.offenceLimit = 16;
+        s.greetingTime = std::chrono::milliseconds(100);
         s.log = [](const std::string&) {};
         return s;
     }

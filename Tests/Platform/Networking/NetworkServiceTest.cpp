@@ -107,6 +107,12 @@ TEST_F(NetworkServiceTest, TheServiceMeetsAnotherPlayerAndCarriesTheirObjectsOnT
     const std::string room = NetworkService::CurrentRoomName();
     EXPECT_FALSE(room.empty());
 
+    {
+        LogCapture log;
+        EXPECT_EQ(NetworkService::Instantiate("NoSuchTemplate", {}, {}), nullptr);
+        EXPECT_EQ(NetworkService::Instantiate("Box", {}, {}, 0, std::string(5000, 'x')), nullptr);
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, "could not be sent"));
+    }
     GameObject* mine = NetworkService::Instantiate("Box", {4, 0, 2}, Quaternion::identity(), 0, "red");
     ASSERT_NE(mine, nullptr);
     mine->AddComponent<Observer>();
