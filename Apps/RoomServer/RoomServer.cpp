@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <map>
@@ -135,7 +136,8 @@ struct RoomServer::Impl {
         if (enet_peer_send(to.peer, wire::ReliableChannel, packet) != 0) enet_packet_destroy(packet);
     }
     template <class M> void Send(Client& to, const M& message) { SendBytes(to, wire::Encode(message)); }
-    template <class M> void SendToOthers(Room& room, const Client* except, const M& message) {
+    // To every member of the room but `except` (nullptr: to all).
+    template <class M> void SendToMembers(Room& room, const Client* except, const M& message) {
         const auto bytes = wire::Encode(message);
         ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
         for (Client* member : room.members)
@@ -226,7 +228,7 @@ struct RoomServer::Impl {
         wire::RoomJoined joined{created, room.name, client.actor, {}};
         for (const Client* member : room.members) joined.members.push_back({member->actor, member->nickname});
         Send(client, joined);
-        SendToOthers(room, &client, wire::PlayerEntered{{client.actor, client.nickname}});
+        SendToMembers(room, &client, wire::PlayerEntered{{client.actor, client.nickname}});
         for (const RoomObject& o : room.objects) Send(client, wire::ObjectCreated{o.object});
         Listed(room);
         Log("'" + client.nickname + "' (" + client.address + ") joined room '" + room.name + "' (" +
@@ -239,9 +241,9 @@ struct RoomServer::Impl {
         if (!room) return;
         std::erase(room->members, &client);
         client.room = nullptr;
-        SendToOthers(*room, &client, wire::PlayerLeft{client.actor});
+        SendToMembers(*room, &client, wire::PlayerLeft{client.actor});
         for (const RoomObject& o : room->objects)
-            if (o.owner == &client) SendToOthers(*room, &client, wire::ObjectDestroyed{o.object.id});
+            if (o.owner == &client) SendToMembers(*room, &client, wire::ObjectDestroyed{o.object.id});
         std::erase_if(room->objects, [&](const RoomObject& o) { return o.owner == &client; });
         Log("'" + client.nickname + "' (" + client.address + ") left room '" + room->name + "' (" +
             std::to_string(room->members.size()) + "/" + std::to_string(room->options.maxPlayers) + ")");
@@ -388,10 +390,8 @@ struct RoomServer::Impl {
             return Offence(client, forbidden, "an object with another's or a used id");
         m.object.owner = client.actor;
         room->objects.push_back({m.object, &client});
-        const auto bytes = wire::Encode(wire::ObjectCreated{m.object});
-        ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
-        for (Client* member : room->members) enet_peer_send(member->peer, wire::ReliableChannel, packet);
-        if (packet->referenceCount == 0) enet_packet_destroy(packet);
+        // The owner hears of it too: the room's confirmation.
+        SendToMembers(*room, nullptr, wire::ObjectCreated{m.object});
     }
 
     void OnDestroyObject(Client& client, const wire::DestroyObject& m) {
@@ -400,7 +400,7 @@ struct RoomServer::Impl {
         if (!object || object->owner != &client)
             return Offence(client, forbidden, "a destroy of another's object");
         std::erase_if(room->objects, [&](const RoomObject& o) { return o.object.id == m.id; });
-        SendToOthers(*room, &client, wire::ObjectDestroyed{m.id});
+        SendToMembers(*room, &client, wire::ObjectDestroyed{m.id});
     }
 
     // The relay: the received packet goes on to the other members as it came, its type changed.
@@ -581,7 +581,8 @@ struct RoomServer::Impl {
             lastRefresh = now;
             directory.RefreshServer(address, static_cast<int>(clients.size()));
             for (auto& [peer, client] : clients)
-                if (!client->welcomed && !client->closing && now - client->connectedAt > settings.greetingTime) {
+                if (!client->welcomed && !client->closing &&
+                    now - client->connectedAt > settings.greetingTime) {
                     Log("disconnecting " + client->address + ": no greeting");
                     client->closing = true;
                     enet_peer_disconnect_later(peer, 0);
