@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <mutex>
+#include <thread>
 
 namespace rw::rooms {
 namespace {
@@ -134,6 +136,27 @@ TEST(RedisDirectoryTest, JoinRandomLooksPastTheManyFullerRoomsOfASilentServer) {
     // Heard from again, the silent server lists its rooms once more.
     silent.RefreshServer("a:1", 0);
     EXPECT_EQ(live.FindRandomRoom("FreeRide")->server, "a:1");
+}
+
+TEST(RedisDirectoryTest, TwoServersClaimingTheSameNamesAtOnceNeverBothGetOne) {
+    ROADWISE_SKIP_WITHOUT_REDIS();
+    LocalRedis redis;
+    constexpr int Names = 200;
+    std::vector<int> wins(Names, 0);
+    std::mutex winsMutex;
+    const auto claimAll = [&](const std::string& server) {
+        RedisDirectory directory(redis.address());
+        directory.RefreshServer(server, 0);
+        for (int i = 0; i < Names; ++i)
+            if (directory.ClaimName("Room " + std::to_string(i), server)) {
+                std::lock_guard lock(winsMutex);
+                ++wins[i];
+            }
+    };
+    std::thread first(claimAll, "a:1"), second(claimAll, "b:1");
+    first.join();
+    second.join();
+    EXPECT_EQ(std::count(wins.begin(), wins.end(), 1), Names);
 }
 
 // Two room servers' views of one directory, each through its own connection where there is one.
