@@ -186,6 +186,9 @@ struct DirectoryKind {
     bool needsRedis;
     std::function<std::unique_ptr<SharedDirectory>(std::chrono::milliseconds serverTimeout)> make;
 };
+void PrintTo(const DirectoryKind& kind, std::ostream* out) {
+    *out << kind.name;
+}
 
 const char* const A = "10.0.0.1:7777";
 const char* const B = "10.0.0.2:7777";
