@@ -179,10 +179,6 @@ struct RoomServer::Impl {
     void RefreshLobby(const std::string& key, LobbyView& view, bool force) {
         if (!force && !view.dirty) return;
         view.dirty = false;
-        if (view.members.empty()) {
-            view.listed.clear();
-            return;
-        }
         std::map<std::string, wire::ListedRoom> now;
         for (const ListedRoom& r : directory.RoomsOf(key)) now.emplace(r.name, ToWire(r));
         wire::RoomList changes;
@@ -196,7 +192,7 @@ struct RoomServer::Impl {
                 changes.rooms.push_back(gone);
             }
         view.listed = std::move(now);
-        if (changes.rooms.empty()) return;
+        if (changes.rooms.empty() || view.members.empty()) return;
         const auto bytes = wire::Encode(changes);
         for (Client* member : view.members) SendBytes(*member, bytes);
     }
@@ -204,6 +200,7 @@ struct RoomServer::Impl {
     void EnterLobby(Client& client, const std::string& key) {
         LeaveLobby(client);
         LobbyView& view = lobbies[key];
+        // The members already there hear what changed; the newcomer hears of every room.
         RefreshLobby(key, view, true);
         client.lobby = key;
         view.members.insert(&client);
@@ -588,8 +585,9 @@ struct RoomServer::Impl {
                     enet_peer_disconnect_later(peer, 0);
                 }
         }
-        for (auto& [key, view] : lobbies) RefreshLobby(key, view, due);
+        // A lobby no one is in is not followed.
         std::erase_if(lobbies, [](const auto& entry) { return entry.second.members.empty(); });
+        for (auto& [key, view] : lobbies) RefreshLobby(key, view, due);
     }
 };
 

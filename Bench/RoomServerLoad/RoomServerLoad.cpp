@@ -132,26 +132,53 @@ struct StepResult {
     double p50 = 0, p99 = 0, max = 0, loss = 0, serverCpu = 0, relayedPerSecond = 0;
 };
 
-StepResult RunStep(int rooms, double seconds, int threads, std::size_t stateBytes) {
+// The server of one step, on a thread of this process.
+struct LocalServer {
+    rooms::LocalRoomDirectory directory;
+    rooms::RoomServer server{Settings(), directory};
+    std::atomic<bool> stop{false};
+    std::thread thread;
+
+    static rooms::ServerSettings Settings() {
+        rooms::ServerSettings settings;
+        settings.bind = "127.0.0.1";
+        settings.port = 0;
+        settings.log = [](const std::string&) {};
+        return settings;
+    }
+    ~LocalServer() {
+        stop = true;
+        if (thread.joinable()) thread.join();
+    }
+    double CpuSeconds() {
+        clockid_t clock;
+        timespec t{};
+        pthread_getcpuclockid(thread.native_handle(), &clock);
+        clock_gettime(clock, &t);
+        return t.tv_sec + t.tv_nsec / 1e9;
+    }
+};
+
+// With `external`, the players go to that server (its CPU use is then not known here).
+StepResult RunStep(int rooms, double seconds, int threads, std::size_t stateBytes,
+                   const ENetAddress* external) {
     StepResult result;
     result.rooms = rooms;
-    rooms::LocalRoomDirectory directory;
-    rooms::ServerSettings settings;
-    settings.bind = "127.0.0.1";
-    settings.port = 0;
-    settings.log = [](const std::string&) {};
-    rooms::RoomServer server(settings, directory);
-    std::string error;
-    if (!server.Start(error)) {
-        std::cerr << "roomserver_load: " << error << "\n";
-        return result;
-    }
-    std::atomic<bool> stopServer{false};
-    std::thread serverThread([&] { server.Run(stopServer); });
-
+    std::unique_ptr<LocalServer> local;
     ENetAddress address{};
-    enet_address_set_host_ip(&address, "127.0.0.1");
-    address.port = server.Port();
+    if (external) {
+        address = *external;
+    } else {
+        local = std::make_unique<LocalServer>();
+        std::string error;
+        if (!local->server.Start(error)) {
+            std::cerr << "roomserver_load: " << error << "\n";
+            return result;
+        }
+        local->thread = std::thread([server = local.get()] { server->server.Run(server->stop); });
+        enet_address_set_host_ip(&address, "127.0.0.1");
+        address.port = local->server.Port();
+    }
     std::vector<std::unique_ptr<Generator>> generators;
     for (int t = 0; t < threads; ++t) generators.push_back(std::make_unique<Generator>());
     for (int r = 0; r < rooms; ++r) {
@@ -190,17 +217,14 @@ StepResult RunStep(int rooms, double seconds, int threads, std::size_t stateByte
     const double to = from + seconds;
     stop = false;
     sending = true;
-    clockid_t serverClock;
-    pthread_getcpuclockid(serverThread.native_handle(), &serverClock);
     for (auto& g : generators)
         workers.emplace_back([&, gp = g.get()] { gp->Run(stop, sending, from, to, stateBytes); });
     while (Now() < from) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    timespec cpuStart{}, cpuEnd{};
-    clock_gettime(serverClock, &cpuStart);
-    const std::uint64_t relayedStart = server.Stats().statesRelayed;
+    const double cpuStart = local ? local->CpuSeconds() : 0;
+    const std::uint64_t relayedStart = local ? local->server.Stats().statesRelayed : 0;
     while (Now() < to) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    clock_gettime(serverClock, &cpuEnd);
-    const std::uint64_t relayedEnd = server.Stats().statesRelayed;
+    result.serverCpu = local ? (local->CpuSeconds() - cpuStart) / seconds : -1;
+    const std::uint64_t relayedEnd = local ? local->server.Stats().statesRelayed : 0;
     // Late arrivals of the window still count.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     stop = true;
@@ -221,16 +245,12 @@ StepResult RunStep(int rooms, double seconds, int threads, std::size_t stateByte
     }
     const double expected = static_cast<double>(sent) * (RoomSize - 1);
     result.loss = expected > 0 ? 1 - received / expected : 0;
-    const double cpu = (cpuEnd.tv_sec - cpuStart.tv_sec) + (cpuEnd.tv_nsec - cpuStart.tv_nsec) / 1e9;
-    result.serverCpu = cpu / seconds;
-    result.relayedPerSecond = (relayedEnd - relayedStart) / seconds;
+    result.relayedPerSecond = (local ? relayedEnd - relayedStart : sent) / seconds;
 
     for (auto& g : generators) {
         for (auto& p : g->players) enet_peer_disconnect_now(p.peer, 0);
         enet_host_destroy(g->host);
     }
-    stopServer = true;
-    serverThread.join();
     return result;
 }
 
@@ -244,6 +264,8 @@ bool ReadInt(std::string_view text, int low, int high, int& value) {
 int main(int argc, char** argv) {
     std::vector<int> steps{125, 250, 375, 500};
     int seconds = 5, threads = 8, stateBytes = 96;
+    ENetAddress server{};
+    bool external = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const std::string_view value = i + 1 < argc ? argv[i + 1] : "";
@@ -262,6 +284,15 @@ int main(int argc, char** argv) {
             ok = ReadInt(value, 1, MaxSeconds, seconds);
         } else if (arg == "--threads") {
             ok = ReadInt(value, 1, 16, threads);
+        } else if (arg == "--server") {
+            const std::string text(value);
+            const auto colon = text.rfind(':');
+            int port = 0;
+            ok = colon != std::string::npos &&
+                 ReadInt(std::string_view(text).substr(colon + 1), 1, 65535, port) &&
+                 enet_address_set_host(&server, text.substr(0, colon).c_str()) == 0;
+            server.port = static_cast<enet_uint16>(port);
+            external = ok;
         } else if (arg == "--state-bytes") {
             ok = ReadInt(value, 1, static_cast<int>(wire::MaxStateLength), stateBytes);
         } else {
@@ -269,7 +300,9 @@ int main(int argc, char** argv) {
         }
         if (!ok) {
             std::cerr << "usage: roomserver_load [--rooms N,N,... (1 to " << MaxRooms
-                      << ")] [--seconds S (1 to " << MaxSeconds << ")] [--threads T] [--state-bytes B]\n";
+                      << ")] [--seconds S (1 to " << MaxSeconds
+                      << ")] [--threads T] [--state-bytes B] [--server HOST:PORT (a roomserver to load "
+                         "instead of one of its own)]\n";
             return 2;
         }
         ++i;
@@ -282,21 +315,26 @@ int main(int argc, char** argv) {
     int served = 0;
     double servedP99 = 0;
     for (const int rooms : steps) {
-        const StepResult r = RunStep(rooms, seconds, threads, static_cast<std::size_t>(stateBytes));
+        const StepResult r = RunStep(rooms, seconds, threads, static_cast<std::size_t>(stateBytes),
+                                     external ? &server : nullptr);
         if (!r.allJoined) {
             std::printf("%6d: not every player could join\n", rooms);
             continue;
         }
-        std::printf("%6d %8d %12.0f %9.2f %9.2f %9.2f %8.3f %10.0f%%\n", rooms, rooms * RoomSize,
-                    r.relayedPerSecond, r.p50, r.p99, r.max, r.loss * 100, r.serverCpu * 100);
+        std::printf("%6d %8d %12.0f %9.2f %9.2f %9.2f %8.3f", rooms, rooms * RoomSize, r.relayedPerSecond,
+                    r.p50, r.p99, r.max, r.loss * 100);
+        if (r.serverCpu >= 0)
+            std::printf(" %10.0f%%\n", r.serverCpu * 100);
+        else
+            std::printf(" %11s\n", "-");
         std::fflush(stdout);
         if (r.p99 < DelayLimitMs && r.loss < 0.01 && rooms > served) {
             served = rooms;
             servedP99 = r.p99;
         }
     }
-    std::printf("one server thread served %d rooms (%d players) with the 99th-percentile relay delay %.2f ms "
-                "(under %g ms)\n",
-                served, served * RoomSize, servedP99, DelayLimitMs);
+    std::printf(
+        "%s served %d rooms (%d players) with the 99th-percentile relay delay %.2f ms (under %g ms)\n",
+        external ? "the server" : "one server thread", served, served * RoomSize, servedP99, DelayLimitMs);
     return served > 0 ? 0 : 1;
 }

@@ -3,6 +3,8 @@
 
 #include <enet/enet.h>
 
+#include <random>
+
 namespace rw::test {
 namespace {
 
@@ -261,6 +263,28 @@ TEST_F(RoomServerTest, MalformedOversizedAndForbiddenMessagesAreRefusedAndCounte
     ASSERT_TRUE(WaitUntil({&owner}, [&] { return owner.Count(Kind::PlayerLeft) == 1; }));
 }
 
+TEST_F(RoomServerTest, RandomBytesUnderEveryMessageTypeNeverStopTheServer) {
+    Player owner;
+    ASSERT_TRUE(EnterRoom(owner, server.address(), "Owner"));
+    std::mt19937 random(7);
+    for (int c = 0; c < 6; ++c) {
+        RawClient raw(server.address());
+        ASSERT_TRUE(raw.Wait([&] { return raw.connected; }));
+        raw.Send(wire::Encode(wire::Hello{wire::ProtocolVersion, "Fuzz"}));
+        raw.Send(wire::Encode(wire::JoinRoom{owner.Last(Kind::JoinedRoom)->text}));
+        for (int m = 0; m < 12; ++m) {
+            std::vector<std::uint8_t> bytes(1 + random() % 80);
+            for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
+            bytes[0] = static_cast<std::uint8_t>(1 + (c * 12 + m) % 12);
+            raw.Send(bytes, static_cast<std::uint8_t>(m % 2));
+        }
+        raw.Wait([&] { return raw.disconnected || raw.Got(wire::Type::RoomJoined); });
+    }
+    Player late;
+    ASSERT_TRUE(EnterRoom(late, server.address(), "Late"));
+    EXPECT_EQ(late.Last(Kind::JoinedRoom)->text, owner.Last(Kind::JoinedRoom)->text);
+}
+
 TEST_F(RoomServerTest, JoinOrCreateMakesTheNamedRoomOnceAndAClosedRoomLetsNobodyIn) {
     Player first, second, third, fourth;
     for (Player* p : {&first, &second, &third, &fourth}) {
@@ -314,6 +338,13 @@ TEST_F(RoomServerTest, LobbyMembersHearOfRoomsAsTheyFillAndClose) {
         return false;
     };
     ASSERT_TRUE(WaitUntil({&browsing, &playing}, [&] { return listed(false); }));
+    // A newcomer to the lobby hears of the rooms already there.
+    Player newcomer;
+    ASSERT_TRUE(newcomer.backend.Connect(server.address(), "Newcomer"));
+    ASSERT_TRUE(WaitUntil({&newcomer}, [&] { return newcomer.Count(Kind::ConnectedToMaster) > 0; }));
+    newcomer.backend.JoinLobby(FreeRide);
+    ASSERT_TRUE(WaitUntil({&newcomer}, [&] { return newcomer.Count(Kind::RoomListUpdate) > 0; }));
+    EXPECT_EQ(newcomer.Last(Kind::RoomListUpdate)->rooms.at(0).name, room);
     playing.backend.Disconnect();
     ASSERT_TRUE(WaitUntil({&browsing, &playing}, [&] { return listed(true); }));
     EXPECT_EQ(playing.Last(Kind::Disconnected)->text, "disconnected by the client");
