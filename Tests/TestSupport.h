@@ -6,6 +6,7 @@
 #include "Platform/PrefsStore.h"
 #include "Platform/UI/TextLayout.h"
 
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -70,6 +71,32 @@ struct KilledRuns {
     std::function<void(int kill)> check;
 };
 void RunKilledAtRandomMoments(const KilledRuns& runs);
+
+// The full path of a program on PATH, or "" when there is none.
+std::string FindProgram(const std::string& name);
+
+// A port on the loopback address that nothing listens on right now.
+enum class Transport { Tcp, Udp };
+int FreeLoopbackPort(Transport transport = Transport::Tcp);
+
+// A program run for a test, its output written to `log`; killed and waited for at the end.
+class ChildProcess {
+public:
+    ChildProcess(const std::vector<std::string>& command, const std::filesystem::path& log);
+    ~ChildProcess() { Kill(); }
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // False once the program has ended.
+    bool Running();
+    // Sends the signal (SIGKILL by default) and waits for the program to end.
+    void Kill(int signal = SIGKILL);
+    // Waits for the program to end by itself; its exit status, or -1 when a signal ended it.
+    int Wait();
+
+private:
+    int pid_ = -1;
+};
 
 // Writes what happens to it into a shared journal as "<label>.<step>".
 class Recorder : public Component {

@@ -7,7 +7,7 @@ namespace rw::rooms {
 void LocalRoomDirectory::DropSilentServers() {
     const auto now = Clock::now();
     for (auto it = servers_.begin(); it != servers_.end();) {
-        if (now - it->second.refreshed > ServerTimeout) {
+        if (now - it->second.refreshed > serverTimeout_) {
             const std::string gone = it->first;
             it = servers_.erase(it);
             std::erase_if(rooms_, [&](const auto& entry) { return entry.second.room.server == gone; });

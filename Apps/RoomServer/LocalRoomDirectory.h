@@ -11,6 +11,9 @@ namespace rw::rooms {
 // (each on its own thread) sharing it.
 class LocalRoomDirectory : public RoomDirectory {
 public:
+    explicit LocalRoomDirectory(std::chrono::milliseconds serverTimeout = ServerTimeout)
+        : serverTimeout_(serverTimeout) {}
+
     void RefreshServer(const std::string& server, int load) override;
     void RemoveServer(const std::string& server) override;
     bool ClaimName(const std::string& name, const std::string& server) override;
@@ -35,6 +38,7 @@ private:
     void DropSilentServers();
     bool Live(const std::string& server) const { return servers_.contains(server); }
 
+    std::chrono::milliseconds serverTimeout_;
     std::mutex mutex_;
     std::map<std::string, Server> servers_;
     std::map<std::string, Entry> rooms_;

@@ -1,6 +1,7 @@
 // roomserver: the room service of online free ride.
 
 #include "Apps/RoomServer/LocalRoomDirectory.h"
+#include "Apps/RoomServer/RedisDirectory.h"
 #include "Apps/RoomServer/RoomServer.h"
 
 #include <atomic>
@@ -13,8 +14,8 @@
 namespace {
 
 constexpr const char* Usage =
-    R"(usage: roomserver [--port N] [--bind ADDRESS] [--public HOST:PORT] [--directory local]
-                  [--max-clients N] [--busy-poll]
+    R"(usage: roomserver [--port N] [--bind ADDRESS] [--public HOST:PORT]
+                  [--directory local|redis://HOST:PORT] [--max-clients N] [--busy-poll]
 
 The room server of Roadwise's online free ride. Players connect over UDP (ENet), meet in lobbies and
 rooms of up to 64 members, and every member sees the others' cars.
@@ -26,6 +27,9 @@ rooms of up to 64 members, and every member sees the others' cars.
                        (default 127.0.0.1:PORT when listening on every address;
                        $ROADWISE_ROOMSERVER_PUBLIC)
   --directory local    where the rooms are listed: in this process (the default)
+  --directory redis://HOST:PORT
+                       in that Redis, shared with every server pointed at it: a join on any of
+                       them finds the rooms of all, and a server silent for 5 seconds is dropped
   --max-clients N      connections at once (default and most 4095)
   --busy-poll          poll without ever sleeping, for a server with a core of its own (such as
                        under `taskset -c N`): no delay waking up when a message comes, at the
@@ -48,8 +52,14 @@ bool ReadNumber(std::string_view text, unsigned long max, unsigned long& value) 
 
 std::unique_ptr<rw::rooms::RoomDirectory> MakeDirectory(const std::string& spec, std::string& error) {
     if (spec.empty() || spec == "local") return std::make_unique<rw::rooms::LocalRoomDirectory>();
-    error = "unknown directory '" + spec + "'";
-    return nullptr;
+    try {
+        return std::make_unique<rw::rooms::RedisDirectory>(
+            rw::rooms::ParseRedisUrl(spec), rw::rooms::RoomDirectory::ServerTimeout,
+            [](const std::string& line) { std::cerr << "roomserver: " << line << std::endl; });
+    } catch (const std::exception& failure) {
+        error = failure.what();
+        return nullptr;
+    }
 }
 
 } // namespace

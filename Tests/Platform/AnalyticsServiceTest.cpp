@@ -14,30 +14,12 @@
 #include <thread>
 #include <vector>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 using namespace rw;
 using namespace rw::test;
 
 namespace {
 
 constexpr auto kBound = std::chrono::seconds(30);
-
-// A loopback port that nothing listens on.
-int FreePort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    bind(fd, reinterpret_cast<sockaddr*>(&address), size);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    close(fd);
-    return ntohs(address.sin_port);
-}
 
 // An upload address on loopback that records every event it acknowledges, by name, in order.
 class Receiver {
@@ -139,7 +121,7 @@ TEST_F(AnalyticsServiceTest, EventsAreRecordedWithTimeVersionAndOneInstallationI
 }
 
 TEST_F(AnalyticsServiceTest, AnAddressThatIsDownGetsEveryEventOnceWhenItComesBack) {
-    const int port = FreePort(); // nothing listens there yet
+    const int port = FreeLoopbackPort(); // nothing listens there yet
     AnalyticsService service(Settings("http://127.0.0.1:" + std::to_string(port) + "/events"));
     Ready(service);
     for (const char* name : {"a", "b", "c"}) service.LogEvent(name);

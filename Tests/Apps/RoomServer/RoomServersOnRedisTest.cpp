@@ -1,0 +1,80 @@
+#include "Apps/RoomServer/RedisDirectory.h"
+#include "Tests/Apps/RoomServer/LocalRedis.h"
+#include "Tests/Apps/RoomServer/RoomTestSupport.h"
+
+namespace rw::test {
+namespace {
+
+using Kind = NetworkEvent::Kind;
+
+// A roomserver program on a free loopback port, listing its rooms in the Redis given.
+struct RoomServerProcess {
+    RoomServerProcess(const LocalRedis& redis, const TempDir& logs, const std::string& name)
+        : port(FreeLoopbackPort(Transport::Udp)),
+          process({ROADWISE_ROOMSERVER, "--bind", "127.0.0.1", "--port", std::to_string(port), "--directory",
+                   redis.url()},
+                  logs / (name + ".log")) {}
+    ServerAddress address() const { return {"127.0.0.1", static_cast<std::uint16_t>(port)}; }
+
+    int port;
+    ChildProcess process;
+};
+
+bool Connect(Player& p, const ServerAddress& server, const std::string& nickname) {
+    return p.backend.Connect(server, nickname) &&
+           WaitUntil({&p}, [&] { return p.Count(Kind::ConnectedToMaster) > 0; });
+}
+
+bool EnterFreeRide(Player& p, const ServerAddress& server, const std::string& nickname) {
+    if (!Connect(p, server, nickname)) return false;
+    p.backend.JoinLobby({"FreeRide", LobbyKind::Sql});
+    return WaitUntil({&p}, [&] { return p.Count(Kind::JoinedLobby) > 0; });
+}
+
+TEST(RoomServersOnRedis, PlayersOfTwoServersMeetAndAKilledServersRoomsLeaveTheDirectory) {
+    ROADWISE_SKIP_WITHOUT_REDIS();
+    LocalRedis redis;
+    TempDir logs;
+    RoomServerProcess first(redis, logs, "first"), second(redis, logs, "second");
+
+    Player ann, ben, cid;
+    ASSERT_TRUE(EnterFreeRide(ann, first.address(), "Ann"));
+    ann.backend.JoinRandomRoom();
+    ASSERT_TRUE(WaitUntil({&ann}, [&] { return ann.Count(Kind::JoinRandomFailed) > 0; }));
+    ann.backend.CreateRoom("", RoomOptions{});
+    ASSERT_TRUE(WaitUntil({&ann}, [&] { return ann.Count(Kind::JoinedRoom) > 0; }));
+    const std::string room = ann.Last(Kind::JoinedRoom)->text;
+
+    // At random and by name on the second server: both are sent to the first.
+    ASSERT_TRUE(EnterFreeRide(ben, second.address(), "Ben"));
+    ben.backend.JoinRandomRoom();
+    ASSERT_TRUE(WaitUntil({&ann, &ben}, [&] { return ben.Count(Kind::JoinedRoom) > 0; }));
+    EXPECT_EQ(ben.Last(Kind::JoinedRoom)->text, room);
+    EXPECT_EQ(ben.backend.Server().port, first.port);
+
+    ASSERT_TRUE(Connect(cid, second.address(), "Cid"));
+    cid.backend.JoinRoom(room);
+    ASSERT_TRUE(WaitUntil({&ann, &ben, &cid}, [&] {
+        return cid.Count(Kind::JoinedRoom) > 0 && ann.Count(Kind::PlayerEntered) == 2;
+    }));
+    EXPECT_EQ(cid.Last(Kind::JoinedRoom)->text, room);
+    EXPECT_EQ(cid.Last(Kind::JoinedRoom)->members.size(), 3u);
+
+    rooms::RedisDirectory directory(redis.address());
+    const auto listed = directory.FindRoom(room);
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(listed->server, "127.0.0.1:" + std::to_string(first.port));
+
+    first.process.Kill(SIGKILL);
+    EXPECT_TRUE(WaitUntil({}, [&] { return !directory.FindRoom(room); }));
+    EXPECT_TRUE(directory.RoomsOf(listed->lobby).empty());
+
+    // The second server no longer sends anyone there.
+    Player dan;
+    ASSERT_TRUE(EnterFreeRide(dan, second.address(), "Dan"));
+    dan.backend.JoinRandomRoom();
+    EXPECT_TRUE(WaitUntil({&dan}, [&] { return dan.Count(Kind::JoinRandomFailed) > 0; }));
+}
+
+} // namespace
+} // namespace rw::test
