@@ -423,6 +423,9 @@ struct RoomServer::Impl {
         }
         Room* room = client.room;
         RoomObject* object = room ? room->Find(id) : nullptr;
+        // States travel unreliably: one of the sender's own objects may be overtaken by its creation
+        // or come after its destruction. Those go nowhere.
+        if (!object && wire::OwnerOf(id) == client.actor) return false;
         if (!object || object->owner != &client) {
             Offence(client, forbidden, "a state of another's object");
             return false;

@@ -50,11 +50,11 @@ bool ReadNumber(std::string_view text, unsigned long max, unsigned long& value) 
     return !text.empty() && ec == std::errc{} && end == text.data() + text.size() && value <= max;
 }
 
-std::unique_ptr<rw::rooms::RoomDirectory> MakeDirectory(const std::string& spec, std::string& error) {
-    if (spec.empty() || spec == "local") return std::make_unique<rw::rooms::LocalRoomDirectory>();
+std::unique_ptr<rw::rooms::RoomDirectory> MakeDirectory(const std::string& address, std::string& error) {
+    if (address.empty() || address == "local") return std::make_unique<rw::rooms::LocalRoomDirectory>();
     try {
         return std::make_unique<rw::rooms::RedisDirectory>(
-            rw::rooms::ParseRedisUrl(spec), rw::rooms::RoomDirectory::ServerTimeout,
+            rw::rooms::ParseRedisUrl(address), rw::rooms::RoomDirectory::ServerTimeout,
             [](const std::string& line) { std::cerr << "roomserver: " << line << std::endl; });
     } catch (const std::exception& failure) {
         error = failure.what();

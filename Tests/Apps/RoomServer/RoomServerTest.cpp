@@ -266,6 +266,20 @@ TEST_F(RoomServerTest, MalformedOversizedAndForbiddenMessagesAreRefusedAndCounte
         raw.Send(c.bytes);
         ASSERT_TRUE(raw.Wait([&] { return server.thread.Stats().*c.counter == before + 1; }));
     }
+    // A state of one of its own objects that came before the object goes nowhere and counts for
+    // nothing: states travel unreliably and may overtake the creation.
+    const auto joinedMessage = std::find_if(raw.received.begin(), raw.received.end(), [](const auto& m) {
+        return !m.empty() && m[0] == static_cast<std::uint8_t>(wire::Type::RoomJoined);
+    });
+    ASSERT_NE(joinedMessage, raw.received.end());
+    const auto joined = wire::Decode<wire::RoomJoined>(*joinedMessage);
+    ASSERT_TRUE(joined);
+    const std::uint32_t early = (static_cast<std::uint32_t>(joined->actor) << 16) | 1;
+    const auto forbiddenBefore = server.thread.Stats().forbidden;
+    raw.Send(wire::Encode(wire::SendState{early, 0, {1}}));
+    raw.Send(wire::Encode(wire::CreateObject{Raw(early)}));
+    ASSERT_TRUE(WaitUntil({&owner}, [&] { return Created(owner, early) != nullptr; }));
+    EXPECT_EQ(server.thread.Stats().forbidden, forbiddenBefore);
     // The owner heard nothing of it, and its car is still there for the others.
     Player late;
     ASSERT_TRUE(EnterRoom(late, server.address(), "Late"));
