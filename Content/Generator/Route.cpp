@@ -10,7 +10,8 @@ J RoutePointAt(const std::string& name, const RoadPlace& place, const RouteStep&
     for (const auto& [key, value] : step.extra.items()) point[key] = value;
     if (step.drivers != "Every") point["drivers"] = step.drivers;
     const Point at = Beside(place, step.side);
-    return {{"name", name}, {"position", RVec(at.x, 0, at.z)}, {"components", J::array({point})}};
+    const Vec3 where = step.exact.value_or(Vec3{at.x, 0, at.z});
+    return {{"name", name}, {"position", RVec(where.x, where.y, where.z)}, {"components", J::array({point})}};
 }
 
 } // namespace

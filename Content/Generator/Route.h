@@ -5,6 +5,7 @@
 #include "Content/Generator/Road.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ struct RouteStep {
     J extra;
     double side = 0;
     std::string drivers = "Every";
+    // Where the point stands when it is off the ground (round a loop): `at` then only orders it.
+    std::optional<Vec3> exact = std::nullopt;
 };
 
 // A stretch the careful driver drives `side` metres off the centre line (into a checkup lane, round

@@ -6,6 +6,7 @@
 #include "Content/Generator/Stunts.h"
 #include "Content/Generator/UiElements.h"
 #include "Content/Generator/Zones.h"
+#include "Content/Modeller/LoopProfile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -139,6 +140,36 @@ void WriteStuntScene(const std::string& name, const std::string& field, const st
     scene.Write(folder, name);
 }
 
+// A loop on the way from the start, `loopAt` metres along the road: its way out on the road, its way in
+// LoopShift to the left, where the car starts. The careful driver comes at the speed that would leave
+// v² = 4 g r at the top if the climb cost a third more than its height; the jolt of running into the
+// curve takes more, and about 2 g r is left, enough to keep the wheels pressed to the track upside
+// down. It follows the track round and drives on at `speedAfter`.
+void AddLoop(StuntCourse& course, J& children, double loopAt, double speedAfter) {
+    using rw::modeller::LoopRadius;
+    using rw::modeller::LoopShift;
+    const double start = course.road.front().z, lane = -LoopShift;
+    const double speed = std::sqrt(4 * G * LoopRadius + 1.3 * 2 * G * 2 * LoopRadius) * 3.6;
+    children.front()["position"] = RVec(lane, 0, start);
+    children.push_back(StuntLoop("Loop", {lane, start + loopAt}));
+    children.push_back(Box("LoopRunway", RVec((lane + 2) / 2, 0.01, start + (loopAt - 5) / 2),
+                           RVec(8 - lane, 0.02, loopAt + 5), "Road", 0, 0, false));
+    course.clear.push_back({{{lane, start - 15}, {lane, start + loopAt + 8}}, 4});
+    for (const double at : {30.0, loopAt - 10}) course.route.push_back({at, speed, J::object(), lane});
+    // Round the track, a point every 30 degrees, each reached within a metre, for seen from above they
+    // crowd together.
+    for (int k = 1; k < 12; ++k) {
+        const Vec3 p = LoopTrack(k / 12.0);
+        course.route.push_back({loopAt + k / 12.0,
+                                speed,
+                                {{"radius", 1.0}},
+                                0,
+                                "Every",
+                                Vec3{lane + p.x, p.y, start + loopAt + p.z}});
+    }
+    course.DriveAlong(loopAt + 15, RoadLength(course.road) - 20, 60, speedAfter);
+}
+
 } // namespace
 
 void WriteMegaRampScene(const J& description, const std::string& folder) {
@@ -167,12 +198,19 @@ void WriteMegaRampScene(const J& description, const std::string& folder) {
                                               "stunts/container_green"};
 
             const double start = -150;
-            double foot = runUp; // of the next ramp, along the road from the start
-            course.Straight(runUp);
-            course.gates = {runUp - 40};
-            course.DriveAlong(30, foot - 20, 60, speed);
-            children.push_back(Box("Runway", RVec(0, 0.01, start + (foot - 5) / 2), RVec(10, 0.02, foot + 5),
-                                   "Road", 0, 0, false));
+            // Every few levels a loop stands on the way, the whole run-up to the ramp still ahead past it.
+            const int loopEvery = description.at("loopEvery");
+            const double loopAt = level % loopEvery == 0 ? description.at("loopAt").get<double>() : 0;
+            double foot = loopAt + runUp; // of the next ramp, along the road from the start
+            course.Straight(foot);
+            course.gates = {foot - 40};
+            if (loopAt > 0)
+                AddLoop(course, children, loopAt, speed);
+            else
+                course.DriveAlong(30, foot - 20, 60, speed);
+            const double runway = loopAt > 0 ? loopAt : -5; // where the runway to the ramp begins
+            children.push_back(Box("Runway", RVec(0, 0.01, start + (runway + foot) / 2),
+                                   RVec(10, 0.02, foot - runway), "Road", 0, 0, false));
             for (int jump = 1; jump <= jumps; ++jump) {
                 const std::string n = jump == 1 ? "" : std::to_string(jump);
                 const double lip = foot + rampLength, landing = lip + gap;

@@ -1,11 +1,15 @@
 #include "Content/Generator/Stunts.h"
 
 #include "Content/Generator/Scenery.h"
+#include "Content/Modeller/LoopProfile.h"
 #include "Content/Modeller/RampProfile.h"
 
 namespace scenegen {
 namespace {
 
+using rw::modeller::LoopCentre;
+using rw::modeller::LoopSections;
+using rw::modeller::LoopWidth;
 using rw::modeller::RampRise;
 using rw::modeller::RampSections;
 
@@ -19,6 +23,8 @@ constexpr Size Bay{2.6, 5.2, 0};
 // How thick the solid under a ramp's surface is, and how far each section's solid reaches back under
 // the one before.
 constexpr double RampThickness = 1.0, RampOverlap = 1.0;
+// How far each section's solid under a loop's track reaches past its ends, both together.
+constexpr double LoopOverlap = 0.6;
 
 } // namespace
 
@@ -63,6 +69,44 @@ J LandingRamp(const std::string& name, Point top, double width, double length, d
     J ramp = StuntRamp(name, {top.x, top.z + length}, width, length, height);
     ramp["rotation"] = RVec(0, 180, 0);
     return ramp;
+}
+
+Vec3 LoopTrack(double t) {
+    const auto c = LoopCentre(t);
+    return {c.x, c.y, c.z};
+}
+
+J StuntLoop(const std::string& name, Point entry) {
+    J children = J::array({ModelAt("Model", "stunts/loop", {0, 0}, 0)});
+    const auto length = [](Vec3 v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); };
+    const auto unit = [&](Vec3 v) {
+        const double n = length(v);
+        return Vec3{v.x / n, v.y / n, v.z / n};
+    };
+    for (int i = 0; i < LoopSections; ++i) {
+        const Vec3 a = LoopTrack(static_cast<double>(i) / LoopSections),
+                   b = LoopTrack(static_cast<double>(i + 1) / LoopSections);
+        // The section's frame: along it, across it (the model keeps the track level across, along x)
+        // and up from it towards the loop's middle.
+        const Vec3 step{b.x - a.x, b.y - a.y, b.z - a.z}, forward = unit(step);
+        const Vec3 across = unit({1 - forward.x * forward.x, -forward.x * forward.y, -forward.x * forward.z});
+        const Vec3 up{forward.y * across.z - forward.z * across.y,
+                      forward.z * across.x - forward.x * across.z,
+                      forward.x * across.y - forward.y * across.x};
+        const double along = length(step);
+        const double down = RampThickness / 2;
+        // Euler angles (about z, then x, then y) that turn +z along the section and +y up from it.
+        const double pitch = std::asin(-forward.y), yaw = std::atan2(forward.x, forward.z),
+                     roll = std::atan2(across.y, up.y);
+        children.push_back(
+            {{"name", "Track" + std::to_string(i + 1)},
+             {"position", RVec((a.x + b.x) / 2 - up.x * down, (a.y + b.y) / 2 - up.y * down,
+                               (a.z + b.z) / 2 - up.z * down)},
+             {"rotation", RVec(pitch * 180 / Pi, yaw * 180 / Pi, roll * 180 / Pi)},
+             {"components", J::array({{{"type", "BoxCollider"},
+                                       {"size", RVec(LoopWidth, RampThickness, along + LoopOverlap)}}})}});
+    }
+    return {{"name", name}, {"position", RVec(entry.x, 0, entry.z)}, {"children", children}};
 }
 
 J PaintedBay(const std::string& name, Point centre, double yaw, double width, double length) {

@@ -25,6 +25,15 @@ double RampLength(double height, double launchAngle);
 // that comes flying along +z, its surface falling to its foot `length` further on.
 J LandingRamp(const std::string& name, Point top, double width, double length, double height);
 
+// A vertical loop entered along +z at `entry`: the model stunts/loop, and under each straight section
+// of its track a solid box whose inner face is that section (reaching a little past both its ends,
+// hidden behind the sections beside it), so that a car rides round the track it sees. Its way out
+// lies LoopShift (Content/Modeller/LoopProfile.h) to the right of its way in.
+J StuntLoop(const std::string& name, Point entry);
+
+// Where a car rides `t` of the way round such a loop (0 in, 1 out), in the loop's own frame.
+Vec3 LoopTrack(double t);
+
 // A parking bay `width` across and `length` deep around `centre`, open towards a car that comes heading
 // `yaw` (degrees about y; 0 is along +z), painted on the ground with the model road/parking_bay.
 J PaintedBay(const std::string& name, Point centre, double yaw, double width, double length);

@@ -2,6 +2,7 @@
 // along +z from the origin.
 
 #include "Content/Modeller/Catalogue.h"
+#include "Content/Modeller/LoopProfile.h"
 #include "Content/Modeller/RampProfile.h"
 #include "Content/Modeller/Shapes.h"
 
@@ -27,19 +28,18 @@ Model Ramp(const std::string& name, float width, float length, float height) {
     return m;
 }
 
-// A loop of radius 6 m: in along +z at the origin, round once, and out 5 m to the side (+x) so
-// that the way out clears the way in.
+// A loop of LoopRadius: in along +z at the origin, round once, and out LoopShift to the side (+x)
+// (LoopProfile.h).
 Model Loop() {
     Model m;
     m.root.name = "loop";
-    const float radius = 6, width = 4, shift = 5, thick = 0.3f;
-    const int steps = 48;
+    const float width = LoopWidth, thick = LoopThickness;
     std::vector<std::vector<V3>> rings;
-    for (int i = 0; i <= steps; ++i) {
-        const float t = static_cast<float>(i) / steps, a = 2 * Pi * t;
-        const float x = shift * (3 * t * t - 2 * t * t * t); // eased from one lane to the other
+    for (int i = 0; i <= LoopSections; ++i) {
+        const float t = static_cast<float>(i) / LoopSections, a = 2 * Pi * t;
         // The track's centre line, and "up" from the track towards the loop's middle.
-        const V3 centre{x, radius - radius * std::cos(a), radius * std::sin(a)};
+        const LoopPoint<float> c = LoopCentre(t);
+        const V3 centre{c.x, c.y, c.z};
         const V3 up{0, std::cos(a), -std::sin(a)};
         const V3 across{1, 0, 0};
         const V3 top = centre, bottom = centre - up * thick;

@@ -14,6 +14,7 @@
 #include "Platform/UI/Image.h"
 #include "Platform/Vehicle/VehicleController.h"
 #include "Platform/Vehicle/VehicleSceneManager.h"
+#include "Platform/Vehicle/WheelCollider.h"
 #include "Scripts/Flow/GameplayType.h"
 #include "Scripts/Flow/LevelFinish.h"
 #include "Scripts/Flow/SpawnLevel.h"
@@ -269,6 +270,43 @@ TEST_F(DrivingScenesTest, MegaRampCarThatMissesTheLandingIsPutBack) {
     }
 }
 
+// The triangles drawn by the models at and below `part`, in the scene's frame.
+std::vector<std::array<Vector3, 3>> DrawnTriangles(Transform& part) {
+    std::vector<std::array<Vector3, 3>> drawn;
+    for (MeshFilter* filter : part.gameObject().GetComponentsInChildren<MeshFilter>()) {
+        const Model model = Model::Read(GameContent() / "Models" / (filter->model + ".glb"));
+        const int mesh = model.FindMesh(filter->mesh);
+        EXPECT_GE(mesh, 0) << filter->mesh;
+        if (mesh < 0) continue;
+        for (const ModelPrimitive& primitive : model.meshes[mesh].primitives)
+            for (std::size_t i = 0; i + 2 < primitive.indices.size(); i += 3) {
+                std::array<Vector3, 3> corners;
+                for (int k = 0; k < 3; ++k)
+                    corners[k] = filter->transform().TransformPoint(
+                        primitive.vertices[primitive.indices[i + k]].position);
+                drawn.push_back(corners);
+            }
+    }
+    return drawn;
+}
+
+// How far a ray from `from` along the unit `direction` goes before it meets a drawn triangle, if it does.
+std::optional<float> DrawnDistance(const std::vector<std::array<Vector3, 3>>& triangles, Vector3 from,
+                                   Vector3 direction) {
+    std::optional<float> nearest;
+    for (const auto& [a, b, c] : triangles) {
+        const Vector3 ab = b - a, ac = c - a, p = Vector3::Cross(direction, ac);
+        const float d = Vector3::Dot(ab, p);
+        if (std::fabs(d) < 1e-9f) continue;
+        const Vector3 s = from - a, q = Vector3::Cross(s, ab);
+        const float u = Vector3::Dot(s, p) / d, v = Vector3::Dot(direction, q) / d;
+        const float t = Vector3::Dot(ac, q) / d;
+        if (u < -1e-4f || v < -1e-4f || u + v > 1 + 1e-4f || t <= 0) continue;
+        nearest = std::min(nearest.value_or(t), t);
+    }
+    return nearest;
+}
+
 // The highest point of the drawn triangles above (x, z), if any lies there.
 std::optional<float> DrawnHeight(const std::vector<std::array<Vector3, 3>>& triangles, float x, float z) {
     std::optional<float> top;
@@ -299,20 +337,7 @@ TEST_F(DrivingScenesTest, MegaRampsAreSolidWhereTheyAreDrawn) {
         ASSERT_NE(course, nullptr);
         Transform* ramp = course->transform().Find(part);
         ASSERT_NE(ramp, nullptr);
-        std::vector<std::array<Vector3, 3>> drawn;
-        for (MeshFilter* filter : ramp->gameObject().GetComponentsInChildren<MeshFilter>()) {
-            const Model model = Model::Read(GameContent() / "Models" / (filter->model + ".glb"));
-            const int mesh = model.FindMesh(filter->mesh);
-            ASSERT_GE(mesh, 0) << filter->mesh;
-            for (const ModelPrimitive& part : model.meshes[mesh].primitives)
-                for (std::size_t i = 0; i + 2 < part.indices.size(); i += 3) {
-                    std::array<Vector3, 3> corners;
-                    for (int k = 0; k < 3; ++k)
-                        corners[k] =
-                            filter->transform().TransformPoint(part.vertices[part.indices[i + k]].position);
-                    drawn.push_back(corners);
-                }
-        }
+        const std::vector<std::array<Vector3, 3>> drawn = DrawnTriangles(*ramp);
         ASSERT_FALSE(drawn.empty());
         float low = 1e9f, high = -1e9f;
         for (const auto& t : drawn)
@@ -334,6 +359,43 @@ TEST_F(DrivingScenesTest, MegaRampsAreSolidWhereTheyAreDrawn) {
     }
 }
 
+// A loop is solid where it is drawn: from inside it, a ray out towards its track meets the loop's
+// colliders where it meets the drawn track, all the way round and across the track.
+TEST_F(DrivingScenesTest, MegaRampLoopIsSolidWhereItIsDrawn) {
+    PrefsStore::SetInt("currentSelectedCar", 15);
+    PrefsStore::SetInt(GameplayType::Key(GameplayType::MegaRamp, "_currentLevel"), 5);
+    Open("MegaRampScene", GameplayType::MegaRamp);
+    world.engine.Step(1.0f / 60.0f);
+    GameObject* course = GameObject::Find("MegaRamp5");
+    ASSERT_NE(course, nullptr);
+    Transform* loop = course->transform().Find("Loop");
+    ASSERT_NE(loop, nullptr);
+    const std::vector<std::array<Vector3, 3>> drawn = DrawnTriangles(*loop);
+    ASSERT_FALSE(drawn.empty());
+    Vector3 low{1e9f, 1e9f, 1e9f}, high{-1e9f, -1e9f, -1e9f};
+    for (const auto& t : drawn)
+        for (const Vector3& p : t)
+            low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)},
+            high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+    // Round the loop's middle, clear of the ground at its foot.
+    const float middleY = (low.y + high.y) / 2, middleZ = (low.z + high.z) / 2;
+    int probes = 0;
+    for (float degrees = 15; degrees < 346; degrees += 5)
+        for (float x = low.x; x <= high.x; x += 0.5f) {
+            const float a = degrees * Mathf::Deg2Rad;
+            const Vector3 from{x, middleY, middleZ}, out{0, -std::cos(a), std::sin(a)};
+            const std::optional<float> track = DrawnDistance(drawn, from, out);
+            if (!track) continue;
+            SCOPED_TRACE("at " + std::to_string(degrees) + " degrees, x " + std::to_string(x));
+            RaycastHit hit;
+            ASSERT_TRUE(Physics::Raycast(from, out, hit, 20));
+            EXPECT_TRUE(hit.collider->transform().IsChildOf(*loop));
+            EXPECT_NEAR(hit.distance, *track, 0.02f);
+            ++probes;
+        }
+    EXPECT_GT(probes, 300);
+}
+
 // A store that names no car the game has still gets a car to drive: the first-run car, with one
 // warning line.
 TEST_F(DrivingScenesTest, SelectedCarWithoutATemplateDrivesTheFirstRunCar) {
@@ -350,6 +412,35 @@ TEST_F(DrivingScenesTest, SelectedCarWithoutATemplateDrivesTheFirstRunCar) {
         }
         EXPECT_EQ(warnings, 1);
     }
+}
+
+// Every fifth mega ramp level has a loop before the ramp, and a careful drive goes round it: the car
+// comes over the top upside down, its wheels on the track, and drives on to finish the level.
+TEST_F(DrivingScenesTest, MegaRampLoopIsDrivenRound) {
+    PrefsStore::SetInt("currentSelectedCar", 15);
+    PrefsStore::SetInt(GameplayType::Key(GameplayType::MegaRamp, "_currentLevel"), 5);
+    Open("MegaRampScene", GameplayType::MegaRamp);
+    StepFor(world.engine, 0.5);
+    GameObject* course = GameObject::Find("MegaRamp5");
+    ASSERT_NE(course, nullptr);
+    Transform* loop = course->transform().Find("Loop");
+    ASSERT_NE(loop, nullptr);
+    const float top = loop->position().y + 10;
+    Drive(DrivingStyle::Good);
+    const std::vector<WheelCollider*> wheels = Car()->GetComponentsInChildren<WheelCollider>();
+    ASSERT_EQ(wheels.size(), 4u);
+    bool overTheTop = false, putBack = false;
+    for (int frame = 0; frame < 90 * 60 && !LevelFinish::instance->levelFinishedShown(); ++frame) {
+        world.engine.Step(1.0f / 60.0f);
+        const Transform& t = Car()->transform();
+        const bool onTrack =
+            std::all_of(wheels.begin(), wheels.end(), [](auto* w) { return w->isGrounded(); });
+        overTheTop = overTheTop || (t.position().y > top && t.up().y < -0.9f && onTrack);
+        putBack = putBack || SpawnLevel::instance->repositioningCar;
+    }
+    EXPECT_TRUE(overTheTop);
+    EXPECT_FALSE(putBack);
+    EXPECT_TRUE(LevelFinish::instance->levelFinishedShown());
 }
 
 } // namespace
