@@ -260,19 +260,10 @@ struct PhysicsWorld::Impl {
         Placement own;
 
         bool Holds() const {
-            return collider->isTrigger == trigger && SameBits(collider->center, shape.center) && SameSize() &&
-                   own.Holds() && (!own.parent || PlacementsHold(entity->ancestors));
-        }
-        bool SameSize() const {
-            switch (kind) {
-            case ShapeKind::Box:
-                return SameBits(static_cast<const BoxCollider*>(collider)->size, shape.size);
-            case ShapeKind::Sphere:
-                return SameBits(static_cast<const SphereCollider*>(collider)->radius, shape.size.x);
-            case ShapeKind::Other:
-                break;
-            }
-            return true;
+            if (collider->isTrigger != trigger) return false;
+            const ShapeKey now = LocalKeyOf(*collider, kind);
+            return SameBits(now.center, shape.center) && SameBits(now.size, shape.size) && own.Holds() &&
+                   (!own.parent || PlacementsHold(entity->ancestors));
         }
     };
     std::vector<Watch> watches;
