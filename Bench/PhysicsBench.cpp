@@ -23,6 +23,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -87,24 +88,22 @@ struct Town {
             w.transform().localPosition = Corners[i];
             waypoints[i] = &w.transform();
         }
+        auto addZone = [](const std::string& name, Vector3 position) {
+            GameObject& zone = GameObject::Create(name);
+            zone.transform().localPosition = position;
+            auto& box = zone.AddComponent<BoxCollider>();
+            box.size = {3, 2, 3};
+            box.isTrigger = true;
+            zone.AddComponent<ZoneCounter>();
+        };
         for (int i = 0; i < zones; ++i) {
             std::size_t side;
-            GameObject& zone = GameObject::Create("Zone" + std::to_string(i));
-            zone.transform().localPosition = OnSquare(4.0f * static_cast<float>(i), side) + Vector3{0, 1, 0};
-            auto& box = zone.AddComponent<BoxCollider>();
-            box.size = {3, 2, 3};
-            box.isTrigger = true;
-            zone.AddComponent<ZoneCounter>();
+            addZone("Zone" + std::to_string(i),
+                    OnSquare(4.0f * static_cast<float>(i), side) + Vector3{0, 1, 0});
         }
-        for (int i = 0; i < idleZones; ++i) {
-            GameObject& zone = GameObject::Create("IdleZone" + std::to_string(i));
-            zone.transform().localPosition = {-195.0f + 4.0f * static_cast<float>(i % 100), 30,
-                                              -195.0f + 4.0f * static_cast<float>(i / 100 % 100)};
-            auto& box = zone.AddComponent<BoxCollider>();
-            box.size = {3, 2, 3};
-            box.isTrigger = true;
-            zone.AddComponent<ZoneCounter>();
-        }
+        for (int i = 0; i < idleZones; ++i)
+            addZone("IdleZone" + std::to_string(i), {-195.0f + 4.0f * static_cast<float>(i % 100), 30,
+                                                     -195.0f + 4.0f * static_cast<float>(i / 100 % 100)});
         const float spacing = 4 * SquareSide / static_cast<float>(std::max(traffic, 1));
         for (int i = 0; i < traffic; ++i) {
             std::size_t side;
