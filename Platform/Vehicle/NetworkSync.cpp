@@ -3,13 +3,13 @@
 #include "Platform/Debug.h"
 #include "Platform/Engine.h"
 #include "Platform/GameObject.h"
+#include "Platform/Networking/Protocol/RoomProtocol.h"
 #include "Platform/Physics/Rigidbody.h"
 #include "Platform/Reflection.h"
 #include "Platform/Time.h"
 #include "Platform/Vehicle/VehicleController.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <utility>
 
@@ -29,45 +29,15 @@ constexpr double OffsetRelease = 0.005;
 
 enum Flag : std::uint8_t { Nos = 1, LowBeam = 2, HighBeam = 4 };
 
-class Writer {
-public:
-    explicit Writer(std::vector<std::uint8_t>& out) : out_(out) {}
-    void Float(float v) {
-        const auto bits = std::bit_cast<std::uint32_t>(v);
-        for (int i = 0; i < 4; ++i) out_.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
-    }
-    void Vector(Vector3 v) {
-        Float(v.x);
-        Float(v.y);
-        Float(v.z);
-    }
-    void Byte(std::uint8_t v) { out_.push_back(v); }
+void Put(wire::Writer& out, Vector3 v) {
+    out.F32(v.x);
+    out.F32(v.y);
+    out.F32(v.z);
+}
 
-private:
-    std::vector<std::uint8_t>& out_;
-};
-
-class Reader {
-public:
-    explicit Reader(const std::vector<std::uint8_t>& in) : in_(in) {}
-    float Float() {
-        std::uint32_t bits = 0;
-        for (int i = 0; i < 4; ++i) bits |= std::uint32_t{in_[at_++]} << (8 * i);
-        return std::bit_cast<float>(bits);
-    }
-    Vector3 Vector() {
-        const float x = Float(), y = Float(), z = Float();
-        return {x, y, z};
-    }
-    std::uint8_t Byte() { return in_[at_++]; }
-
-private:
-    const std::vector<std::uint8_t>& in_;
-    std::size_t at_ = 0;
-};
-
-bool Finite(Vector3 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+// False when a number is not a finite one.
+bool Take(wire::Reader& in, Vector3& v) {
+    return in.F32(v.x) && in.F32(v.y) && in.F32(v.z);
 }
 
 // The point between two states at a fraction of the time between them, on the curve that leaves
@@ -127,54 +97,51 @@ void NetworkSync::BecomeCopy() {
 }
 
 void NetworkSync::WriteState(std::vector<std::uint8_t>& state) {
-    Writer out(state);
+    wire::Writer out(state);
     const Transform& t = transform();
-    out.Vector(t.position());
+    Put(out, t.position());
     const Quaternion r = t.rotation();
-    out.Float(r.x);
-    out.Float(r.y);
-    out.Float(r.z);
-    out.Float(r.w);
+    out.F32(r.x);
+    out.F32(r.y);
+    out.F32(r.z);
+    out.F32(r.w);
     const Rigidbody* body = gameObject().GetComponent<Rigidbody>();
-    out.Vector(body ? body->velocity() : Vector3::zero());
+    Put(out, body ? body->velocity() : Vector3::zero());
     const VehicleController* car = car_ ? car_ : gameObject().GetComponent<VehicleController>();
-    out.Float(car ? car->throttleInput : 0);
-    out.Float(car ? car->brakeInput : 0);
-    out.Float(car ? car->steerInput : 0);
-    out.Float(car ? car->handbrakeInput : 0);
+    out.F32(car ? car->throttleInput : 0);
+    out.F32(car ? car->brakeInput : 0);
+    out.F32(car ? car->steerInput : 0);
+    out.F32(car ? car->handbrakeInput : 0);
     std::uint8_t flags = 0;
     if (car && car->nosInput) flags |= Nos;
     if (car && car->lowBeamHeadLightsOn) flags |= LowBeam;
     if (car && car->highBeamHeadLightsOn) flags |= HighBeam;
-    out.Byte(flags);
-    out.Byte(static_cast<std::uint8_t>(car ? car->indicatorsOn : IndicatorsOn::Off));
+    out.U8(flags);
+    out.U8(static_cast<std::uint8_t>(car ? car->indicatorsOn : IndicatorsOn::Off));
 }
 
 std::optional<NetworkSync::Snapshot> NetworkSync::Decode(const std::vector<std::uint8_t>& state,
                                                          double sentAt) {
     if (state.size() != StateSize || !std::isfinite(sentAt)) return std::nullopt;
-    Reader in(state);
+    wire::Reader in(state);
     Snapshot s;
     s.time = sentAt;
-    s.position = in.Vector();
-    s.rotation.x = in.Float();
-    s.rotation.y = in.Float();
-    s.rotation.z = in.Float();
-    s.rotation.w = in.Float();
-    s.velocity = in.Vector();
-    s.throttle = std::clamp(in.Float(), 0.0f, 1.0f);
-    s.brake = std::clamp(in.Float(), 0.0f, 1.0f);
-    s.steer = std::clamp(in.Float(), -1.0f, 1.0f);
-    s.handbrake = std::clamp(in.Float(), 0.0f, 1.0f);
-    const std::uint8_t flags = in.Byte();
+    std::uint8_t flags = 0, indicators = 0;
+    // Every number must be a finite one.
+    if (!Take(in, s.position) || !in.F32(s.rotation.x) || !in.F32(s.rotation.y) || !in.F32(s.rotation.z) ||
+        !in.F32(s.rotation.w) || !Take(in, s.velocity) || !in.F32(s.throttle) || !in.F32(s.brake) ||
+        !in.F32(s.steer) || !in.F32(s.handbrake) || !in.U8(flags) || !in.U8(indicators))
+        return std::nullopt;
+    s.throttle = std::clamp(s.throttle, 0.0f, 1.0f);
+    s.brake = std::clamp(s.brake, 0.0f, 1.0f);
+    s.steer = std::clamp(s.steer, -1.0f, 1.0f);
+    s.handbrake = std::clamp(s.handbrake, 0.0f, 1.0f);
     s.nos = flags & Nos;
     s.lowBeam = flags & LowBeam;
     s.highBeam = flags & HighBeam;
-    s.indicators = std::min<std::uint8_t>(in.Byte(), static_cast<std::uint8_t>(IndicatorsOn::All));
+    s.indicators = std::min<std::uint8_t>(indicators, static_cast<std::uint8_t>(IndicatorsOn::All));
     const float norm = std::sqrt(Quaternion::Dot(s.rotation, s.rotation));
-    if (!Finite(s.position) || !Finite(s.velocity) || !std::isfinite(norm) || norm < 1e-3f ||
-        !std::isfinite(s.throttle + s.brake + s.steer + s.handbrake))
-        return std::nullopt;
+    if (!std::isfinite(norm) || norm < 1e-3f) return std::nullopt;
     s.rotation = {s.rotation.x / norm, s.rotation.y / norm, s.rotation.z / norm, s.rotation.w / norm};
     return s;
 }
@@ -210,31 +177,25 @@ void NetworkSync::Update() {
 void NetworkSync::Follow(double ownerTime) {
     // The states before the one just ahead of the moment shown are no longer needed.
     while (states_.size() > 2 && states_[1].time <= ownerTime) states_.pop_front();
-    Transform& t = transform();
     const Snapshot& first = states_.front();
-    if (ownerTime <= first.time || states_.size() == 1) {
-        const float ahead = static_cast<float>(
-            std::clamp(ownerTime - first.time, 0.0, static_cast<double>(maxExtrapolation)));
-        t.SetPosition(first.position + first.velocity * ahead);
-        t.SetRotation(first.rotation);
-        ShowControls(first);
-        return;
-    }
+    if (ownerTime <= first.time || states_.size() == 1) return Hold(first, ownerTime);
     const Snapshot& next = states_[1];
+    // Only two states left and both past: go on along the newest one's velocity for a while.
+    if (ownerTime >= next.time) return Hold(next, ownerTime);
     const float span = static_cast<float>(next.time - first.time);
-    if (ownerTime >= next.time) {
-        // Only two states left and both past: go on along the newest one's velocity for a while.
-        const float ahead =
-            static_cast<float>(std::min(ownerTime - next.time, static_cast<double>(maxExtrapolation)));
-        t.SetPosition(next.position + next.velocity * ahead);
-        t.SetRotation(next.rotation);
-        ShowControls(next);
-        return;
-    }
     const float f = static_cast<float>((ownerTime - first.time) / span);
+    Transform& t = transform();
     t.SetPosition(Between(first.position, first.velocity, next.position, next.velocity, span, f));
     t.SetRotation(Quaternion::Slerp(first.rotation, next.rotation, f));
     ShowControls(first);
+}
+
+void NetworkSync::Hold(const Snapshot& s, double ownerTime) {
+    const float ahead =
+        static_cast<float>(std::clamp(ownerTime - s.time, 0.0, static_cast<double>(maxExtrapolation)));
+    transform().SetPosition(s.position + s.velocity * ahead);
+    transform().SetRotation(s.rotation);
+    ShowControls(s);
 }
 
 void NetworkSync::ShowControls(const Snapshot& s) {

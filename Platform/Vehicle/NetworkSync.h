@@ -62,6 +62,8 @@ private:
     void BecomeCopy();
     // Where the copy stands at a time of the owner's clock.
     void Follow(double ownerTime);
+    // The state `s`, gone on along its velocity up to the owner's time (at most maxExtrapolation).
+    void Hold(const Snapshot& s, double ownerTime);
     void ShowControls(const Snapshot& s);
 
     NetworkView* view_ = nullptr;

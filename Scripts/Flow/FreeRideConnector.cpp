@@ -14,14 +14,6 @@ static const auto registration = Reflect<FreeRideConnector>("FreeRideConnector")
 
 namespace {
 const Lobby FreeRideLobby{"FreeRide", LobbyKind::Sql};
-
-RoomOptions FreeRideRoom() {
-    RoomOptions options;
-    options.isVisible = true;
-    options.isOpen = true;
-    options.maxPlayers = 8;
-    return options;
-}
 } // namespace
 
 void FreeRideConnector::OnEnable() {
@@ -63,7 +55,8 @@ void FreeRideConnector::OnJoinedLobby() {
 
 void FreeRideConnector::OnJoinRandomFailed(int, const std::string&) {
     if (!connectedWithThis) return;
-    NetworkService::CreateRoom("", FreeRideRoom());
+    // A visible, open room of eight, as rooms are made by default.
+    NetworkService::CreateRoom("", RoomOptions{});
 }
 
 void FreeRideConnector::OnJoinedRoom() {

@@ -88,11 +88,9 @@ void RoomBrowser::OnJoinedLobby() {
 }
 
 void RoomBrowser::CreateRoom() {
-    RoomOptions options;
-    options.isVisible = true;
-    options.isOpen = true;
-    options.maxPlayers = 8;
-    NetworkService::JoinOrCreateRoom("New Room " + std::to_string(Random::Range(0, 999)), options, Lobby{});
+    // A visible, open room of eight, as rooms are made by default.
+    NetworkService::JoinOrCreateRoom("New Room " + std::to_string(Random::Range(0, 999)), RoomOptions{},
+                                     Lobby{});
 }
 
 void RoomBrowser::JoinSelectedRoom(RoomListEntry* entry) {

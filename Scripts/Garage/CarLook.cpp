@@ -15,10 +15,6 @@ namespace {
 // Part numbers beyond this are no part of any car.
 constexpr int MostParts = 999;
 
-std::string KeyOf(std::string_view text, int carId) {
-    return std::string(text) + std::to_string(carId);
-}
-
 Json Rgb(Vector3 c) {
     return Json::array({c.x, c.y, c.z});
 }
@@ -54,7 +50,7 @@ Color ColorOf(const Json& j, const std::string& what) {
 
 CarLook CarLook::Saved(int carId) {
     CarLook look;
-    auto key = [carId](std::string_view text) { return KeyOf(text, carId); };
+    auto key = [carId](std::string_view text) { return std::string(text) + std::to_string(carId); };
     if (PrefsStore::HasKey(key("CarColor_"))) {
         const Color c = ColorPrefs::GetColor(key("CarColor_"));
         look.paint = Vector3{c.r, c.g, c.b};
