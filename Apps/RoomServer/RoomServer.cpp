@@ -5,9 +5,7 @@
 #include <enet/enet.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <map>
 #include <random>
@@ -108,7 +106,6 @@ struct RoomServer::Impl {
     std::map<std::string, LobbyView> lobbies;
     Clock::time_point lastRefresh{};
     std::mt19937 random{std::random_device{}()};
-    std::vector<std::uint8_t> scratch;
 
     std::atomic<std::uint64_t> malformed{0}, oversized{0}, forbidden{0}, offendersDisconnected{0}, relayed{0};
     std::atomic<int> clientCount{0}, roomCount{0};
@@ -411,13 +408,11 @@ struct RoomServer::Impl {
             Offence(client, oversized, "a long state");
             return false;
         }
+        wire::Reader header(std::span<const std::uint8_t>(packet->data + 1, wire::StateHeader - 1));
         std::uint32_t id = 0;
-        for (int b = 3; b >= 0; --b) id = (id << 8) | packet->data[1 + b];
-        std::uint64_t bits = 0;
-        for (int b = 7; b >= 0; --b) bits = (bits << 8) | packet->data[5 + b];
-        double sentAt;
-        std::memcpy(&sentAt, &bits, sizeof sentAt);
-        if (!std::isfinite(sentAt)) {
+        double sentAt = 0;
+        header.U32(id);
+        if (!header.F64(sentAt)) {
             Offence(client, malformed, "a state with no time");
             return false;
         }
@@ -439,8 +434,8 @@ struct RoomServer::Impl {
     }
 
     void OnHello(Client& client, std::span<const std::uint8_t> bytes) {
-        if (bytes.size() >= 3 && bytes[0] == static_cast<std::uint8_t>(wire::Type::Hello)) {
-            const std::uint16_t version = static_cast<std::uint16_t>(bytes[1] | (bytes[2] << 8));
+        std::uint16_t version = wire::ProtocolVersion;
+        if (wire::TypeOf(bytes) == wire::Type::Hello && wire::Reader(bytes.subspan(1)).U16(version)) {
             if (version != wire::ProtocolVersion) {
                 Log("refusing " + client.address + ": protocol version " + std::to_string(version) +
                     ", not " + std::to_string(wire::ProtocolVersion));

@@ -22,7 +22,6 @@
 #include <atomic>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <iostream>
@@ -75,11 +74,10 @@ struct Generator {
     void Handle(SimulatedPlayer& p, std::span<const std::uint8_t> bytes, double measureFrom,
                 double measureTo) {
         const auto type = wire::TypeOf(bytes);
-        if (type == wire::Type::ObjectState && bytes.size() >= wire::StateHeader) {
-            double sentAt;
-            std::uint64_t bits = 0;
-            for (int b = 7; b >= 0; --b) bits = (bits << 8) | bytes[5 + b];
-            std::memcpy(&sentAt, &bits, sizeof sentAt);
+        // The owner's clock follows the type byte and the object id.
+        double sentAt = 0;
+        if (type == wire::Type::ObjectState && bytes.size() >= wire::StateHeader &&
+            wire::Reader(bytes.subspan(1 + 4)).F64(sentAt)) {
             const double now = Now();
             if (sentAt >= measureFrom && sentAt < measureTo) {
                 ++received;
@@ -128,10 +126,11 @@ struct Generator {
                 for (SimulatedPlayer& p : players) {
                     if (!p.joined || now < p.nextSend) continue;
                     p.nextSend = std::max(p.nextSend + 1 / SendRate, now);
-                    for (int b = 0; b < 4; ++b) state[1 + b] = static_cast<std::uint8_t>(p.car >> (8 * b));
-                    std::uint64_t bits;
-                    std::memcpy(&bits, &now, sizeof bits);
-                    for (int b = 0; b < 8; ++b) state[5 + b] = static_cast<std::uint8_t>(bits >> (8 * b));
+                    state.resize(1);
+                    wire::Writer header(state);
+                    header.U32(p.car);
+                    header.F64(now);
+                    state.resize(wire::StateHeader + stateBytes, 0x5A);
                     enet_peer_send(p.peer, wire::StateChannel,
                                    enet_packet_create(state.data(), state.size(), 0));
                     if (now >= measureFrom && now < measureTo) ++sent;
