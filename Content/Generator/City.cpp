@@ -44,11 +44,6 @@ struct Grid {
     Point BlockMiddle(int i, int j) const { return {At(i + 0.5), At(j + 0.5)}; }
 };
 
-Point Along(Point from, double yaw, double distance) {
-    const double r = yaw * Pi / 180;
-    return {from.x + distance * std::sin(r), from.z + distance * std::cos(r)};
-}
-
 J ModelOnRoad(const std::string& name, const std::string& model, Point at, double yaw, J scale) {
     J o = ModelAt(name, model, at, yaw);
     o["position"][1] = RoadHeight;

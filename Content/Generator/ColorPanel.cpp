@@ -14,10 +14,6 @@ const J Ivory = Vec(0.94, 0.95, 0.97);
 const J Dim = Color(0.94, 0.95, 0.97, 0.7);
 const J Control = Color(0.24, 0.28, 0.36, 1);
 
-J Call(const std::string& target, const std::string& component, const std::string& op, J args = J::array()) {
-    return {{"target", Ref(target)}, {"component", component}, {"op", op}, {"args", std::move(args)}};
-}
-
 const char* TypeName(PickerType type) {
     switch (type) {
     case PickerType::BodyColor:
@@ -72,10 +68,10 @@ J Field(const std::string& id, const std::string& name, double x, double y, doub
 // One row of a slider group: the letter, the slider (0 to 1) and its number (the value times `scale`).
 J SliderRow(const std::string& panel, const std::string& letter, double y, double scale) {
     const std::string id = panel + "." + letter;
-    const J slider = SliderObject(id, "Slider", 250, 0, 380, "ui/bar",
-                                  J::array({Call(panel, "ColorPicker", "OnSliderChanged")}));
-    const J number = Field(id + ".number", "Number", 482, 0, 64,
-                           J::array({Call(id + ".row", "SliderNumber", "TypeNumber")}));
+    const J slider =
+        SliderObject(id, "Slider", 250, 0, 380, "ui/bar", Calls(panel, "ColorPicker", "OnSliderChanged"));
+    const J number =
+        Field(id + ".number", "Number", 482, 0, 64, Calls(id + ".row", "SliderNumber", "TypeNumber"));
     const J name = UiObject("Letter", J::array({Box(38, 0, 30, 40), Label(letter, 24, Ivory)}));
     return WithId(id + ".row",
                   UiObject(letter + "Row",
@@ -107,15 +103,14 @@ J ColorPanel(const std::string& name, PickerType type) {
     J children = J::array();
     children.push_back(
         UiObject("Title", J::array({Box(200, 596, 352, 48), Label(Caption(type), 30, Ivory, "MiddleLeft")})));
-    children.push_back(
-        WithId(p + ".close",
-               UiObject("Close",
-                        J::array({Box(500, 596, 52, 52),
-                                  Picture("ui/badge", Control),
-                                  {{"type", "Button"},
-                                   {"onClick", J::array({Call(p + ".close", "ActiveSwitch", "HideAll")})}},
-                                  {{"type", "ActiveSwitch"}, {"objects", J::array({Ref(p)})}}}),
-                        J::array({UiObject("X", J::array({Filling(), Label("X", 26, Ivory)}))}))));
+    children.push_back(WithId(
+        p + ".close",
+        UiObject("Close",
+                 J::array({Box(500, 596, 52, 52),
+                           Picture("ui/badge", Control),
+                           {{"type", "Button"}, {"onClick", Calls(p + ".close", "ActiveSwitch", "HideAll")}},
+                           {{"type", "ActiveSwitch"}, {"objects", J::array({Ref(p)})}}}),
+                 J::array({UiObject("X", J::array({Filling(), Label("X", 26, Ivory)}))}))));
 
     // The saturation and value pad, its handle showing the colour.
     const J ring = UiObject(
@@ -125,14 +120,14 @@ J ColorPanel(const std::string& name, PickerType type) {
         UiObject("Handle", J::array({Rect(Pair(0, 0), Pair(0, 0), Pair(26, 26)), Swatch("ui/badge", Ivory)}),
                  J::array({ring})));
     children.push_back(WithId(
-        p + ".pad", UiObject("Pad",
-                             J::array({Box(154, 420, 260, 260),
-                                       Picture("", Ivory),
-                                       {{"type", "DragPad"},
-                                        {"onDrag", J::array({Call(p, "ColorPicker", "OnPadDragged")})}}}),
-                             J::array({handle}))));
-    children.push_back(SliderObject(p + ".hue", "Hue", 154, 264, 260, "ui/hue",
-                                    J::array({Call(p, "ColorPicker", "OnHueShanged")})));
+        p + ".pad",
+        UiObject("Pad",
+                 J::array({Box(154, 420, 260, 260),
+                           Picture("", Ivory),
+                           {{"type", "DragPad"}, {"onDrag", Calls(p, "ColorPicker", "OnPadDragged")}}}),
+                 J::array({handle}))));
+    children.push_back(
+        SliderObject(p + ".hue", "Hue", 154, 264, 260, "ui/hue", Calls(p, "ColorPicker", "OnHueShanged")));
 
     // The saved colour beside the new one, and the new one over squares that show its alpha.
     children.push_back(WithId(
@@ -150,12 +145,11 @@ J ColorPanel(const std::string& name, PickerType type) {
         "ModeButton",
         J::array({Box(346, 332, 84, 48),
                   Picture("ui/button", Control),
-                  {{"type", "Button"}, {"onClick", J::array({Call(p, "ColorPicker", "SwitchMode")})}}}),
+                  {{"type", "Button"}, {"onClick", Calls(p, "ColorPicker", "SwitchMode")}}}),
         J::array(
             {WithId(p + ".mode", UiObject("Caption", J::array({Filling(), Label("HSV", 22, Ivory)})))})));
     children.push_back(UiObject("Hash", J::array({Box(404, 332, 24, 44), Label("#", 24, Dim)})));
-    children.push_back(
-        Field(p + ".hex", "Hex", 468, 332, 104, J::array({Call(p, "ColorPicker", "OnHexValueChanged")})));
+    children.push_back(Field(p + ".hex", "Hex", 468, 332, 104, Calls(p, "ColorPicker", "OnHexValueChanged")));
 
     static const char* const rgb[3] = {"R", "G", "B"};
     static const char* const hsv[3] = {"H", "S", "V"};
@@ -241,13 +235,12 @@ J ViewButtons() {
     J buttons = J::array();
     double x = 54;
     for (const View& view : views) {
-        buttons.push_back(
-            UiObject(std::string(view.caption) + "View",
-                     J::array({Box(x, 40, 108, 80),
-                               Picture("ui/button", Control),
-                               {{"type", "Button"},
-                                {"onClick", J::array({Call("garageViews", "MirelOrbitSpin", view.op)})}}}),
-                     J::array({UiObject("Caption", J::array({Filling(), Label(view.caption, 22, Ivory)}))})));
+        buttons.push_back(UiObject(
+            std::string(view.caption) + "View",
+            J::array({Box(x, 40, 108, 80),
+                      Picture("ui/button", Control),
+                      {{"type", "Button"}, {"onClick", Calls("garageViews", "MirelOrbitSpin", view.op)}}}),
+            J::array({UiObject("Caption", J::array({Filling(), Label(view.caption, 22, Ivory)}))})));
         x += 116;
     }
     return WithId(

@@ -132,10 +132,7 @@ J IntroCamera(Point spawn, double yaw) {
                                      {{"time", seconds / 2}, {"value", RVec(12, yaw - 110, 0)}},
                                      {{"time", seconds}, {"value", RVec(10, yaw, 0)}}})}};
     J event = {{"time", seconds},
-               {"calls", J::array({{{"target", Ref("introCamera")},
-                                    {"component", "OnCarCameraFinish"},
-                                    {"op", "FinishCarCameraAnim"},
-                                    {"args", J::array()}}})}};
+               {"calls", Calls("introCamera", "OnCarCameraFinish", "FinishCarCameraAnim")}};
     return {{"id", "introCamera"},
             {"name", "IntroCamera"},
             {"tag", "MainCamera"},

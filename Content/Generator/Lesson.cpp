@@ -41,8 +41,8 @@ J LoadingView(const J& lesson, const std::vector<Point>& road) {
         at = point("at");
     } else {
         const RoadPlace start = PlaceAlong(road, 0), ahead = PlaceAlong(road, 40);
-        const double r = start.yaw * Pi / 180;
-        from = {start.at.x - 14 * std::sin(r), 8, start.at.z - 14 * std::cos(r)};
+        const Point behind = Along(start.at, start.yaw, -14);
+        from = {behind.x, 8, behind.z};
         at = {ahead.at.x, 0, ahead.at.z};
     }
     return {{"name", "LoadingView"},
@@ -103,12 +103,9 @@ void WriteLesson(const J& lesson, const std::string& folder, const std::filesyst
     // The seat-belt button of the dashboard, and the check once the car drives off.
     scene.AddToControls(DashboardButton("seatBeltButton", "SeatBelt", "ui/seat_belt", 0.06, 0.62, true));
     J& zones = pieces.zones;
-    zones.push_back(ZoneAt("seatBeltCheck", "SeatBeltCheck", PlaceAlong(road, lesson["seatBelt"]), width, 4,
-                           {{"type", "TriggerEvent"},
-                            {"onEnter", J::array({{{"target", Ref("ruleHub")},
-                                                   {"component", "Warnings"},
-                                                   {"op", "CheckSeatBelt"},
-                                                   {"args", J::array()}}})}}));
+    zones.push_back(
+        ZoneAt("seatBeltCheck", "SeatBeltCheck", PlaceAlong(road, lesson["seatBelt"]), width, 4,
+               {{"type", "TriggerEvent"}, {"onEnter", Calls("ruleHub", "Warnings", "CheckSeatBelt")}}));
     scene.objects.push_back({{"name", "Rules"}, {"children", zones}});
     scene.objects.push_back({{"name", "Signs"}, {"children", pieces.props}});
 

@@ -29,7 +29,7 @@ J ToMenu(const std::string& op) {
 // The settings screen shows, then the settings panel marks the stored choices.
 J OpenSettings() {
     J calls = ToScreens("ShowSettings");
-    calls.push_back(Calls("menuCanvas", "SettingsMenu", "ShowSettings")[0]);
+    calls.push_back(Call("menuCanvas", "SettingsMenu", "ShowSettings"));
     return calls;
 }
 

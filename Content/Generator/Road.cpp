@@ -35,6 +35,11 @@ RoadPlace PlaceAlong(const std::vector<Point>& road, double distance) {
     return {road.back(), 0};
 }
 
+Point Along(Point from, double yaw, double distance) {
+    const double r = yaw * Pi / 180;
+    return {from.x + distance * std::sin(r), from.z + distance * std::cos(r)};
+}
+
 Point Beside(const RoadPlace& place, double side) {
     const double r = place.yaw * Pi / 180;
     return {place.at.x + side * std::cos(r), place.at.z - side * std::sin(r)};

@@ -33,6 +33,8 @@ double Yaw(Point from, Point to);
 double Length(Point a, Point b);
 double RoadLength(const std::vector<Point>& road);
 RoadPlace PlaceAlong(const std::vector<Point>& road, double distance);
+// The point `distance` metres on from `from`, heading `yaw` degrees.
+Point Along(Point from, double yaw, double distance);
 // The point `side` metres to the right of a place of the road.
 Point Beside(const RoadPlace& place, double side);
 // How far a point is from the road's centre line.

@@ -15,10 +15,15 @@ constexpr int UiLayer = 5;
 inline J Ref(const std::string& id) {
     return {{"ref", id}};
 }
+// A call of an operation of a component on the object `target`, as an event runs it.
+inline J Call(const std::string& target, const std::string& component, const std::string& op,
+              J args = J::array()) {
+    return {{"target", Ref(target)}, {"component", component}, {"op", op}, {"args", std::move(args)}};
+}
+// An event's calls when it makes just one.
 inline J Calls(const std::string& target, const std::string& component, const std::string& op,
                J args = J::array()) {
-    return J::array(
-        {{{"target", Ref(target)}, {"component", component}, {"op", op}, {"args", std::move(args)}}});
+    return J::array({Call(target, component, op, std::move(args))});
 }
 inline J Vec(double x, double y, double z) {
     return J::array({x, y, z});

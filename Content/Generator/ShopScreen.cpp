@@ -191,20 +191,27 @@ J PriceTag(const std::string& id, const std::string& text, double x, double y) {
                                                                           Swatch("ui/coin", White)})))})));
 }
 
+// A row of a panel: its caption, and a slider from 0 to `high` between a minus and a plus button
+// that call `component`'s `minus` and `plus` on the panel's object `panel`.
+void AddSteppedRow(J& children, const std::string& panel, const std::string& component, const std::string& id,
+                   const std::string& caption, double y, double high, const char* minus, const char* plus) {
+    children.push_back(RowLabel(caption, y));
+    children.push_back(
+        PanelButton(id + "Minus", "MinusButton", "-", 130, y, 80, Calls(panel, component, minus)));
+    children.push_back(RangeSlider(id, 236, y, 120, 0, high, J::array()));
+    children.push_back(
+        PanelButton(id + "Plus", "PlusButton", "+", 342, y, 80, Calls(panel, component, plus)));
+}
+
 J SuspensionPanel() {
     const std::string p = Lists[5].id;
     J children = J::array();
     // The plus and minus buttons reach the panel on its own object.
     auto on = [&](const std::string& op) { return Calls(p, "SuspensionPrefab", op); };
-    auto stepped = [&](const std::string& id, const std::string& caption, double y, const char* minus,
-                       const char* plus) {
-        children.push_back(RowLabel(caption, y));
-        children.push_back(PanelButton(id + "Minus", "MinusButton", "-", 130, y, 80, on(minus)));
-        children.push_back(RangeSlider(id, 236, y, 120, 0, 0.3, J::array()));
-        children.push_back(PanelButton(id + "Plus", "PlusButton", "+", 342, y, 80, on(plus)));
-    };
-    stepped(p + ".front", "Front", 252, "MinusValFront", "PlusValFront");
-    stepped(p + ".rear", "Rear", 160, "MinusValRear", "PlusValRear");
+    AddSteppedRow(children, p, "SuspensionPrefab", p + ".front", "Front", 252, 0.3, "MinusValFront",
+                  "PlusValFront");
+    AddSteppedRow(children, p, "SuspensionPrefab", p + ".rear", "Rear", 160, 0.3, "MinusValRear",
+                  "PlusValRear");
     children.push_back(RowLabel("Camber F", 90, 100));
     children.push_back(RangeSlider(p + ".camberFront", 190, 90, 150, -10, 10, on("PlusValCamberFront")));
     children.push_back(RowLabel("Camber R", 36, 100));
@@ -227,16 +234,10 @@ J SuspensionPanel() {
 J FinishPanel() {
     const std::string p = Lists[6].id;
     J children = J::array();
-    auto on = [&](const std::string& op) { return Calls(p, "ShinyColorPrefab", op); };
-    auto stepped = [&](const std::string& id, const std::string& caption, double y, const char* minus,
-                       const char* plus) {
-        children.push_back(RowLabel(caption, y));
-        children.push_back(PanelButton(id + "Minus", "MinusButton", "-", 130, y, 80, on(minus)));
-        children.push_back(RangeSlider(id, 236, y, 120, 0, 1, J::array()));
-        children.push_back(PanelButton(id + "Plus", "PlusButton", "+", 342, y, 80, on(plus)));
-    };
-    stepped(p + ".gloss", "Gloss", 252, "MinusValShiny", "PlusValShiny");
-    stepped(p + ".metallic", "Metal", 160, "MinusValMetallic", "PlusValMetallic");
+    AddSteppedRow(children, p, "ShinyColorPrefab", p + ".gloss", "Gloss", 252, 1, "MinusValShiny",
+                  "PlusValShiny");
+    AddSteppedRow(children, p, "ShinyColorPrefab", p + ".metallic", "Metal", 160, 1, "MinusValMetallic",
+                  "PlusValMetallic");
     children.push_back(PriceTag(p + ".price", "FREE", 200, 60));
     J panel = {{"type", "ShinyColorPrefab"},           {"PriceObj", Ref(p + ".price")},
                {"CoinObj", Ref(p + ".priceCoin")},     {"Price", Ref(p + ".priceText")},

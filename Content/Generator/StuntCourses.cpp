@@ -36,10 +36,7 @@ struct StuntCourse {
 
     RoadPlace Place(double at) const { return PlaceAlong(road, at); }
     // The point `length` metres straight on from the road's end.
-    Point Ahead(double length) const {
-        const double r = heading * Pi / 180;
-        return {road.back().x + length * std::sin(r), road.back().z + length * std::cos(r)};
-    }
+    Point Ahead(double length) const { return Along(road.back(), heading, length); }
     // The road goes `length` metres straight on.
     void Straight(double length) { road.push_back(Ahead(length)); }
     // The road turns `degrees` (to the right when positive) on an arc of `radius` metres, in chords of
@@ -47,10 +44,7 @@ struct StuntCourse {
     void Bend(double degrees, double radius) {
         const int steps = std::max(2, static_cast<int>(std::ceil(std::fabs(degrees) / 10)));
         const double turn = degrees / steps, chord = 2 * radius * std::sin(std::fabs(turn) * Pi / 360);
-        for (int i = 0; i < steps; ++i) {
-            const double r = (heading + turn * (i + 0.5)) * Pi / 180;
-            road.push_back({road.back().x + chord * std::sin(r), road.back().z + chord * std::cos(r)});
-        }
+        for (int i = 0; i < steps; ++i) road.push_back(Along(road.back(), heading + turn * (i + 0.5), chord));
         heading += degrees;
     }
     // Route points every `step` metres from `from` up to `to`, at `speed`.
@@ -208,9 +202,13 @@ void WriteMegaRampScene(const J& description, const std::string& folder) {
                 AddLoop(course, children, loopAt, speed);
             else
                 course.DriveAlong(30, foot - 20, 60, speed);
-            const double runway = loopAt > 0 ? loopAt : -5; // where the runway to the ramp begins
-            children.push_back(Box("Runway", RVec(0, 0.01, start + (runway + foot) / 2),
-                                   RVec(10, 0.02, foot - runway), "Road", 0, 0, false));
+            // Asphalt along the middle of the course, `across` wide, between two distances from the start.
+            auto runway = [&](const std::string& name, double from, double to, double across) {
+                children.push_back(Box(name, RVec(0, 0.01, start + (from + to) / 2),
+                                       RVec(across, 0.02, to - from), "Road", 0, 0, false));
+            };
+            // The runway to the first ramp begins past the loop, if there is one.
+            runway("Runway", loopAt > 0 ? loopAt : -5, foot, 10);
             for (int jump = 1; jump <= jumps; ++jump) {
                 const std::string n = jump == 1 ? "" : std::to_string(jump);
                 const double lip = foot + rampLength, landing = lip + gap;
@@ -265,14 +263,11 @@ void WriteMegaRampScene(const J& description, const std::string& folder) {
                 if (jump < jumps) {
                     // A level stretch to the next ramp, to gather speed again.
                     foot = down + 60;
-                    children.push_back(Box("Runway" + std::to_string(jump + 1),
-                                           RVec(0, 0.01, start + (down + foot) / 2),
-                                           RVec(10, 0.02, foot - down), "Road", 0, 0, false));
+                    runway("Runway" + std::to_string(jump + 1), down, foot, 10);
                     course.Straight(60);
                     course.route.push_back({foot - 20, speed, J::object()});
                 } else {
-                    children.push_back(Box("Outrun", RVec(0, 0.01, start + down + 35), RVec(width, 0.02, 70),
-                                           "Road", 0, 0, false));
+                    runway("Outrun", down, down + 70, width);
                     course.Straight(70);
                     course.finish = down + 35;
                 }

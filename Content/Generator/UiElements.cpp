@@ -456,8 +456,8 @@ J FinishPopup() {
     // Beside the card: the coin reward, and the free-car offer of a car not owned yet.
     J coins = TextButton("finishDoubleButton", "DoubleRewardButton", "+ COINS", 0.5, 0.6, 190, 84,
                          Vec(0.85, 0.6, 0.1),
-                         J::array({Calls("finishDoubleReward", "DoubleRewardFinish", "DoubleRewardNow")[0],
-                                   Calls("finishDoubleButton", "HideObject", "HideObjNow")[0]}),
+                         J::array({Call("finishDoubleReward", "DoubleRewardFinish", "DoubleRewardNow"),
+                                   Call("finishDoubleButton", "HideObject", "HideObjNow")}),
                          true, 24);
     coins["components"].push_back({{"type", "HideObject"}, {"ObjToHide", Ref("finishDoubleButton")}});
     const J coinOffer = WithId(

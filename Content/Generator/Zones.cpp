@@ -3,30 +3,9 @@
 #include "Content/Generator/Scenery.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace scenegen {
-
-J ZoneBeside(const std::string& id, const std::string& name, const RoadPlace& place, double side,
-             double across, double length, J component) {
-    const Point at = Beside(place, side);
-    J zone = J::object();
-    if (!id.empty()) zone["id"] = id;
-    zone["name"] = name;
-    // On the ground, so that a checkup that stops the car where its zone stands leaves it on the road.
-    zone["position"] = RVec(at.x, 0, at.z);
-    zone["rotation"] = RVec(0, place.yaw, 0);
-    zone["components"] = J::array({{{"type", "BoxCollider"},
-                                    {"center", Vec(0, 1.5, 0)},
-                                    {"size", RVec(across, 3, length)},
-                                    {"isTrigger", true}},
-                                   component});
-    return zone;
-}
-
-J ZoneAt(const std::string& id, const std::string& name, const RoadPlace& place, double width, double length,
-         J component) {
-    return ZoneBeside(id, name, place, 0, width + 4, length, std::move(component));
-}
 
 J ObjectBeside(const std::string& id, const std::string& name, const RoadPlace& place, double side,
                double height, J components, J children) {
@@ -36,9 +15,25 @@ J ObjectBeside(const std::string& id, const std::string& name, const RoadPlace& 
     o["name"] = name;
     o["position"] = RVec(at.x, height, at.z);
     o["rotation"] = RVec(0, place.yaw, 0);
-    if (!components.empty()) o["components"] = components;
-    if (!children.empty()) o["children"] = children;
+    if (!components.empty()) o["components"] = std::move(components);
+    if (!children.empty()) o["children"] = std::move(children);
     return o;
+}
+
+J ZoneBeside(const std::string& id, const std::string& name, const RoadPlace& place, double side,
+             double across, double length, J component) {
+    // On the ground, so that a checkup that stops the car where its zone stands leaves it on the road.
+    return ObjectBeside(id, name, place, side, 0,
+                        J::array({{{"type", "BoxCollider"},
+                                   {"center", Vec(0, 1.5, 0)},
+                                   {"size", RVec(across, 3, length)},
+                                   {"isTrigger", true}},
+                                  std::move(component)}));
+}
+
+J ZoneAt(const std::string& id, const std::string& name, const RoadPlace& place, double width, double length,
+         J component) {
+    return ZoneBeside(id, name, place, 0, width + 4, length, std::move(component));
 }
 
 void AddGate(J& gates, J& gateRefs, const std::string& id, const std::string& name, const RoadPlace& place,
