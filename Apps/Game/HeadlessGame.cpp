@@ -21,8 +21,10 @@
 #include "Scripts/Rules/Warnings.h"
 #include "Scripts/Settings/SettingsChoices.h"
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -49,6 +51,12 @@ void HeadlessGame::Emit(const Json& event) const {
 }
 
 namespace {
+std::atomic<bool> stopRequested{false};
+
+void RequestStop(int) {
+    stopRequested = true;
+}
+
 // The networked cars in the player's room (the player's own among them), or nullopt outside a room.
 std::optional<int> CarsInRoom() {
     if (NetworkService::State() != ClientState::Joined) return std::nullopt;
@@ -142,7 +150,14 @@ int HeadlessGame::Run() {
         engine.scenes().LoadScene(options_.startScene.value_or(engine.scenes().firstScene()));
         engine.scenes().FrameEnd();
         bool metInRoom = false;
-        while (!reachedTarget && !metInRoom && Time::unscaledTime() + 1e-9 < options_.seconds) {
+        // A headless run asked to stop (SIGINT, SIGTERM) ends after its frame as if its time were up:
+        // the summary is written, the player leaves the room and the store is closed.
+        if (options_.headless) {
+            std::signal(SIGINT, RequestStop);
+            std::signal(SIGTERM, RequestStop);
+        }
+        while (!reachedTarget && !metInRoom && !stopRequested &&
+               Time::unscaledTime() + 1e-9 < options_.seconds) {
             if (hooks_.beforeFrame && !hooks_.beforeFrame()) break;
             engine.Step(options_.frameSeconds);
             MeasureDistance();
@@ -150,6 +165,11 @@ int HeadlessGame::Run() {
             if (options_.untilRoomCars && CarsInRoom().value_or(0) >= *options_.untilRoomCars)
                 metInRoom = true;
             if (hooks_.afterFrame && !hooks_.afterFrame(engine)) break;
+        }
+        // A second signal stops the process at once.
+        if (options_.headless) {
+            std::signal(SIGINT, SIG_DFL);
+            std::signal(SIGTERM, SIG_DFL);
         }
         Line summary = Summary(engine);
         if (hooks_.summary) hooks_.summary(summary);

@@ -34,9 +34,9 @@ constexpr const char* help = R"(usage: roadwise [options]
        roadwise analytics dump [--prefs FILE | --data-dir DIR]
 
 Plays Roadwise in a window. With --headless the game runs without a window at a fixed frame
-length as fast as it can. Either way it prints one JSON object per line: scene changes, log lines,
-errors, script prints and a summary (with a window, the renderer's draw calls, triangles and
-milliseconds per frame too).
+length as fast as it can, and SIGINT or SIGTERM end it after the frame as if its time were up.
+Either way it prints one JSON object per line: scene changes, log lines, errors, script prints and
+a summary (with a window, the renderer's draw calls, triangles and milliseconds per frame too).
 
 options:
   --headless           run without a window

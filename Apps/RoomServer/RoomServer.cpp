@@ -548,6 +548,18 @@ struct RoomServer::Impl {
         peer->data = nullptr;
         clients.erase(it);
         clientCount = static_cast<int>(clients.size());
+        if (clients.empty()) LogWhatIsLeft();
+    }
+
+    // Once the last client has gone: what the server still holds for clients, which is nothing when
+    // every leave and drop was cleaned up.
+    void LogWhatIsLeft() {
+        std::size_t objects = 0;
+        for (const auto& [name, room] : rooms) objects += room->objects.size();
+        const auto followed = std::count_if(lobbies.begin(), lobbies.end(),
+                                            [](const auto& lobby) { return !lobby.second.members.empty(); });
+        Log("no clients left: " + std::to_string(rooms.size()) + " rooms, " + std::to_string(objects) +
+            " objects, " + std::to_string(followed) + " lobbies followed");
     }
 
     void Handle(ENetEvent& event) {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -489,6 +490,26 @@ TEST_F(HeadlessGameTest, UnknownOptionIsRefused) {
     EXPECT_EQ(Game("--headless --frame-dt 0").exitCode, 2);
     EXPECT_EQ(Game("--fly").exitCode, 2);
     EXPECT_EQ(Game("--help").exitCode, 0);
+}
+
+// Asked to stop (SIGTERM), a headless run ends after its frame as if its time were up: with its summary
+// and status 0.
+TEST_F(HeadlessGameTest, ARunAskedToStopEndsWithItsSummary) {
+    const std::string command = "sh -c 'echo $$; exec stdbuf -oL " + std::string(ROADWISE_GAME_BINARY) +
+                                " --headless --seconds 1000000 " + DataDir() + "'";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_TRUE(pipe);
+    char buffer[4096];
+    ASSERT_TRUE(std::fgets(buffer, sizeof buffer, pipe));
+    const pid_t game = std::atoi(buffer);
+    std::string output;
+    while (output.find(R"("name":"Level1")") == std::string::npos && std::fgets(buffer, sizeof buffer, pipe))
+        output += buffer;
+    ::kill(game, SIGTERM);
+    while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    const int status = ::pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    EXPECT_NE(output.find(R"({"event":"summary","scene":"Level1")"), std::string::npos) << output;
 }
 
 // Two players, each starting the game in the menu with a script that chooses online free ride, meet in
