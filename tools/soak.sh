@@ -2,32 +2,40 @@
 # The soak: one headless game plays, over and over, a lesson, the garage (buy, paint, wheels) and
 # online free ride against a room server of its own on loopback, while other headless players come
 # into free ride and leave it (SIGTERM) or drop (SIGKILL). It checks that
-#   - the game's memory stays flat: its resident size, sampled each time a round ends in the menu,
-#     grows by at most --drift-kib from the sample after the warm-up rounds to the last one;
+#   - the game's memory stays flat: the heap in use and the resident size, taken each time a round
+#     ends in the menu (the game's --memory), grow by at most --heap-drift-kib and
+#     --resident-drift-kib from the round after the warm-up to the last one;
 #   - no error is logged that the run did not provoke on purpose (every player's log lines at error
 #     level, and the script's errors);
 #   - the room server holds no room, object or lobby once every client has gone.
 # Prints the figures and exits non-zero when a check fails.
 #
-#   tools/soak.sh [--build DIR] [--seconds N] [--warmup ROUNDS] [--drift-kib KIB] [--keep]
+#   tools/soak.sh [--build DIR] [--seconds N] [--warmup ROUNDS] [--heap-drift-kib KIB]
+#                 [--resident-drift-kib KIB] [--keep]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=build
 seconds=60
 warmup=2
-# Room for what settles late (the allocator's arenas of the worker threads, caches filled by a rarely
-# met path); a leak of a round's scene or room grows past it within a few rounds.
-drift_kib=3072
+# What the heap may gain after the warm-up. A round leaves nothing behind, but each buys what the
+# player does not own yet (a car, a wheel set: a few store values, about a KiB) until all is bought,
+# and what is queued at a round's end (log lines, events, packets) varies by a few KiB. A leaked scene,
+# car or room is far more than that.
+heap_drift_kib=64
+# The resident size moves in pages and with the allocator's arenas of the worker threads.
+resident_drift_kib=3072
 keep=0
 while [ $# -gt 0 ]; do
     case "$1" in
     --build) build=$2; shift 2 ;;
     --seconds) seconds=$2; shift 2 ;;
     --warmup) warmup=$2; shift 2 ;;
-    --drift-kib) drift_kib=$2; shift 2 ;;
+    --heap-drift-kib) heap_drift_kib=$2; shift 2 ;;
+    --resident-drift-kib) resident_drift_kib=$2; shift 2 ;;
     --keep) keep=1; shift ;;
-    *) echo "usage: tools/soak.sh [--build DIR] [--seconds N] [--warmup ROUNDS] [--drift-kib KIB] [--keep]" >&2
+    *) echo "usage: tools/soak.sh [--build DIR] [--seconds N] [--warmup ROUNDS] [--heap-drift-kib KIB]" \
+            "[--resident-drift-kib KIB] [--keep]" >&2
        exit 2 ;;
     esac
 done
@@ -143,7 +151,7 @@ peers_pid=$!
 started+=("$peers_pid")
 
 mkfifo "$work/game.pipe"
-stdbuf -oL "$game" --headless --autopilot good --seconds 100000000 --script "$work/soak.jsonl" \
+stdbuf -oL "$game" --headless --memory --autopilot good --seconds 100000000 --script "$work/soak.jsonl" \
     --data-dir "$player" >"$work/game.pipe" 2>"$work/game.err" &
 game_pid=$!
 started+=("$game_pid")
@@ -152,7 +160,10 @@ started+=("$game_pid")
 # resident size is taken then. The time is up at the deadline: SIGTERM ends the run with its summary.
 rounds=0
 previous=
-samples=()
+heaps=()
+server_warm=
+resident_of() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status" 2>/dev/null || true; }
+residents=()
 stop_sent=0
 exec 3<"$work/game.pipe"
 while true; do
@@ -164,8 +175,11 @@ while true; do
             scene=${scene%%\"*}
             if [ "$scene" = Menu ] && [ "$previous" = GameScene ]; then
                 rounds=$((rounds + 1))
-                rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$game_pid/status" 2>/dev/null || true)
-                [ -n "$rss" ] && samples+=("$rss")
+                heap=${line#*\"heapKiB\":}
+                resident=${line#*\"residentKiB\":}
+                heaps+=("${heap%%[,\}]*}")
+                residents+=("${resident%%[,\}]*}")
+                [ "$rounds" = $((warmup + 1)) ] && server_warm=$(resident_of "$server")
             fi
             previous=$scene
             ;;
@@ -198,15 +212,22 @@ grep -q '"event":"summary"' "$work/game.jsonl" || fail "the game wrote no summar
 
 # Memory.
 echo "soak: $rounds rounds in $(($(date +%s) - start)) s; peers: $peer_count"
-echo "soak: resident size at each round's end (KiB): ${samples[*]:-none}"
-if [ "${#samples[@]}" -lt $((warmup + 2)) ]; then
-    fail "only ${#samples[@]} rounds ended: at least $((warmup + 2)) are needed (warm-up $warmup)"
+echo "soak: heap in use at each round's end (KiB): ${heaps[*]:-none}"
+echo "soak: resident size at each round's end (KiB): ${residents[*]:-none}"
+if [ "${#heaps[@]}" -lt $((warmup + 2)) ]; then
+    fail "only ${#heaps[@]} rounds ended: at least $((warmup + 2)) are needed (warm-up $warmup)"
 else
-    base=${samples[$warmup]}
-    last=${samples[${#samples[@]} - 1]}
-    echo "soak: memory after warm-up ${base} KiB, at the end ${last} KiB, drift $((last - base)) KiB" \
-        "(allowed $drift_kib)"
-    [ $((last - base)) -le "$drift_kib" ] || fail "memory grew by $((last - base)) KiB"
+    # The figure after the warm-up against the last one.
+    drift() {
+        local name=$1 allowed=$2
+        shift 2
+        local figures=("$@")
+        local base=${figures[$warmup]} last=${figures[${#figures[@]} - 1]}
+        echo "soak: $name after warm-up $base KiB, at the end $last KiB, drift $((last - base)) KiB (allowed $allowed)"
+        [ $((last - base)) -le "$allowed" ] || fail "the $name grew by $((last - base)) KiB"
+    }
+    drift "heap in use" "$heap_drift_kib" "${heaps[@]}"
+    drift "resident size" "$resident_drift_kib" "${residents[@]}"
 fi
 
 # Errors, of the soaked player and of every other.
@@ -233,6 +254,10 @@ left=$(grep -c ') disconnected$' "$work/server.log" || true)
 held=$(printf '%s\n' "$empty" | grep -v ': 0 rooms, 0 objects, 0 lobbies followed$' || true)
 [ -z "$held" ] || fail "the room server held something with no client left:"$'\n'"$held"
 
+server_end=$(resident_of "$server")
+echo "soak: room server resident size after warm-up ${server_warm:-?} KiB, with every client gone ${server_end:-?} KiB"
+[ -z "$server_warm" ] || [ -z "$server_end" ] || [ $((server_end - server_warm)) -le "$resident_drift_kib" ] ||
+    fail "the room server's resident size grew by $((server_end - server_warm)) KiB"
 kill -TERM "$server" 2>/dev/null || true
 wait "$server" || true
 [ "$failed" = 0 ] && echo "soak: passed"

@@ -26,9 +26,11 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <malloc.h>
 #include <memory>
 #include <optional>
 #include <thread>
+#include <unistd.h>
 
 namespace rw {
 
@@ -75,6 +77,19 @@ void StayInRoom() {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
+
+// The memory the process holds, in KiB: the allocator's blocks in use (in every arena, and those mapped
+// on their own) and the resident size.
+HeadlessGame::Line MemoryHeld() {
+    const struct mallinfo2 heap = mallinfo2();
+    long pages = 0, resident = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(statm);
+    }
+    return {{"heapKiB", (heap.uordblks + heap.hblkhd) / 1024},
+            {"residentKiB", resident * sysconf(_SC_PAGESIZE) / 1024}};
+}
 } // namespace
 
 HeadlessGame::Line HeadlessGame::Summary(Engine& engine) const {
@@ -92,6 +107,7 @@ HeadlessGame::Line HeadlessGame::Summary(Engine& engine) const {
     if (Warnings::instance) summary["warningsNbr"] = Warnings::instance->warningsNbr;
     if (const auto cars = CarsInRoom())
         summary["room"] = {{"name", NetworkService::CurrentRoomName()}, {"cars", *cars}};
+    if (options_.memory) summary["memory"] = MemoryHeld();
     return summary;
 }
 
@@ -140,7 +156,9 @@ int HeadlessGame::Run() {
                                (options_.contentDir / "Scenes" / "BuildOrder.json").string());
         bool reachedTarget = false;
         engine.scenes().AddLoadedListener([&](const std::string& scene) {
-            Emit(Line{{"event", "scene"}, {"name", scene}});
+            Line line{{"event", "scene"}, {"name", scene}};
+            if (options_.memory) line["memory"] = MemoryHeld();
+            Emit(line);
             distance_ = 0;
             measuredVehicle_ = nullptr;
             AttachAutopilot();

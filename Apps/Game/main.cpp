@@ -67,6 +67,9 @@ options:
                        "do" is call, set (field, value), activate (value) or print (field)
   --autopilot STYLE    the scripted driver drives every level with a route: good (keeps every
                        rule) or reckless (full speed, no indicators, no stops)
+  --memory             each scene line and the summary tell the memory the game holds, in KiB:
+                       "memory": {"heapKiB": the allocator's blocks in use, "residentKiB": the
+                       resident size}
   --content DIR        scenes and templates (default: $ROADWISE_CONTENT, else the built-in folder)
   --help               show this text
 
@@ -139,6 +142,8 @@ int main(int argc, char** argv) {
             return 0;
         } else if (a == "--headless") {
             options.headless = true;
+        } else if (a == "--memory") {
+            options.memory = true;
         } else if (a == "--frame-dt") {
             // Checked as the float the engine steps with: 1e-300 is a double above 0 but a float of 0.
             if (!ParseSeconds(value, number) || number > 1 || static_cast<float>(number) < ShortestFrame)
