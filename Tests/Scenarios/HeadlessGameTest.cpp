@@ -492,6 +492,23 @@ TEST_F(HeadlessGameTest, UnknownOptionIsRefused) {
     EXPECT_EQ(Game("--help").exitCode, 0);
 }
 
+// With --memory each scene line and the summary tell what the game holds: a loaded lesson more heap than
+// the first scene. Without it the lines have no such field.
+TEST_F(HeadlessGameTest, MemoryFiguresComeWithEachSceneAndTheSummary) {
+    const RunResult run = Game("--headless --memory --until-scene Level1 " + DataDir());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::vector<Json> lines = run.Of("scene");
+    lines.push_back(run.Of("summary").at(0));
+    for (const Json& line : lines) {
+        ASSERT_TRUE(line.contains("memory")) << line.dump();
+        EXPECT_GT(line["memory"]["heapKiB"].get<long>(), 0) << line.dump();
+        EXPECT_GT(line["memory"]["residentKiB"].get<long>(), 0) << line.dump();
+    }
+    EXPECT_GT(lines.back()["memory"]["heapKiB"].get<long>(), lines.front()["memory"]["heapKiB"].get<long>());
+    for (const Json& line : Game("--headless --until-scene Level1 " + DataDir()).events)
+        EXPECT_FALSE(line.contains("memory")) << line.dump();
+}
+
 // Asked to stop (SIGTERM), a headless run ends after its frame as if its time were up: with its summary
 // and status 0.
 TEST_F(HeadlessGameTest, ARunAskedToStopEndsWithItsSummary) {
