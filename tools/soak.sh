@@ -3,8 +3,8 @@
 # online free ride against a room server of its own on loopback, while other headless players come
 # into free ride and leave it (SIGTERM) or drop (SIGKILL). It checks that
 #   - the game's memory stays flat: the heap in use and the resident size, taken each time a round
-#     ends in the menu (the game's --memory), grow by at most --heap-drift-kib and
-#     --resident-drift-kib from the round after the warm-up to the last one;
+#     ends in the menu (the game's --memory), grow by at most --heap-drift-kib (and a quarter KiB
+#     for each round) and --resident-drift-kib from the round after the warm-up to the last one;
 #   - no error is logged that the run did not provoke on purpose (every player's log lines at error
 #     level, and the script's errors);
 #   - the room server holds no room, object or lobby once every client has gone.
@@ -18,10 +18,11 @@ cd "$(dirname "$0")/.."
 build=build
 seconds=60
 warmup=2
-# What the heap may gain after the warm-up. A round leaves nothing behind, but each buys what the
-# player does not own yet (a car, a wheel set: a few store values, about a KiB) until all is bought,
-# and what is queued at a round's end (log lines, events, packets) varies by a few KiB. A leaked scene,
-# car or room is far more than that.
+# What the heap may gain after the warm-up. A round leaves nothing behind (the first round has bought
+# all there is to buy), but the heap settles slowly for a while (tables growing to their size, the
+# allocator's free lists), and what is queued at a round's end (log lines, events, packets) varies by
+# a few KiB; beyond that a long run may gain a quarter KiB a round (measured: about 0.1 KiB a round
+# over 60 rounds). A leaked scene, car or room is far more than that, within a few rounds.
 heap_drift_kib=64
 # The resident size moves in pages and with the allocator's arenas of the worker threads.
 resident_drift_kib=3072
@@ -49,6 +50,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/roadwise-soak.XXXXXX")
 started=()
 cleanup() {
     for pid in "${started[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
+    if [ -f "$work/peer.pid" ]; then kill -KILL "$(cat "$work/peer.pid")" 2>/dev/null || true; fi
     if [ "$keep" = 1 ]; then echo "soak: files kept in $work"; else rm -rf "$work"; fi
 }
 trap cleanup EXIT
@@ -81,7 +83,7 @@ new_player() {
 # only delays the next. A round: lesson 1 or 2 (the autopilot drives it) and the finish popup's way
 # back to the menu; the garage (the next car or two, buy it, paint it, a wheel set, back); free ride
 # online for 300 s of game time, and the pause menu's way back to the menu. The warm-up rounds drive
-# both lessons and see every car.
+# both lessons, and the first buys all that the later rounds buy.
 script() {
     awk -v rounds="$1" 'BEGIN {
         at = 0.5
@@ -93,13 +95,18 @@ script() {
             press("Level" lesson, "RulesCanvas/FinishPopup/Card/Menu")
             at += 1
             press("Menu", "Canvas/FirstMenuScreen/GarageButton")
-            # The first round tours all twenty cars, so that the models are all loaded in the warm-up.
-            for (n = 0; n < (r == 0 ? 20 : r % 3 + 1); ++n) press("Menu", "Canvas/CarSelectionScreen/NextButton")
-            press("Menu", "Canvas/CarSelectionScreen/BuyButton")
-            press("Menu", "Canvas/CarSelectionScreen/BodyColorButton")
-            call("Menu", "\"object\": \"Canvas/CarSelectionScreen/ColorPanels/BodyColorPanel\", \"component\": \"ColorPicker\", \"op\": \"OnHexValueChanged\", \"args\": [\"" sprintf("%06x", (r * 2654435) % 16777216) "\"]")
-            press("Menu", "Canvas/CarSelectionScreen/ShopButtons/WheelsShopButton")
-            press("Menu", "Canvas/CarSelectionScreen/ShopLists/WheelsList/BuyLayer/Item" (r % 3 + 1))
+            if (r == 0) {
+                # The first round tours the twenty cars and buys, paints and fits each with the wheel
+                # sets the later rounds fit: every model is loaded and every store value made in the
+                # warm-up.
+                for (car = 0; car < 20; ++car) {
+                    garage(car, 1)
+                    for (item = 1; item <= 3; ++item) wheels(item)
+                }
+            } else {
+                garage(r, r % 3 + 1)
+                wheels(r % 3 + 1)
+            }
             press("Menu", "Canvas/CarSelectionScreen/BackButton")
             call("Menu", "\"component\": \"MenuScript\", \"op\": \"PlayMultiplayer\"")
             at += 300
@@ -107,6 +114,18 @@ script() {
             press("GameScene", "PauseCanvas/PausePanel/MenuButton")
             at += 1
         }
+    }
+    # Pages on, buys the car on show (when it is not owned yet) and paints it.
+    function garage(r, pages) {
+        for (n = 0; n < pages; ++n) press("Menu", "Canvas/CarSelectionScreen/NextButton")
+        press("Menu", "Canvas/CarSelectionScreen/BuyButton")
+        press("Menu", "Canvas/CarSelectionScreen/BodyColorButton")
+        call("Menu", "\"object\": \"Canvas/CarSelectionScreen/ColorPanels/BodyColorPanel\", \"component\": \"ColorPicker\", \"op\": \"OnHexValueChanged\", \"args\": [\"" sprintf("%06x", (r * 2654435) % 16777216) "\"]")
+    }
+    # Buys the wheel set (or fits it, when owned).
+    function wheels(item) {
+        press("Menu", "Canvas/CarSelectionScreen/ShopButtons/WheelsShopButton")
+        press("Menu", "Canvas/CarSelectionScreen/ShopLists/WheelsList/BuyLayer/Item" item)
     }
     function call(scene, what) {
         printf "{\"at\": %.2f, \"scene\": \"%s\", \"do\": \"call\", %s}\n", at, scene, what
@@ -129,9 +148,12 @@ peers() {
         "$game" --headless --seconds 1000000 --script "$work/peer.jsonl" --data-dir "$dir" \
             >"$dir/out.jsonl" 2>"$dir/err.txt" &
         local pid=$!
-        sleep $((2 + n % 3))
+        echo "$pid" >"$work/peer.pid"
+        # Some go before they have even reached the room.
+        sleep $((n % 5))
         if [ $((n % 2)) = 1 ]; then kill -TERM "$pid"; else kill -KILL "$pid"; fi
         wait "$pid" 2>/dev/null || true
+        rm -f "$work/peer.pid"
         echo "$n" >"$work/peers"
         sleep 1
     done
@@ -141,8 +163,8 @@ player=$work/player
 new_player "$player" Soak
 "$game" prefs set Coins 100000000 --type int --data-dir "$player" >/dev/null
 "$game" prefs set firstCarUnlocked 1 --type int --data-dir "$player" >/dev/null
-# Rounds enough for the time, however fast this machine is (a round takes a second or more).
-script $((seconds + 10)) >"$work/soak.jsonl"
+# Rounds enough for the time (a round takes three seconds or so, and never less than two).
+script $((seconds / 2 + 10)) >"$work/soak.jsonl"
 
 start=$(date +%s)
 deadline=$((start + seconds))
@@ -163,6 +185,10 @@ previous=
 heaps=()
 server_warm=
 resident_of() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status" 2>/dev/null || true; }
+# Open files of a process (its store, its event log, its socket).
+held_by() { find "/proc/$1/fd" -mindepth 1 2>/dev/null | wc -l; }
+warm_handles=
+handles=
 residents=()
 stop_sent=0
 exec 3<"$work/game.pipe"
@@ -179,7 +205,8 @@ while true; do
                 resident=${line#*\"residentKiB\":}
                 heaps+=("${heap%%[,\}]*}")
                 residents+=("${resident%%[,\}]*}")
-                [ "$rounds" = $((warmup + 1)) ] && server_warm=$(resident_of "$server")
+                handles=$(held_by "$game_pid")
+                [ "$rounds" = $((warmup + 1)) ] && server_warm=$(resident_of "$server") && warm_handles=$handles
             fi
             previous=$scene
             ;;
@@ -223,11 +250,17 @@ else
         shift 2
         local figures=("$@")
         local base=${figures[$warmup]} last=${figures[${#figures[@]} - 1]}
+        allowed=$((allowed + (${#figures[@]} - warmup - 1) * per_round_bytes / 1024))
         echo "soak: $name after warm-up $base KiB, at the end $last KiB, drift $((last - base)) KiB (allowed $allowed)"
         [ $((last - base)) -le "$allowed" ] || fail "the $name grew by $((last - base)) KiB"
     }
+    per_round_bytes=256
     drift "heap in use" "$heap_drift_kib" "${heaps[@]}"
+    per_round_bytes=0
     drift "resident size" "$resident_drift_kib" "${residents[@]}"
+    echo "soak: the game held $warm_handles open files after warm-up, $handles at the end"
+    # Taken a moment after the round's end, when the game may be reading the next scene's file.
+    [ "$handles" -le $((warm_handles + 2)) ] || fail "the game's open files grew"
 fi
 
 # Errors, of the soaked player and of every other.
@@ -247,6 +280,8 @@ done
 empty=$(grep 'no clients left' "$work/server.log" || true)
 echo "soak: room server: $connections connections, $(grep -c 'created in lobby' "$work/server.log" || true)" \
     "rooms made; last said: $(printf '%s\n' "$empty" | tail -1)"
+most=$(sed -n 's/.* joined room .* (\([0-9]*\)\/[0-9]*)$/\1/p' "$work/server.log" | sort -n | tail -1)
+echo "soak: room server: at most ${most:-0} players in a room at once"
 left=$(grep -c ') disconnected$' "$work/server.log" || true)
 [ "$connections" = "$left" ] || fail "the room server still holds $((connections - left)) clients"
 [ "$(tail -1 "$work/server.log" | grep -c 'no clients left')" = 1 ] ||

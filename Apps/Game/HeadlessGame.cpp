@@ -59,6 +59,15 @@ void RequestStop(int) {
     stopRequested = true;
 }
 
+// A headless run asked to stop (SIGINT, SIGTERM) ends after its frame as if its time were up: the
+// summary is written, the player leaves the room and the store is closed. Once the run is over a
+// signal stops the process at once. (A window leaves these signals to its own back end.)
+void CatchStopSignals(bool headless, bool catchThem) {
+    if (!headless) return;
+    std::signal(SIGINT, catchThem ? RequestStop : SIG_DFL);
+    std::signal(SIGTERM, catchThem ? RequestStop : SIG_DFL);
+}
+
 // The networked cars in the player's room (the player's own among them), or nullopt outside a room.
 std::optional<int> CarsInRoom() {
     if (NetworkService::State() != ClientState::Joined) return std::nullopt;
@@ -134,6 +143,7 @@ int HeadlessGame::Run() {
         Emit(Line{{"event", "log"}, {"level", ToString(entry.level)}, {"message", entry.message}});
     });
     int exitCode = 0;
+    CatchStopSignals(options_.headless, true);
     try {
         // The script first: one that cannot be read stops the game before anything is saved.
         std::unique_ptr<ScriptPlayer> script;
@@ -168,12 +178,6 @@ int HeadlessGame::Run() {
         engine.scenes().LoadScene(options_.startScene.value_or(engine.scenes().firstScene()));
         engine.scenes().FrameEnd();
         bool metInRoom = false;
-        // A headless run asked to stop (SIGINT, SIGTERM) ends after its frame as if its time were up:
-        // the summary is written, the player leaves the room and the store is closed.
-        if (options_.headless) {
-            std::signal(SIGINT, RequestStop);
-            std::signal(SIGTERM, RequestStop);
-        }
         while (!reachedTarget && !metInRoom && !stopRequested &&
                Time::unscaledTime() + 1e-9 < options_.seconds) {
             if (hooks_.beforeFrame && !hooks_.beforeFrame()) break;
@@ -184,11 +188,7 @@ int HeadlessGame::Run() {
                 metInRoom = true;
             if (hooks_.afterFrame && !hooks_.afterFrame(engine)) break;
         }
-        // A second signal stops the process at once.
-        if (options_.headless) {
-            std::signal(SIGINT, SIG_DFL);
-            std::signal(SIGTERM, SIG_DFL);
-        }
+        CatchStopSignals(options_.headless, false);
         Line summary = Summary(engine);
         if (hooks_.summary) hooks_.summary(summary);
         Emit(summary);
@@ -206,6 +206,7 @@ int HeadlessGame::Run() {
         exitCode = 2;
     }
     PrefsStore::Use(nullptr);
+    CatchStopSignals(options_.headless, false);
     Debug::RemoveSink(sink);
     std::fflush(stdout);
     return exitCode;

@@ -492,8 +492,9 @@ TEST_F(HeadlessGameTest, UnknownOptionIsRefused) {
     EXPECT_EQ(Game("--help").exitCode, 0);
 }
 
-// With --memory each scene line and the summary tell what the game holds: a loaded lesson more heap than
-// the first scene. Without it the lines have no such field.
+// With --memory each scene line and the summary tell what the game holds: with a lesson loaded more than
+// in the first scene. Without it the lines have no such field. (The resident size is compared: under a
+// sanitizer's allocator the C library's heap figure sees little.)
 TEST_F(HeadlessGameTest, MemoryFiguresComeWithEachSceneAndTheSummary) {
     const RunResult run = Game("--headless --memory --until-scene Level1 " + DataDir());
     ASSERT_EQ(run.exitCode, 0) << run.output;
@@ -501,10 +502,11 @@ TEST_F(HeadlessGameTest, MemoryFiguresComeWithEachSceneAndTheSummary) {
     lines.push_back(run.Of("summary").at(0));
     for (const Json& line : lines) {
         ASSERT_TRUE(line.contains("memory")) << line.dump();
-        EXPECT_GT(line["memory"]["heapKiB"].get<long>(), 0) << line.dump();
+        EXPECT_GE(line["memory"]["heapKiB"].get<long>(), 0) << line.dump();
         EXPECT_GT(line["memory"]["residentKiB"].get<long>(), 0) << line.dump();
     }
-    EXPECT_GT(lines.back()["memory"]["heapKiB"].get<long>(), lines.front()["memory"]["heapKiB"].get<long>());
+    EXPECT_GT(lines.back()["memory"]["residentKiB"].get<long>(),
+              lines.front()["memory"]["residentKiB"].get<long>());
     for (const Json& line : Game("--headless --until-scene Level1 " + DataDir()).events)
         EXPECT_FALSE(line.contains("memory")) << line.dump();
 }
