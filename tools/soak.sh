@@ -64,7 +64,7 @@ server=$!
 started+=("$server")
 port=
 for _ in $(seq 100); do
-    port=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\) .*/\1/p' "$work/server.log")
+    port=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\) .*/\1/p' "$work/server.log" 2>/dev/null || true)
     [ -n "$port" ] && break
     sleep 0.1
 done
