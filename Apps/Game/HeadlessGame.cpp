@@ -64,6 +64,7 @@ void RequestStop(int) {
 // signal stops the process at once. (A window leaves these signals to its own back end.)
 void CatchStopSignals(bool headless, bool catchThem) {
     if (!headless) return;
+    if (catchThem) stopRequested = false;
     std::signal(SIGINT, catchThem ? RequestStop : SIG_DFL);
     std::signal(SIGTERM, catchThem ? RequestStop : SIG_DFL);
 }
