@@ -91,7 +91,7 @@ script() {
             lesson = r % 2 + 1
             press("Menu", "Canvas/FirstMenuScreen/Modes/LessonsButton")
             press("Menu", "Canvas/LevelSelectScreen/Lessons/Lesson" lesson)
-            at += lesson == 1 ? 55 : 110
+            at += (lesson == 1 ? 55 : 110)
             press("Level" lesson, "RulesCanvas/FinishPopup/Card/Menu")
             at += 1
             press("Menu", "Canvas/FirstMenuScreen/GarageButton")
