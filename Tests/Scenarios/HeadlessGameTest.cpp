@@ -512,23 +512,23 @@ TEST_F(HeadlessGameTest, MemoryFiguresComeWithEachSceneAndTheSummary) {
 }
 
 // Asked to stop (SIGTERM), a headless run ends after its frame as if its time were up: with its summary
-// and status 0.
+// and status 0. (It catches the signal before it opens the store, whose file tells that it runs.)
 TEST_F(HeadlessGameTest, ARunAskedToStopEndsWithItsSummary) {
-    const std::string command = "sh -c 'echo $$; exec stdbuf -oL " + std::string(ROADWISE_GAME_BINARY) +
+    const std::string command = "sh -c 'echo $$; exec " + std::string(ROADWISE_GAME_BINARY) +
                                 " --headless --seconds 1000000 " + DataDir() + "'";
     FILE* pipe = ::popen(command.c_str(), "r");
     ASSERT_TRUE(pipe);
     char buffer[4096];
     ASSERT_TRUE(std::fgets(buffer, sizeof buffer, pipe));
     const pid_t game = std::atoi(buffer);
-    std::string output;
-    while (output.find(R"("name":"Level1")") == std::string::npos && std::fgets(buffer, sizeof buffer, pipe))
-        output += buffer;
+    for (int wait = 0; wait < 6000 && !fs::exists(dir_ / "prefs.db"); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ::kill(game, SIGTERM);
+    std::string output;
     while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
     const int status = ::pclose(pipe);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-    EXPECT_NE(output.find(R"({"event":"summary","scene":"Level1")"), std::string::npos) << output;
+    EXPECT_NE(output.find(R"({"event":"summary")"), std::string::npos) << output;
 }
 
 // Two players, each starting the game in the menu with a script that chooses online free ride, meet in
