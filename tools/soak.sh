@@ -178,8 +178,9 @@ stdbuf -oL "$game" --headless --memory --autopilot good --seconds 100000000 --sc
 game_pid=$!
 started+=("$game_pid")
 
-# Reads the game's lines as they come: a round ends when the menu follows free ride, and the
-# resident size is taken then. The time is up at the deadline: SIGTERM ends the run with its summary.
+# Reads the game's lines as they come (stdbuf: each as it is written): a round ends when the menu
+# follows free ride, whose scene line tells the memory then. The time is up at the deadline: SIGTERM
+# ends the run with its summary, and a game that is not done a minute later is killed.
 rounds=0
 previous=
 heaps=()
@@ -219,6 +220,9 @@ while true; do
     if [ "$stop_sent" = 0 ] && [ "$(date +%s)" -ge "$deadline" ]; then
         kill -TERM "$game_pid" 2>/dev/null || true
         stop_sent=1
+    elif [ "$(date +%s)" -ge $((deadline + 60)) ]; then
+        kill -KILL "$game_pid" 2>/dev/null || true
+        break
     fi
 done
 exec 3<&-
