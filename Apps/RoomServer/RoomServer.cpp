@@ -1,5 +1,7 @@
 #include "Apps/RoomServer/RoomServer.h"
 
+#include "Apps/RoomServer/RefusalLog.h"
+
 #include "Platform/Networking/Protocol/RoomProtocol.h"
 
 #include <enet/enet.h>
@@ -26,6 +28,8 @@ constexpr std::size_t MaxObjectsPerMember = 16;
 // Attempts at a free name for a room the server names.
 constexpr int NamingAttempts = 16;
 constexpr int SocketBuffer = 4 << 20;
+// ENet puts together no longer packet from its fragments (longer ones are dropped as they come).
+constexpr std::size_t MaxAssembledPacket = 64 << 10;
 
 std::string PeerName(const ENetPeer* peer) {
     char host[64] = "?";
@@ -43,6 +47,9 @@ struct Client {
     bool closing = false;
     Clock::time_point connectedAt = Clock::now();
     int offences = 0;
+    // What the client may still send now, in messages, and when that was last topped up.
+    double allowance = 0;
+    Clock::time_point toppedUp = Clock::now();
     // The lobby whose room list the client receives; none while in a room.
     std::optional<std::string> lobby;
     Room* room = nullptr;
@@ -108,6 +115,8 @@ struct RoomServer::Impl {
     std::mt19937 random{std::random_device{}()};
 
     std::atomic<std::uint64_t> malformed{0}, oversized{0}, forbidden{0}, offendersDisconnected{0}, relayed{0};
+    std::atomic<std::uint64_t> flooding{0}, silentLetGo{0}, versionsRefused{0}, handshakesRefused{0};
+    RefusalLog refusals{[this](const std::string& line) { Write(line); }};
     std::atomic<int> clientCount{0}, roomCount{0};
 
     Impl(ServerSettings s, RoomDirectory& d) : settings(std::move(s)), directory(d) {}
@@ -120,7 +129,10 @@ struct RoomServer::Impl {
         directory.RemoveServer(address);
     }
 
-    void Log(const std::string& line) {
+    // The lines of connection and room events: the first of each second are written, the rest counted.
+    void Log(const std::string& line) { refusals.Event(line); }
+
+    void Write(const std::string& line) {
         if (settings.log)
             settings.log(line);
         else
@@ -145,10 +157,17 @@ struct RoomServer::Impl {
     // Trust: a refused message is counted, and a client that keeps sending them is let go.
     void Offence(Client& client, std::atomic<std::uint64_t>& counter, const char* what) {
         ++counter;
+        const Refusal kind = &counter == &malformed   ? Refusal::Malformed
+                             : &counter == &oversized ? Refusal::Oversized
+                             : &counter == &flooding  ? Refusal::Flooding
+                                                      : Refusal::Forbidden;
+        refusals.Refused(kind, [&] { return "refused " + std::string(what) + " from " + client.address; });
         if (++client.offences < settings.offenceLimit || client.closing) return;
         ++offendersDisconnected;
-        Log("disconnecting " + client.address + " after " + std::to_string(client.offences) +
-            " refused messages (last: " + what + ")");
+        refusals.Refused(Refusal::Offender, [&] {
+            return "disconnecting " + client.address + " after " + std::to_string(client.offences) +
+                   " refused messages (last: " + what + ")";
+        });
         client.closing = true;
         Forget(client);
         enet_peer_disconnect_later(client.peer, 0);
@@ -437,8 +456,11 @@ struct RoomServer::Impl {
         std::uint16_t version = wire::ProtocolVersion;
         if (wire::TypeOf(bytes) == wire::Type::Hello && wire::Reader(bytes.subspan(1)).U16(version)) {
             if (version != wire::ProtocolVersion) {
-                Log("refusing " + client.address + ": protocol version " + std::to_string(version) +
-                    ", not " + std::to_string(wire::ProtocolVersion));
+                ++versionsRefused;
+                refusals.Refused(Refusal::Version, [&] {
+                    return "refusing " + client.address + ": protocol version " + std::to_string(version) +
+                           ", not " + std::to_string(wire::ProtocolVersion);
+                });
                 Send(client, wire::Refused{"this server speaks protocol version " +
                                            std::to_string(wire::ProtocolVersion) + ", the client " +
                                            std::to_string(version)});
@@ -457,7 +479,7 @@ struct RoomServer::Impl {
 
     // Handles one message; returns whether the packet was kept (handed on by the relay).
     bool Received(Client& client, ENetPacket* packet) {
-        if (client.closing) return false;
+        if (client.closing || !WithinRate(client)) return false;
         if (packet->dataLength > wire::MaxClientMessage) {
             Offence(client, oversized, "an oversized message");
             return false;
@@ -470,6 +492,22 @@ struct RoomServer::Impl {
         const auto type = wire::TypeOf(bytes);
         if (type == wire::Type::SendState) return OnState(client, packet);
         if (!type || !Dispatch(client, *type, bytes)) Offence(client, malformed, "a malformed message");
+        return false;
+    }
+
+    // Whether the client may send another message now: each second tops its allowance up by the rate,
+    // to at most a second's worth. One that comes past it is refused.
+    bool WithinRate(Client& client) {
+        const auto now = Clock::now();
+        const double rate = settings.messageRate;
+        client.allowance = std::min(
+            rate, client.allowance + rate * std::chrono::duration<double>(now - client.toppedUp).count());
+        client.toppedUp = now;
+        if (client.allowance >= 1) {
+            client.allowance -= 1;
+            return true;
+        }
+        Offence(client, flooding, "messages past the rate");
         return false;
     }
 
@@ -527,6 +565,7 @@ struct RoomServer::Impl {
     void Connected(ENetPeer* peer) {
         auto client = std::make_unique<Client>();
         client->peer = peer;
+        client->allowance = settings.messageRate;
         client->address = PeerName(peer);
         enet_peer_timeout(peer, 0, static_cast<enet_uint32>(settings.peerTimeout.count()),
                           static_cast<enet_uint32>(settings.peerTimeout.count()));
@@ -569,16 +608,58 @@ struct RoomServer::Impl {
         }
     }
 
+    // The server being serviced on this thread, for Screen.
+    static inline thread_local Impl* serving = nullptr;
+
+    // Sees every datagram before ENet reads it: a connection request past the cap of connections
+    // not yet greeted from its address goes unanswered, before ENet gives it a place.
+    static int Screen(ENetHost* host, ENetEvent*) {
+        const std::uint8_t* data = host->receivedData;
+        const std::size_t size = host->receivedDataLength;
+        if (!serving || size < 2) return 0;
+        const auto peerId = static_cast<std::uint16_t>(data[0] << 8 | data[1]);
+        if ((peerId & ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK)) !=
+            ENET_PROTOCOL_MAXIMUM_PEER_ID)
+            return 0;
+        const std::size_t header = peerId & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME ? sizeof(ENetProtocolHeader) : 2;
+        if (size <= header || (data[header] & ENET_PROTOCOL_COMMAND_MASK) != ENET_PROTOCOL_COMMAND_CONNECT)
+            return 0;
+        return serving->AdmitHandshake(host->receivedAddress) ? 0 : 1;
+    }
+
+    bool AdmitHandshake(const ENetAddress& from) {
+        int halfOpen = 0;
+        for (const ENetPeer* p = host->peers; p < host->peers + host->peerCount; ++p) {
+            if (p->address.host != from.host) continue;
+            const bool handshaking =
+                p->state >= ENET_PEER_STATE_ACKNOWLEDGING_CONNECT && p->state <= ENET_PEER_STATE_CONNECTION_SUCCEEDED;
+            const auto* client = static_cast<const Client*>(p->data);
+            if (handshaking || (p->state == ENET_PEER_STATE_CONNECTED && client && !client->welcomed)) ++halfOpen;
+        }
+        if (halfOpen < settings.halfOpenPerAddress) return true;
+        ++handshakesRefused;
+        refusals.Refused(Refusal::Handshake, [&] {
+            char ip[64] = "?";
+            enet_address_get_host_ip(&from, ip, sizeof ip);
+            return "refusing a connection request from " + std::string(ip) + ":" + std::to_string(from.port) +
+                   ": " + std::to_string(halfOpen) + " connections from there have not greeted yet";
+        });
+        return false;
+    }
+
     void Periodic() {
         const auto now = Clock::now();
         const bool due = now - lastRefresh >= RefreshPeriod;
         if (due) {
+            refusals.EndPeriod(std::chrono::duration_cast<std::chrono::milliseconds>(now - lastRefresh));
             lastRefresh = now;
             directory.RefreshServer(address, static_cast<int>(clients.size()));
             for (auto& [peer, client] : clients)
                 if (!client->welcomed && !client->closing &&
                     now - client->connectedAt > settings.greetingTime) {
-                    Log("disconnecting " + client->address + ": no greeting");
+                    ++silentLetGo;
+                    refusals.Refused(Refusal::Silent,
+                                     [&] { return "disconnecting " + client->address + ": no greeting"; });
                     client->closing = true;
                     enet_peer_disconnect_later(peer, 0);
                 }
@@ -614,6 +695,8 @@ bool RoomServer::Start(std::string& error) {
                 " (the port may be in use)";
         return false;
     }
+    i.host->maximumPacketSize = MaxAssembledPacket;
+    i.host->intercept = &Impl::Screen;
     // Room for bursts of states while the loop is busy (the system may grant less).
     enet_socket_set_option(i.host->socket, ENET_SOCKOPT_RCVBUF, SocketBuffer);
     enet_socket_set_option(i.host->socket, ENET_SOCKOPT_SNDBUF, SocketBuffer);
@@ -639,11 +722,13 @@ void RoomServer::Service(std::chrono::milliseconds wait) {
     Impl& i = *impl_;
     if (!i.host) return;
     ENetEvent event;
+    Impl::serving = &i;
     int got = enet_host_service(i.host, &event, static_cast<enet_uint32>(wait.count()));
     while (got > 0) {
         i.Handle(event);
         got = enet_host_check_events(i.host, &event);
     }
+    Impl::serving = nullptr;
     i.Periodic();
     // What the events queued goes out first thing in the next turn, which follows at once in Run.
 }
@@ -656,8 +741,19 @@ void RoomServer::Run(const std::atomic<bool>& stop) {
 
 ServerStats RoomServer::Stats() const {
     const Impl& i = *impl_;
-    return {i.malformed, i.oversized,   i.forbidden, i.offendersDisconnected,
-            i.relayed,   i.clientCount, i.roomCount};
+    ServerStats stats;
+    stats.malformed = i.malformed;
+    stats.oversized = i.oversized;
+    stats.forbidden = i.forbidden;
+    stats.offendersDisconnected = i.offendersDisconnected;
+    stats.flooding = i.flooding;
+    stats.silentLetGo = i.silentLetGo;
+    stats.versionsRefused = i.versionsRefused;
+    stats.handshakesRefused = i.handshakesRefused;
+    stats.statesRelayed = i.relayed;
+    stats.clients = i.clientCount;
+    stats.rooms = i.roomCount;
+    return stats;
 }
 
 RoomServerThread::RoomServerThread(ServerSettings settings, RoomDirectory& directory)
