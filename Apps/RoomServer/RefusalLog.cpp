@@ -12,6 +12,7 @@ constexpr const char* KindNames[RefusalKinds] = {
     "connections let go for never greeting",
     "clients of another protocol version",
     "connection requests past the cap from one address",
+    "connection requests from an offender's address",
 };
 
 } // namespace

@@ -18,8 +18,9 @@ enum class Refusal {
     Silent,     // a connection let go for never greeting
     Version,    // a client of another protocol version
     Handshake,  // a connection request past the cap of those not yet greeted from one address
+    Cooling,    // a connection request from the address of a client let go a moment ago
 };
-constexpr std::size_t RefusalKinds = 8;
+constexpr std::size_t RefusalKinds = 9;
 
 // The server's log under a flood: every refusal is counted by kind and the first few of each kind in
 // a period get a line of their own; so do the first lines of the server's ordinary events (the

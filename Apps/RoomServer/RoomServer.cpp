@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <map>
 #include <random>
@@ -47,9 +48,10 @@ struct Client {
     bool closing = false;
     Clock::time_point connectedAt = Clock::now();
     int offences = 0;
-    // What the client may still send now, in messages, and when that was last topped up.
+    // What the client may still send now, in messages, and when that was last topped up (ENet's
+    // clock, in milliseconds).
     double allowance = 0;
-    Clock::time_point toppedUp = Clock::now();
+    enet_uint32 toppedUp = 0;
     // The lobby whose room list the client receives; none while in a room.
     std::optional<std::string> lobby;
     Room* room = nullptr;
@@ -115,7 +117,10 @@ struct RoomServer::Impl {
     std::mt19937 random{std::random_device{}()};
 
     std::atomic<std::uint64_t> malformed{0}, oversized{0}, forbidden{0}, offendersDisconnected{0}, relayed{0};
-    std::atomic<std::uint64_t> flooding{0}, silentLetGo{0}, versionsRefused{0}, handshakesRefused{0};
+    std::atomic<std::uint64_t> flooding{0}, silentLetGo{0}, versionsRefused{0}, handshakesRefused{0},
+        cooledRequests{0};
+    // The addresses of offenders let go, until they may connect again.
+    std::unordered_map<enet_uint32, Clock::time_point> coolingDown;
     RefusalLog refusals{[this](const std::string& line) { Write(line); }};
     std::atomic<int> clientCount{0}, roomCount{0};
 
@@ -154,16 +159,19 @@ struct RoomServer::Impl {
         if (packet->referenceCount == 0) enet_packet_destroy(packet);
     }
 
-    // Trust: a refused message is counted, and a client that keeps sending them is let go.
-    void Offence(Client& client, std::atomic<std::uint64_t>& counter, const char* what) {
+    // Trust: a refused message is counted, and a client that keeps sending them is let go; with
+    // `flagrant`, one that sent what no game sends is let go at once.
+    void Offence(Client& client, std::atomic<std::uint64_t>& counter, const char* what, bool flagrant = false) {
         ++counter;
         const Refusal kind = &counter == &malformed   ? Refusal::Malformed
                              : &counter == &oversized ? Refusal::Oversized
                              : &counter == &flooding  ? Refusal::Flooding
                                                       : Refusal::Forbidden;
         refusals.Refused(kind, [&] { return "refused " + std::string(what) + " from " + client.address; });
-        if (++client.offences < settings.offenceLimit || client.closing) return;
+        if ((++client.offences < settings.offenceLimit && !flagrant) || client.closing) return;
         ++offendersDisconnected;
+        // Its address may not come straight back for another round.
+        coolingDown[client.peer->address.host] = Clock::now() + settings.offenderCoolDown;
         refusals.Refused(Refusal::Offender, [&] {
             return "disconnecting " + client.address + " after " + std::to_string(client.offences) +
                    " refused messages (last: " + what + ")";
@@ -496,12 +504,12 @@ struct RoomServer::Impl {
     }
 
     // Whether the client may send another message now: each second tops its allowance up by the rate,
-    // to at most a second's worth. One that comes past it is refused.
+    // to at most a quarter of a second's worth. One that comes past it is refused.
     bool WithinRate(Client& client) {
-        const auto now = Clock::now();
+        const enet_uint32 now = host->serviceTime;
         const double rate = settings.messageRate;
-        client.allowance = std::min(
-            rate, client.allowance + rate * std::chrono::duration<double>(now - client.toppedUp).count());
+        client.allowance =
+            std::min(rate / 4, client.allowance + rate * ENET_TIME_DIFFERENCE(now, client.toppedUp) / 1000.0);
         client.toppedUp = now;
         if (client.allowance >= 1) {
             client.allowance -= 1;
@@ -565,7 +573,8 @@ struct RoomServer::Impl {
     void Connected(ENetPeer* peer) {
         auto client = std::make_unique<Client>();
         client->peer = peer;
-        client->allowance = settings.messageRate;
+        client->allowance = settings.messageRate / 4.0;
+        client->toppedUp = host->serviceTime;
         client->address = PeerName(peer);
         enet_peer_timeout(peer, 0, static_cast<enet_uint32>(settings.peerTimeout.count()),
                           static_cast<enet_uint32>(settings.peerTimeout.count()));
@@ -612,22 +621,76 @@ struct RoomServer::Impl {
     static inline thread_local Impl* serving = nullptr;
 
     // Sees every datagram before ENet reads it: a connection request past the cap of connections
-    // not yet greeted from its address goes unanswered, before ENet gives it a place.
+    // not yet greeted from its address goes unanswered, before ENet gives it a place; a fragment of a
+    // packet longer than ENet puts together is dropped, and counts against its sender once a packet.
     static int Screen(ENetHost* host, ENetEvent*) {
         const std::uint8_t* data = host->receivedData;
         const std::size_t size = host->receivedDataLength;
         if (!serving || size < 2) return 0;
-        const auto peerId = static_cast<std::uint16_t>(data[0] << 8 | data[1]);
-        if ((peerId & ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK)) !=
-            ENET_PROTOCOL_MAXIMUM_PEER_ID)
-            return 0;
-        const std::size_t header = peerId & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME ? sizeof(ENetProtocolHeader) : 2;
-        if (size <= header || (data[header] & ENET_PROTOCOL_COMMAND_MASK) != ENET_PROTOCOL_COMMAND_CONNECT)
-            return 0;
-        return serving->AdmitHandshake(host->receivedAddress) ? 0 : 1;
+        const auto field = static_cast<std::uint16_t>(data[0] << 8 | data[1]);
+        const std::uint16_t peerId = field & ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK);
+        const std::size_t header = field & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME ? sizeof(ENetProtocolHeader) : 2;
+        if (size <= header) return 0;
+        if (peerId == ENET_PROTOCOL_MAXIMUM_PEER_ID)
+            return (data[header] & ENET_PROTOCOL_COMMAND_MASK) == ENET_PROTOCOL_COMMAND_CONNECT &&
+                   !serving->AdmitHandshake(host->receivedAddress);
+        return serving->OverlongFragment(peerId, data + header, size - header);
+    }
+
+    bool OverlongFragment(std::uint16_t peerId, const std::uint8_t* commands, std::size_t size) {
+        if (peerId >= host->peerCount) return false;
+        ENetPeer& peer = host->peers[peerId];
+        auto* client = static_cast<Client*>(peer.data);
+        if (!client || peer.address.host != host->receivedAddress.host ||
+            peer.address.port != host->receivedAddress.port)
+            return false;
+        for (std::size_t at = 0; at + sizeof(ENetProtocolCommandHeader) <= size;) {
+            const std::uint8_t number = commands[at] & ENET_PROTOCOL_COMMAND_MASK;
+            const std::size_t length = enet_protocol_command_size(number);
+            if (length == 0 || at + length > size) return false;
+            ENetProtocol command;
+            std::memcpy(&command, commands + at, length);
+            at += length;
+            switch (number) {
+            case ENET_PROTOCOL_COMMAND_SEND_FRAGMENT:
+            case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT:
+                if (ENET_NET_TO_HOST_32(command.sendFragment.totalLength) > MaxAssembledPacket) {
+                    if (ENET_NET_TO_HOST_32(command.sendFragment.fragmentNumber) == 0)
+                        Offence(*client, oversized, "a packet past 64 KiB", true);
+                    return true;
+                }
+                at += ENET_NET_TO_HOST_16(command.sendFragment.dataLength);
+                break;
+            case ENET_PROTOCOL_COMMAND_SEND_RELIABLE:
+                at += ENET_NET_TO_HOST_16(command.sendReliable.dataLength);
+                break;
+            case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE:
+                at += ENET_NET_TO_HOST_16(command.sendUnreliable.dataLength);
+                break;
+            case ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED:
+                at += ENET_NET_TO_HOST_16(command.sendUnsequenced.dataLength);
+                break;
+            default:
+                break;
+            }
+        }
+        return false;
     }
 
     bool AdmitHandshake(const ENetAddress& from) {
+        const auto shown = [&] {
+            char ip[64] = "?";
+            enet_address_get_host_ip(&from, ip, sizeof ip);
+            return std::string(ip) + ":" + std::to_string(from.port);
+        };
+        if (const auto cooling = coolingDown.find(from.host);
+            cooling != coolingDown.end() && Clock::now() < cooling->second) {
+            ++cooledRequests;
+            refusals.Refused(Refusal::Cooling, [&] {
+                return "refusing a connection request from " + shown() + ": a client from there was let go";
+            });
+            return false;
+        }
         int halfOpen = 0;
         for (const ENetPeer* p = host->peers; p < host->peers + host->peerCount; ++p) {
             if (p->address.host != from.host) continue;
@@ -639,10 +702,8 @@ struct RoomServer::Impl {
         if (halfOpen < settings.halfOpenPerAddress) return true;
         ++handshakesRefused;
         refusals.Refused(Refusal::Handshake, [&] {
-            char ip[64] = "?";
-            enet_address_get_host_ip(&from, ip, sizeof ip);
-            return "refusing a connection request from " + std::string(ip) + ":" + std::to_string(from.port) +
-                   ": " + std::to_string(halfOpen) + " connections from there have not greeted yet";
+            return "refusing a connection request from " + shown() + ": " + std::to_string(halfOpen) +
+                   " connections from there have not greeted yet";
         });
         return false;
     }
@@ -654,6 +715,7 @@ struct RoomServer::Impl {
             refusals.EndPeriod(std::chrono::duration_cast<std::chrono::milliseconds>(now - lastRefresh));
             lastRefresh = now;
             directory.RefreshServer(address, static_cast<int>(clients.size()));
+            std::erase_if(coolingDown, [&](const auto& entry) { return entry.second <= now; });
             for (auto& [peer, client] : clients)
                 if (!client->welcomed && !client->closing &&
                     now - client->connectedAt > settings.greetingTime) {
@@ -750,6 +812,7 @@ ServerStats RoomServer::Stats() const {
     stats.silentLetGo = i.silentLetGo;
     stats.versionsRefused = i.versionsRefused;
     stats.handshakesRefused = i.handshakesRefused;
+    stats.cooledRequests = i.cooledRequests;
     stats.statesRelayed = i.relayed;
     stats.clients = i.clientCount;
     stats.rooms = i.roomCount;

@@ -132,6 +132,7 @@ int main(int argc, char** argv) {
             {"silent let go", after.silentLetGo - before.silentLetGo},
             {"other versions", after.versionsRefused - before.versionsRefused},
             {"handshakes past the cap", after.handshakesRefused - before.handshakesRefused},
+            {"handshakes cooling down", after.cooledRequests - before.cooledRequests},
         };
         std::string counts;
         for (const auto& [what, count] : refused)
