@@ -509,7 +509,7 @@ struct RoomServer::Impl {
         const enet_uint32 now = host->serviceTime;
         const double rate = settings.messageRate;
         client.allowance =
-            std::min(rate / 4, client.allowance + rate * ENET_TIME_DIFFERENCE(now, client.toppedUp) / 1000.0);
+            std::min(rate / 4, client.allowance + rate * static_cast<enet_uint32>(now - client.toppedUp) / 1000.0);
         client.toppedUp = now;
         if (client.allowance >= 1) {
             client.allowance -= 1;
