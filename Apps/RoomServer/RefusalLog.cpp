@@ -40,11 +40,13 @@ void RefusalLog::Event(const std::string& line) {
 void RefusalLog::EndPeriod(std::chrono::milliseconds length) {
     std::string counts;
     for (std::size_t k = 0; k < RefusalKinds; ++k)
-        if (refused_[k] > 0) counts += (counts.empty() ? "" : ", ") + std::to_string(refused_[k]) + " " + KindNames[k];
+        if (refused_[k] > 0)
+            counts += (counts.empty() ? "" : ", ") + std::to_string(refused_[k]) + " " + KindNames[k];
     if (!counts.empty() || heldBack_ > 0) {
         std::string line = "in the last " + std::to_string(length.count()) + " ms";
         if (!counts.empty()) line += " refused " + counts;
-        if (heldBack_ > 0) line += (counts.empty() ? ", " : "; ") + std::to_string(heldBack_) + " log lines held back";
+        if (heldBack_ > 0)
+            line += (counts.empty() ? ", " : "; ") + std::to_string(heldBack_) + " log lines held back";
         write_(line);
     }
     refused_.fill(0);

@@ -10,15 +10,15 @@ namespace rw::rooms {
 
 // What the server refused, by kind.
 enum class Refusal {
-    Malformed,  // not a well-formed message
-    Oversized,  // longer than a client may send
-    Forbidden,  // well formed, but not the sender's to send
-    Flooding,   // past the rate a client may send at
-    Offender,   // a client let go for the refused messages it kept sending
-    Silent,     // a connection let go for never greeting
-    Version,    // a client of another protocol version
-    Handshake,  // a connection request past the cap of those not yet greeted from one address
-    Cooling,    // a connection request from the address of a client let go a moment ago
+    Malformed, // not a well-formed message
+    Oversized, // longer than a client may send
+    Forbidden, // well formed, but not the sender's to send
+    Flooding,  // past the rate a client may send at
+    Offender,  // a client let go for the refused messages it kept sending
+    Silent,    // a connection let go for never greeting
+    Version,   // a client of another protocol version
+    Handshake, // a connection request past the cap of those not yet greeted from one address
+    Cooling,   // a connection request from the address of a client let go a moment ago
 };
 constexpr std::size_t RefusalKinds = 9;
 

@@ -161,7 +161,8 @@ struct RoomServer::Impl {
 
     // Trust: a refused message is counted, and a client that keeps sending them is let go; with
     // `flagrant`, one that sent what no game sends is let go at once.
-    void Offence(Client& client, std::atomic<std::uint64_t>& counter, const char* what, bool flagrant = false) {
+    void Offence(Client& client, std::atomic<std::uint64_t>& counter, const char* what,
+                 bool flagrant = false) {
         ++counter;
         const Refusal kind = &counter == &malformed   ? Refusal::Malformed
                              : &counter == &oversized ? Refusal::Oversized
@@ -508,8 +509,8 @@ struct RoomServer::Impl {
     bool WithinRate(Client& client) {
         const enet_uint32 now = host->serviceTime;
         const double rate = settings.messageRate;
-        client.allowance =
-            std::min(rate / 4, client.allowance + rate * static_cast<enet_uint32>(now - client.toppedUp) / 1000.0);
+        client.allowance = std::min(
+            rate / 4, client.allowance + rate * static_cast<enet_uint32>(now - client.toppedUp) / 1000.0);
         client.toppedUp = now;
         if (client.allowance >= 1) {
             client.allowance -= 1;
@@ -628,8 +629,10 @@ struct RoomServer::Impl {
         const std::size_t size = host->receivedDataLength;
         if (!serving || size < 2) return 0;
         const auto field = static_cast<std::uint16_t>(data[0] << 8 | data[1]);
-        const std::uint16_t peerId = field & ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK);
-        const std::size_t header = field & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME ? sizeof(ENetProtocolHeader) : 2;
+        const std::uint16_t peerId =
+            field & ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK);
+        const std::size_t header =
+            field & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME ? sizeof(ENetProtocolHeader) : 2;
         if (size <= header) return 0;
         if (peerId == ENET_PROTOCOL_MAXIMUM_PEER_ID)
             return (data[header] & ENET_PROTOCOL_COMMAND_MASK) == ENET_PROTOCOL_COMMAND_CONNECT &&
@@ -694,10 +697,11 @@ struct RoomServer::Impl {
         int halfOpen = 0;
         for (const ENetPeer* p = host->peers; p < host->peers + host->peerCount; ++p) {
             if (p->address.host != from.host) continue;
-            const bool handshaking =
-                p->state >= ENET_PEER_STATE_ACKNOWLEDGING_CONNECT && p->state <= ENET_PEER_STATE_CONNECTION_SUCCEEDED;
+            const bool handshaking = p->state >= ENET_PEER_STATE_ACKNOWLEDGING_CONNECT &&
+                                     p->state <= ENET_PEER_STATE_CONNECTION_SUCCEEDED;
             const auto* client = static_cast<const Client*>(p->data);
-            if (handshaking || (p->state == ENET_PEER_STATE_CONNECTED && client && !client->welcomed)) ++halfOpen;
+            if (handshaking || (p->state == ENET_PEER_STATE_CONNECTED && client && !client->welcomed))
+                ++halfOpen;
         }
         if (halfOpen < settings.halfOpenPerAddress) return true;
         ++handshakesRefused;

@@ -120,8 +120,8 @@ int main(int argc, char** argv) {
         const auto lines = log.From(firstLine);
         const double lost =
             t.attacked.expected ? 100.0 * (1 - double(t.attacked.received) / double(t.attacked.expected)) : 0;
-        const bool held = t.attacked.p99Ms <= attack::DelayBoundMs(t.unloaded) && room.Connected() == players &&
-                          room.Forged() == 0;
+        const bool held = t.attacked.p99Ms <= attack::DelayBoundMs(t.unloaded) &&
+                          room.Connected() == players && room.Forged() == 0;
         allHeld = allHeld && held;
         const std::pair<const char*, std::uint64_t> refused[] = {
             {"malformed", after.malformed - before.malformed},
@@ -138,10 +138,11 @@ int main(int argc, char** argv) {
         for (const auto& [what, count] : refused)
             if (count > 0) counts += (counts.empty() ? "" : ", ") + std::to_string(count) + " " + what;
         std::printf("%-12s %7d %9llu %8.3f %8.3f %9.3f %9.3f %7.2f %6zu %5d/%-2d %8s  %s%s\n",
-                    std::string(attack::Name(kind)).c_str(), a.rate, static_cast<unsigned long long>(t.counts.sent),
-                    t.unloaded.p50Ms, t.unloaded.p99Ms, t.attacked.p50Ms, t.attacked.p99Ms, lost, lines.size(),
-                    room.Connected(), players, t.newcomerWelcomed ? "yes" : "no",
-                    counts.empty() ? "nothing" : counts.c_str(), held ? "" : "  (NOT HELD)");
+                    std::string(attack::Name(kind)).c_str(), a.rate,
+                    static_cast<unsigned long long>(t.counts.sent), t.unloaded.p50Ms, t.unloaded.p99Ms,
+                    t.attacked.p50Ms, t.attacked.p99Ms, lost, lines.size(), room.Connected(), players,
+                    t.newcomerWelcomed ? "yes" : "no", counts.empty() ? "nothing" : counts.c_str(),
+                    held ? "" : "  (NOT HELD)");
         std::fflush(stdout);
         if (printLog)
             for (const std::string& line : lines) std::printf("    %s\n", line.c_str());

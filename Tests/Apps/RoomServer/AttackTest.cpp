@@ -96,23 +96,27 @@ TEST_P(RoomServerUnderAttack, KeepsServingItsPlayersAndSaysWhatItRefused) {
     EXPECT_LE(lines.size(), seconds * (rooms::RefusalKinds * rooms::RefusalLog::RefusalLines +
                                        rooms::RefusalLog::EventLines + 1));
     if (c.logged) {
-        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
-            return line.starts_with("in the last ") && line.find(c.logged) != std::string::npos;
-        })) << "no summary names " << c.logged;
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [&](const std::string& line) {
+                                    return line.starts_with("in the last ") &&
+                                           line.find(c.logged) != std::string::npos;
+                                }))
+            << "no summary names " << c.logged;
     }
 }
 
 using S = rooms::ServerStats;
 INSTANTIATE_TEST_SUITE_P(
     EveryAttack, RoomServerUnderAttack,
-    ::testing::Values(AttackCase{AttackKind::Connections, nullptr, "log lines held back"},
-                      AttackCase{AttackKind::HalfOpen, &S::handshakesRefused, "past the cap from one address"},
-                      AttackCase{AttackKind::Handshakes, &S::handshakesRefused, "past the cap from one address"},
-                      AttackCase{AttackKind::Datagrams, nullptr, nullptr},
-                      AttackCase{AttackKind::Malformed, &S::malformed, "malformed messages"},
-                      AttackCase{AttackKind::Oversized, &S::oversized, "oversized messages"},
-                      AttackCase{AttackKind::Forbidden, &S::forbidden, "forbidden messages"},
-                      AttackCase{AttackKind::StateFlood, &S::flooding, "messages past the rate"}),
+    ::testing::Values(
+        AttackCase{AttackKind::Connections, nullptr, "log lines held back"},
+        AttackCase{AttackKind::HalfOpen, &S::handshakesRefused, "past the cap from one address"},
+        AttackCase{AttackKind::Handshakes, &S::handshakesRefused, "past the cap from one address"},
+        AttackCase{AttackKind::Datagrams, nullptr, nullptr},
+        AttackCase{AttackKind::Malformed, &S::malformed, "malformed messages"},
+        AttackCase{AttackKind::Oversized, &S::oversized, "oversized messages"},
+        AttackCase{AttackKind::Forbidden, &S::forbidden, "forbidden messages"},
+        AttackCase{AttackKind::StateFlood, &S::flooding, "messages past the rate"}),
     Shown);
 
 } // namespace
