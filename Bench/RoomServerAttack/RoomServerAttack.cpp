@@ -28,7 +28,7 @@ bool ReadInt(std::string_view text, int low, int high, int& value) {
 
 constexpr const char* Usage =
     "usage: roomserver_attack [--attacks NAME,NAME,...] [--rate N] [--clients N] [--players N]\n"
-    "                         [--seconds S] [--max-clients N] [--log]\n"
+    "                         [--seconds S] [--max-clients N] [--cool-down MS] [--log]\n"
     "  attacks: connections, half-open, handshakes, datagrams, malformed, oversized, forbidden,\n"
     "           state-flood (default: all)\n"
     "  --rate N         packets (connection attempts) a second, instead of each attack's own\n"
@@ -36,13 +36,15 @@ constexpr const char* Usage =
     "  --players N      well-behaved players in the room (default 6)\n"
     "  --seconds S      each measured window (default 3)\n"
     "  --max-clients N  the server's connections at once (default 4095)\n"
+    "  --cool-down MS   how long an offender's address waits to connect again (default the server's;\n"
+    "                   0 lets the attack's clients come straight back, for a flood that never stops)\n"
     "  --log            print the server's log lines written under each attack\n";
 
 } // namespace
 
 int main(int argc, char** argv) {
     std::vector<attack::AttackKind> attacks(std::begin(attack::AllAttacks), std::end(attack::AllAttacks));
-    int rate = 0, clients = 16, players = 6, seconds = 3, maxClients = 4095;
+    int rate = 0, clients = 16, players = 6, seconds = 3, maxClients = 4095, coolDown = -1;
     bool printLog = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -69,6 +71,8 @@ int main(int argc, char** argv) {
             ok = ReadInt(value, 2, 8, players);
         } else if (arg == "--seconds") {
             ok = ReadInt(value, 1, 60, seconds);
+        } else if (arg == "--cool-down") {
+            ok = ReadInt(value, 0, 600000, coolDown);
         } else if (arg == "--max-clients") {
             ok = ReadInt(value, 16, 4095, maxClients);
         } else {
@@ -82,7 +86,7 @@ int main(int argc, char** argv) {
     }
 
     std::printf("%d players at 20 states a second, %d s windows; delays in ms, the bound is twice the "
-                "unloaded p99 and at least %g ms\n",
+                "unloaded p99, taken as at least %g ms\n",
                 players, seconds, attack::DelayFloorMs);
     std::printf("%-12s %7s %9s %8s %8s %9s %9s %7s %6s %8s %8s  %s\n", "attack", "rate", "sent", "p50", "p99",
                 "p50 att", "p99 att", "lost %", "lines", "players", "newcomer", "refused");
@@ -94,6 +98,7 @@ int main(int argc, char** argv) {
         settings.bind = "127.0.0.1";
         settings.port = 0;
         settings.maxClients = static_cast<std::size_t>(maxClients);
+        if (coolDown >= 0) settings.offenderCoolDown = std::chrono::milliseconds(coolDown);
         settings.log = [&log](const std::string& line) { log.Add(line); };
         rooms::RoomServerThread server(settings, directory);
         std::string error;

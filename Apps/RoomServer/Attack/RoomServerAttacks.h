@@ -129,8 +129,9 @@ struct Trial {
 };
 Trial RunTrial(PlayingRoom& room, const AttackSettings& settings, std::chrono::milliseconds window);
 
-// The bound the 99th-percentile delay under attack keeps: twice the unloaded figure, and never less
-// than a millisecond, so that the noise of a delay of some tens of microseconds does not count.
+// The bound the 99th-percentile delay under attack keeps: twice the unloaded figure, taken as a
+// millisecond when it is less, so that the noise of a delay of some tens of microseconds (a thread
+// of a busy machine woken late) does not count.
 constexpr double DelayFloorMs = 1;
 double DelayBoundMs(const Delays& unloaded);
 

@@ -13,7 +13,8 @@ namespace {
 
 using attack::AttackKind;
 
-constexpr int Players = 5;
+// Six players leave the room two places for the attackers that join it.
+constexpr int Players = 6;
 constexpr std::chrono::milliseconds Window{1000};
 // A delay measurement spoiled by the machine rather than the server (a test machine of two busy
 // cores) is taken again, both windows anew; an attack the server does not withstand fails every one.
@@ -69,6 +70,9 @@ TEST_P(RoomServerUnderAttack, KeepsServingItsPlayersAndSaysWhatItRefused) {
     // Small enough for the half-open flood to pass them within a window.
     settings.greetingTime = std::chrono::milliseconds(300);
     settings.halfOpenPerAddress = 32;
+    // The attack's clients come straight back when they are let go, so that each flood lasts the whole
+    // window (the cool-down that stops that has a test of its own).
+    settings.offenderCoolDown = std::chrono::milliseconds(0);
     settings.log = [&log](const std::string& line) { log.Add(line); };
     rooms::RoomServerThread server(settings, directory);
     std::string error;
