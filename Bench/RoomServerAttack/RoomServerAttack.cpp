@@ -2,10 +2,11 @@
 //
 // For each attack asked for, a fresh server runs on a thread of this process with a room of
 // well-behaved players sending their cars' states 20 times a second. The players' relay delays are
-// measured over a window without the attack and over one under it; the run reports both, what the
-// server refused (by kind), how many lines its log took for it, and whether the players all stayed
-// and a newcomer got in meanwhile. It exits non-zero when an attack pushed the 99th-percentile delay
-// past its bound, dropped a player or reached one.
+// measured over a window without the attack and over one under it; the run reports both, the
+// attack's packets and the connections the server took and ended, what it refused (by kind), how
+// many lines its log took for it, and whether the players all stayed and a newcomer got in meanwhile. It
+// exits non-zero when an attack pushed the 99th-percentile delay past its bound, dropped a player or reached
+// one.
 
 #include "Apps/RoomServer/Attack/RoomServerAttacks.h"
 #include "Apps/RoomServer/LocalRoomDirectory.h"
@@ -88,8 +89,9 @@ int main(int argc, char** argv) {
     std::printf("%d players at 20 states a second, %d s windows; delays in ms, the bound is twice the "
                 "unloaded p99, taken as at least %g ms\n",
                 players, seconds, attack::DelayFloorMs);
-    std::printf("%-12s %7s %9s %8s %8s %9s %9s %7s %6s %8s %8s  %s\n", "attack", "rate", "sent", "p50", "p99",
-                "p50 att", "p99 att", "lost %", "lines", "players", "newcomer", "refused");
+    std::printf("%-12s %7s %9s %11s %8s %8s %9s %9s %7s %6s %8s %8s  %s\n", "attack", "rate", "sent",
+                "conns/ended", "p50", "p99", "p50 att", "p99 att", "lost %", "lines", "players", "newcomer",
+                "refused");
     bool allHeld = true;
     for (const attack::AttackKind kind : attacks) {
         attack::KeptLog log;
@@ -142,12 +144,14 @@ int main(int argc, char** argv) {
         std::string counts;
         for (const auto& [what, count] : refused)
             if (count > 0) counts += (counts.empty() ? "" : ", ") + std::to_string(count) + " " + what;
-        std::printf("%-12s %7d %9llu %8.3f %8.3f %9.3f %9.3f %7.2f %6zu %5d/%-2d %8s  %s%s\n",
+        const std::string conns =
+            std::to_string(t.counts.connections) + "/" + std::to_string(t.counts.dropped);
+        std::printf("%-12s %7d %9llu %11s %8.3f %8.3f %9.3f %9.3f %7.2f %6zu %5d/%-2d %8s  %s%s\n",
                     std::string(attack::Name(kind)).c_str(), a.rate,
-                    static_cast<unsigned long long>(t.counts.sent), t.unloaded.p50Ms, t.unloaded.p99Ms,
-                    t.attacked.p50Ms, t.attacked.p99Ms, lost, lines.size(), room.Connected(), players,
-                    t.newcomerWelcomed ? "yes" : "no", counts.empty() ? "nothing" : counts.c_str(),
-                    held ? "" : "  (NOT HELD)");
+                    static_cast<unsigned long long>(t.counts.sent), conns.c_str(), t.unloaded.p50Ms,
+                    t.unloaded.p99Ms, t.attacked.p50Ms, t.attacked.p99Ms, lost, lines.size(),
+                    room.Connected(), players, t.newcomerWelcomed ? "yes" : "no",
+                    counts.empty() ? "nothing" : counts.c_str(), held ? "" : "  (NOT HELD)");
         std::fflush(stdout);
         if (printLog)
             for (const std::string& line : lines) std::printf("    %s\n", line.c_str());
