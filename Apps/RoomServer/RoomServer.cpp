@@ -680,6 +680,24 @@ struct RoomServer::Impl {
         return false;
     }
 
+    // The connections not yet greeted, by address: counted at the first connection request of a turn,
+    // with those admitted since added, so that a flood of requests costs one look at every place a
+    // turn.
+    std::unordered_map<enet_uint32, int> halfOpenByAddress;
+    bool halfOpenCounted = false;
+
+    void CountHalfOpen() {
+        halfOpenByAddress.clear();
+        for (const ENetPeer* p = host->peers; p < host->peers + host->peerCount; ++p) {
+            const bool handshaking = p->state >= ENET_PEER_STATE_ACKNOWLEDGING_CONNECT &&
+                                     p->state <= ENET_PEER_STATE_CONNECTION_SUCCEEDED;
+            const auto* client = static_cast<const Client*>(p->data);
+            if (handshaking || (p->state == ENET_PEER_STATE_CONNECTED && client && !client->welcomed))
+                ++halfOpenByAddress[p->address.host];
+        }
+        halfOpenCounted = true;
+    }
+
     bool AdmitHandshake(const ENetAddress& from) {
         const auto shown = [&] {
             char ip[64] = "?";
@@ -694,16 +712,12 @@ struct RoomServer::Impl {
             });
             return false;
         }
-        int halfOpen = 0;
-        for (const ENetPeer* p = host->peers; p < host->peers + host->peerCount; ++p) {
-            if (p->address.host != from.host) continue;
-            const bool handshaking = p->state >= ENET_PEER_STATE_ACKNOWLEDGING_CONNECT &&
-                                     p->state <= ENET_PEER_STATE_CONNECTION_SUCCEEDED;
-            const auto* client = static_cast<const Client*>(p->data);
-            if (handshaking || (p->state == ENET_PEER_STATE_CONNECTED && client && !client->welcomed))
-                ++halfOpen;
+        if (!halfOpenCounted) CountHalfOpen();
+        int& halfOpen = halfOpenByAddress[from.host];
+        if (halfOpen < settings.halfOpenPerAddress) {
+            ++halfOpen;
+            return true;
         }
-        if (halfOpen < settings.halfOpenPerAddress) return true;
         ++handshakesRefused;
         refusals.Refused(Refusal::Handshake, [&] {
             return "refusing a connection request from " + shown() + ": " + std::to_string(halfOpen) +
@@ -789,6 +803,7 @@ void RoomServer::Service(std::chrono::milliseconds wait) {
     if (!i.host) return;
     ENetEvent event;
     Impl::serving = &i;
+    i.halfOpenCounted = false;
     int got = enet_host_service(i.host, &event, static_cast<enet_uint32>(wait.count()));
     while (got > 0) {
         i.Handle(event);
