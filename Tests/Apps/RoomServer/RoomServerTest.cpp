@@ -344,6 +344,29 @@ TEST_F(RoomServerTest, MalformedOversizedAndForbiddenMessagesAreRefusedAndCounte
     ASSERT_TRUE(WaitUntil({&owner}, [&] { return owner.Count(Kind::PlayerLeft) == 1; }));
 }
 
+// One packet longer than any the server puts together lets its sender go at once, and its address is
+// not answered for a while: it cannot come straight back for another round.
+TEST(RoomServerTrust, APacketPastWhatTheServerAssemblesEndsTheConnectionAndTheAddressWaits) {
+    rooms::LocalRoomDirectory directory;
+    auto settings = LoopbackServer::Settings();
+    settings.offenderCoolDown = std::chrono::milliseconds(1000);
+    LoopbackServer server(directory, settings);
+    RawClient raw(server.address());
+    ASSERT_TRUE(raw.Wait([&] { return raw.connected; }));
+    raw.Send(wire::Encode(wire::Hello{wire::ProtocolVersion, "Mallory"}));
+    ASSERT_TRUE(raw.Wait([&] { return raw.Got(wire::Type::Welcome); }));
+    raw.Send(std::vector<std::uint8_t>(100 << 10, static_cast<std::uint8_t>(wire::Type::SendState)));
+    ASSERT_TRUE(raw.Wait([&] { return raw.disconnected; }));
+    EXPECT_EQ(server.thread.Stats().oversized, 1u);
+    EXPECT_EQ(server.thread.Stats().offendersDisconnected, 1u);
+
+    // The game's client asks again until it is answered.
+    Player again;
+    ASSERT_TRUE(again.backend.Connect(server.address(), "Again"));
+    ASSERT_TRUE(WaitUntil({&again}, [&] { return again.Count(Kind::ConnectedToMaster) > 0; }));
+    EXPECT_GT(server.thread.Stats().cooledRequests, 0u);
+}
+
 TEST_F(RoomServerTest, RandomBytesUnderEveryMessageTypeNeverStopTheServer) {
     Player owner;
     ASSERT_TRUE(EnterRoom(owner, server.address(), "Owner"));
