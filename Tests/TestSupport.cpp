@@ -86,7 +86,11 @@ void RunKilledAtRandomMoments(const KilledRuns& runs) {
         << "child ended with status " << status;
     runs.check(-1);
 
-    std::mt19937 random(11);
+    const char* seedText = std::getenv("ROADWISE_KILL_SEED");
+    const unsigned seed =
+        seedText && *seedText ? static_cast<unsigned>(std::strtoul(seedText, nullptr, 10)) : runs.seed;
+    SCOPED_TRACE("kill moments drawn from seed " + std::to_string(seed) + " (ROADWISE_KILL_SEED)");
+    std::mt19937 random(seed);
     std::uniform_int_distribution<long> moment(0, took);
     for (int i = 0; i < runs.tries && !::testing::Test::HasFailure(); ++i) {
         const Child child = StartWork(runs);

@@ -63,6 +63,9 @@ private:
 // Child processes killed with SIGKILL at random moments of their work, for tests of what a kill leaves.
 struct KilledRuns {
     int tries = 50;
+    // The kill moments are drawn from this seed, or from $ROADWISE_KILL_SEED when it is set; a failure
+    // names the seed used.
+    unsigned seed = 11;
     std::function<void()> reset;   // here, before each child starts
     std::function<void()> prepare; // in the child before its work, never killed
     std::function<void()> work;    // in the child, killed at a moment within the time a whole run takes

@@ -1,0 +1,533 @@
+// The saved state when the game is killed (SIGKILL) at a random moment while it writes: the first start
+// making its stores, garage purchases, colour drags, level finishes and the analytics log. Each kind of
+// work is a list of the game's own operations run in a child process that is killed part-way. After every
+// kill the store must open without a word, hold exactly what it held after the last completed operation
+// or after the one under way (so nothing written before is lost and no operation is half saved), hold only
+// well-formed values, and the event log must read back as the events recorded so far.
+
+#include "Platform/Analytics/AnalyticsService.h"
+#include "Platform/ColorPrefs.h"
+#include "Platform/Debug.h"
+#include "Platform/GameObject.h"
+#include "Platform/Json.h"
+#include "Platform/PrefsDatabase.h"
+#include "Platform/PrefsStore.h"
+#include "Platform/SceneLoader.h"
+#include "Platform/SceneManager.h"
+#include "Platform/UI/Button.h"
+#include "Scripts/Analytics/FireAnalytics.h"
+#include "Scripts/Flow/GlobalFunctions.h"
+#include "Scripts/Flow/LevelFinish.h"
+#include "Scripts/Garage/ColorPicker.h"
+#include "Scripts/Rules/Warnings.h"
+#include "Tests/Scripts/Flow/MenuSupport.h"
+#include "Tests/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <regex>
+
+namespace rw {
+namespace {
+namespace fs = std::filesystem;
+
+// What an operation does to "Coins", as the uninterrupted run must show it.
+enum class Coins { Same, Paid, Earned };
+
+// One step of the game as the player or its flow takes it.
+struct Operation {
+    std::string name;
+    std::function<void()> run;
+    Coins coins = Coins::Same;
+};
+
+// How many checks of each kind passed, and where the kills fell.
+using Tally = std::map<std::string, int>;
+
+void Print(const std::string& kind, int kills, const Tally& killedDuring, const Tally& checks) {
+    std::cout << "[ kills    ] " << kind << ": " << kills << " kills;";
+    for (const auto& [operation, n] : killedDuring) std::cout << " " << n << " during '" << operation << "';";
+    std::cout << "\n[ checks   ] " << kind << ":";
+    for (const auto& [check, n] : checks) std::cout << " " << check << " " << n << ";";
+    std::cout << std::endl;
+}
+
+// A store's entries as {"key": [kind, value]}, the kind kept so that an int never passes for a float.
+// The installation id, random in every run, is checked for its form and left out.
+Json StateOf(const PrefsDatabase& db, Tally& checks) {
+    static const std::regex uuid("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+    Json state = Json::object();
+    for (const PrefEntry& e : db.Entries()) {
+        if (e.key == "Analytics.InstallationId") {
+            EXPECT_TRUE(std::regex_match(db.GetString(e.key), uuid)) << db.GetString(e.key);
+            ++checks["installation ids well formed"];
+            continue;
+        }
+        Json value;
+        std::visit([&](const auto& v) { value = v; }, e.value);
+        state[e.key] = Json::array({static_cast<int>(e.kind()), value});
+    }
+    return state;
+}
+
+// Every value is one the game could have written: colours decode, amounts and progress are in range.
+void CheckValues(const Json& state, Tally& checks) {
+    for (const auto& [key, entry] : state.items()) {
+        SCOPED_TRACE(key);
+        const auto kind = static_cast<PrefKind>(entry[0].get<int>());
+        if (key.find("Color_") != std::string::npos) {
+            ASSERT_EQ(kind, PrefKind::String);
+            const std::string text = entry[1];
+            LogCapture log;
+            const Color c = ColorPrefs::Decode(text, key);
+            EXPECT_TRUE(log.entries().empty()) << text;
+            EXPECT_EQ(ColorPrefs::Encode(c), text);
+            ++checks["colours decoded"];
+        } else if (key == "Coins") {
+            ASSERT_EQ(kind, PrefKind::Int);
+            EXPECT_GE(entry[1].get<int>(), 0);
+            ++checks["coin balances in range"];
+        } else if (key.find("_LevelStars") != std::string::npos ||
+                   key.find("_LevelFinished") != std::string::npos ||
+                   key.find("_currentLevel") != std::string::npos) {
+            ASSERT_EQ(kind, PrefKind::Int);
+            const int v = entry[1];
+            if (key.find("_LevelStars") != std::string::npos)
+                EXPECT_LE(v, 3);
+            else
+                EXPECT_TRUE(v >= 0 && v <= 40) << v;
+            ++checks["progress values in range"];
+        }
+    }
+}
+
+std::vector<std::string> EventNames(const std::vector<AnalyticsEvent>& events) {
+    std::vector<std::string> names;
+    for (const AnalyticsEvent& e : events) names.push_back(e.name);
+    return names;
+}
+
+// The game's work of one kind, run whole once and then killed at random moments. The child opens the
+// store and the event log in a data folder as the game does; an uninterrupted run records the state
+// after each operation, and every killed run is held against those records.
+class KillTrial {
+public:
+    struct Spec {
+        std::string kind;
+        int tries = 40;
+        unsigned seed = 11;
+        // Writes the store the game starts from, in a store closed before the child starts; none leaves
+        // the data folder empty.
+        std::function<void(PrefsDatabase&)> start = {};
+        // In the child, never killed: the game up to where the work begins.
+        std::function<void()> prepare = {};
+        std::vector<Operation> operations = {};
+        // An extra check of a state the store holds after a kill.
+        std::function<void(const Json& state, Tally& checks)> consistent = {};
+    };
+
+    fs::path prefsFile() const { return data_ / "prefs.db"; }
+    fs::path logFile() const { return data_ / "analytics.db"; }
+
+    // The child's store and event log, as the game opens them when it starts.
+    void OpenStore() {
+        prefs_.emplace(prefsFile());
+        PrefsStore::Use(&*prefs_);
+    }
+    void OpenEventLog() {
+        AnalyticsService::Settings settings;
+        settings.logFile = logFile();
+        analytics_.emplace(settings);
+        AnalyticsService::Use(&*analytics_);
+        analytics_->WaitForCheck(std::chrono::seconds(10));
+    }
+
+    void Run(const Spec& spec) {
+        spec_ = &spec;
+        const auto prepare = [&] {
+            log_.emplace();
+            progress_ = open((data_ / "progress").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+            if (spec.prepare) spec.prepare();
+        };
+        // Once whole, recording the state after each operation; then again whole, unrecorded, for the time
+        // the kill moments are drawn from, and killed.
+        test::RunKilledAtRandomMoments({
+            .tries = 0,
+            .reset = [&] { Reset(); },
+            .prepare = prepare,
+            .work = [&] { Work(true); },
+            .check = [&](int) { CheckRecords(); },
+        });
+        if (::testing::Test::HasFatalFailure()) return;
+        test::RunKilledAtRandomMoments({
+            .tries = spec.tries,
+            .seed = spec.seed,
+            .reset = [&] { Reset(); },
+            .prepare = prepare,
+            .work = [&] { Work(false); },
+            .check = [&](int kill) { kill < 0 ? CheckWholeRun() : CheckKilled(); },
+        });
+        Print(spec.kind, kills_, killedDuring_, checks_);
+        EXPECT_EQ(kills_, spec.tries);
+    }
+
+private:
+    void Reset() {
+        fs::remove_all(data_);
+        fs::create_directories(data_);
+        if (spec_->start) {
+            PrefsDatabase db(prefsFile());
+            spec_->start(db);
+        }
+    }
+
+    // In the child.
+    void Work(bool record) {
+        if (record) Record();
+        for (const Operation& operation : spec_->operations) {
+            operation.run();
+            const char done = 1;
+            if (write(progress_, &done, 1) != 1) _exit(2);
+            if (record) Record();
+        }
+    }
+
+    // The state after each operation, with the errors logged so far.
+    void Record() {
+        Tally ignored;
+        int errors = 0;
+        for (const LogEntry& e : log_->entries()) errors += e.level == LogLevel::Error;
+        const Json line{
+            {"prefs", prefs_ ? StateOf(*prefs_, ignored) : Json::object()},
+            {"events", analytics_ ? EventNames(analytics_->Events()) : std::vector<std::string>{}},
+            {"errors", errors}};
+        std::ofstream(recordsDir_.path() / "records", std::ios::app) << line.dump() << "\n";
+    }
+
+    void CheckRecords() {
+        std::ifstream in(recordsDir_.path() / "records");
+        for (std::string line; std::getline(in, line);) records_.push_back(Json::parse(line));
+        const auto& operations = spec_->operations;
+        ASSERT_EQ(records_.size(), operations.size() + 1);
+        EXPECT_EQ(records_.back()["errors"], 0) << "the uninterrupted run logged errors";
+        const auto coins = [&](std::size_t i) {
+            const Json& prefs = records_[i]["prefs"];
+            return prefs.contains("Coins") ? prefs["Coins"][1].get<int>() : 0;
+        };
+        for (std::size_t i = 0; i < operations.size(); ++i) {
+            SCOPED_TRACE(operations[i].name);
+            const Json &before = records_[i]["prefs"], &after = records_[i + 1]["prefs"];
+            switch (operations[i].coins) {
+            case Coins::Same:
+                EXPECT_EQ(coins(i + 1), coins(i));
+                break;
+            case Coins::Paid:
+                // Paid for something that is now stored as the player's.
+                EXPECT_LT(coins(i + 1), coins(i));
+                EXPECT_GT(Json::diff(before, after).size(), 1u);
+                break;
+            case Coins::Earned:
+                EXPECT_GT(coins(i + 1), coins(i));
+                break;
+            }
+        }
+        CheckWholeRun();
+    }
+
+    // What the child saw is what the file holds.
+    void CheckWholeRun() {
+        Tally ignored;
+        EXPECT_EQ(StateOf(PrefsDatabase(prefsFile()), ignored), records_.back()["prefs"]);
+    }
+
+    void CheckKilled() {
+        ++kills_;
+        const auto& operations = spec_->operations;
+        const fs::path progress = data_ / "progress";
+        const std::size_t done = fs::exists(progress) ? fs::file_size(progress) : 0;
+        ASSERT_LE(done, operations.size());
+        ++killedDuring_[done < operations.size() ? operations[done].name : "(after the last)"];
+        SCOPED_TRACE("killed during operation " + std::to_string(done) + " of " + spec_->kind);
+        const Json& before = records_[done];
+        const Json& after = records_[std::min(done + 1, operations.size())];
+
+        std::vector<AnalyticsEvent> events;
+        std::string error;
+        const bool logRead = AnalyticsService::ReadLog(logFile(), events, error);
+
+        LogCapture log;
+        const PrefsDatabase db(prefsFile());
+        ASSERT_TRUE(log.entries().empty()) << "the store did not open quietly: " << log.entries()[0].message;
+        ASSERT_TRUE(db.durable());
+        ++checks_["stores opened quietly"];
+        const Json state = StateOf(db, checks_);
+        ASSERT_TRUE(state == before["prefs"] || state == after["prefs"])
+            << "the store holds " << state.dump() << "\nafter the last completed operation it held "
+            << before["prefs"].dump() << "\nand after the next one " << after["prefs"].dump();
+        ++checks_["states of a completed operation"];
+        CheckValues(state, checks_);
+        if (spec_->consistent) spec_->consistent(state, checks_);
+
+        if (!fs::exists(logFile())) {
+            EXPECT_TRUE(before["events"].empty());
+            return;
+        }
+        ASSERT_TRUE(logRead) << error;
+        const Json names = EventNames(events);
+        EXPECT_TRUE(names == before["events"] || names == after["events"]) << names.dump();
+        // And the game opens it again to go on recording.
+        AnalyticsService::Settings settings;
+        settings.logFile = logFile();
+        AnalyticsService reopened(settings);
+        ASSERT_TRUE(reopened.WaitForCheck(std::chrono::seconds(10)));
+        std::optional<DependencyStatus> status;
+        reopened.CheckAndFixDependenciesAsync([&](DependencyStatus s) { status = s; }); // at once: checked
+        EXPECT_EQ(status, DependencyStatus::Available);
+        EXPECT_TRUE(log.entries().empty()) << log.entries()[0].message;
+        ++checks_["event logs read"];
+    }
+
+    test::TempDir data_folder_;
+    const fs::path data_ = data_folder_ / "data";
+    test::TempDir recordsDir_;
+    const Spec* spec_ = nullptr;
+    std::vector<Json> records_;
+    int kills_ = 0;
+    Tally killedDuring_, checks_;
+    // The child's.
+    std::optional<LogCapture> log_;
+    int progress_ = -1;
+    std::optional<PrefsDatabase> prefs_;
+    std::optional<AnalyticsService> analytics_;
+};
+
+// Presses a button of the menu's canvas, as a tap on it does. A button not found is logged, which fails
+// the uninterrupted run.
+void Press(const std::string& path) {
+    GameObject* canvas = GameObject::Find("Canvas");
+    Transform* control = canvas ? canvas->transform().Find(path) : nullptr;
+    Button* button = control ? control->gameObject().GetComponent<Button>() : nullptr;
+    if (button)
+        button->Press();
+    else
+        Debug::LogError("no button " + path);
+}
+
+// The game's menu with the garage open on the first car of the catalogue.
+struct GarageWorld {
+    static void Start(PrefsDatabase& db) {
+        db.SetInt("FirstStart", 1);
+        db.SetInt("firstCarUnlocked", 1);
+        db.SetInt("Coins", 100000);
+    }
+    void Open(KillTrial& trial) {
+        trial.OpenStore();
+        trial.OpenEventLog();
+        world.engine.scenes().LoadScene("Menu");
+        world.engine.scenes().FrameEnd();
+        world.engine.Step(1.0f / 60);
+        Press("FirstMenuScreen/GarageButton");
+        world.engine.Step(1.0f / 60);
+    }
+    test::World world{test::GameContent()};
+};
+
+// A stunt mode's level scene over and over, each with its finish zone and the rule hub, and the
+// analytics sender the game keeps across scenes.
+struct LevelWorld {
+    static void Start(PrefsDatabase& db) {
+        db.SetInt("FirstStart", 1);
+        db.SetInt("Coins", 500);
+        db.SetInt("GameplayType", -1);
+        db.SetInt("-1_currentLevel", 1);
+        db.SetInt("-1_LevelFinished", 0);
+    }
+    void Open(KillTrial& trial) {
+        trial.OpenStore();
+        trial.OpenEventLog();
+        world.engine.scenes().LoadScene("MegaRampScene");
+        world.engine.scenes().FrameEnd();
+        GameObject::Create("Analytics").AddComponent<FireAnalytics>();
+        BuildFinish();
+    }
+    void BuildFinish() {
+        if (!Warnings::instance) GameObject::Create("Hub").AddComponent<Warnings>();
+        finish = &GameObject::Create("Finish").AddComponent<LevelFinish>();
+        world.engine.Step(1.0f / 60); // the finish reads the mode, the sender asks for the log
+    }
+    void FinishLevel(int failures) {
+        Warnings::instance->warningsNbr = failures;
+        finish->EndLevel();
+    }
+    void OpenNextLevel() {
+        finish->NextLevel();
+        SceneLoader& loader = SceneLoader::Instance();
+        loader.allowSceneActivation = true;
+        for (int i = 0; i < 20 && (loader.loading() || world.engine.scenes().switchPending()); ++i)
+            world.engine.Step(1.0f / 60);
+        BuildFinish();
+    }
+    // Each level's stars come with its reward, and the progress keys agree with the stars stored.
+    static void Consistent(const Json& state, Tally& checks) {
+        int finished = 0;
+        std::int64_t coins = 500;
+        for (int level = 1; level <= 40; ++level) {
+            const std::string key = "-1_LevelStars" + std::to_string(level - 1);
+            if (!state.contains(key)) continue;
+            ++finished;
+            coins += GlobalFunctions::LevelFinishReward + 100 * level +
+                     state[key][1].get<int>() * GlobalFunctions::LevelWarningReward;
+        }
+        EXPECT_EQ(state["Coins"][1].get<int>(), coins) << "coins paid for " << finished << " levels";
+        EXPECT_EQ(state["-1_LevelFinished"][1].get<int>(), finished);
+        const int current = state["-1_currentLevel"][1];
+        EXPECT_TRUE(current == finished || current == finished + 1) << current;
+        ++checks["level rewards matching their stars"];
+    }
+    test::MenuScenes scenes;
+    test::World world{scenes.dir.path()};
+    LevelFinish* finish = nullptr;
+};
+
+TEST(SavedStateKillTest, FirstStartMakesItsStoresAndWritesTheFirstRunValues) {
+    test::World world{test::GameContent()};
+    KillTrial trial;
+    trial.Run({
+        .kind = "first start",
+        .tries = 40,
+        .prepare =
+            [&] {
+                world.engine.scenes().LoadScene(world.engine.scenes().firstScene());
+                world.engine.scenes().FrameEnd();
+            },
+        .operations =
+            {
+                {"make the store", [&] { trial.OpenStore(); }},
+                {"make the event log", [&] { trial.OpenEventLog(); }},
+                {"first start", [&] { world.engine.Step(1.0f / 60); }, Coins::Earned},
+            },
+    });
+}
+
+TEST(SavedStateKillTest, GaragePurchasesAreWhollyPaidAndOwnedOrNotAtAll) {
+    GarageWorld garage;
+    KillTrial trial;
+    const auto press = [](std::string path, Coins coins = Coins::Same) {
+        return Operation{"press " + path, [path] { Press("CarSelectionScreen/" + path); }, coins};
+    };
+    std::vector<Operation> operations = {press("NextButton"), press("BuyButton", Coins::Paid),
+                                         press("CarUnlockedPopup/Card/OkButton")};
+    // The wheels' first entry is free; the other lists have a free "None".
+    for (const auto& [list, item, free] : {std::tuple{"Wheels", "Item3", "Item0"},
+                                           {"Prints", "Item2", "None"},
+                                           {"Stickers", "Item1", "None"},
+                                           {"Spoilers", "Item1", "None"}}) {
+        const std::string path = "ShopLists/" + std::string(list) + "List/";
+        operations.push_back(press("ShopButtons/" + std::string(list) + "ShopButton"));
+        operations.push_back(press(path + "BuyLayer/" + item, Coins::Paid));
+        operations.push_back(press(path + "BuyLayer/" + free));
+        operations.push_back(press(path + "CloseButton"));
+    }
+    operations.push_back(press("ShopButtons/EngineShopButton"));
+    for (const char* level : {"Level1", "Level2", "Level3"})
+        operations.push_back(press("ShopLists/EngineList/" + std::string(level) + "/BuyButton", Coins::Paid));
+    operations.push_back(press("ShopLists/EngineList/CloseButton"));
+    operations.push_back(press("ShopButtons/SuspensionShopButton"));
+    operations.push_back(press("ShopLists/SuspensionList/PlusButton"));
+    operations.push_back(press("ShopLists/SuspensionList/SaveButton", Coins::Paid));
+    operations.push_back(press("ShopLists/SuspensionList/CloseButton"));
+    operations.push_back(press("ShopButtons/FinishShopButton"));
+    operations.push_back(press("ShopLists/FinishList/PlusButton"));
+    operations.push_back(press("ShopLists/FinishList/CloseButton"));
+    operations.push_back(press("UseButton"));
+    trial.Run({
+        .kind = "garage purchases",
+        .tries = 60,
+        .start = GarageWorld::Start,
+        .prepare = [&] { garage.Open(trial); },
+        .operations = operations,
+    });
+}
+
+TEST(SavedStateKillTest, ColourDragsLeaveOneWholeColourOfTheDrag) {
+    GarageWorld garage;
+    KillTrial trial;
+    ColorPicker* picker = nullptr;
+    const auto panel = [&](const std::string& button, const std::string& name) {
+        Press("CarSelectionScreen/" + button);
+        picker = GameObject::Find(name)->GetComponent<ColorPicker>();
+    };
+    std::vector<Operation> operations;
+    const auto drag = [&](const char* part, int steps) {
+        for (int i = 0; i < steps; ++i) {
+            const float x = static_cast<float>(i) / static_cast<float>(steps);
+            operations.push_back({"drag the " + std::string(part) + " pad", [&picker, x] {
+                                      picker->OnPadDragged({x, 1 - x / 2});
+                                  }});
+            operations.push_back(
+                {"move the " + std::string(part) + " hue", [&picker, x] { picker->OnHueShanged(x); }});
+        }
+    };
+    drag("body colour", 20);
+    operations.push_back({"open the wheel colour panel", [&] {
+                              Press("CarSelectionScreen/ColorPanels/BodyColorPanel/Close");
+                              panel("WheelsColorButton", "WheelColorPanel");
+                          }});
+    drag("wheel colour", 10);
+    trial.Run({
+        .kind = "colour drags",
+        .tries = 40,
+        .start = GarageWorld::Start,
+        .prepare =
+            [&] {
+                garage.Open(trial);
+                panel("BodyColorButton", "BodyColorPanel");
+            },
+        .operations = operations,
+    });
+}
+
+TEST(SavedStateKillTest, LevelFinishesPayWithTheirStarsAndOpenTheNextLevel) {
+    LevelWorld levels;
+    KillTrial trial;
+    std::vector<Operation> operations;
+    for (int level = 1; level <= 5; ++level) {
+        operations.push_back({"finish level " + std::to_string(level),
+                              [&levels, level] { levels.FinishLevel(level % 4); }, Coins::Earned});
+        operations.push_back({"open level " + std::to_string(level + 1), [&] { levels.OpenNextLevel(); }});
+    }
+    trial.Run({
+        .kind = "level finishes",
+        .tries = 40,
+        .start = LevelWorld::Start,
+        .prepare = [&] { levels.Open(trial); },
+        .operations = operations,
+        .consistent = LevelWorld::Consistent,
+    });
+}
+
+TEST(SavedStateKillTest, AnalyticsLogKeepsEveryEventRecorded) {
+    LevelWorld levels;
+    KillTrial trial;
+    std::vector<Operation> operations;
+    for (int i = 0; i < 30; ++i) {
+        const std::string event = "Car" + std::to_string(i % 20);
+        operations.push_back({"record " + event, [event] { FireAnalytics::instance->LogByName(event); }});
+    }
+    trial.Run({
+        .kind = "analytics log",
+        .tries = 30,
+        .start = LevelWorld::Start,
+        .prepare = [&] { levels.Open(trial); },
+        .operations = operations,
+    });
+}
+
+} // namespace
+} // namespace rw
