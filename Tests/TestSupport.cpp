@@ -91,10 +91,11 @@ void RunKilledAtRandomMoments(const KilledRuns& runs) {
         seedText && *seedText ? static_cast<unsigned>(std::strtoul(seedText, nullptr, 10)) : runs.seed;
     SCOPED_TRACE("kill moments drawn from seed " + std::to_string(seed) + " (ROADWISE_KILL_SEED)");
     std::mt19937 random(seed);
-    std::uniform_int_distribution<long> moment(0, took);
+    std::uniform_int_distribution<long> anyMoment(0, took);
     for (int i = 0; i < runs.tries && !::testing::Test::HasFailure(); ++i) {
         const Child child = StartWork(runs);
-        std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(runs.moment ? runs.moment(random, took) : anyMoment(random)));
         kill(child.pid, SIGKILL);
         End(child);
         runs.check(i);

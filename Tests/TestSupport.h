@@ -9,6 +9,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -72,6 +73,9 @@ struct KilledRuns {
     // Here, after each child ends: with -1 after a whole run, then with the number of each kill. The runs
     // stop at the first failure.
     std::function<void(int kill)> check;
+    // The moment of each kill in microseconds after the work begins, given the microseconds the whole run
+    // took; uniform over that time when not given.
+    std::function<long(std::mt19937& random, long took)> moment = {};
 };
 void RunKilledAtRandomMoments(const KilledRuns& runs);
 

@@ -49,6 +49,7 @@ struct Operation {
 
 // How many checks of each kind passed, and where the kills fell.
 using Tally = std::map<std::string, int>;
+using Microseconds = std::int64_t;
 
 void Print(const std::string& kind, int kills, const Tally& killedDuring, const Tally& checks) {
     std::cout << "[ kills    ] " << kind << ": " << kills << " kills;";
@@ -155,7 +156,7 @@ public:
             progress_ = open((data_ / "progress").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
             if (spec.prepare) spec.prepare();
         };
-        // Once whole, recording the state after each operation; then again whole, unrecorded, for the time
+        // Once whole, recording the state after each operation; then again whole, unrecorded, for the times
         // the kill moments are drawn from, and killed.
         test::RunKilledAtRandomMoments({
             .tries = 0,
@@ -172,6 +173,7 @@ public:
             .prepare = prepare,
             .work = [&] { Work(false); },
             .check = [&](int kill) { kill < 0 ? CheckWholeRun() : CheckKilled(); },
+            .moment = [&](std::mt19937& random, long) { return Moment(random); },
         });
         Print(spec.kind, kills_, killedDuring_, checks_);
         EXPECT_EQ(kills_, spec.tries);
@@ -187,15 +189,32 @@ private:
         }
     }
 
-    // In the child.
+    // In the child: the operations, each marked done with the microseconds since the work began.
     void Work(bool record) {
+        const auto begun = std::chrono::steady_clock::now();
         if (record) Record();
         for (const Operation& operation : spec_->operations) {
             operation.run();
-            const char done = 1;
-            if (write(progress_, &done, 1) != 1) _exit(2);
+            const Microseconds done = std::chrono::duration_cast<std::chrono::microseconds>(
+                                          std::chrono::steady_clock::now() - begun)
+                                          .count();
+            if (write(progress_, &done, sizeof done) != sizeof done) _exit(2);
             if (record) Record();
         }
+    }
+
+    // The moments each operation of the child's work ended, as far as it got.
+    std::vector<Microseconds> Progress() const {
+        std::vector<Microseconds> ends;
+        std::ifstream in(data_ / "progress", std::ios::binary);
+        for (Microseconds at; in.read(reinterpret_cast<char*>(&at), sizeof at);) ends.push_back(at);
+        return ends;
+    }
+
+    // A moment within one of the operations, each as likely as any other however long it takes.
+    long Moment(std::mt19937& random) const {
+        const std::size_t n = std::uniform_int_distribution<std::size_t>(0, ends_.size() - 1)(random);
+        return std::uniform_int_distribution<long>(n == 0 ? 0 : ends_[n - 1], ends_[n])(random);
     }
 
     // The state after each operation, with the errors logged so far.
@@ -240,17 +259,18 @@ private:
         CheckWholeRun();
     }
 
-    // What the child saw is what the file holds.
+    // What the child saw is what the file holds. The run's timing gives the kill moments.
     void CheckWholeRun() {
         Tally ignored;
         EXPECT_EQ(StateOf(PrefsDatabase(prefsFile()), ignored), records_.back()["prefs"]);
+        ends_ = Progress();
+        ASSERT_EQ(ends_.size(), spec_->operations.size());
     }
 
     void CheckKilled() {
         ++kills_;
         const auto& operations = spec_->operations;
-        const fs::path progress = data_ / "progress";
-        const std::size_t done = fs::exists(progress) ? fs::file_size(progress) : 0;
+        const std::size_t done = Progress().size();
         ASSERT_LE(done, operations.size());
         ++killedDuring_[done < operations.size() ? operations[done].name : "(after the last)"];
         SCOPED_TRACE("killed during operation " + std::to_string(done) + " of " + spec_->kind);
@@ -293,11 +313,12 @@ private:
         ++checks_["event logs read"];
     }
 
-    test::TempDir data_folder_;
-    const fs::path data_ = data_folder_ / "data";
+    test::TempDir dataFolder_;
+    const fs::path data_ = dataFolder_ / "data";
     test::TempDir recordsDir_;
     const Spec* spec_ = nullptr;
     std::vector<Json> records_;
+    std::vector<Microseconds> ends_; // of each operation in the timed whole run
     int kills_ = 0;
     Tally killedDuring_, checks_;
     // The child's.
