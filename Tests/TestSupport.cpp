@@ -86,9 +86,7 @@ void RunKilledAtRandomMoments(const KilledRuns& runs) {
         << "child ended with status " << status;
     runs.check(-1);
 
-    const char* seedText = std::getenv("ROADWISE_KILL_SEED");
-    const unsigned seed =
-        seedText && *seedText ? static_cast<unsigned>(std::strtoul(seedText, nullptr, 10)) : runs.seed;
+    const unsigned seed = KillSeed(runs.seed);
     SCOPED_TRACE("kill moments drawn from seed " + std::to_string(seed) + " (ROADWISE_KILL_SEED)");
     std::mt19937 random(seed);
     std::uniform_int_distribution<long> anyMoment(0, took);
@@ -100,6 +98,11 @@ void RunKilledAtRandomMoments(const KilledRuns& runs) {
         End(child);
         runs.check(i);
     }
+}
+
+unsigned KillSeed(unsigned seed) {
+    const char* text = std::getenv("ROADWISE_KILL_SEED");
+    return text && *text ? static_cast<unsigned>(std::strtoul(text, nullptr, 10)) : seed;
 }
 
 std::string FindProgram(const std::string& name) {

@@ -78,6 +78,8 @@ struct KilledRuns {
     std::function<long(std::mt19937& random, long took)> moment = {};
 };
 void RunKilledAtRandomMoments(const KilledRuns& runs);
+// The seed of a test's random kills: $ROADWISE_KILL_SEED when it is set, else `seed`.
+unsigned KillSeed(unsigned seed);
 
 // The full path of a program on PATH, or "" when there is none.
 std::string FindProgram(const std::string& name);

@@ -24,10 +24,13 @@
 #include "Tests/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <csignal>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -47,17 +50,15 @@ struct Operation {
     Coins coins = Coins::Same;
 };
 
-// How many checks of each kind passed, and where the kills fell.
+// How many checks of each kind passed, or kills aimed at each operation.
 using Tally = std::map<std::string, int>;
 using Microseconds = std::int64_t;
 
-void Print(const std::string& kind, int kills, const Tally& killedDuring, const Tally& checks) {
-    std::cout << "[ kills    ] " << kind << ": " << kills << " kills;";
-    for (const auto& [operation, n] : killedDuring) std::cout << " " << n << " during '" << operation << "';";
-    std::cout << "\n[ checks   ] " << kind << ":";
-    for (const auto& [check, n] : checks) std::cout << " " << check << " " << n << ";";
-    std::cout << std::endl;
-}
+// The end of an operation in a child's work: when, and after how many writes to the databases.
+struct Mark {
+    Microseconds at;
+    std::int64_t writes;
+};
 
 // A store's entries as {"key": [kind, value]}, the kind kept so that an int never passes for a float.
 // The installation id, random in every run, is checked for its form and left out.
@@ -108,6 +109,79 @@ void CheckValues(const Json& state, Tally& checks) {
     }
 }
 
+// Kills the process with SIGKILL just before a chosen write to a file of an SQLite database (the store,
+// the event log and their journals), so that a kill falls between any two writes of an operation however
+// quickly they follow each other. Every database opened after Install() goes through it.
+class WriteTrap {
+public:
+    static void Install() {
+        base_ = sqlite3_vfs_find(nullptr);
+        vfs_ = *base_;
+        vfs_.zName = "roadwise-write-trap";
+        vfs_.szOsFile = static_cast<int>(sizeof(File)) + base_->szOsFile;
+        vfs_.pNext = nullptr;
+        vfs_.xOpen = Open;
+        sqlite3_vfs_register(&vfs_, 1);
+    }
+    // Counts writes from zero again; the process dies before write number `write` (never when 0).
+    static void Arm(std::int64_t write) {
+        writes_ = 0;
+        killBefore_ = write;
+    }
+    static std::int64_t writes() { return writes_; }
+
+private:
+    struct File {
+        sqlite3_file file;
+        // The base file lies right behind.
+        sqlite3_file* base() { return reinterpret_cast<sqlite3_file*>(this + 1); }
+    };
+    static sqlite3_file* Base(sqlite3_file* f) { return reinterpret_cast<File*>(f)->base(); }
+    static const sqlite3_io_methods& Of(sqlite3_file* f) { return *Base(f)->pMethods; }
+
+    static int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
+        f->pMethods = nullptr;
+        const int rc = base_->xOpen(base_, name, Base(f), flags, outFlags);
+        if (Base(f)->pMethods) f->pMethods = &methods_;
+        return rc;
+    }
+    static int Write(sqlite3_file* f, const void* data, int n, sqlite3_int64 at) {
+        if (++writes_ == killBefore_) raise(SIGKILL);
+        return Of(f).xWrite(Base(f), data, n, at);
+    }
+
+    static inline sqlite3_vfs* base_ = nullptr;
+    static inline sqlite3_vfs vfs_{};
+    static inline std::atomic<std::int64_t> writes_{0}, killBefore_{0};
+    static inline const sqlite3_io_methods methods_{
+        3,
+        [](sqlite3_file* f) { return Of(f).xClose(Base(f)); },
+        [](sqlite3_file* f, void* p, int n, sqlite3_int64 at) { return Of(f).xRead(Base(f), p, n, at); },
+        Write,
+        [](sqlite3_file* f, sqlite3_int64 size) { return Of(f).xTruncate(Base(f), size); },
+        [](sqlite3_file* f, int flags) { return Of(f).xSync(Base(f), flags); },
+        [](sqlite3_file* f, sqlite3_int64* size) { return Of(f).xFileSize(Base(f), size); },
+        [](sqlite3_file* f, int lock) { return Of(f).xLock(Base(f), lock); },
+        [](sqlite3_file* f, int lock) { return Of(f).xUnlock(Base(f), lock); },
+        [](sqlite3_file* f, int* out) { return Of(f).xCheckReservedLock(Base(f), out); },
+        [](sqlite3_file* f, int op, void* arg) { return Of(f).xFileControl(Base(f), op, arg); },
+        [](sqlite3_file* f) { return Of(f).xSectorSize(Base(f)); },
+        [](sqlite3_file* f) { return Of(f).xDeviceCharacteristics(Base(f)); },
+        [](sqlite3_file* f, int page, int size, int extend, void volatile** out) {
+            return Of(f).xShmMap(Base(f), page, size, extend, out);
+        },
+        [](sqlite3_file* f, int offset, int n, int flags) {
+            return Of(f).xShmLock(Base(f), offset, n, flags);
+        },
+        [](sqlite3_file* f) { Of(f).xShmBarrier(Base(f)); },
+        [](sqlite3_file* f, int remove) { return Of(f).xShmUnmap(Base(f), remove); },
+        [](sqlite3_file* f, sqlite3_int64 at, int n, void** out) {
+            return Of(f).xFetch(Base(f), at, n, out);
+        },
+        [](sqlite3_file* f, sqlite3_int64 at, void* p) { return Of(f).xUnfetch(Base(f), at, p); },
+    };
+};
+
 std::vector<std::string> EventNames(const std::vector<AnalyticsEvent>& events) {
     std::vector<std::string> names;
     for (const AnalyticsEvent& e : events) names.push_back(e.name);
@@ -151,7 +225,9 @@ public:
 
     void Run(const Spec& spec) {
         spec_ = &spec;
+        random_.seed(test::KillSeed(spec.seed));
         const auto prepare = [&] {
+            WriteTrap::Install();
             log_.emplace();
             progress_ = open((data_ / "progress").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
             if (spec.prepare) spec.prepare();
@@ -169,13 +245,32 @@ public:
         test::RunKilledAtRandomMoments({
             .tries = spec.tries,
             .seed = spec.seed,
-            .reset = [&] { Reset(); },
+            .reset =
+                [&] {
+                    Reset();
+                    // The whole run first, then each kill aimed at the next of operations spread evenly:
+                    // before one of its writes, picked at random, or else at a moment within it.
+                    const std::size_t n = spec.operations.size(), runs = started_++;
+                    target_ = runs == 0 ? std::nullopt : std::optional((runs - 1) * n / spec.tries);
+                    killWrite_ = 0;
+                    if (!target_) return;
+                    const std::int64_t before = *target_ == 0 ? 0 : ends_[*target_ - 1].writes;
+                    if (ends_[*target_].writes > before)
+                        killWrite_ = std::uniform_int_distribution<std::int64_t>(
+                            before + 1, ends_[*target_].writes)(random_);
+                },
             .prepare = prepare,
             .work = [&] { Work(false); },
             .check = [&](int kill) { kill < 0 ? CheckWholeRun() : CheckKilled(); },
             .moment = [&](std::mt19937& random, long) { return Moment(random); },
         });
-        Print(spec.kind, kills_, killedDuring_, checks_);
+        std::cout << "[ kills    ] " << spec.kind << ": " << kills_ << " kills (" << killedAtWrites_
+                  << " aimed before a write), " << killedWithin_ << " within the operation aimed at, "
+                  << killedAfter_ << " as it had ended, " << killedBefore_ << " before it;";
+        for (const auto& [operation, n] : killedAt_) std::cout << " " << n << " at '" << operation << "';";
+        std::cout << "\n[ checks   ] " << spec.kind << ":";
+        for (const auto& [check, n] : checks_) std::cout << " " << check << " " << n << ";";
+        std::cout << std::endl;
         EXPECT_EQ(kills_, spec.tries);
     }
 
@@ -189,32 +284,39 @@ private:
         }
     }
 
-    // In the child: the operations, each marked done with the microseconds since the work began.
+    // In the child: the operations, each marked done. A child aimed at an operation waits for its kill once
+    // that one is done, so that no kill comes too late for it.
     void Work(bool record) {
         const auto begun = std::chrono::steady_clock::now();
+        WriteTrap::Arm(killWrite_);
         if (record) Record();
-        for (const Operation& operation : spec_->operations) {
-            operation.run();
-            const Microseconds done = std::chrono::duration_cast<std::chrono::microseconds>(
-                                          std::chrono::steady_clock::now() - begun)
-                                          .count();
+        for (std::size_t i = 0; i < spec_->operations.size(); ++i) {
+            spec_->operations[i].run();
+            const Mark done{std::chrono::duration_cast<std::chrono::microseconds>(
+                                std::chrono::steady_clock::now() - begun)
+                                .count(),
+                            WriteTrap::writes()};
             if (write(progress_, &done, sizeof done) != sizeof done) _exit(2);
             if (record) Record();
+            if (target_ == i)
+                for (;;) pause();
         }
     }
 
-    // The moments each operation of the child's work ended, as far as it got.
-    std::vector<Microseconds> Progress() const {
-        std::vector<Microseconds> ends;
+    // The end of each operation of the child's work, as far as it got.
+    std::vector<Mark> Progress() const {
+        std::vector<Mark> ends;
         std::ifstream in(data_ / "progress", std::ios::binary);
-        for (Microseconds at; in.read(reinterpret_cast<char*>(&at), sizeof at);) ends.push_back(at);
+        for (Mark mark; in.read(reinterpret_cast<char*>(&mark), sizeof mark);) ends.push_back(mark);
         return ends;
     }
 
-    // A moment within one of the operations, each as likely as any other however long it takes.
+    // A moment within the operation aimed at, as long as it took in the whole run; when the child is to
+    // die before one of its writes, well after the operation's end, should that write not come.
     long Moment(std::mt19937& random) const {
-        const std::size_t n = std::uniform_int_distribution<std::size_t>(0, ends_.size() - 1)(random);
-        return std::uniform_int_distribution<long>(n == 0 ? 0 : ends_[n - 1], ends_[n])(random);
+        const std::size_t n = *target_;
+        if (killWrite_ > 0) return 2 * ends_[n].at + 20000;
+        return std::uniform_int_distribution<long>(n == 0 ? 0 : ends_[n - 1].at, ends_[n].at)(random);
     }
 
     // The state after each operation, with the errors logged so far.
@@ -272,7 +374,9 @@ private:
         const auto& operations = spec_->operations;
         const std::size_t done = Progress().size();
         ASSERT_LE(done, operations.size());
-        ++killedDuring_[done < operations.size() ? operations[done].name : "(after the last)"];
+        ++killedAt_[operations[*target_].name];
+        ++(done == *target_ ? killedWithin_ : done < *target_ ? killedBefore_ : killedAfter_);
+        killedAtWrites_ += killWrite_ > 0;
         SCOPED_TRACE("killed during operation " + std::to_string(done) + " of " + spec_->kind);
         const Json& before = records_[done];
         const Json& after = records_[std::min(done + 1, operations.size())];
@@ -318,9 +422,13 @@ private:
     test::TempDir recordsDir_;
     const Spec* spec_ = nullptr;
     std::vector<Json> records_;
-    std::vector<Microseconds> ends_; // of each operation in the timed whole run
-    int kills_ = 0;
-    Tally killedDuring_, checks_;
+    std::vector<Mark> ends_; // of each operation in the timed whole run
+    int kills_ = 0, killedWithin_ = 0, killedAfter_ = 0, killedBefore_ = 0, killedAtWrites_ = 0;
+    int started_ = 0;                   // children started for the kills, the whole run's first
+    std::optional<std::size_t> target_; // the operation the child is aimed at
+    std::int64_t killWrite_ = 0;        // the write the child dies before, if any
+    std::mt19937 random_;
+    Tally killedAt_, checks_;
     // The child's.
     std::optional<LogCapture> log_;
     int progress_ = -1;
