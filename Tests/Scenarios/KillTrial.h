@@ -32,9 +32,13 @@ struct Operation {
 // How many checks of each kind passed, or kills aimed at each operation.
 using Tally = std::map<std::string, int>;
 
-// The game's work of one kind, run whole once and then killed at random moments. The child opens the
-// store and the event log in a data folder as the game does; an uninterrupted run records the state
-// after each operation, and every killed run is held against those records.
+// The game's work of one kind in a child process, run whole twice (recording the state after each
+// operation, then for its timing) and then killed: each kill is aimed at one of the operations, spread
+// evenly over them, and falls just before one of the operation's writes to the databases, picked at random,
+// or at a random moment within it when it writes nothing. The child opens the store and the event log in a
+// data folder as the game does. After every kill the store must open quietly and hold the state after the
+// last completed operation or after the one under way, with well-formed values, and the event log must
+// read back as the events recorded by then. Run prints how many kills fell where and each kind of check.
 class KillTrial {
 public:
     struct Spec {
@@ -84,11 +88,13 @@ private:
     // The state after each operation, with the errors logged so far.
     void Record();
 
+    // The recording run: what each operation did to the coins, and no error logged.
     void CheckRecords();
 
     // What the child saw is what the file holds. The run's timing gives the kill moments.
     void CheckWholeRun();
 
+    // After a kill, as the type says.
     void CheckKilled();
 
     TempDir dataFolder_;
