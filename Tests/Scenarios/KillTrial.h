@@ -94,7 +94,7 @@ private:
     // What the child saw is what the file holds. The run's timing gives the kill moments.
     void CheckWholeRun();
 
-    // After a kill, as the type says.
+    // The checks after a kill that the type names.
     void CheckKilled();
 
     TempDir dataFolder_;
