@@ -201,7 +201,7 @@ class FileBuilder final : public ReferenceResolver {
 public:
     FileBuilder(Engine& engine, const ContentFile& file, Resources& templates)
         : engine_(engine), file_(file), templates_(templates) {
-        ids_.reserve(file.objectCount());
+        named_.reserve(file.objectCount());
     }
 
     GameObject& BuildObject(const Json& description, Transform* parent) {
@@ -221,7 +221,7 @@ public:
                 &engine_.CreateObject(name ? name->get<std::string>() : std::string("GameObject"), parent);
         }
         if (name) object->name = name->get_ref<const std::string&>();
-        if (const Json* id = field("id")) ids_[id->get_ref<const std::string&>()] = object;
+        if (const Json* id = field("id")) named_.emplace_back(id->get_ref<const std::string&>(), object);
         if (const Json* tag = field("tag")) object->tag = tag->get<std::string>();
         if (const Json* layer = field("layer")) object->layer = layer->get<int>();
         Transform& t = object->transform();
@@ -242,8 +242,10 @@ public:
     }
 
     void ResolveAll() {
+        if (pending_.empty()) return;
+        const std::unordered_map<std::string_view, GameObject*> ids(named_.begin(), named_.end());
         for (auto& [id, path, assign, field] : pending_) {
-            GameObject* object = ids_.at(id);
+            GameObject* object = ids.at(id);
             if (!path.empty()) {
                 Transform* below = object->transform().Find(path);
                 if (!below)
@@ -333,8 +335,8 @@ private:
     Engine& engine_;
     const ContentFile& file_;
     Resources& templates_;
-    // The ids of the file's objects, viewing the file's texts.
-    std::unordered_map<std::string_view, GameObject*> ids_;
+    // The objects with an id, by their ids viewing the file's texts.
+    std::vector<std::pair<std::string_view, GameObject*>> named_;
     std::vector<Pending> pending_;
     const Json* currentField_ = nullptr;
 };
