@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <iostream>
 #include <map>
 #include <random>
@@ -26,6 +27,12 @@ constexpr std::size_t MaxObjectsPerMember = 16;
 // Attempts at a free name for a room the server names.
 constexpr int NamingAttempts = 16;
 constexpr int SocketBuffer = 4 << 20;
+// The room clock's phases: the period is cut into slots this long, and a new room takes a slot that
+// fewest rooms send in, the slots taken in an order that keeps the rooms spread over the period
+// (first its start, then its middle, then its quarters, ...).
+constexpr std::chrono::microseconds SlotLength{1000};
+// How often a room's members are told its clock again, so that their clocks do not drift off it.
+constexpr std::chrono::seconds ClockRefresh{10};
 
 std::string PeerName(const ENetPeer* peer) {
     char host[64] = "?";
@@ -52,6 +59,15 @@ struct Client {
 struct RoomObject {
     wire::Object object;
     Client* owner = nullptr;
+    // Whether it has sent a state: a gathering waits for the objects that send.
+    bool sends = false;
+};
+
+// A state waiting to be relayed with the others of its send.
+struct Gathered {
+    ENetPacket* packet = nullptr;
+    const Client* sender = nullptr;
+    std::uint32_t id = 0;
 };
 
 struct Room {
@@ -61,12 +77,26 @@ struct Room {
     std::vector<Client*> members;
     std::int32_t nextActor = 1;
     std::vector<RoomObject> objects;
+    // Its phase on the room clock.
+    std::size_t slot = 0;
+    Clock::time_point clockSent{};
+    // The states of the current send, and the count of gatherings begun (a deadline names the one it
+    // closes, so that it is known stale once that one has gone).
+    std::vector<Gathered> gathered;
+    std::uint64_t gathering = 0;
 
     RoomObject* Find(std::uint32_t id) {
         for (RoomObject& o : objects)
             if (o.object.id == id) return &o;
         return nullptr;
     }
+};
+
+// When a room's gathering is relayed at the latest.
+struct Deadline {
+    Clock::time_point at;
+    Room* room = nullptr;
+    std::uint64_t gathering = 0;
 };
 
 // What a lobby's members were last told about its rooms.
@@ -106,13 +136,33 @@ struct RoomServer::Impl {
     std::map<std::string, LobbyView> lobbies;
     Clock::time_point lastRefresh{};
     std::mt19937 random{std::random_device{}()};
+    // The room clock: its slots and how many rooms send in each; the deadlines of open gatherings, in
+    // the order they were opened (and so fall due).
+    const Clock::time_point clockStart = Clock::now();
+    std::vector<int> slotRooms;
+    std::vector<std::size_t> slotOrder;
+    std::deque<Deadline> deadlines;
 
-    std::atomic<std::uint64_t> malformed{0}, oversized{0}, forbidden{0}, offendersDisconnected{0}, relayed{0};
+    std::atomic<std::uint64_t> malformed{0}, oversized{0}, forbidden{0}, offendersDisconnected{0}, relayed{0},
+        relays{0};
     std::atomic<int> clientCount{0}, roomCount{0};
 
-    Impl(ServerSettings s, RoomDirectory& d) : settings(std::move(s)), directory(d) {}
+    Impl(ServerSettings s, RoomDirectory& d)
+        : settings(std::move(s)), directory(d),
+          slotRooms(static_cast<std::size_t>(std::max<std::int64_t>(1, settings.statePeriod / SlotLength))) {
+        // The slots by their numbers' bits reversed.
+        int bits = 0;
+        while ((std::size_t{1} << bits) < slotRooms.size()) ++bits;
+        for (std::size_t i = 0; i < (std::size_t{1} << bits); ++i) {
+            std::size_t reversed = 0;
+            for (int b = 0; b < bits; ++b)
+                if (i & (std::size_t{1} << b)) reversed |= std::size_t{1} << (bits - 1 - b);
+            if (reversed < slotRooms.size()) slotOrder.push_back(reversed);
+        }
+    }
 
     ~Impl() {
+        for (auto& [name, room] : rooms) Drop(room->gathered);
         if (!host) return;
         for (auto& [peer, client] : clients) enet_peer_disconnect_now(peer, 0);
         enet_host_flush(host);
@@ -213,6 +263,74 @@ struct RoomServer::Impl {
         client.lobby.reset();
     }
 
+    // The room clock.
+    wire::RoomClock ClockOf(const Room& room, Clock::time_point now) const {
+        using std::chrono::microseconds;
+        const std::int64_t period = std::max<std::int64_t>(1, settings.statePeriod.count());
+        const std::int64_t phase =
+            period * static_cast<std::int64_t>(room.slot) / static_cast<std::int64_t>(slotRooms.size());
+        const std::int64_t since = std::chrono::duration_cast<microseconds>(now - clockStart).count();
+        const std::int64_t until = ((phase - since) % period + period) % period;
+        return {static_cast<std::uint32_t>(period), static_cast<std::uint32_t>(until)};
+    }
+
+    void TellClock(Room& room, Client* only) {
+        const auto now = Clock::now();
+        const auto clock = ClockOf(room, now);
+        if (only) return Send(*only, clock);
+        room.clockSent = now;
+        SendToMembers(room, nullptr, clock);
+    }
+
+    std::size_t TakeSlot() {
+        std::size_t best = slotOrder.front();
+        for (const std::size_t slot : slotOrder)
+            if (slotRooms[slot] < slotRooms[best]) best = slot;
+        ++slotRooms[best];
+        return best;
+    }
+
+    static void Drop(std::vector<Gathered>& gathered) {
+        for (const Gathered& g : gathered)
+            if (g.packet->referenceCount == 0) enet_packet_destroy(g.packet);
+        gathered.clear();
+    }
+
+    // Sends a room's gathered states on: each member gets those of the others, queued together so that
+    // they leave in one datagram.
+    void Relay(Room& room) {
+        if (room.gathered.empty()) return;
+        for (Client* member : room.members)
+            for (const Gathered& g : room.gathered)
+                if (g.sender != member) enet_peer_send(member->peer, wire::StateChannel, g.packet);
+        relayed += room.gathered.size();
+        ++relays;
+        Drop(room.gathered);
+        ++room.gathering;
+    }
+
+    void Gather(Room& room, const Client& sender, std::uint32_t id, ENetPacket* packet) {
+        // A second state of one object belongs to its next send: the gathering so far goes on first.
+        if (std::any_of(room.gathered.begin(), room.gathered.end(),
+                        [&](const Gathered& g) { return g.id == id; }))
+            Relay(room);
+        if (room.gathered.empty() && settings.gatherWindow.count() > 0)
+            deadlines.push_back({Clock::now() + settings.gatherWindow, &room, room.gathering});
+        room.gathered.push_back({packet, &sender, id});
+        const auto sending = static_cast<std::size_t>(std::count_if(
+            room.objects.begin(), room.objects.end(), [](const RoomObject& o) { return o.sends; }));
+        if (room.gathered.size() >= sending || settings.gatherWindow.count() <= 0) Relay(room);
+    }
+
+    // Relays the gatherings whose time is up.
+    void RelayDue(Clock::time_point now) {
+        while (!deadlines.empty() && deadlines.front().at <= now) {
+            const Deadline due = deadlines.front();
+            deadlines.pop_front();
+            if (due.room->gathering == due.gathering) Relay(*due.room);
+        }
+    }
+
     // Rooms.
     void Join(Client& client, Room& room, bool created) {
         LeaveLobby(client);
@@ -222,6 +340,7 @@ struct RoomServer::Impl {
         wire::RoomJoined joined{created, room.name, client.actor, {}};
         for (const Client* member : room.members) joined.members.push_back({member->actor, member->nickname});
         Send(client, joined);
+        TellClock(room, &client);
         SendToMembers(room, &client, wire::PlayerEntered{{client.actor, client.nickname}});
         for (const RoomObject& o : room.objects) Send(client, wire::ObjectCreated{o.object});
         Listed(room);
@@ -235,6 +354,12 @@ struct RoomServer::Impl {
         if (!room) return;
         std::erase(room->members, &client);
         client.room = nullptr;
+        // Its states still gathered go nowhere: its objects go with it.
+        std::erase_if(room->gathered, [&](const Gathered& g) {
+            if (g.sender != &client) return false;
+            enet_packet_destroy(g.packet);
+            return true;
+        });
         SendToMembers(*room, &client, wire::PlayerLeft{client.actor});
         for (const RoomObject& o : room->objects)
             if (o.owner == &client) SendToMembers(*room, &client, wire::ObjectDestroyed{o.object.id});
@@ -244,6 +369,9 @@ struct RoomServer::Impl {
         client.actor = 0;
         if (room->members.empty()) {
             const std::string name = room->name, lobby = room->lobby;
+            Drop(room->gathered);
+            std::erase_if(deadlines, [&](const Deadline& d) { return d.room == room; });
+            --slotRooms[room->slot];
             directory.RemoveRoom(name);
             rooms.erase(name);
             roomCount = static_cast<int>(rooms.size());
@@ -280,6 +408,8 @@ struct RoomServer::Impl {
         room->name = name;
         room->lobby = lobby;
         room->options = options;
+        room->slot = TakeSlot();
+        room->clockSent = Clock::now();
         Room& made = *room;
         rooms.emplace(name, std::move(room));
         roomCount = static_cast<int>(rooms.size());
@@ -397,8 +527,9 @@ struct RoomServer::Impl {
         SendToMembers(*room, &client, wire::ObjectDestroyed{m.id});
     }
 
-    // The relay: the received packet goes on to the other members as it came, its type changed.
-    // Returns whether the packet was handed on (and so is no longer the caller's to free).
+    // The relay: the received packet goes on to the other members as it came, its type changed, with
+    // the other states of its send. Returns whether the packet was kept (and so is no longer the
+    // caller's to free).
     bool OnState(Client& client, ENetPacket* packet) {
         if (packet->dataLength < wire::StateHeader) {
             Offence(client, malformed, "a short state");
@@ -427,10 +558,9 @@ struct RoomServer::Impl {
         }
         packet->data[0] = static_cast<std::uint8_t>(wire::Type::ObjectState);
         packet->flags = 0;
-        for (Client* member : room->members)
-            if (member != &client) enet_peer_send(member->peer, wire::StateChannel, packet);
-        ++relayed;
-        return packet->referenceCount > 0;
+        object->sends = true;
+        Gather(*room, client, id, packet);
+        return true;
     }
 
     void OnHello(Client& client, std::span<const std::uint8_t> bytes) {
@@ -583,6 +713,9 @@ struct RoomServer::Impl {
                     enet_peer_disconnect_later(peer, 0);
                 }
         }
+        if (due)
+            for (auto& [name, room] : rooms)
+                if (now - room->clockSent >= ClockRefresh) TellClock(*room, nullptr);
         // A lobby no one is in is not followed.
         std::erase_if(lobbies, [](const auto& entry) { return entry.second.members.empty(); });
         for (auto& [key, view] : lobbies) RefreshLobby(key, view, due);
@@ -638,12 +771,17 @@ std::string RoomServer::Address() const {
 void RoomServer::Service(std::chrono::milliseconds wait) {
     Impl& i = *impl_;
     if (!i.host) return;
+    // A turn waits no longer than the first gathering may.
+    if (!i.deadlines.empty())
+        wait = std::clamp(std::chrono::ceil<std::chrono::milliseconds>(i.deadlines.front().at - Clock::now()),
+                          std::chrono::milliseconds(0), wait);
     ENetEvent event;
     int got = enet_host_service(i.host, &event, static_cast<enet_uint32>(wait.count()));
     while (got > 0) {
         i.Handle(event);
         got = enet_host_check_events(i.host, &event);
     }
+    i.RelayDue(Clock::now());
     i.Periodic();
     // What the events queued goes out first thing in the next turn, which follows at once in Run.
 }
@@ -656,8 +794,8 @@ void RoomServer::Run(const std::atomic<bool>& stop) {
 
 ServerStats RoomServer::Stats() const {
     const Impl& i = *impl_;
-    return {i.malformed, i.oversized,   i.forbidden, i.offendersDisconnected,
-            i.relayed,   i.clientCount, i.roomCount};
+    return {i.malformed, i.oversized, i.forbidden,   i.offendersDisconnected,
+            i.relayed,   i.relays,    i.clientCount, i.roomCount};
 }
 
 RoomServerThread::RoomServerThread(ServerSettings settings, RoomDirectory& directory)

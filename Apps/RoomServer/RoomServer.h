@@ -29,6 +29,12 @@ struct ServerSettings {
     // How long Run's turns wait for something to arrive. Zero keeps the thread polling: for a server
     // with a core of its own, which then never waits to be woken when a message comes.
     std::chrono::milliseconds idleWait{5};
+    // The room clock: members send their states every statePeriod, each room at a phase of its own
+    // (the rooms spread over the period). The server gathers the states of one send of a room until
+    // every object that sends has sent, or for gatherWindow at most, and relays them together: one
+    // datagram to each member rather than one per state.
+    std::chrono::microseconds statePeriod{50000};
+    std::chrono::microseconds gatherWindow{1500};
     // Refused messages a client may send before it is disconnected.
     int offenceLimit = 16;
     // Where the log lines go; standard error when empty.
@@ -42,6 +48,7 @@ struct ServerStats {
     std::uint64_t forbidden = 0; // well formed, but not the sender's to send
     std::uint64_t offendersDisconnected = 0;
     std::uint64_t statesRelayed = 0;
+    std::uint64_t relays = 0; // gathered states sent on together
     int clients = 0;
     int rooms = 0;
 };

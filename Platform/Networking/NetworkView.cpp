@@ -5,6 +5,7 @@
 #include "Platform/Time.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace rw {
 
@@ -39,10 +40,19 @@ void NetworkView::FixedUpdate() {
     NetworkBackend* backend = RoomBackend();
     if (!backend) return;
     const double interval = 1.0 / sendRate;
-    sinceSent_ += Time::fixedDeltaTime();
-    if (sinceSent_ + 1e-9 < interval) return;
-    // A steady rate: what is left over counts towards the next send, but a stall is not made up.
-    sinceSent_ = std::min(sinceSent_ - interval, interval);
+    if (const auto phase = backend->SendPhase()) {
+        // On the room's clock: once at the first step at or after each of its send moments, which a
+        // stall skips rather than makes up.
+        const auto moment =
+            static_cast<std::int64_t>(std::floor((Time::unscaledTime() - *phase) / interval + 1e-9));
+        if (lastSend_ && moment <= *lastSend_) return;
+        lastSend_ = moment;
+    } else {
+        sinceSent_ += Time::fixedDeltaTime();
+        if (sinceSent_ + 1e-9 < interval) return;
+        // A steady rate: what is left over counts towards the next send, but a stall is not made up.
+        sinceSent_ = std::min(sinceSent_ - interval, interval);
+    }
 
     std::vector<std::uint8_t> state;
     std::vector<std::uint8_t> part;

@@ -71,6 +71,7 @@ enum class Type : std::uint8_t {
     ObjectCreated,
     ObjectState,
     ObjectDestroyed,
+    RoomClock,
 };
 
 // Which request a join answer or a redirect belongs to.
@@ -289,6 +290,17 @@ struct ObjectDestroyed {
     static constexpr Type type = Type::ObjectDestroyed;
     std::uint32_t id = 0;
     template <class IO> bool Fields(IO& io) { return io.U32(id); }
+};
+
+// The room's send clock, sent on joining and now and then after: the members send their objects'
+// states `untilNext` microseconds after the server sent this and every `period` microseconds from
+// then on, so that a room's states reach the server together and go on to each member in one
+// datagram. A client that ignores it sends on a clock of its own and is served all the same.
+struct RoomClock {
+    static constexpr Type type = Type::RoomClock;
+    std::uint32_t period = 0;
+    std::uint32_t untilNext = 0;
+    template <class IO> bool Fields(IO& io) { return io.U32(period) && io.U32(untilNext); }
 };
 
 // Writes fields after the type byte.

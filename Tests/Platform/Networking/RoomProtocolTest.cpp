@@ -43,6 +43,19 @@ TEST(RoomProtocolTest, MessagesReadBackAsTheyWereWritten) {
     EXPECT_EQ(relayed->state, (std::vector<std::uint8_t>{1, 2, 3}));
 }
 
+TEST(RoomProtocolTest, TheRoomClockReadsBackAndRefusesCutsAndPadding) {
+    const auto whole = Encode(RoomClock{50000, 1234});
+    const auto clock = Decode<RoomClock>(whole);
+    ASSERT_TRUE(clock);
+    EXPECT_EQ(clock->period, 50000u);
+    EXPECT_EQ(clock->untilNext, 1234u);
+    for (std::size_t size = 0; size < whole.size(); ++size)
+        EXPECT_FALSE(Decode<RoomClock>(std::span(whole).first(size)));
+    auto padded = whole;
+    padded.push_back(0);
+    EXPECT_FALSE(Decode<RoomClock>(padded));
+}
+
 TEST(RoomProtocolTest, EveryCutOrPaddedMessageIsRefused) {
     const std::vector<std::vector<std::uint8_t>> messages = {
         Encode(CreateObject{Car()}), Encode(Hello{ProtocolVersion, "Ann"}),
