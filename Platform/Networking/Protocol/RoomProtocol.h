@@ -41,6 +41,10 @@ constexpr std::size_t MaxRoomMembers = MaxRoomPlayers;
 constexpr std::uint8_t ReliableChannel = 0;
 constexpr std::uint8_t StateChannel = 1;
 constexpr std::size_t ChannelCount = 2;
+// How often, in milliseconds, either end asks after the other while nothing it sent awaits an answer
+// (ENet's ping; its own default is 500). Every ping and its answer is a datagram of its own for the
+// server, and a dead link is still noticed within the timeout.
+constexpr std::uint32_t PingInterval = 1000;
 
 enum class Type : std::uint8_t {
     // From the game.
