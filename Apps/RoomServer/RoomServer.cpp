@@ -48,6 +48,8 @@ struct Client {
     std::string nickname;
     bool welcomed = false;
     bool closing = false;
+    // The protocol version it speaks.
+    std::uint16_t version = 0;
     Clock::time_point connectedAt = Clock::now();
     int offences = 0;
     // The lobby whose room list the client receives; none while in a room.
@@ -142,6 +144,7 @@ struct RoomServer::Impl {
     std::vector<int> slotRooms;
     std::vector<std::size_t> slotOrder;
     std::deque<Deadline> deadlines;
+    std::vector<std::uint8_t> batch;
 
     std::atomic<std::uint64_t> malformed{0}, oversized{0}, forbidden{0}, offendersDisconnected{0}, relayed{0},
         relays{0};
@@ -296,17 +299,37 @@ struct RoomServer::Impl {
         gathered.clear();
     }
 
-    // Sends a room's gathered states on: each member gets those of the others, queued together so that
-    // they leave in one datagram.
+    // Sends a room's gathered states on: each member gets those of the others in one packet (as many as
+    // fit a datagram), or, speaking the first version, each in a packet of its own, queued together so
+    // that they leave in one datagram too.
     void Relay(Room& room) {
         if (room.gathered.empty()) return;
-        for (Client* member : room.members)
-            for (const Gathered& g : room.gathered)
-                if (g.sender != member) enet_peer_send(member->peer, wire::StateChannel, g.packet);
+        for (Client* member : room.members) {
+            if (member->version < 2) {
+                for (const Gathered& g : room.gathered)
+                    if (g.sender != member) enet_peer_send(member->peer, wire::StateChannel, g.packet);
+                continue;
+            }
+            wire::BeginStates(batch);
+            for (const Gathered& g : room.gathered) {
+                if (g.sender == member) continue;
+                const std::span<const std::uint8_t> state(g.packet->data, g.packet->dataLength);
+                if (wire::AppendState(batch, state)) continue;
+                SendStates(*member);
+                wire::BeginStates(batch);
+                wire::AppendState(batch, state);
+            }
+            if (batch.size() > 3) SendStates(*member);
+        }
         relayed += room.gathered.size();
         ++relays;
         Drop(room.gathered);
         ++room.gathering;
+    }
+
+    void SendStates(Client& to) {
+        ENetPacket* packet = enet_packet_create(batch.data(), batch.size(), 0);
+        if (enet_peer_send(to.peer, wire::StateChannel, packet) != 0) enet_packet_destroy(packet);
     }
 
     void Gather(Room& room, const Client& sender, std::uint32_t id, ENetPacket* packet) {
@@ -566,12 +589,13 @@ struct RoomServer::Impl {
     void OnHello(Client& client, std::span<const std::uint8_t> bytes) {
         std::uint16_t version = wire::ProtocolVersion;
         if (wire::TypeOf(bytes) == wire::Type::Hello && wire::Reader(bytes.subspan(1)).U16(version)) {
-            if (version != wire::ProtocolVersion) {
+            if (version < wire::OldestProtocolVersion || version > wire::ProtocolVersion) {
+                const std::string versions = std::to_string(wire::OldestProtocolVersion) + " to " +
+                                             std::to_string(wire::ProtocolVersion);
                 Log("refusing " + client.address + ": protocol version " + std::to_string(version) +
-                    ", not " + std::to_string(wire::ProtocolVersion));
-                Send(client, wire::Refused{"this server speaks protocol version " +
-                                           std::to_string(wire::ProtocolVersion) + ", the client " +
-                                           std::to_string(version)});
+                    ", not " + versions);
+                Send(client, wire::Refused{"this server speaks protocol versions " + versions +
+                                           ", the client " + std::to_string(version)});
                 client.closing = true;
                 enet_peer_disconnect_later(client.peer, 0);
                 return;
@@ -580,6 +604,7 @@ struct RoomServer::Impl {
         const auto hello = wire::Decode<wire::Hello>(bytes);
         if (!hello) return Offence(client, malformed, "a message before the greeting");
         client.welcomed = true;
+        client.version = hello->version;
         client.nickname = hello->nickname;
         Log("'" + client.nickname + "' (" + client.address + ") greeted");
         Send(client, wire::Welcome{});

@@ -81,6 +81,12 @@ struct Generator {
     std::optional<std::uint32_t> datagramsAtFrom, datagramsAtTo;
     std::atomic<int> joined{0};
 
+    void Arrived(double sentAt, double measureFrom, double measureTo) {
+        if (sentAt < measureFrom || sentAt >= measureTo) return;
+        ++received;
+        delaysMs.push_back(static_cast<float>((Now() - sentAt) * 1000));
+    }
+
     void Handle(SimulatedPlayer& p, std::span<const std::uint8_t> bytes, double measureFrom,
                 double measureTo) {
         const auto type = wire::TypeOf(bytes);
@@ -88,11 +94,10 @@ struct Generator {
         double sentAt = 0;
         if (type == wire::Type::ObjectState && bytes.size() >= wire::StateHeader &&
             wire::Reader(bytes.subspan(1 + 4)).F64(sentAt)) {
-            const double now = Now();
-            if (sentAt >= measureFrom && sentAt < measureTo) {
-                ++received;
-                delaysMs.push_back(static_cast<float>((now - sentAt) * 1000));
-            }
+            Arrived(sentAt, measureFrom, measureTo);
+        } else if (type == wire::Type::ObjectStates) {
+            if (const auto m = wire::Decode<wire::ObjectStates>(bytes))
+                for (const wire::RelayedState& s : m->states) Arrived(s.sentAt, measureFrom, measureTo);
         } else if (type == wire::Type::RoomClock) {
             const auto m = wire::Decode<wire::RoomClock>(bytes);
             if (m && followClock && m->period > 0) {

@@ -276,6 +276,16 @@ struct EnetBackend::Impl {
                 events.push_back(std::move(event));
             }
             break;
+        case T::ObjectStates:
+            if (auto m = wire::Decode<wire::ObjectStates>(bytes); m && state == ClientState::Joined)
+                for (wire::RelayedState& s : m->states) {
+                    NetworkEvent event = EventOf(Kind::ObjectState);
+                    event.object.id = s.id;
+                    event.state = std::move(s.state);
+                    event.sentAt = s.sentAt;
+                    events.push_back(std::move(event));
+                }
+            break;
         case T::RoomClock:
             if (const auto m = wire::Decode<wire::RoomClock>(bytes);
                 m && state == ClientState::Joined && m->period >= ShortestClockPeriod &&

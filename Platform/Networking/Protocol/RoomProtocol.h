@@ -19,8 +19,11 @@
 
 namespace rw::wire {
 
-// Raised whenever a message changes its form.
-constexpr std::uint16_t ProtocolVersion = 1;
+// Raised whenever a message changes its form or a new one is added.
+constexpr std::uint16_t ProtocolVersion = 2;
+// The oldest version the server still serves: version 1 clients get each relayed state in a packet of
+// its own (ObjectState), later ones several in one (ObjectStates).
+constexpr std::uint16_t OldestProtocolVersion = 1;
 
 // Nicknames, lobby and room names, in bytes.
 constexpr std::size_t MaxNameLength = 32;
@@ -76,6 +79,7 @@ enum class Type : std::uint8_t {
     ObjectState,
     ObjectDestroyed,
     RoomClock,
+    ObjectStates,
 };
 
 // Which request a join answer or a redirect belongs to.
@@ -307,6 +311,26 @@ struct RoomClock {
     template <class IO> bool Fields(IO& io) { return io.U32(period) && io.U32(untilNext); }
 };
 
+// Several states relayed at once, from version 2 on: a count (16 bits), then for each its object id,
+// the owner's clock, its length (16 bits) and its bytes. A relay keeps each such packet within one
+// datagram (MaxStatesPacket bytes) and sends more than one when the states do not fit.
+constexpr std::size_t MaxStatesPacket = 1200;
+constexpr std::size_t MaxStatesPerPacket = MaxStatesPacket / (4 + 8 + 2);
+struct RelayedState {
+    std::uint32_t id = 0;
+    double sentAt = 0;
+    std::vector<std::uint8_t> state;
+};
+struct ObjectStates {
+    static constexpr Type type = Type::ObjectStates;
+    std::vector<RelayedState> states;
+    template <class IO> bool Fields(IO& io) { return io.States(states); }
+};
+// An ObjectStates packet with no state yet, and one more state for it, taken from a SendState (or
+// ObjectState) packet as it came; AppendState is false when it would not fit in MaxStatesPacket.
+void BeginStates(std::vector<std::uint8_t>& out);
+bool AppendState(std::vector<std::uint8_t>& out, std::span<const std::uint8_t> statePacket);
+
 // Writes fields after the type byte.
 class Writer {
 public:
@@ -328,6 +352,7 @@ public:
     bool Rest(const std::vector<std::uint8_t>& v, std::size_t max);
     bool Rooms(const std::vector<ListedRoom>& v);
     bool Members(const std::vector<Member>& v);
+    bool States(const std::vector<RelayedState>& v);
 
 private:
     bool Bytes(const void* data, std::size_t size);
@@ -355,6 +380,7 @@ public:
     bool Rest(std::vector<std::uint8_t>& v, std::size_t max);
     bool Rooms(std::vector<ListedRoom>& v);
     bool Members(std::vector<Member>& v);
+    bool States(std::vector<RelayedState>& v);
     bool AtEnd() const { return !failed_ && at_ == data_.size(); }
 
 private:

@@ -524,5 +524,39 @@ TEST(RoomClockTest, GatheredStatesReachEveryOtherMemberExactlyOnce) {
     EXPECT_LT(server.thread.Stats().relays, static_cast<std::uint64_t>(sent));
 }
 
+// A client of the first protocol version is still served: each state comes in a packet of its own.
+TEST(RoomClockTest, AFirstVersionClientGetsEachStateInAPacketOfItsOwn) {
+    rooms::LocalRoomDirectory directory;
+    LoopbackServer server(directory);
+    Player ann, ben;
+    ASSERT_TRUE(EnterRoom(ann, server.address(), "Ann"));
+    ASSERT_TRUE(EnterRoom(ben, server.address(), "Ben"));
+    RawClient old(server.address());
+    ASSERT_TRUE(old.Wait([&] { return old.connected; }));
+    old.Send(wire::Encode(wire::Hello{1, "Old"}));
+    old.Send(wire::Encode(wire::JoinRoom{ann.Last(Kind::JoinedRoom)->text}));
+    ASSERT_TRUE(old.Wait([&] { return old.Got(wire::Type::RoomJoined); }));
+    const NetworkViewId anns = ann.backend.CreateObject(Car("")), bens = ben.backend.CreateObject(Car(""));
+    ASSERT_TRUE(WaitUntil({&ann, &ben}, [&] {
+        old.Poll();
+        return Created(ann, bens) && Created(ben, anns);
+    }));
+    const auto states = [&](wire::Type type) {
+        return std::count_if(old.received.begin(), old.received.end(),
+                             [&](const auto& b) { return b[0] == static_cast<std::uint8_t>(type); });
+    };
+    ASSERT_TRUE(WaitUntil({&ann, &ben}, [&] {
+        ann.backend.SendState(anns, {1});
+        ben.backend.SendState(bens, {2});
+        old.Poll();
+        return states(wire::Type::ObjectState) >= 4 && ben.Count(Kind::ObjectState) >= 2;
+    }));
+    EXPECT_EQ(states(wire::Type::ObjectStates), 0);
+    for (const auto& b : old.received)
+        if (b[0] == static_cast<std::uint8_t>(wire::Type::ObjectState)) {
+            EXPECT_TRUE(wire::Decode<wire::ObjectState>(b));
+        }
+}
+
 } // namespace
 } // namespace rw::test
