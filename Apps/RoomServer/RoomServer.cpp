@@ -27,6 +27,8 @@ constexpr std::size_t MaxObjectsPerMember = 16;
 // Attempts at a free name for a room the server names.
 constexpr int NamingAttempts = 16;
 constexpr int SocketBuffer = 4 << 20;
+// The socket reads of one turn at most (each takes in up to 256 datagrams).
+constexpr int MaxReadsPerTurn = 64;
 // The room clock's phases: the period is cut into slots this long, and a new room takes a slot that
 // fewest rooms send in, the slots taken in an order that keeps the rooms spread over the period
 // (first its start, then its middle, then its quarters, ...).
@@ -61,15 +63,16 @@ struct Client {
 struct RoomObject {
     wire::Object object;
     Client* owner = nullptr;
-    // Whether it has sent a state: a gathering waits for the objects that send.
+    // Whether it has sent a state (a gathering waits for the objects that send), and in which of the
+    // room's sends it last did.
     bool sends = false;
+    std::uint64_t lastSend = 0;
 };
 
 // A state waiting to be relayed with the others of its send.
 struct Gathered {
     ENetPacket* packet = nullptr;
     const Client* sender = nullptr;
-    std::uint32_t id = 0;
 };
 
 struct Room {
@@ -86,6 +89,9 @@ struct Room {
     // closes, so that it is known stale once that one has gone).
     std::vector<Gathered> gathered;
     std::uint64_t gathering = 0;
+    // The room's current send: its number and when its first state came.
+    std::uint64_t send = 0;
+    Clock::time_point sendStart{};
 
     RoomObject* Find(std::uint32_t id) {
         for (RoomObject& o : objects)
@@ -145,6 +151,7 @@ struct RoomServer::Impl {
     std::vector<std::size_t> slotOrder;
     std::deque<Deadline> deadlines;
     std::vector<std::uint8_t> batch;
+    bool relayedThisTurn = false;
 
     std::atomic<std::uint64_t> malformed{0}, oversized{0}, forbidden{0}, offendersDisconnected{0}, relayed{0},
         relays{0};
@@ -323,6 +330,7 @@ struct RoomServer::Impl {
         }
         relayed += room.gathered.size();
         ++relays;
+        relayedThisTurn = true;
         Drop(room.gathered);
         ++room.gathering;
     }
@@ -332,17 +340,25 @@ struct RoomServer::Impl {
         if (enet_peer_send(to.peer, wire::StateChannel, packet) != 0) enet_packet_destroy(packet);
     }
 
-    void Gather(Room& room, const Client& sender, std::uint32_t id, ENetPacket* packet) {
-        // A second state of one object belongs to its next send: the gathering so far goes on first.
-        if (std::any_of(room.gathered.begin(), room.gathered.end(),
-                        [&](const Gathered& g) { return g.id == id; }))
+    // A send of the room lasts half a period from its first state, or until an object that has sent
+    // in it sends again; a gathering waits for the objects that send and have not sent in it yet, so
+    // that a state that comes after its send's gathering went goes on by itself without waiting.
+    void Gather(Room& room, const Client& sender, RoomObject& object, ENetPacket* packet) {
+        const auto now = Clock::now();
+        if (now - room.sendStart >= settings.statePeriod / 2 || object.lastSend == room.send) {
             Relay(room);
+            ++room.send;
+            room.sendStart = now;
+        }
+        object.sends = true;
+        object.lastSend = room.send;
         if (room.gathered.empty() && settings.gatherWindow.count() > 0)
-            deadlines.push_back({Clock::now() + settings.gatherWindow, &room, room.gathering});
-        room.gathered.push_back({packet, &sender, id});
-        const auto sending = static_cast<std::size_t>(std::count_if(
-            room.objects.begin(), room.objects.end(), [](const RoomObject& o) { return o.sends; }));
-        if (room.gathered.size() >= sending || settings.gatherWindow.count() <= 0) Relay(room);
+            deadlines.push_back({now + settings.gatherWindow, &room, room.gathering});
+        room.gathered.push_back({packet, &sender});
+        const bool waiting = std::any_of(room.objects.begin(), room.objects.end(), [&](const RoomObject& o) {
+            return o.sends && o.lastSend != room.send;
+        });
+        if (!waiting || settings.gatherWindow.count() <= 0) Relay(room);
     }
 
     // Relays the gatherings whose time is up.
@@ -581,8 +597,7 @@ struct RoomServer::Impl {
         }
         packet->data[0] = static_cast<std::uint8_t>(wire::Type::ObjectState);
         packet->flags = 0;
-        object->sends = true;
-        Gather(*room, client, id, packet);
+        Gather(*room, client, *object, packet);
         return true;
     }
 
@@ -803,18 +818,39 @@ void RoomServer::Service(std::chrono::milliseconds wait) {
                           std::chrono::milliseconds(0), wait);
     ENetEvent event;
     int got = enet_host_service(i.host, &event, static_cast<enet_uint32>(wait.count()));
-    while (got > 0) {
+    const bool handled = got > 0;
+    // ENet stops reading the socket at a connection's coming or going, which it hands over at once:
+    // the turn reads on after it, or a crowd connecting would be taken in one a turn.
+    for (int reads = 1; got > 0; ++reads) {
+        const bool stoppedReading =
+            event.type == ENET_EVENT_TYPE_CONNECT || event.type == ENET_EVENT_TYPE_DISCONNECT;
         i.Handle(event);
         got = enet_host_check_events(i.host, &event);
+        while (got > 0) {
+            i.Handle(event);
+            got = enet_host_check_events(i.host, &event);
+        }
+        if (stoppedReading && reads < MaxReadsPerTurn) got = enet_host_service(i.host, &event, 0);
     }
     i.RelayDue(Clock::now());
     i.Periodic();
-    // What the events queued goes out first thing in the next turn, which follows at once in Run.
+    // What this turn queued leaves now rather than when the next turn begins.
+    if (handled || i.relayedThisTurn) enet_host_flush(i.host);
+    i.relayedThisTurn = false;
 }
 
 void RoomServer::Run(const std::atomic<bool>& stop) {
     const std::chrono::milliseconds wait = impl_->settings.idleWait;
-    while (!stop.load(std::memory_order_relaxed)) Service(wait);
+    const auto turn = impl_->settings.turn;
+    while (!stop.load(std::memory_order_relaxed)) {
+        const auto next = Clock::now() + turn;
+        Service(wait);
+        if (wait.count() > 0)
+            std::this_thread::sleep_until(next);
+        else
+            while (Clock::now() < next) {
+            }
+    }
     if (impl_->host) enet_host_flush(impl_->host);
 }
 

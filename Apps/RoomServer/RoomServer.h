@@ -29,6 +29,10 @@ struct ServerSettings {
     // How long Run's turns wait for something to arrive. Zero keeps the thread polling: for a server
     // with a core of its own, which then never waits to be woken when a message comes.
     std::chrono::milliseconds idleWait{5};
+    // Run starts a turn at most this often. Each turn walks every connection (ENet does), so under
+    // load a turn had better take in all that came meanwhile than a datagram or two; zero starts the
+    // next turn at once.
+    std::chrono::microseconds turn{1000};
     // The room clock: members send their states every statePeriod, each room at a phase of its own
     // (the rooms spread over the period). The server gathers the states of one send of a room until
     // every object that sends has sent, or for gatherWindow at most, and relays them together: one
@@ -71,8 +75,8 @@ public:
     // "host:port" under which the directory lists this server's rooms.
     std::string Address() const;
 
-    // One turn: sends what the last turn queued, then handles what arrived, waiting up to `wait` for
-    // something to arrive.
+    // One turn: sends what the last turn left, handles what arrived (waiting up to `wait` for
+    // something to arrive) and sends what that queued.
     void Service(std::chrono::milliseconds wait);
     // Services until `stop` is set.
     void Run(const std::atomic<bool>& stop);
