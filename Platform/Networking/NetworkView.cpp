@@ -42,10 +42,12 @@ void NetworkView::FixedUpdate() {
     const double interval = 1.0 / sendRate;
     if (const auto phase = backend->SendPhase()) {
         // On the room's clock: once at the first step at or after each of its send moments, which a
-        // stall skips rather than makes up.
-        const auto moment =
-            static_cast<std::int64_t>(std::floor((Time::unscaledTime() - *phase) / interval + 1e-9));
-        if (lastSend_ && moment <= *lastSend_) return;
+        // stall skips rather than makes up. The room tells its clock again now and then, from a later
+        // moment and a little off the last: a moment within half an interval of the last one sent
+        // at is that one.
+        const double moment =
+            *phase + std::floor((Time::unscaledTime() - *phase) / interval + 1e-9) * interval;
+        if (lastSend_ && moment < *lastSend_ + interval / 2) return;
         lastSend_ = moment;
     } else {
         sinceSent_ += Time::fixedDeltaTime();

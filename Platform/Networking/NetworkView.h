@@ -47,7 +47,7 @@ private:
     std::vector<NetworkObserver*> observers_;
     double sinceSent_ = 0;
     // On a room's send clock: the last of its send moments this view sent at.
-    std::optional<std::int64_t> lastSend_;
+    std::optional<double> lastSend_;
 };
 
 } // namespace rw

@@ -24,7 +24,8 @@ public:
 };
 
 // An owner's view on a room clock sends once for each of the clock's moments, at the first frame
-// that runs fixed steps at or after it; on a clock of its own it keeps its rate all the same.
+// that runs fixed steps at or after it, also after the room told its clock again from a later moment
+// and a little off; on a clock of its own it keeps its rate all the same.
 TEST(NetworkViewTest, AnOwnersViewSendsOnTheRoomsPhase) {
     World world;
     FakeRooms rooms;
@@ -39,14 +40,20 @@ TEST(NetworkViewTest, AnOwnersViewSendsOnTheRoomsPhase) {
         view.viewId = 1;
         view.ownerActor = me.LocalActorNumber();
         auto& sends = car.AddComponent<SendTimes>();
-        StepFor(world.engine, 2);
         const double interval = 1 / view.sendRate;
-        EXPECT_NEAR(static_cast<double>(sends.at.size()), 2 / interval, 1.5);
+        StepFor(world.engine, 2);
+        // Told again: two hundred moments on, and 3 ms later than before.
+        const std::size_t beforeRetold = sends.at.size();
+        if (phase) me.sendPhase = *phase + 200 * interval + 0.003;
+        StepFor(world.engine, 1);
+        EXPECT_NEAR(static_cast<double>(sends.at.size()), 3 / interval, 1.5);
         if (phase)
-            for (const double t : sends.at) {
-                const double sinceMoment = std::fmod(std::fmod(t - *phase, interval) + interval, interval);
+            for (std::size_t i = 0; i < sends.at.size(); ++i) {
+                const double on = i < beforeRetold ? *phase : *me.sendPhase;
+                const double sinceMoment =
+                    std::fmod(std::fmod(sends.at[i] - on, interval) + interval, interval);
                 // Fixed steps run in every frame or every other one.
-                EXPECT_LT(sinceMoment, 2 * Frame + 1e-6) << "sent at " << t << " on phase " << *phase;
+                EXPECT_LT(sinceMoment, 2 * Frame + 1e-6) << "sent at " << sends.at[i] << " on phase " << on;
             }
         GameObject::Destroy(&car);
         world.engine.Step(Frame);
