@@ -65,6 +65,8 @@ struct SimulatedPlayer {
     // The room clock, once the server told it: a send moment (on Now's clock) and the period.
     std::optional<double> clockMoment;
     double period = 1 / SendRate;
+    // When it last sent, on its schedule.
+    double lastSend = -1e300;
 };
 
 // The players of some rooms, on one thread and one ENet host.
@@ -103,7 +105,9 @@ struct Generator {
             if (m && followClock && m->period > 0) {
                 p.period = m->period / 1e6;
                 p.clockMoment = Now() + m->untilNext / 1e6;
+                // Told again: the moment within half a period of the last send is that one.
                 p.nextSend = *p.clockMoment;
+                if (p.nextSend < p.lastSend + p.period / 2) p.nextSend += p.period;
             }
         } else if (type == wire::Type::Welcome) {
             Send(p, wire::Encode(wire::JoinOrCreateRoom{"Load " + std::to_string(p.room), {}, {}}));
@@ -148,6 +152,7 @@ struct Generator {
                 for (SimulatedPlayer& p : players) {
                     if (!p.joined || now < p.nextSend) continue;
                     const double lag = now - p.nextSend;
+                    p.lastSend = p.nextSend;
                     // A late send keeps to the schedule; what a stall missed is not made up.
                     while (p.nextSend <= now) p.nextSend += p.period;
                     state.resize(1);
@@ -336,7 +341,7 @@ StepResult RunStep(int rooms, double seconds, int threads, std::size_t stateByte
         for (int i = 0; i < RoomSize; ++i) {
             const double phase = inStep ? static_cast<double>(r) / rooms
                                         : static_cast<double>(i * rooms + r) / (rooms * RoomSize);
-            g.players.push_back({nullptr, r, false, 0, phase, 0, std::nullopt, 1 / SendRate});
+            g.players.push_back({nullptr, r, false, 0, phase, 0, std::nullopt, 1 / SendRate, -1e300});
         }
     }
     for (auto& g : generators) {
