@@ -15,8 +15,8 @@ namespace {
 
 constexpr const char* Usage =
     R"(usage: roomserver [--port N] [--bind ADDRESS] [--public HOST:PORT]
-                  [--directory local|redis://HOST:PORT] [--max-clients N] [--busy-poll]
-                  [--gather-window MICROSECONDS] [--turn MICROSECONDS]
+                  [--directory local|redis://HOST:PORT] [--max-clients N] [--half-open N]
+                  [--busy-poll] [--gather-window MICROSECONDS] [--turn MICROSECONDS]
 
 The room server of Roadwise's online free ride. Players connect over UDP (ENet), meet in lobbies and
 rooms of up to 64 members, and every member sees the others' cars.
@@ -32,6 +32,8 @@ rooms of up to 64 members, and every member sees the others' cars.
                        in that Redis, shared with every server pointed at it: a join on any of
                        them finds the rooms of all, and a server silent for 5 seconds is dropped
   --max-clients N      connections at once (default and most 4095)
+  --half-open N        connections one address may hold before it greets (default 256): its
+                       further requests go unanswered, so that no one address takes every place
   --gather-window US   how long the states of one send of a room are gathered at most before they
                        are relayed together, one datagram to each member (default 1500; 0 relays
                        each state as it comes)
@@ -78,7 +80,7 @@ int main(int argc, char** argv) {
     if (const char* v = std::getenv("ROADWISE_ROOMSERVER_PORT"); v && *v) portText = v;
     if (const char* v = std::getenv("ROADWISE_ROOMSERVER_BIND"); v && *v) settings.bind = v;
     if (const char* v = std::getenv("ROADWISE_ROOMSERVER_PUBLIC"); v && *v) settings.publicAddress = v;
-    std::string maxClientsText, gatherText, turnText;
+    std::string maxClientsText, halfOpenText, gatherText, turnText;
 
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -91,8 +93,8 @@ int main(int argc, char** argv) {
             continue;
         }
         const bool takesValue = arg == "--port" || arg == "--bind" || arg == "--public" ||
-                                arg == "--directory" || arg == "--max-clients" || arg == "--gather-window" ||
-                                arg == "--turn";
+                                arg == "--directory" || arg == "--max-clients" || arg == "--half-open" ||
+                                arg == "--gather-window" || arg == "--turn";
         if (!takesValue) {
             std::cerr << "roomserver: unknown argument '" << arg << "'\n" << Usage;
             return 2;
@@ -107,6 +109,7 @@ int main(int argc, char** argv) {
         if (arg == "--public") settings.publicAddress = value;
         if (arg == "--directory") directorySpec = value;
         if (arg == "--max-clients") maxClientsText = value;
+        if (arg == "--half-open") halfOpenText = value;
         if (arg == "--gather-window") gatherText = value;
         if (arg == "--turn") turnText = value;
     }
@@ -125,6 +128,13 @@ int main(int argc, char** argv) {
             return 2;
         }
         settings.maxClients = number;
+    }
+    if (!halfOpenText.empty()) {
+        if (!ReadNumber(halfOpenText, 4095, number) || number == 0) {
+            std::cerr << "roomserver: --half-open '" << halfOpenText << "' is not a number from 1 to 4095\n";
+            return 2;
+        }
+        settings.halfOpenPerAddress = static_cast<int>(number);
     }
     if (!gatherText.empty()) {
         if (!ReadNumber(gatherText, 100000, number)) {
