@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <iostream>
 #include <map>
 #include <random>
@@ -31,6 +32,14 @@ constexpr int NamingAttempts = 16;
 constexpr int SocketBuffer = 4 << 20;
 // ENet puts together no longer packet from its fragments (longer ones are dropped as they come).
 constexpr std::size_t MaxAssembledPacket = 64 << 10;
+// The socket reads of one turn at most (each takes in up to 256 datagrams).
+constexpr int MaxReadsPerTurn = 64;
+// The room clock's phases: the period is cut into slots this long, and a new room takes a slot that
+// fewest rooms send in, the slots taken in an order that keeps the rooms spread over the period
+// (first its start, then its middle, then its quarters, ...).
+constexpr std::chrono::microseconds SlotLength{1000};
+// How often a room's members are told its clock again, so that their clocks do not drift off it.
+constexpr std::chrono::seconds ClockRefresh{10};
 
 std::string PeerName(const ENetPeer* peer) {
     char host[64] = "?";
@@ -46,6 +55,8 @@ struct Client {
     std::string nickname;
     bool welcomed = false;
     bool closing = false;
+    // The protocol version it speaks.
+    std::uint16_t version = 0;
     Clock::time_point connectedAt = Clock::now();
     int offences = 0;
     // What the client may still send now, in messages, and when that was last topped up (ENet's
@@ -61,6 +72,16 @@ struct Client {
 struct RoomObject {
     wire::Object object;
     Client* owner = nullptr;
+    // Whether it has sent a state (a gathering waits for the objects that send), and in which of the
+    // room's sends it last did.
+    bool sends = false;
+    std::uint64_t lastSend = 0;
+};
+
+// A state waiting to be relayed with the others of its send.
+struct Gathered {
+    ENetPacket* packet = nullptr;
+    const Client* sender = nullptr;
 };
 
 struct Room {
@@ -70,12 +91,29 @@ struct Room {
     std::vector<Client*> members;
     std::int32_t nextActor = 1;
     std::vector<RoomObject> objects;
+    // Its phase on the room clock.
+    std::size_t slot = 0;
+    Clock::time_point clockSent{};
+    // The states of the current send, and the count of gatherings begun (a deadline names the one it
+    // closes, so that it is known stale once that one has gone).
+    std::vector<Gathered> gathered;
+    std::uint64_t gathering = 0;
+    // The room's current send: its number and when its first state came.
+    std::uint64_t send = 0;
+    Clock::time_point sendStart{};
 
     RoomObject* Find(std::uint32_t id) {
         for (RoomObject& o : objects)
             if (o.object.id == id) return &o;
         return nullptr;
     }
+};
+
+// When a room's gathering is relayed at the latest.
+struct Deadline {
+    Clock::time_point at;
+    Room* room = nullptr;
+    std::uint64_t gathering = 0;
 };
 
 // What a lobby's members were last told about its rooms.
@@ -115,8 +153,17 @@ struct RoomServer::Impl {
     std::map<std::string, LobbyView> lobbies;
     Clock::time_point lastRefresh{};
     std::mt19937 random{std::random_device{}()};
+    // The room clock: its slots and how many rooms send in each; the deadlines of open gatherings, in
+    // the order they were opened (and so fall due).
+    const Clock::time_point clockStart = Clock::now();
+    std::vector<int> slotRooms;
+    std::vector<std::size_t> slotOrder;
+    std::deque<Deadline> deadlines;
+    std::vector<std::uint8_t> batch;
+    bool relayedThisTurn = false;
 
-    std::atomic<std::uint64_t> malformed{0}, oversized{0}, forbidden{0}, offendersDisconnected{0}, relayed{0};
+    std::atomic<std::uint64_t> malformed{0}, oversized{0}, forbidden{0}, offendersDisconnected{0}, relayed{0},
+        relays{0};
     std::atomic<std::uint64_t> flooding{0}, silentLetGo{0}, versionsRefused{0}, handshakesRefused{0},
         cooledRequests{0};
     // The addresses of offenders let go, until they may connect again.
@@ -124,9 +171,22 @@ struct RoomServer::Impl {
     RefusalLog refusals{[this](const std::string& line) { Write(line); }};
     std::atomic<int> clientCount{0}, roomCount{0};
 
-    Impl(ServerSettings s, RoomDirectory& d) : settings(std::move(s)), directory(d) {}
+    Impl(ServerSettings s, RoomDirectory& d)
+        : settings(std::move(s)), directory(d),
+          slotRooms(static_cast<std::size_t>(std::max<std::int64_t>(1, settings.statePeriod / SlotLength))) {
+        // The slots by their numbers' bits reversed.
+        int bits = 0;
+        while ((std::size_t{1} << bits) < slotRooms.size()) ++bits;
+        for (std::size_t i = 0; i < (std::size_t{1} << bits); ++i) {
+            std::size_t reversed = 0;
+            for (int b = 0; b < bits; ++b)
+                if (i & (std::size_t{1} << b)) reversed |= std::size_t{1} << (bits - 1 - b);
+            if (reversed < slotRooms.size()) slotOrder.push_back(reversed);
+        }
+    }
 
     ~Impl() {
+        for (auto& [name, room] : rooms) Drop(room->gathered);
         if (!host) return;
         for (auto& [peer, client] : clients) enet_peer_disconnect_now(peer, 0);
         enet_host_flush(host);
@@ -241,6 +301,103 @@ struct RoomServer::Impl {
         client.lobby.reset();
     }
 
+    // The room clock.
+    wire::RoomClock ClockOf(const Room& room, Clock::time_point now) const {
+        using std::chrono::microseconds;
+        const std::int64_t period = std::max<std::int64_t>(1, settings.statePeriod.count());
+        const std::int64_t phase =
+            period * static_cast<std::int64_t>(room.slot) / static_cast<std::int64_t>(slotRooms.size());
+        const std::int64_t since = std::chrono::duration_cast<microseconds>(now - clockStart).count();
+        const std::int64_t until = ((phase - since) % period + period) % period;
+        return {static_cast<std::uint32_t>(period), static_cast<std::uint32_t>(until)};
+    }
+
+    void TellClock(Room& room, Client* only) {
+        const auto now = Clock::now();
+        const auto clock = ClockOf(room, now);
+        if (only) return Send(*only, clock);
+        room.clockSent = now;
+        SendToMembers(room, nullptr, clock);
+    }
+
+    std::size_t TakeSlot() {
+        std::size_t best = slotOrder.front();
+        for (const std::size_t slot : slotOrder)
+            if (slotRooms[slot] < slotRooms[best]) best = slot;
+        ++slotRooms[best];
+        return best;
+    }
+
+    static void Drop(std::vector<Gathered>& gathered) {
+        for (const Gathered& g : gathered)
+            if (g.packet->referenceCount == 0) enet_packet_destroy(g.packet);
+        gathered.clear();
+    }
+
+    // Sends a room's gathered states on: each member gets those of the others in one packet (as many as
+    // fit a datagram), or, speaking the first version, each in a packet of its own, queued together so
+    // that they leave in one datagram too.
+    void Relay(Room& room) {
+        if (room.gathered.empty()) return;
+        for (Client* member : room.members) {
+            if (member->version < 2) {
+                for (const Gathered& g : room.gathered)
+                    if (g.sender != member) enet_peer_send(member->peer, wire::StateChannel, g.packet);
+                continue;
+            }
+            wire::BeginStates(batch);
+            for (const Gathered& g : room.gathered) {
+                if (g.sender == member) continue;
+                const std::span<const std::uint8_t> state(g.packet->data, g.packet->dataLength);
+                if (wire::AppendState(batch, state)) continue;
+                SendStates(*member);
+                wire::BeginStates(batch);
+                wire::AppendState(batch, state);
+            }
+            if (batch.size() > 3) SendStates(*member);
+        }
+        relayed += room.gathered.size();
+        ++relays;
+        relayedThisTurn = true;
+        Drop(room.gathered);
+        ++room.gathering;
+    }
+
+    void SendStates(Client& to) {
+        ENetPacket* packet = enet_packet_create(batch.data(), batch.size(), 0);
+        if (enet_peer_send(to.peer, wire::StateChannel, packet) != 0) enet_packet_destroy(packet);
+    }
+
+    // A send of the room lasts half a period from its first state, or until an object that has sent
+    // in it sends again; a gathering waits for the objects that send and have not sent in it yet, so
+    // that a state that comes after its send's gathering went goes on by itself without waiting.
+    void Gather(Room& room, const Client& sender, RoomObject& object, ENetPacket* packet) {
+        const auto now = Clock::now();
+        if (now - room.sendStart >= settings.statePeriod / 2 || object.lastSend == room.send) {
+            Relay(room);
+            ++room.send;
+            room.sendStart = now;
+        }
+        object.sends = true;
+        object.lastSend = room.send;
+        if (room.gathered.empty() && settings.gatherWindow.count() > 0)
+            deadlines.push_back({now + settings.gatherWindow, &room, room.gathering});
+        room.gathered.push_back({packet, &sender});
+        const bool waiting = std::any_of(room.objects.begin(), room.objects.end(), [&](const RoomObject& o) {
+            return o.sends && o.lastSend != room.send;
+        });
+        if (!waiting || settings.gatherWindow.count() <= 0) Relay(room);
+    }
+
+    // Relays the gatherings whose time is up.
+    void RelayDue(Clock::time_point now) {
+        while (!deadlines.empty() && deadlines.front().at <= now) {
+            const Deadline due = deadlines.front();
+            deadlines.pop_front();
+            if (due.room->gathering == due.gathering) Relay(*due.room);
+        }
+    }
+
     // Rooms.
     void Join(Client& client, Room& room, bool created) {
         LeaveLobby(client);
@@ -250,6 +407,7 @@ struct RoomServer::Impl {
         wire::RoomJoined joined{created, room.name, client.actor, {}};
         for (const Client* member : room.members) joined.members.push_back({member->actor, member->nickname});
         Send(client, joined);
+        TellClock(room, &client);
         SendToMembers(room, &client, wire::PlayerEntered{{client.actor, client.nickname}});
         for (const RoomObject& o : room.objects) Send(client, wire::ObjectCreated{o.object});
         Listed(room);
@@ -263,6 +421,12 @@ struct RoomServer::Impl {
         if (!room) return;
         std::erase(room->members, &client);
         client.room = nullptr;
+        // Its states still gathered go nowhere: its objects go with it.
+        std::erase_if(room->gathered, [&](const Gathered& g) {
+            if (g.sender != &client) return false;
+            enet_packet_destroy(g.packet);
+            return true;
+        });
         SendToMembers(*room, &client, wire::PlayerLeft{client.actor});
         for (const RoomObject& o : room->objects)
             if (o.owner == &client) SendToMembers(*room, &client, wire::ObjectDestroyed{o.object.id});
@@ -272,6 +436,9 @@ struct RoomServer::Impl {
         client.actor = 0;
         if (room->members.empty()) {
             const std::string name = room->name, lobby = room->lobby;
+            Drop(room->gathered);
+            std::erase_if(deadlines, [&](const Deadline& d) { return d.room == room; });
+            --slotRooms[room->slot];
             directory.RemoveRoom(name);
             rooms.erase(name);
             roomCount = static_cast<int>(rooms.size());
@@ -308,6 +475,8 @@ struct RoomServer::Impl {
         room->name = name;
         room->lobby = lobby;
         room->options = options;
+        room->slot = TakeSlot();
+        room->clockSent = Clock::now();
         Room& made = *room;
         rooms.emplace(name, std::move(room));
         roomCount = static_cast<int>(rooms.size());
@@ -425,8 +594,9 @@ struct RoomServer::Impl {
         SendToMembers(*room, &client, wire::ObjectDestroyed{m.id});
     }
 
-    // The relay: the received packet goes on to the other members as it came, its type changed.
-    // Returns whether the packet was handed on (and so is no longer the caller's to free).
+    // The relay: the received packet goes on to the other members as it came, its type changed, with
+    // the other states of its send. Returns whether the packet was kept (and so is no longer the
+    // caller's to free).
     bool OnState(Client& client, ENetPacket* packet) {
         if (packet->dataLength < wire::StateHeader) {
             Offence(client, malformed, "a short state");
@@ -455,24 +625,23 @@ struct RoomServer::Impl {
         }
         packet->data[0] = static_cast<std::uint8_t>(wire::Type::ObjectState);
         packet->flags = 0;
-        for (Client* member : room->members)
-            if (member != &client) enet_peer_send(member->peer, wire::StateChannel, packet);
-        ++relayed;
-        return packet->referenceCount > 0;
+        Gather(*room, client, *object, packet);
+        return true;
     }
 
     void OnHello(Client& client, std::span<const std::uint8_t> bytes) {
         std::uint16_t version = wire::ProtocolVersion;
         if (wire::TypeOf(bytes) == wire::Type::Hello && wire::Reader(bytes.subspan(1)).U16(version)) {
-            if (version != wire::ProtocolVersion) {
+            if (version < wire::OldestProtocolVersion || version > wire::ProtocolVersion) {
                 ++versionsRefused;
+                const std::string versions = std::to_string(wire::OldestProtocolVersion) + " to " +
+                                             std::to_string(wire::ProtocolVersion);
                 refusals.Refused(Refusal::Version, [&] {
                     return "refusing " + client.address + ": protocol version " + std::to_string(version) +
-                           ", not " + std::to_string(wire::ProtocolVersion);
+                           ", not " + versions;
                 });
-                Send(client, wire::Refused{"this server speaks protocol version " +
-                                           std::to_string(wire::ProtocolVersion) + ", the client " +
-                                           std::to_string(version)});
+                Send(client, wire::Refused{"this server speaks protocol versions " + versions +
+                                           ", the client " + std::to_string(version)});
                 client.closing = true;
                 enet_peer_disconnect_later(client.peer, 0);
                 return;
@@ -481,6 +650,7 @@ struct RoomServer::Impl {
         const auto hello = wire::Decode<wire::Hello>(bytes);
         if (!hello) return Offence(client, malformed, "a message before the greeting");
         client.welcomed = true;
+        client.version = hello->version;
         client.nickname = hello->nickname;
         Log("'" + client.nickname + "' (" + client.address + ") greeted");
         Send(client, wire::Welcome{});
@@ -577,6 +747,7 @@ struct RoomServer::Impl {
         client->allowance = settings.messageRate / 4.0;
         client->toppedUp = host->serviceTime;
         client->address = PeerName(peer);
+        enet_peer_ping_interval(peer, wire::PingInterval);
         enet_peer_timeout(peer, 0, static_cast<enet_uint32>(settings.peerTimeout.count()),
                           static_cast<enet_uint32>(settings.peerTimeout.count()));
         // States are small and the latest wins: none is held back to ease a link whose round trips vary.
@@ -756,6 +927,9 @@ struct RoomServer::Impl {
                     enet_peer_disconnect_later(peer, 0);
                 }
         }
+        if (due)
+            for (auto& [name, room] : rooms)
+                if (now - room->clockSent >= ClockRefresh) TellClock(*room, nullptr);
         // A lobby no one is in is not followed.
         std::erase_if(lobbies, [](const auto& entry) { return entry.second.members.empty(); });
         for (auto& [key, view] : lobbies) RefreshLobby(key, view, due);
@@ -813,22 +987,48 @@ std::string RoomServer::Address() const {
 void RoomServer::Service(std::chrono::milliseconds wait) {
     Impl& i = *impl_;
     if (!i.host) return;
+    // A turn waits no longer than the first gathering may.
+    if (!i.deadlines.empty())
+        wait = std::clamp(std::chrono::ceil<std::chrono::milliseconds>(i.deadlines.front().at - Clock::now()),
+                          std::chrono::milliseconds(0), wait);
     ENetEvent event;
     Impl::serving = &i;
     i.halfOpenCounted = false;
     int got = enet_host_service(i.host, &event, static_cast<enet_uint32>(wait.count()));
-    while (got > 0) {
+    const bool handled = got > 0;
+    // ENet stops reading the socket at a connection's coming or going, which it hands over at once:
+    // the turn reads on after it, or a crowd connecting would be taken in one a turn.
+    for (int reads = 1; got > 0; ++reads) {
+        const bool stoppedReading =
+            event.type == ENET_EVENT_TYPE_CONNECT || event.type == ENET_EVENT_TYPE_DISCONNECT;
         i.Handle(event);
         got = enet_host_check_events(i.host, &event);
+        while (got > 0) {
+            i.Handle(event);
+            got = enet_host_check_events(i.host, &event);
+        }
+        if (stoppedReading && reads < MaxReadsPerTurn) got = enet_host_service(i.host, &event, 0);
     }
     Impl::serving = nullptr;
+    i.RelayDue(Clock::now());
     i.Periodic();
-    // What the events queued goes out first thing in the next turn, which follows at once in Run.
+    // What this turn queued leaves now rather than when the next turn begins.
+    if (handled || i.relayedThisTurn) enet_host_flush(i.host);
+    i.relayedThisTurn = false;
 }
 
 void RoomServer::Run(const std::atomic<bool>& stop) {
     const std::chrono::milliseconds wait = impl_->settings.idleWait;
-    while (!stop.load(std::memory_order_relaxed)) Service(wait);
+    const auto turn = impl_->settings.turn;
+    while (!stop.load(std::memory_order_relaxed)) {
+        const auto next = Clock::now() + turn;
+        Service(wait);
+        if (wait.count() > 0)
+            std::this_thread::sleep_until(next);
+        else
+            while (Clock::now() < next) {
+            }
+    }
     if (impl_->host) enet_host_flush(impl_->host);
 }
 
@@ -845,6 +1045,7 @@ ServerStats RoomServer::Stats() const {
     stats.handshakesRefused = i.handshakesRefused;
     stats.cooledRequests = i.cooledRequests;
     stats.statesRelayed = i.relayed;
+    stats.relays = i.relays;
     stats.clients = i.clientCount;
     stats.rooms = i.roomCount;
     return stats;

@@ -29,6 +29,16 @@ struct ServerSettings {
     // How long Run's turns wait for something to arrive. Zero keeps the thread polling: for a server
     // with a core of its own, which then never waits to be woken when a message comes.
     std::chrono::milliseconds idleWait{5};
+    // Run starts a turn at most this often. Each turn walks every connection (ENet does), so under
+    // load a turn had better take in all that came meanwhile than a datagram or two; zero starts the
+    // next turn at once.
+    std::chrono::microseconds turn{1000};
+    // The room clock: members send their states every statePeriod, each room at a phase of its own
+    // (the rooms spread over the period). The server gathers the states of one send of a room until
+    // every object that sends has sent, or for gatherWindow at most, and relays them together: one
+    // datagram to each member rather than one per state.
+    std::chrono::microseconds statePeriod{50000};
+    std::chrono::microseconds gatherWindow{1500};
     // Refused messages a client may send before it is disconnected.
     int offenceLimit = 16;
     // Messages a second a client may send, states included (a quarter of a second's worth may come at
@@ -57,6 +67,7 @@ struct ServerStats {
     std::uint64_t handshakesRefused = 0; // connection requests past the cap from one address
     std::uint64_t cooledRequests = 0;    // connection requests from an offender's address, cooling down
     std::uint64_t statesRelayed = 0;
+    std::uint64_t relays = 0; // gathered states sent on together
     int clients = 0;
     int rooms = 0;
 };
@@ -79,8 +90,8 @@ public:
     // "host:port" under which the directory lists this server's rooms.
     std::string Address() const;
 
-    // One turn: sends what the last turn queued, then handles what arrived, waiting up to `wait` for
-    // something to arrive.
+    // One turn: sends what the last turn left, handles what arrived (waiting up to `wait` for
+    // something to arrive) and sends what that queued.
     void Service(std::chrono::milliseconds wait);
     // Services until `stop` is set.
     void Run(const std::atomic<bool>& stop);

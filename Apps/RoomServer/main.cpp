@@ -16,7 +16,7 @@ namespace {
 constexpr const char* Usage =
     R"(usage: roomserver [--port N] [--bind ADDRESS] [--public HOST:PORT]
                   [--directory local|redis://HOST:PORT] [--max-clients N] [--half-open N]
-                  [--busy-poll]
+                  [--busy-poll] [--gather-window MICROSECONDS] [--turn MICROSECONDS]
 
 The room server of Roadwise's online free ride. Players connect over UDP (ENet), meet in lobbies and
 rooms of up to 64 members, and every member sees the others' cars.
@@ -34,6 +34,12 @@ rooms of up to 64 members, and every member sees the others' cars.
   --max-clients N      connections at once (default and most 4095)
   --half-open N        connections one address may hold before it greets (default 256): its
                        further requests go unanswered, so that no one address takes every place
+  --gather-window US   how long the states of one send of a room are gathered at most before they
+                       are relayed together, one datagram to each member (default 1500; 0 relays
+                       each state as it comes)
+  --turn US            start a turn at most this often (default 1000): each turn walks every
+                       connection, so a turn that takes in all that came meanwhile costs less than
+                       many that take a datagram each (0 starts the next at once)
   --busy-poll          poll without ever sleeping, for a server with a core of its own (such as
                        under `taskset -c N`): no delay waking up when a message comes, at the
                        price of the whole core
@@ -74,7 +80,7 @@ int main(int argc, char** argv) {
     if (const char* v = std::getenv("ROADWISE_ROOMSERVER_PORT"); v && *v) portText = v;
     if (const char* v = std::getenv("ROADWISE_ROOMSERVER_BIND"); v && *v) settings.bind = v;
     if (const char* v = std::getenv("ROADWISE_ROOMSERVER_PUBLIC"); v && *v) settings.publicAddress = v;
-    std::string maxClientsText, halfOpenText;
+    std::string maxClientsText, halfOpenText, gatherText, turnText;
 
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -87,7 +93,8 @@ int main(int argc, char** argv) {
             continue;
         }
         const bool takesValue = arg == "--port" || arg == "--bind" || arg == "--public" ||
-                                arg == "--directory" || arg == "--max-clients" || arg == "--half-open";
+                                arg == "--directory" || arg == "--max-clients" || arg == "--half-open" ||
+                                arg == "--gather-window" || arg == "--turn";
         if (!takesValue) {
             std::cerr << "roomserver: unknown argument '" << arg << "'\n" << Usage;
             return 2;
@@ -103,6 +110,8 @@ int main(int argc, char** argv) {
         if (arg == "--directory") directorySpec = value;
         if (arg == "--max-clients") maxClientsText = value;
         if (arg == "--half-open") halfOpenText = value;
+        if (arg == "--gather-window") gatherText = value;
+        if (arg == "--turn") turnText = value;
     }
     unsigned long number = 0;
     if (!portText.empty()) {
@@ -126,6 +135,21 @@ int main(int argc, char** argv) {
             return 2;
         }
         settings.halfOpenPerAddress = static_cast<int>(number);
+    }
+    if (!gatherText.empty()) {
+        if (!ReadNumber(gatherText, 100000, number)) {
+            std::cerr << "roomserver: --gather-window '" << gatherText
+                      << "' is not a number from 0 to 100000\n";
+            return 2;
+        }
+        settings.gatherWindow = std::chrono::microseconds(number);
+    }
+    if (!turnText.empty()) {
+        if (!ReadNumber(turnText, 100000, number)) {
+            std::cerr << "roomserver: --turn '" << turnText << "' is not a number from 0 to 100000\n";
+            return 2;
+        }
+        settings.turn = std::chrono::microseconds(number);
     }
     std::string error;
     auto directory = MakeDirectory(directorySpec, error);

@@ -1,7 +1,10 @@
 // roomserver_load: how many full rooms one room server serves on one core.
 //
-// Simulated players on loopback fill rooms of 8 and send their car's state 20 times a second; every
-// state is timed from its sending to its arrival at each other member. For each room count asked for,
+// Simulated players on loopback fill rooms of 8 and send their car's state 20 times a second, each on a
+// clock of its own that follows the room clock the server hands out (as the game's views do) unless
+// told to ignore it; every state is timed from its sending to its arrival at each other member, on
+// this process's one clock. How late the players send against their own schedule is reported too:
+// when that grows, the players, not the server, are the limit. For each room count asked for,
 // a fresh server runs on one thread of this process (or as a roomserver program of its own, held to
 // one core with --program and --core) while the players run on other threads, and the run reports the
 // relay delays (median, 99th percentile), lost states, the server's CPU use and the players' own.
@@ -21,6 +24,7 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -55,9 +59,14 @@ struct SimulatedPlayer {
     int room = 0;
     bool joined = false;
     std::uint32_t car = 0;
-    // Where in the send interval (0 to 1) the player sends.
+    // Where in the send interval (0 to 1) the player sends on its own clock.
     double phase = 0;
     double nextSend = 0;
+    // The room clock, once the server told it: a send moment (on Now's clock) and the period.
+    std::optional<double> clockMoment;
+    double period = 1 / SendRate;
+    // When it last sent, on its schedule.
+    double lastSend = -1e300;
 };
 
 // The players of some rooms, on one thread and one ENet host.
@@ -65,11 +74,20 @@ struct Generator {
     ENetHost* host = nullptr;
     std::vector<SimulatedPlayer> players;
     std::vector<float> delaysMs;
+    // How late each measured send left against its player's schedule.
+    std::vector<float> lagsMs;
+    bool followClock = true;
     std::uint64_t sent = 0;
     std::uint64_t received = 0;
     // The datagrams the host had received when the measured window opened and closed.
     std::optional<std::uint32_t> datagramsAtFrom, datagramsAtTo;
     std::atomic<int> joined{0};
+
+    void Arrived(double sentAt, double measureFrom, double measureTo) {
+        if (sentAt < measureFrom || sentAt >= measureTo) return;
+        ++received;
+        delaysMs.push_back(static_cast<float>((Now() - sentAt) * 1000));
+    }
 
     void Handle(SimulatedPlayer& p, std::span<const std::uint8_t> bytes, double measureFrom,
                 double measureTo) {
@@ -78,10 +96,18 @@ struct Generator {
         double sentAt = 0;
         if (type == wire::Type::ObjectState && bytes.size() >= wire::StateHeader &&
             wire::Reader(bytes.subspan(1 + 4)).F64(sentAt)) {
-            const double now = Now();
-            if (sentAt >= measureFrom && sentAt < measureTo) {
-                ++received;
-                delaysMs.push_back(static_cast<float>((now - sentAt) * 1000));
+            Arrived(sentAt, measureFrom, measureTo);
+        } else if (type == wire::Type::ObjectStates) {
+            if (const auto m = wire::Decode<wire::ObjectStates>(bytes))
+                for (const wire::RelayedState& s : m->states) Arrived(s.sentAt, measureFrom, measureTo);
+        } else if (type == wire::Type::RoomClock) {
+            const auto m = wire::Decode<wire::RoomClock>(bytes);
+            if (m && followClock && m->period > 0) {
+                p.period = m->period / 1e6;
+                p.clockMoment = Now() + m->untilNext / 1e6;
+                // Told again: the moment within half a period of the last send is that one.
+                p.nextSend = *p.clockMoment;
+                if (p.nextSend < p.lastSend + p.period / 2) p.nextSend += p.period;
             }
         } else if (type == wire::Type::Welcome) {
             Send(p, wire::Encode(wire::JoinOrCreateRoom{"Load " + std::to_string(p.room), {}, {}}));
@@ -125,7 +151,10 @@ struct Generator {
                 const double now = Now();
                 for (SimulatedPlayer& p : players) {
                     if (!p.joined || now < p.nextSend) continue;
-                    p.nextSend = std::max(p.nextSend + 1 / SendRate, now);
+                    const double lag = now - p.nextSend;
+                    p.lastSend = p.nextSend;
+                    // A late send keeps to the schedule; what a stall missed is not made up.
+                    while (p.nextSend <= now) p.nextSend += p.period;
                     state.resize(1);
                     wire::Writer header(state);
                     header.U32(p.car);
@@ -133,7 +162,10 @@ struct Generator {
                     state.resize(wire::StateHeader + stateBytes, 0x5A);
                     enet_peer_send(p.peer, wire::StateChannel,
                                    enet_packet_create(state.data(), state.size(), 0));
-                    if (now >= measureFrom && now < measureTo) ++sent;
+                    if (now >= measureFrom && now < measureTo) {
+                        ++sent;
+                        lagsMs.push_back(static_cast<float>(lag * 1000));
+                    }
                 }
             }
             enet_host_flush(host);
@@ -147,8 +179,8 @@ struct Generator {
 struct StepResult {
     int rooms = 0;
     bool allJoined = false;
-    double p50 = 0, p99 = 0, max = 0, loss = 0, serverCpu = 0, playersCpu = 0, relayedPerSecond = 0,
-           datagramsPerSecond = 0;
+    double p50 = 0, p99 = 0, max = 0, lagP99 = 0, loss = 0, serverCpu = 0, playersCpu = 0,
+           relayedPerSecond = 0, datagramsPerSecond = 0;
 };
 
 // The CPU time of this process so far, in seconds.
@@ -271,7 +303,7 @@ struct LocalServer {
 // With `inStep`, the members of a room send at the same moments, as players keeping to one clock
 // would; else they send spread over the interval, as players whose clocks have nothing in common.
 StepResult RunStep(int rooms, double seconds, int threads, std::size_t stateBytes, bool inStep,
-                   const Target& target) {
+                   bool followClock, const Target& target) {
     StepResult result;
     result.rooms = rooms;
     std::unique_ptr<LocalServer> local;
@@ -301,7 +333,10 @@ StepResult RunStep(int rooms, double seconds, int threads, std::size_t stateByte
         address.port = local->server.Port();
     }
     std::vector<std::unique_ptr<Generator>> generators;
-    for (int t = 0; t < threads; ++t) generators.push_back(std::make_unique<Generator>());
+    for (int t = 0; t < threads; ++t) {
+        generators.push_back(std::make_unique<Generator>());
+        generators.back()->followClock = followClock;
+    }
     // The rooms take turns over the send interval; in a room, the members send together or a
     // member's share of the interval apart.
     for (int r = 0; r < rooms; ++r) {
@@ -309,7 +344,7 @@ StepResult RunStep(int rooms, double seconds, int threads, std::size_t stateByte
         for (int i = 0; i < RoomSize; ++i) {
             const double phase = inStep ? static_cast<double>(r) / rooms
                                         : static_cast<double>(i * rooms + r) / (rooms * RoomSize);
-            g.players.push_back({nullptr, r, false, 0, phase, 0});
+            g.players.push_back({nullptr, r, false, 0, phase, 0, std::nullopt, 1 / SendRate, -1e300});
         }
     }
     for (auto& g : generators) {
@@ -319,6 +354,7 @@ StepResult RunStep(int rooms, double seconds, int threads, std::size_t stateByte
         enet_socket_set_option(g->host->socket, ENET_SOCKOPT_SNDBUF, SocketBuffer);
         for (std::size_t i = 0; i < g->players.size(); ++i) {
             g->players[i].peer = enet_host_connect(g->host, &address, wire::ChannelCount, 0);
+            enet_peer_ping_interval(g->players[i].peer, wire::PingInterval);
             g->players[i].peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(i));
         }
     }
@@ -344,7 +380,10 @@ StepResult RunStep(int rooms, double seconds, int threads, std::size_t stateByte
     workers.clear();
     const double start = Now();
     for (auto& g : generators)
-        for (SimulatedPlayer& p : g->players) p.nextSend = start + p.phase / SendRate;
+        for (SimulatedPlayer& p : g->players)
+            p.nextSend = p.clockMoment
+                             ? *p.clockMoment + std::ceil((start - *p.clockMoment) / p.period) * p.period
+                             : start + p.phase / SendRate;
     const double from = start + 1;
     const double to = from + seconds;
     stop = false;
@@ -370,9 +409,10 @@ StepResult RunStep(int rooms, double seconds, int threads, std::size_t stateByte
     stop = true;
     for (auto& w : workers) w.join();
 
-    std::vector<float> delays;
+    std::vector<float> delays, lags;
     std::uint64_t sent = 0, received = 0, datagrams = 0;
     for (auto& g : generators) {
+        lags.insert(lags.end(), g->lagsMs.begin(), g->lagsMs.end());
         if (g->datagramsAtFrom && g->datagramsAtTo) datagrams += *g->datagramsAtTo - *g->datagramsAtFrom;
         delays.insert(delays.end(), g->delaysMs.begin(), g->delaysMs.end());
         sent += g->sent;
@@ -383,6 +423,10 @@ StepResult RunStep(int rooms, double seconds, int threads, std::size_t stateByte
         result.p50 = delays[delays.size() / 2];
         result.p99 = delays[std::min(delays.size() - 1, delays.size() * 99 / 100)];
         result.max = delays.back();
+    }
+    if (!lags.empty()) {
+        std::sort(lags.begin(), lags.end());
+        result.lagP99 = lags[std::min(lags.size() - 1, lags.size() * 99 / 100)];
     }
     const double expected = static_cast<double>(sent) * (RoomSize - 1);
     result.loss = expected > 0 ? 1 - received / expected : 0;
@@ -408,13 +452,17 @@ int main(int argc, char** argv) {
     int seconds = 5, threads = 8, stateBytes = 96;
     ENetAddress server{};
     Target target;
-    bool inStep = false;
+    bool inStep = false, followClock = true;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const std::string_view value = i + 1 < argc ? argv[i + 1] : "";
         bool ok = true;
         if (arg == "--in-step" || arg == "--busy-poll") {
             (arg == "--in-step" ? inStep : target.busyPoll) = true;
+            continue;
+        }
+        if (arg == "--own-clock") {
+            followClock = false;
             continue;
         }
         if (arg == "--rooms") {
@@ -457,8 +505,10 @@ int main(int argc, char** argv) {
         if (!ok) {
             std::cerr << "usage: roomserver_load [--rooms N,N,... (1 to " << MaxRooms
                       << ")] [--seconds S (1 to " << MaxSeconds
-                      << ")] [--threads T] [--state-bytes B] [--in-step (a room's members send "
-                         "together)] [--busy-poll (no thread sleeps)]\n"
+                      << ")] [--threads T] [--state-bytes B] [--own-clock (players ignore the "
+                         "room clock)]\n"
+                         "         [--in-step (on their own clocks, a room's members send together)] "
+                         "[--busy-poll (no thread sleeps)]\n"
                          "         [--program PATH [--core N] (a roomserver program started for each "
                          "step, held to core N)\n"
                          "          | --server HOST:PORT [--server-pid PID] (a roomserver already "
@@ -469,15 +519,19 @@ int main(int argc, char** argv) {
     }
     if (enet_initialize() != 0) return 1;
     std::printf("rooms of %d players, %g states a second each%s, %d-byte states, %d s measured per step%s\n",
-                RoomSize, SendRate, inStep ? " (a room's together)" : "", stateBytes, seconds,
-                target.busyPoll ? ", busy polling" : "");
-    std::printf("%6s %8s %12s %13s %9s %9s %9s %8s %11s %12s\n", "rooms", "players", "relayed/s",
-                "datagrams/s", "p50 ms", "p99 ms", "max ms", "lost %", "server cpu", "players cpu");
+                RoomSize, SendRate,
+                followClock ? " on the room clock"
+                : inStep    ? " (a room's together)"
+                            : "",
+                stateBytes, seconds, target.busyPoll ? ", busy polling" : "");
+    std::printf("%6s %8s %12s %13s %9s %9s %9s %8s %11s %12s %12s\n", "rooms", "players", "relayed/s",
+                "datagrams/s", "p50 ms", "p99 ms", "max ms", "lost %", "server cpu", "players cpu",
+                "send lag p99");
     int served = 0;
     double servedP99 = 0;
     for (const int rooms : steps) {
-        const StepResult r =
-            RunStep(rooms, seconds, threads, static_cast<std::size_t>(stateBytes), inStep, target);
+        const StepResult r = RunStep(rooms, seconds, threads, static_cast<std::size_t>(stateBytes), inStep,
+                                     followClock, target);
         if (!r.allJoined) {
             std::printf("%6d: not every player could join\n", rooms);
             continue;
@@ -488,7 +542,7 @@ int main(int argc, char** argv) {
             std::printf(" %10.0f%%", r.serverCpu * 100);
         else
             std::printf(" %11s", "-");
-        std::printf(" %11.0f%%\n", r.playersCpu * 100);
+        std::printf(" %11.0f%% %9.2f ms\n", r.playersCpu * 100, r.lagP99);
         std::fflush(stdout);
         if (r.p99 < DelayLimitMs && r.loss < 0.01 && rooms > served) {
             served = rooms;

@@ -12,6 +12,8 @@ namespace {
 
 // A followed redirect may itself be redirected, but not without end.
 constexpr int MaximumRedirects = 3;
+// The room clock periods a client follows, in microseconds.
+constexpr std::uint32_t ShortestClockPeriod = 1000, LongestClockPeriod = 1000000;
 
 bool EnetReady() {
     static const bool ready = enet_initialize() == 0;
@@ -77,6 +79,8 @@ struct EnetBackend::Impl {
     std::optional<wire::Redirect> following;
     int redirects = 0;
     std::uint16_t nextSerial = 1;
+    // The room's send clock, when it keeps one.
+    std::optional<double> sendPhase;
     std::vector<NetworkEvent> events;
 
     explicit Impl(Settings s) : settings(std::move(s)) {}
@@ -116,6 +120,7 @@ struct EnetBackend::Impl {
         if (!opened) return false;
         const auto timeout = static_cast<enet_uint32>(settings.connectTimeout.count());
         enet_peer_timeout(opened, 0, timeout, timeout);
+        enet_peer_ping_interval(opened, wire::PingInterval);
         peer = opened;
         server = to;
         welcomed = false;
@@ -127,6 +132,7 @@ struct EnetBackend::Impl {
         peer = nullptr;
         state = ClientState::Disconnected;
         actor = 0;
+        sendPhase.reset();
         lobby.reset();
         inLobby = false;
         following.reset();
@@ -235,6 +241,7 @@ struct EnetBackend::Impl {
             if (wire::Decode<wire::RoomLeft>(bytes) && state == ClientState::Leaving) {
                 state = ClientState::ConnectedToMaster;
                 actor = 0;
+                sendPhase.reset();
                 Emit(Kind::LeftRoom);
                 Emit(Kind::ConnectedToMaster);
             }
@@ -268,6 +275,22 @@ struct EnetBackend::Impl {
                 event.sentAt = m->sentAt;
                 events.push_back(std::move(event));
             }
+            break;
+        case T::ObjectStates:
+            if (auto m = wire::Decode<wire::ObjectStates>(bytes); m && state == ClientState::Joined)
+                for (wire::RelayedState& s : m->states) {
+                    NetworkEvent event = EventOf(Kind::ObjectState);
+                    event.object.id = s.id;
+                    event.state = std::move(s.state);
+                    event.sentAt = s.sentAt;
+                    events.push_back(std::move(event));
+                }
+            break;
+        case T::RoomClock:
+            if (const auto m = wire::Decode<wire::RoomClock>(bytes);
+                m && state == ClientState::Joined && m->period >= ShortestClockPeriod &&
+                m->period <= LongestClockPeriod && m->untilNext < m->period)
+                sendPhase = Time::unscaledTime() + m->untilNext / 1e6;
             break;
         case T::ObjectDestroyed:
             if (const auto m = wire::Decode<wire::ObjectDestroyed>(bytes);
@@ -452,6 +475,10 @@ void EnetBackend::SendState(NetworkViewId id, const std::vector<std::uint8_t>& s
 void EnetBackend::DestroyObject(NetworkViewId id) {
     Impl& i = *impl_;
     if (i.state == ClientState::Joined) i.Send(wire::DestroyObject{id});
+}
+
+std::optional<double> EnetBackend::SendPhase() const {
+    return impl_->state == ClientState::Joined ? impl_->sendPhase : std::nullopt;
 }
 
 std::vector<NetworkEvent> EnetBackend::Poll() {

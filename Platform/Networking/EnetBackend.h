@@ -45,6 +45,7 @@ public:
     NetworkViewId CreateObject(const NetworkedObject& object) override;
     void SendState(NetworkViewId id, const std::vector<std::uint8_t>& state) override;
     void DestroyObject(NetworkViewId id) override;
+    std::optional<double> SendPhase() const override;
 
     std::vector<NetworkEvent> Poll() override;
 

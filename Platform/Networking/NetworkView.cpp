@@ -5,6 +5,7 @@
 #include "Platform/Time.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace rw {
 
@@ -39,10 +40,21 @@ void NetworkView::FixedUpdate() {
     NetworkBackend* backend = RoomBackend();
     if (!backend) return;
     const double interval = 1.0 / sendRate;
-    sinceSent_ += Time::fixedDeltaTime();
-    if (sinceSent_ + 1e-9 < interval) return;
-    // A steady rate: what is left over counts towards the next send, but a stall is not made up.
-    sinceSent_ = std::min(sinceSent_ - interval, interval);
+    if (const auto phase = backend->SendPhase()) {
+        // On the room's clock: once at the first step at or after each of its send moments, which a
+        // stall skips rather than makes up. The room tells its clock again now and then, from a later
+        // moment and a little off the last: a moment within half an interval of the last one sent
+        // at is that one.
+        const double moment =
+            *phase + std::floor((Time::unscaledTime() - *phase) / interval + 1e-9) * interval;
+        if (lastSend_ && moment < *lastSend_ + interval / 2) return;
+        lastSend_ = moment;
+    } else {
+        sinceSent_ += Time::fixedDeltaTime();
+        if (sinceSent_ + 1e-9 < interval) return;
+        // A steady rate: what is left over counts towards the next send, but a stall is not made up.
+        sinceSent_ = std::min(sinceSent_ - interval, interval);
+    }
 
     std::vector<std::uint8_t> state;
     std::vector<std::uint8_t> part;

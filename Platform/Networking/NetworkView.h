@@ -4,6 +4,7 @@
 #include "Platform/Networking/NetworkService.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,8 @@ public:
 private:
     std::vector<NetworkObserver*> observers_;
     double sinceSent_ = 0;
+    // On a room's send clock: the last of its send moments this view sent at.
+    std::optional<double> lastSend_;
 };
 
 } // namespace rw

@@ -91,6 +91,37 @@ bool Writer::Rest(const std::vector<std::uint8_t>& v, std::size_t max) {
     return Bytes(v.data(), std::min(v.size(), max));
 }
 
+bool Writer::States(const std::vector<RelayedState>& v) {
+    const std::size_t count = std::min(v.size(), MaxStatesPerPacket);
+    U16(static_cast<std::uint16_t>(count));
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t size = std::min(v[i].state.size(), MaxStateLength);
+        U32(v[i].id);
+        F64(v[i].sentAt);
+        U16(static_cast<std::uint16_t>(size));
+        Bytes(v[i].state.data(), size);
+    }
+    return true;
+}
+
+void BeginStates(std::vector<std::uint8_t>& out) {
+    out.assign({static_cast<std::uint8_t>(Type::ObjectStates), 0, 0});
+}
+
+bool AppendState(std::vector<std::uint8_t>& out, std::span<const std::uint8_t> statePacket) {
+    const std::size_t size = statePacket.size() - StateHeader;
+    const std::size_t count = out[1] | (std::size_t(out[2]) << 8);
+    if (out.size() + StateHeader - 1 + 2 + size > MaxStatesPacket || count >= MaxStatesPerPacket)
+        return false;
+    // The id and the clock as they came, then the length and the state.
+    out.insert(out.end(), statePacket.begin() + 1, statePacket.begin() + StateHeader);
+    Writer(out).U16(static_cast<std::uint16_t>(size));
+    out.insert(out.end(), statePacket.begin() + StateHeader, statePacket.end());
+    out[1] = static_cast<std::uint8_t>(count + 1);
+    out[2] = static_cast<std::uint8_t>((count + 1) >> 8);
+    return true;
+}
+
 bool Writer::Rooms(const std::vector<ListedRoom>& v) {
     const std::size_t count = std::min(v.size(), MaxListedRooms);
     U16(static_cast<std::uint16_t>(count));
@@ -235,6 +266,20 @@ bool Reader::Rest(std::vector<std::uint8_t>& v, std::size_t max) {
     if (failed_ || data_.size() - at_ > max) return false;
     v.assign(data_.begin() + static_cast<std::ptrdiff_t>(at_), data_.end());
     at_ = data_.size();
+    return true;
+}
+
+bool Reader::States(std::vector<RelayedState>& v) {
+    std::uint16_t count = 0;
+    if (!U16(count) || count == 0 || count > MaxStatesPerPacket) return false;
+    v.resize(count);
+    for (RelayedState& s : v) {
+        std::uint16_t size = 0;
+        const std::uint8_t* p;
+        if (!U32(s.id) || !F64(s.sentAt) || !U16(size) || size > MaxStateLength || !Take(size, p))
+            return false;
+        s.state.assign(p, p + size);
+    }
     return true;
 }
 

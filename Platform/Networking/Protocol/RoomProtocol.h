@@ -19,8 +19,11 @@
 
 namespace rw::wire {
 
-// Raised whenever a message changes its form.
-constexpr std::uint16_t ProtocolVersion = 1;
+// Raised whenever a message changes its form or a new one is added.
+constexpr std::uint16_t ProtocolVersion = 2;
+// The oldest version the server still serves: version 1 clients get each relayed state in a packet of
+// its own (ObjectState), later ones several in one (ObjectStates).
+constexpr std::uint16_t OldestProtocolVersion = 1;
 
 // Nicknames, lobby and room names, in bytes.
 constexpr std::size_t MaxNameLength = 32;
@@ -41,6 +44,10 @@ constexpr std::size_t MaxRoomMembers = MaxRoomPlayers;
 constexpr std::uint8_t ReliableChannel = 0;
 constexpr std::uint8_t StateChannel = 1;
 constexpr std::size_t ChannelCount = 2;
+// How often, in milliseconds, either end asks after the other while nothing it sent awaits an answer
+// (ENet's ping; its own default is 500). Every ping and its answer is a datagram of its own for the
+// server, and a dead link is still noticed within the timeout.
+constexpr std::uint32_t PingInterval = 1000;
 
 enum class Type : std::uint8_t {
     // From the game.
@@ -71,6 +78,8 @@ enum class Type : std::uint8_t {
     ObjectCreated,
     ObjectState,
     ObjectDestroyed,
+    RoomClock,
+    ObjectStates,
 };
 
 // Which request a join answer or a redirect belongs to.
@@ -291,6 +300,37 @@ struct ObjectDestroyed {
     template <class IO> bool Fields(IO& io) { return io.U32(id); }
 };
 
+// The room's send clock, sent on joining and now and then after: the members send their objects'
+// states `untilNext` microseconds after the server sent this and every `period` microseconds from
+// then on, so that a room's states reach the server together and go on to each member in one
+// datagram. A client that ignores it sends on a clock of its own and is served all the same.
+struct RoomClock {
+    static constexpr Type type = Type::RoomClock;
+    std::uint32_t period = 0;
+    std::uint32_t untilNext = 0;
+    template <class IO> bool Fields(IO& io) { return io.U32(period) && io.U32(untilNext); }
+};
+
+// Several states relayed at once, from version 2 on: a count (16 bits), then for each its object id,
+// the owner's clock, its length (16 bits) and its bytes. A relay keeps each such packet within one
+// datagram (MaxStatesPacket bytes) and sends more than one when the states do not fit.
+constexpr std::size_t MaxStatesPacket = 1200;
+constexpr std::size_t MaxStatesPerPacket = MaxStatesPacket / (4 + 8 + 2);
+struct RelayedState {
+    std::uint32_t id = 0;
+    double sentAt = 0;
+    std::vector<std::uint8_t> state;
+};
+struct ObjectStates {
+    static constexpr Type type = Type::ObjectStates;
+    std::vector<RelayedState> states;
+    template <class IO> bool Fields(IO& io) { return io.States(states); }
+};
+// An ObjectStates packet with no state yet, and one more state for it, taken from a SendState (or
+// ObjectState) packet as it came; AppendState is false when it would not fit in MaxStatesPacket.
+void BeginStates(std::vector<std::uint8_t>& out);
+bool AppendState(std::vector<std::uint8_t>& out, std::span<const std::uint8_t> statePacket);
+
 // Writes fields after the type byte.
 class Writer {
 public:
@@ -312,6 +352,7 @@ public:
     bool Rest(const std::vector<std::uint8_t>& v, std::size_t max);
     bool Rooms(const std::vector<ListedRoom>& v);
     bool Members(const std::vector<Member>& v);
+    bool States(const std::vector<RelayedState>& v);
 
 private:
     bool Bytes(const void* data, std::size_t size);
@@ -339,6 +380,7 @@ public:
     bool Rest(std::vector<std::uint8_t>& v, std::size_t max);
     bool Rooms(std::vector<ListedRoom>& v);
     bool Members(std::vector<Member>& v);
+    bool States(std::vector<RelayedState>& v);
     bool AtEnd() const { return !failed_ && at_ == data_.size(); }
 
 private:

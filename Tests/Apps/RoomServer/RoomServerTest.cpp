@@ -1,8 +1,11 @@
 #include "Platform/Networking/Protocol/RoomProtocol.h"
+#include "Platform/Time.h"
 #include "Tests/Apps/RoomServer/RoomTestSupport.h"
 
 #include <enet/enet.h>
 
+#include <cmath>
+#include <map>
 #include <mutex>
 #include <random>
 
@@ -10,6 +13,7 @@ namespace rw::test {
 namespace {
 
 using Kind = NetworkEvent::Kind;
+using Clock = std::chrono::steady_clock;
 
 const Lobby FreeRide{"FreeRide", LobbyKind::Sql};
 
@@ -95,11 +99,14 @@ struct RawClient {
                        enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
         enet_host_flush(host);
     }
-    bool Got(wire::Type type) const {
-        return std::any_of(received.begin(), received.end(), [&](const auto& b) {
+    // The first message of that type that came.
+    const std::vector<std::uint8_t>* First(wire::Type type) const {
+        const auto it = std::find_if(received.begin(), received.end(), [&](const auto& b) {
             return !b.empty() && b[0] == static_cast<std::uint8_t>(type);
         });
+        return it == received.end() ? nullptr : &*it;
     }
+    bool Got(wire::Type type) const { return First(type) != nullptr; }
     // Vanishes without a word, as a client whose network went away.
     void Drop() {
         enet_host_destroy(host);
@@ -209,7 +216,7 @@ TEST_F(RoomServerTest, APlayerWhoLeavesOrDropsTakesTheirCarWithThem) {
     raw.Send(wire::Encode(wire::Hello{wire::ProtocolVersion, "Gone"}));
     raw.Send(wire::Encode(wire::JoinRoom{stays.Last(Kind::JoinedRoom)->text}));
     ASSERT_TRUE(raw.Wait([&] { return raw.Got(wire::Type::RoomJoined); }));
-    const auto joined = wire::Decode<wire::RoomJoined>(raw.received.back());
+    const auto joined = wire::Decode<wire::RoomJoined>(*raw.First(wire::Type::RoomJoined));
     ASSERT_TRUE(joined);
     const wire::Object car = Raw((static_cast<std::uint32_t>(joined->actor) << 16) | 1);
     raw.Send(wire::Encode(wire::CreateObject{car}));
@@ -494,6 +501,134 @@ TEST(RoomServersSharingADirectory, PlayersOnEitherServerMeetInOneRoom) {
     dan.backend.CreateRoom(room, RoomOptions{});
     ASSERT_TRUE(WaitUntil({&dan}, [&] { return dan.backend.State() != ClientState::Joining; }));
     EXPECT_EQ(dan.Count(Kind::JoinedRoom), 0);
+}
+
+// The server gives each room a phase on its send clock, spread over the period, and tells every
+// member on joining; the members of one room agree on it.
+TEST(RoomClockTest, EveryMemberHearsItsRoomsPhaseAndRoomsGetPhasesApart) {
+    rooms::LocalRoomDirectory directory;
+    auto settings = LoopbackServer::Settings();
+    // A long period, so that the phases are far apart next to how long a message takes here.
+    settings.statePeriod = std::chrono::seconds(1);
+    LoopbackServer server(directory, settings);
+    Player ann, ben, cid;
+    const std::vector<std::pair<Player*, const char*>> joins{{&ann, "A"}, {&ben, "A"}, {&cid, "B"}};
+    for (const auto& [player, room] : joins) {
+        ASSERT_TRUE(player->backend.Connect(server.address(), "P"));
+        ASSERT_TRUE(WaitUntil({player}, [&] { return player->Count(Kind::ConnectedToMaster) > 0; }));
+        EXPECT_FALSE(player->backend.SendPhase());
+        player->backend.JoinOrCreateRoom(room, RoomOptions{});
+    }
+    // Each phase as a moment of this test's clock, taken when it arrived.
+    std::map<Player*, double> moments;
+    const auto clock = [] { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); };
+    ASSERT_TRUE(WaitUntil({&ann, &ben, &cid}, [&] {
+        for (const auto& [player, room] : joins)
+            if (const auto phase = player->backend.SendPhase(); phase && !moments.contains(player))
+                moments[player] = clock() + (*phase - Time::unscaledTime());
+        return moments.size() == joins.size();
+    }));
+    const auto apart = [&](Player* a, Player* b) {
+        const double d = std::fmod(std::abs(moments[a] - moments[b]), 1.0);
+        return std::min(d, 1 - d);
+    };
+    EXPECT_LT(apart(&ann, &ben), 0.15);
+    EXPECT_GT(apart(&ann, &cid), 0.35); // the second room sends half a period after the first
+
+    // Out of the room there is no clock to keep.
+    ann.backend.LeaveRoom(false);
+    ASSERT_TRUE(WaitUntil({&ann}, [&] { return ann.Count(Kind::LeftRoom) > 0; }));
+    EXPECT_FALSE(ann.backend.SendPhase());
+}
+
+// The states of a room are gathered and relayed together; every member gets every state of the
+// others once, and none of its own, also when a member sends twice within one gathering.
+TEST(RoomClockTest, GatheredStatesReachEveryOtherMemberExactlyOnce) {
+    rooms::LocalRoomDirectory directory;
+    auto settings = LoopbackServer::Settings();
+    settings.gatherWindow = std::chrono::milliseconds(200);
+    LoopbackServer server(directory, settings);
+    std::vector<std::unique_ptr<Player>> players;
+    std::vector<Player*> all;
+    std::vector<NetworkViewId> cars;
+    for (int i = 0; i < 4; ++i) {
+        players.push_back(std::make_unique<Player>());
+        all.push_back(players.back().get());
+        ASSERT_TRUE(EnterRoom(*players.back(), server.address(), "P" + std::to_string(i)));
+        cars.push_back(players.back()->backend.CreateObject(Car("")));
+    }
+    ASSERT_TRUE(WaitUntil(all, [&] {
+        return std::all_of(cars.begin(), cars.end(),
+                           [&](NetworkViewId car) { return Created(*all[0], car); });
+    }));
+    // Rounds of one state from each, then two from the first in a row.
+    constexpr int Rounds = 5;
+    int sent = 0;
+    for (int round = 0; round < Rounds; ++round) {
+        for (std::size_t i = 0; i < all.size(); ++i, ++sent)
+            all[i]->backend.SendState(cars[i],
+                                      {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(round)});
+        ASSERT_TRUE(WaitUntil(all, [] { return true; }));
+    }
+    for (int extra = Rounds; extra < Rounds + 2; ++extra, ++sent)
+        all[0]->backend.SendState(cars[0], {0, static_cast<std::uint8_t>(extra)});
+
+    const auto statesOf = [](const Player& p) {
+        std::map<std::pair<NetworkViewId, std::vector<std::uint8_t>>, int> got;
+        for (const auto& e : p.events)
+            if (e.kind == Kind::ObjectState) ++got[{e.object.id, e.state}];
+        return got;
+    };
+    const auto expectedOf = [&](std::size_t member) {
+        std::map<std::pair<NetworkViewId, std::vector<std::uint8_t>>, int> want;
+        for (std::size_t i = 0; i < all.size(); ++i)
+            for (int round = 0; round < Rounds + (i == 0 ? 2 : 0); ++round)
+                if (i != member)
+                    want[{cars[i], {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(round)}}] = 1;
+        return want;
+    };
+    ASSERT_TRUE(WaitUntil(
+        all, [&] { return server.thread.Stats().statesRelayed == static_cast<std::uint64_t>(sent); }));
+    // Whatever was relayed has had time to arrive twice over.
+    WaitUntil(all,
+              [&, until = Clock::now() + std::chrono::milliseconds(300)] { return Clock::now() > until; });
+    for (std::size_t i = 0; i < all.size(); ++i)
+        EXPECT_EQ(statesOf(*all[i]), expectedOf(i)) << "member " << i;
+    EXPECT_LT(server.thread.Stats().relays, static_cast<std::uint64_t>(sent));
+}
+
+// A client of the first protocol version is still served: each state comes in a packet of its own.
+TEST(RoomClockTest, AFirstVersionClientGetsEachStateInAPacketOfItsOwn) {
+    rooms::LocalRoomDirectory directory;
+    LoopbackServer server(directory);
+    Player ann, ben;
+    ASSERT_TRUE(EnterRoom(ann, server.address(), "Ann"));
+    ASSERT_TRUE(EnterRoom(ben, server.address(), "Ben"));
+    RawClient old(server.address());
+    ASSERT_TRUE(old.Wait([&] { return old.connected; }));
+    old.Send(wire::Encode(wire::Hello{1, "Old"}));
+    old.Send(wire::Encode(wire::JoinRoom{ann.Last(Kind::JoinedRoom)->text}));
+    ASSERT_TRUE(old.Wait([&] { return old.Got(wire::Type::RoomJoined); }));
+    const NetworkViewId anns = ann.backend.CreateObject(Car("")), bens = ben.backend.CreateObject(Car(""));
+    ASSERT_TRUE(WaitUntil({&ann, &ben}, [&] {
+        old.Poll();
+        return Created(ann, bens) && Created(ben, anns);
+    }));
+    const auto states = [&](wire::Type type) {
+        return std::count_if(old.received.begin(), old.received.end(),
+                             [&](const auto& b) { return b[0] == static_cast<std::uint8_t>(type); });
+    };
+    ASSERT_TRUE(WaitUntil({&ann, &ben}, [&] {
+        ann.backend.SendState(anns, {1});
+        ben.backend.SendState(bens, {2});
+        old.Poll();
+        return states(wire::Type::ObjectState) >= 4 && ben.Count(Kind::ObjectState) >= 2;
+    }));
+    EXPECT_EQ(states(wire::Type::ObjectStates), 0);
+    for (const auto& b : old.received)
+        if (b[0] == static_cast<std::uint8_t>(wire::Type::ObjectState)) {
+            EXPECT_TRUE(wire::Decode<wire::ObjectState>(b));
+        }
 }
 
 } // namespace

@@ -68,6 +68,10 @@ public:
     void SendState(NetworkViewId id, const std::vector<std::uint8_t>& state) override;
     void DestroyObject(NetworkViewId id) override;
     std::vector<NetworkEvent> Poll() override;
+    std::optional<double> SendPhase() const override { return sendPhase; }
+
+    // The room's send clock, as a test sets it.
+    std::optional<double> sendPhase;
 
     // The connection is lost without a word: the room sees the player go.
     void Drop();

@@ -43,6 +43,50 @@ TEST(RoomProtocolTest, MessagesReadBackAsTheyWereWritten) {
     EXPECT_EQ(relayed->state, (std::vector<std::uint8_t>{1, 2, 3}));
 }
 
+// States relayed together are read back as the owners sent them; a packet holds only as many as
+// fit one datagram.
+TEST(RoomProtocolTest, StatesAppendedFromTheirPacketsReadBackTogether) {
+    std::vector<std::uint8_t> batch;
+    BeginStates(batch);
+    ASSERT_TRUE(AppendState(batch, Encode(SendState{Car().id, 1.5, {1, 2, 3}})));
+    ASSERT_TRUE(AppendState(batch, Encode(SendState{7, 2.25, {}})));
+    const auto states = Decode<ObjectStates>(batch);
+    ASSERT_TRUE(states);
+    ASSERT_EQ(states->states.size(), 2u);
+    EXPECT_EQ(states->states[0].id, Car().id);
+    EXPECT_EQ(states->states[0].sentAt, 1.5);
+    EXPECT_EQ(states->states[0].state, (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(states->states[1].sentAt, 2.25);
+    EXPECT_TRUE(states->states[1].state.empty());
+    EXPECT_EQ(Encode(*states), batch);
+    for (std::size_t size = 0; size < batch.size(); ++size)
+        EXPECT_FALSE(Decode<ObjectStates>(std::span(batch).first(size)));
+    auto padded = batch;
+    padded.push_back(0);
+    EXPECT_FALSE(Decode<ObjectStates>(padded));
+
+    const auto big = Encode(SendState{1, 0, std::vector<std::uint8_t>(MaxStateLength, 9)});
+    BeginStates(batch);
+    int fitted = 0;
+    while (AppendState(batch, big)) ++fitted;
+    EXPECT_EQ(fitted, 2);
+    EXPECT_LE(batch.size(), MaxStatesPacket);
+    EXPECT_EQ(Decode<ObjectStates>(batch)->states.size(), 2u);
+}
+
+TEST(RoomProtocolTest, TheRoomClockReadsBackAndRefusesCutsAndPadding) {
+    const auto whole = Encode(RoomClock{50000, 1234});
+    const auto clock = Decode<RoomClock>(whole);
+    ASSERT_TRUE(clock);
+    EXPECT_EQ(clock->period, 50000u);
+    EXPECT_EQ(clock->untilNext, 1234u);
+    for (std::size_t size = 0; size < whole.size(); ++size)
+        EXPECT_FALSE(Decode<RoomClock>(std::span(whole).first(size)));
+    auto padded = whole;
+    padded.push_back(0);
+    EXPECT_FALSE(Decode<RoomClock>(padded));
+}
+
 TEST(RoomProtocolTest, EveryCutOrPaddedMessageIsRefused) {
     const std::vector<std::vector<std::uint8_t>> messages = {
         Encode(CreateObject{Car()}), Encode(Hello{ProtocolVersion, "Ann"}),
