@@ -7,11 +7,18 @@
 
 #include <enet/enet.h>
 
+#include <chrono>
+
 namespace rw {
 namespace {
 
 // A followed redirect may itself be redirected, but not without end.
 constexpr int MaximumRedirects = 3;
+
+// The room's send clock runs on the wall clock: the server keeps it in real time.
+double WallSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 // The room clock periods a client follows, in microseconds.
 constexpr std::uint32_t ShortestClockPeriod = 1000, LongestClockPeriod = 1000000;
 
@@ -290,7 +297,7 @@ struct EnetBackend::Impl {
             if (const auto m = wire::Decode<wire::RoomClock>(bytes);
                 m && state == ClientState::Joined && m->period >= ShortestClockPeriod &&
                 m->period <= LongestClockPeriod && m->untilNext < m->period)
-                sendPhase = Time::unscaledTime() + m->untilNext / 1e6;
+                sendPhase = WallSeconds() + m->untilNext / 1e6;
             break;
         case T::ObjectDestroyed:
             if (const auto m = wire::Decode<wire::ObjectDestroyed>(bytes);
@@ -475,6 +482,10 @@ void EnetBackend::SendState(NetworkViewId id, const std::vector<std::uint8_t>& s
 void EnetBackend::DestroyObject(NetworkViewId id) {
     Impl& i = *impl_;
     if (i.state == ClientState::Joined) i.Send(wire::DestroyObject{id});
+}
+
+double EnetBackend::SendClock() const {
+    return WallSeconds();
 }
 
 std::optional<double> EnetBackend::SendPhase() const {

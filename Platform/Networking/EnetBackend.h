@@ -46,6 +46,7 @@ public:
     void SendState(NetworkViewId id, const std::vector<std::uint8_t>& state) override;
     void DestroyObject(NetworkViewId id) override;
     std::optional<double> SendPhase() const override;
+    double SendClock() const override;
 
     std::vector<NetworkEvent> Poll() override;
 

@@ -75,10 +75,13 @@ public:
     // The owner's state of one of its objects, for the other members (unreliable, latest wins).
     virtual void SendState(NetworkViewId id, const std::vector<std::uint8_t>& state) = 0;
     virtual void DestroyObject(NetworkViewId id) = 0;
-    // A moment (on Time::unscaledTime's clock) at which the room's members send their states, when the
-    // room keeps a send clock: the owners send at it and whole send intervals from it, so that the
-    // room's states travel together. nullopt: each owner keeps a clock of its own.
+    // A moment (on SendClock's clock) at which the room's members send their states, when the room
+    // keeps a send clock: the owners send at it and whole send intervals from it, so that the room's
+    // states travel together. nullopt: each owner keeps a clock of its own.
     virtual std::optional<double> SendPhase() const { return std::nullopt; }
+    // Now on the clock of SendPhase, in seconds. A backend on a real network keeps the wall clock, so
+    // that a game that runs faster than real time (headless) still sends at the room's rate.
+    virtual double SendClock() const;
 
     // Hands over what arrived, in order.
     virtual std::vector<NetworkEvent> Poll() = 0;

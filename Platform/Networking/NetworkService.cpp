@@ -7,10 +7,15 @@
 #include "Platform/Networking/NetworkSettings.h"
 #include "Platform/Networking/NetworkView.h"
 #include "Platform/Resources.h"
+#include "Platform/Time.h"
 
 #include <algorithm>
 
 namespace rw {
+
+double NetworkBackend::SendClock() const {
+    return Time::unscaledTime();
+}
 namespace {
 
 struct ServiceState {

@@ -46,7 +46,7 @@ void NetworkView::FixedUpdate() {
         // moment and a little off the last: a moment within half an interval of the last one sent
         // at is that one.
         const double moment =
-            *phase + std::floor((Time::unscaledTime() - *phase) / interval + 1e-9) * interval;
+            *phase + std::floor((backend->SendClock() - *phase) / interval + 1e-9) * interval;
         if (lastSend_ && moment < *lastSend_ + interval / 2) return;
         lastSend_ = moment;
     } else {

@@ -69,9 +69,11 @@ public:
     void DestroyObject(NetworkViewId id) override;
     std::vector<NetworkEvent> Poll() override;
     std::optional<double> SendPhase() const override { return sendPhase; }
+    double SendClock() const override { return sendClock ? *sendClock : NetworkBackend::SendClock(); }
 
-    // The room's send clock, as a test sets it.
+    // The room's send clock, as a test sets it, and the clock it runs on when not the game's.
     std::optional<double> sendPhase;
+    std::optional<double> sendClock;
 
     // The connection is lost without a word: the room sees the player go.
     void Drop();

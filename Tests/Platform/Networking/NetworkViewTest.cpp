@@ -61,5 +61,28 @@ TEST(NetworkViewTest, AnOwnersViewSendsOnTheRoomsPhase) {
     NetworkService::Use(nullptr);
 }
 
+// The room's clock keeps real time: a game that runs faster (headless) sends once for each of its
+// moments, not once for each of its own.
+TEST(NetworkViewTest, OnTheRoomsClockAGameFasterThanRealTimeSendsAtTheRoomsRate) {
+    World world;
+    FakeRooms rooms;
+    FakeClient me(rooms);
+    NetworkService::Use(&me);
+    me.JoinFreeRide("Ann");
+    me.sendPhase = 0.0;
+    me.sendClock = 10.0;
+    GameObject& car = GameObject::Create("Car");
+    auto& view = car.AddComponent<NetworkView>();
+    view.viewId = 1;
+    view.ownerActor = me.LocalActorNumber();
+    auto& sends = car.AddComponent<SendTimes>();
+    StepFor(world.engine, 5);
+    EXPECT_EQ(sends.at.size(), 1u);
+    *me.sendClock += 1.0;
+    StepFor(world.engine, 5);
+    EXPECT_EQ(sends.at.size(), 2u);
+    NetworkService::Use(nullptr);
+}
+
 } // namespace
 } // namespace rw::test
