@@ -660,6 +660,35 @@ ServerStats RoomServer::Stats() const {
             i.relayed,   i.clientCount, i.roomCount};
 }
 
+int RoomServer::ConnectUnwired() {
+    Impl& i = *impl_;
+    ENetPeer* peer = i.host ? enet_host_connect(i.host, &i.host->address, wire::ChannelCount, 0) : nullptr;
+    if (!peer) return -1;
+    enet_peer_on_connect(peer);
+    peer->state = ENET_PEER_STATE_CONNECTED;
+    i.Connected(peer);
+    return static_cast<int>(peer - i.host->peers);
+}
+
+void RoomServer::ReceiveUnwired(int connection, std::span<const std::uint8_t> message) {
+    Impl& i = *impl_;
+    ENetEvent event{};
+    event.type = ENET_EVENT_TYPE_RECEIVE;
+    event.peer = &i.host->peers[connection];
+    event.packet = enet_packet_create(message.data(), message.size(), ENET_PACKET_FLAG_RELIABLE);
+    i.Handle(event);
+    i.Periodic();
+}
+
+void RoomServer::DisconnectUnwired(int connection) {
+    Impl& i = *impl_;
+    ENetEvent event{};
+    event.type = ENET_EVENT_TYPE_DISCONNECT;
+    event.peer = &i.host->peers[connection];
+    i.Handle(event);
+    enet_peer_reset(event.peer);
+}
+
 RoomServerThread::RoomServerThread(ServerSettings settings, RoomDirectory& directory)
     : server_(std::move(settings), directory) {}
 

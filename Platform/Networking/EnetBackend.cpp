@@ -454,6 +454,10 @@ void EnetBackend::DestroyObject(NetworkViewId id) {
     if (i.state == ClientState::Joined) i.Send(wire::DestroyObject{id});
 }
 
+void EnetBackend::ReceiveUnwired(std::span<const std::uint8_t> message) {
+    if (impl_->peer) impl_->Received(message);
+}
+
 std::vector<NetworkEvent> EnetBackend::Poll() {
     Impl& i = *impl_;
     ENetEvent event;

@@ -1,0 +1,100 @@
+// The game's handling of what the room server sends: the ENet backend's decoding of each message and
+// the networking service's delivery of what it says to the running engine (rooms, members, networked
+// cars built from their templates and moved by their states). The input plays the server; the game's
+// own requests come in between.
+//
+// Input: records (Fuzz/FuzzSupport.h). Operation 0 (mod 8) is one message from the server; the others
+// are the game's requests and its frames: 1 join the "FreeRide" lobby, 2 join a random room, 3 join or
+// create the room named by the bytes, 4 leave the room, 5 make a networked object of the template
+// named by the bytes, 6 one frame, 7 leave the lobby.
+//
+// Nothing goes on the wire: the game's packets are dropped unsent and a server address the input names
+// is only ever read as a number, never looked up.
+
+#include "Fuzz/FuzzSupport.h"
+#include "Platform/Engine.h"
+#include "Platform/Networking/EnetBackend.h"
+#include "Platform/Networking/NetworkService.h"
+#include "Platform/PrefsStore.h"
+
+#include <dlfcn.h>
+#include <netdb.h>
+#include <sys/socket.h>
+
+#include <string>
+
+extern "C" ssize_t sendmsg(int, const struct msghdr* message, int) {
+    ssize_t length = 0;
+    for (std::size_t i = 0; i < message->msg_iovlen; ++i)
+        length += static_cast<ssize_t>(message->msg_iov[i].iov_len);
+    return length;
+}
+
+extern "C" int getaddrinfo(const char* node, const char* service, const struct addrinfo* hints,
+                           struct addrinfo** result) {
+    using Lookup = int (*)(const char*, const char*, const struct addrinfo*, struct addrinfo**);
+    static const auto lookup = reinterpret_cast<Lookup>(dlsym(RTLD_NEXT, "getaddrinfo"));
+    struct addrinfo numeric = hints ? *hints : addrinfo{};
+    numeric.ai_flags |= AI_NUMERICHOST;
+    return lookup(node, service, &numeric, result);
+}
+
+namespace {
+
+struct Game {
+    Game() { rw::fuzz::QuietLog(); }
+    rw::ScopedPrefs prefs;
+    rw::Engine engine{rw::Engine::DefaultContentDir()};
+};
+
+std::string Text(std::span<const std::uint8_t> bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using rw::NetworkService;
+    static Game game;
+    // A backend of its own for every input: the connections a redirect leaves behind go with it.
+    rw::EnetBackend backend;
+    NetworkService::Use(&backend);
+    backend.Connect({"127.0.0.1", 7780}, "Driver");
+    rw::fuzz::Records records({data, size});
+    std::uint8_t op = 0;
+    std::span<const std::uint8_t> bytes;
+    while (records.Next(op, bytes)) {
+        switch (op % 8) {
+        case 0:
+            backend.ReceiveUnwired(bytes);
+            break;
+        case 1:
+            NetworkService::JoinLobby({"FreeRide"});
+            break;
+        case 2:
+            NetworkService::JoinRandomRoom();
+            break;
+        case 3:
+            NetworkService::JoinOrCreateRoom(Text(bytes), {}, {"FreeRide"});
+            break;
+        case 4:
+            NetworkService::LeaveRoom();
+            break;
+        case 5:
+            NetworkService::Instantiate(Text(bytes), {0, 1, 0}, rw::Quaternion::identity());
+            break;
+        case 6:
+            game.engine.Step(0.02f);
+            break;
+        case 7:
+            NetworkService::LeaveLobby();
+            break;
+        }
+    }
+    game.engine.Step(0.02f);
+    backend.Disconnect();
+    game.engine.Step(0);
+    NetworkService::Use(nullptr);
+    rw::fuzz::ClearWorld(game.engine);
+    return 0;
+}
