@@ -24,17 +24,17 @@ void ReadContent(ContentKind kind, const std::uint8_t* data, std::size_t size) {
     static Game game;
     Engine& engine = game.engine;
     const std::string text(reinterpret_cast<const char*>(data), size);
-    std::shared_ptr<const ContentFile> file;
+    // A file that is refused, on reading or on building its objects, is a ContentError: the game
+    // reports it and stops.
     try {
-        file = ContentFile::Parse(text, kind == ContentKind::Scene ? "fuzz.json" : "Resources/fuzz.json",
-                                  kind == ContentKind::Scene ? ContentFile::Kind::Scene
-                                                             : ContentFile::Kind::Template,
-                                  &engine.resources());
+        const auto file = ContentFile::Parse(
+            text, kind == ContentKind::Scene ? "fuzz.json" : "Resources/fuzz.json",
+            kind == ContentKind::Scene ? ContentFile::Kind::Scene : ContentFile::Kind::Template,
+            &engine.resources());
+        ObjectBuilder::Build(engine, *file, nullptr, engine.resources());
+        engine.Step(0.02f);
     } catch (const ContentError&) {
-        return;
     }
-    ObjectBuilder::Build(engine, *file, nullptr, engine.resources());
-    engine.Step(0.02f);
     ClearWorld(engine);
 }
 

@@ -75,6 +75,9 @@ run() {
     local options=(-max_total_time="$seconds" -print_final_stats=1 -timeout=5 -rss_limit_mb=4096
                    -artifact_prefix="$artifacts")
     [ -f Fuzz/"$t".dict ] && options+=(-dict=Fuzz/"$t".dict)
+    # These keep a whole engine or threads per input: looking for leaks after every input would take
+    # most of their time, so the leak check runs once, when the run ends.
+    case $t in script | analytics) options+=(-detect_leaks=0) ;; esac
     local rc=0
     "$build/bin/fuzz_$t" "${options[@]}" "$corpus" >"$log" 2>&1 || rc=$?
     local status execs cov ft
