@@ -1,7 +1,9 @@
 // The game's handling of what the room server sends: the ENet backend's decoding of each message and
 // the networking service's delivery of what it says to the running engine (rooms, members, networked
-// cars built from their templates and moved by their states). The input plays the server; the game's
-// own requests come in between.
+// cars built from their templates and moved by their states), in the free ride's scene
+// (Fuzz/OnlineScene.json, loaded as "GameScene" with online play chosen), whose connector and
+// spawner answer as the game does. The input plays the server; more requests of the game's come in
+// between.
 //
 // Input: records (Fuzz/FuzzSupport.h). Operation 0 (mod 8) is one message from the server; the others
 // are the game's requests and its frames: 1 join the "FreeRide" lobby, 2 join a random room, 3 join or
@@ -12,15 +14,19 @@
 // is only ever read as a number, never looked up.
 
 #include "Fuzz/FuzzSupport.h"
+#include "Platform/ContentFile.h"
 #include "Platform/Engine.h"
 #include "Platform/Networking/EnetBackend.h"
 #include "Platform/Networking/NetworkService.h"
 #include "Platform/PrefsStore.h"
+#include "Platform/SceneManager.h"
 
 #include <dlfcn.h>
 #include <netdb.h>
 #include <sys/socket.h>
 
+#include <cstdlib>
+#include <future>
 #include <string>
 
 extern "C" ssize_t sendmsg(int, const struct msghdr* message, int) {
@@ -42,9 +48,17 @@ extern "C" int getaddrinfo(const char* node, const char* service, const struct a
 namespace {
 
 struct Game {
-    Game() { rw::fuzz::QuietLog(); }
+    Game() {
+        rw::fuzz::QuietLog();
+        setenv("ROADWISE_SERVER", "127.0.0.1:7780", 1);
+        std::promise<std::shared_ptr<const rw::ContentFile>> read;
+        read.set_value(rw::ContentFile::Read(std::string(ROADWISE_FUZZ_DIR) + "/OnlineScene.json",
+                                             rw::ContentFile::Kind::Scene, &engine.resources()));
+        scene = read.get_future().share();
+    }
     rw::ScopedPrefs prefs;
     rw::Engine engine{rw::Engine::DefaultContentDir()};
+    rw::SceneManager::PreparedScene scene;
 };
 
 std::string Text(std::span<const std::uint8_t> bytes) {
@@ -59,7 +73,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A backend of its own for every input: the connections a redirect leaves behind go with it.
     rw::EnetBackend backend;
     NetworkService::Use(&backend);
-    backend.Connect({"127.0.0.1", 7780}, "Driver");
+    // The menu's choice of online free ride; the scene's connector connects once it starts.
+    rw::PrefsStore::SetInt("isMultiplayer", 1);
+    rw::PrefsStore::SetInt("GameplayType", 2);
+    game.engine.scenes().LoadPrepared("GameScene", game.scene);
+    game.engine.Step(0);
+    game.engine.Step(0.02f);
     rw::fuzz::Records records({data, size});
     std::uint8_t op = 0;
     std::span<const std::uint8_t> bytes;
@@ -92,9 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     game.engine.Step(0.02f);
-    backend.Disconnect();
-    game.engine.Step(0);
-    NetworkService::Use(nullptr);
     rw::fuzz::ClearWorld(game.engine);
+    NetworkService::Use(nullptr);
     return 0;
 }
