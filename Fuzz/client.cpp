@@ -10,12 +10,16 @@
 // create the room named by the bytes, 4 leave the room, 5 make a networked object of the template
 // named by the bytes, 6 one frame, 7 leave the lobby.
 //
+// Besides crashes it finds places that are no places: after every frame each object of the world must
+// stand at a finite position with a finite rotation, whatever the server said.
+//
 // Nothing goes on the wire: the game's packets are dropped unsent and a server address the input names
 // is only ever read as a number, never looked up.
 
 #include "Fuzz/FuzzSupport.h"
 #include "Platform/ContentFile.h"
 #include "Platform/Engine.h"
+#include "Platform/GameObject.h"
 #include "Platform/Networking/EnetBackend.h"
 #include "Platform/Networking/NetworkService.h"
 #include "Platform/PrefsStore.h"
@@ -25,6 +29,8 @@
 #include <netdb.h>
 #include <sys/socket.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <future>
 #include <string>
@@ -60,6 +66,21 @@ struct Game {
     rw::Engine engine{rw::Engine::DefaultContentDir()};
     rw::SceneManager::PreparedScene scene;
 };
+
+bool Finite(rw::Vector3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+void Frame(rw::Engine& engine, float seconds) {
+    engine.Step(seconds);
+    for (const auto& object : engine.objects()) {
+        const rw::Quaternion r = object->transform().rotation();
+        if (!Finite(object->transform().position()) || !Finite({r.x, r.y, r.z}) || !std::isfinite(r.w)) {
+            std::fprintf(stderr, "'%s' stands at no place after a frame\n", object->name.c_str());
+            std::abort();
+        }
+    }
+}
 
 std::string Text(std::span<const std::uint8_t> bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
@@ -103,14 +124,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             NetworkService::Instantiate(Text(bytes), {0, 1, 0}, rw::Quaternion::identity());
             break;
         case 6:
-            game.engine.Step(0.02f);
+            Frame(game.engine, 0.02f);
             break;
         case 7:
             NetworkService::LeaveLobby();
             break;
         }
     }
-    game.engine.Step(0.02f);
+    Frame(game.engine, 0.02f);
     rw::fuzz::ClearWorld(game.engine);
     NetworkService::Use(nullptr);
     return 0;
