@@ -4,6 +4,7 @@
 #include "Platform/Engine.h"
 #include "Platform/GameObject.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace rw::fuzz {
@@ -12,6 +13,11 @@ void ClearWorld(Engine& engine) {
     engine.DestroySceneObjects();
     for (const auto& object : engine.objects()) GameObject::Destroy(object.get());
     engine.Step(0);
+    if (!engine.objects().empty()) {
+        std::fprintf(stderr, "%zu objects stay after every one was destroyed, the first '%s'\n",
+                     engine.objects().size(), engine.objects().front()->name.c_str());
+        std::abort();
+    }
 }
 
 void QuietLog() {

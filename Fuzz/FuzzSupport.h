@@ -14,7 +14,7 @@ class Engine;
 namespace rw::fuzz {
 
 // Takes every object out of the engine, those kept across scene changes too, so that each input
-// starts alike.
+// starts alike; aborts when one stays (made while the others went), as it would pile up.
 void ClearWorld(Engine& engine);
 
 // Sends the engine's debug log nowhere (its refusals of bad input would otherwise fill the fuzzer's

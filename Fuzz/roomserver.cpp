@@ -4,6 +4,9 @@
 // Input: records (Fuzz/FuzzSupport.h); the operation's low two bits pick the client (3: the first),
 // its top bit ends that client's connection, else the bytes are one message from it (connecting first
 // when it is not connected).
+//
+// Besides crashes it finds what stays behind: once every client has gone, the server holds no client
+// and no room.
 
 #include "Apps/RoomServer/RoomServer.h"
 #include "Apps/RoomServer/LocalRoomDirectory.h"
@@ -57,5 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (const int connection : connections)
         if (connection >= 0) s.server.DisconnectUnwired(connection);
+    if (const ServerStats stats = s.server.Stats(); stats.clients != 0 || stats.rooms != 0) {
+        std::fprintf(stderr, "%d clients and %d rooms stay when everyone has gone\n", stats.clients,
+                     stats.rooms);
+        std::abort();
+    }
     return 0;
 }
