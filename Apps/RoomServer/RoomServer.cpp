@@ -664,6 +664,7 @@ int RoomServer::ConnectUnwired() {
     Impl& i = *impl_;
     ENetPeer* peer = i.host ? enet_host_connect(i.host, &i.host->address, wire::ChannelCount, 0) : nullptr;
     if (!peer) return -1;
+    // As a completed handshake leaves it: counted as connected, so that what is sent to it is queued.
     enet_peer_on_connect(peer);
     peer->state = ENET_PEER_STATE_CONNECTED;
     i.Connected(peer);
