@@ -26,9 +26,11 @@ GameObject* Resources::Instantiate(std::string_view name, Transform* parent) {
 }
 
 bool Resources::Exists(std::string_view name) const {
+    // A name the system cannot look up (one too long for a file name) names no template either.
+    std::error_code unusable;
     return !name.empty() && name.find('/') == std::string_view::npos &&
            name.find('\\') == std::string_view::npos && name != "." && name != ".." &&
-           std::filesystem::is_regular_file(PathOf(name));
+           std::filesystem::is_regular_file(PathOf(name), unusable);
 }
 
 std::shared_ptr<const ContentFile> Resources::Template(std::string_view name) {

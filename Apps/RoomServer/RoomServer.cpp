@@ -921,8 +921,9 @@ struct RoomServer::Impl {
                 if (!client->welcomed && !client->closing &&
                     now - client->connectedAt > settings.greetingTime) {
                     ++silentLetGo;
-                    refusals.Refused(Refusal::Silent,
-                                     [&] { return "disconnecting " + client->address + ": no greeting"; });
+                    refusals.Refused(Refusal::Silent, [&address = client->address] {
+                        return "disconnecting " + address + ": no greeting";
+                    });
                     client->closing = true;
                     enet_peer_disconnect_later(peer, 0);
                 }
@@ -1049,6 +1050,36 @@ ServerStats RoomServer::Stats() const {
     stats.clients = i.clientCount;
     stats.rooms = i.roomCount;
     return stats;
+}
+
+int RoomServer::ConnectUnwired() {
+    Impl& i = *impl_;
+    ENetPeer* peer = i.host ? enet_host_connect(i.host, &i.host->address, wire::ChannelCount, 0) : nullptr;
+    if (!peer) return -1;
+    // As a completed handshake leaves it: counted as connected, so that what is sent to it is queued.
+    enet_peer_on_connect(peer);
+    peer->state = ENET_PEER_STATE_CONNECTED;
+    i.Connected(peer);
+    return static_cast<int>(peer - i.host->peers);
+}
+
+void RoomServer::ReceiveUnwired(int connection, std::span<const std::uint8_t> message) {
+    Impl& i = *impl_;
+    ENetEvent event{};
+    event.type = ENET_EVENT_TYPE_RECEIVE;
+    event.peer = &i.host->peers[connection];
+    event.packet = enet_packet_create(message.data(), message.size(), ENET_PACKET_FLAG_RELIABLE);
+    i.Handle(event);
+    i.Periodic();
+}
+
+void RoomServer::DisconnectUnwired(int connection) {
+    Impl& i = *impl_;
+    ENetEvent event{};
+    event.type = ENET_EVENT_TYPE_DISCONNECT;
+    event.peer = &i.host->peers[connection];
+    i.Handle(event);
+    enet_peer_reset(event.peer);
 }
 
 RoomServerThread::RoomServerThread(ServerSettings settings, RoomDirectory& directory)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <thread>
 
@@ -97,6 +98,15 @@ public:
     void Run(const std::atomic<bool>& stop);
 
     ServerStats Stats() const;
+
+    // The message handling without the network, for driving it from one thread at a great rate (the
+    // fuzz target), on a started server that is not serviced meanwhile. A connection is made as one
+    // that completed its handshake: a peer of the server's host that never reaches the wire, what is
+    // sent to it waiting in its queue; a message is handed over as if it had arrived on it, followed by
+    // the turn's periodic work; its end is that of a client that disconnected. -1: no free peer.
+    int ConnectUnwired();
+    void ReceiveUnwired(int connection, std::span<const std::uint8_t> message);
+    void DisconnectUnwired(int connection);
 
 private:
     struct Impl;

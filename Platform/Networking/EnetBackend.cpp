@@ -492,6 +492,10 @@ std::optional<double> EnetBackend::SendPhase() const {
     return impl_->state == ClientState::Joined ? impl_->sendPhase : std::nullopt;
 }
 
+void EnetBackend::ReceiveUnwired(std::span<const std::uint8_t> message) {
+    if (impl_->peer) impl_->Received(message);
+}
+
 std::vector<NetworkEvent> EnetBackend::Poll() {
     Impl& i = *impl_;
     ENetEvent event;

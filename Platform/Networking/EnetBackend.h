@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 
 namespace rw {
 
@@ -52,6 +53,10 @@ public:
 
     // The server this client is connected (or connecting) to.
     ServerAddress Server() const;
+
+    // Takes `message` as if the server had sent it on the current connection, for playing the server
+    // without one (the fuzz target): what it says comes with the next Poll.
+    void ReceiveUnwired(std::span<const std::uint8_t> message);
 
 private:
     struct Impl;

@@ -122,7 +122,8 @@ void NetworkSync::WriteState(std::vector<std::uint8_t>& state) {
 
 std::optional<NetworkSync::Snapshot> NetworkSync::Decode(const std::vector<std::uint8_t>& state,
                                                          double sentAt) {
-    if (state.size() != StateSize || !std::isfinite(sentAt)) return std::nullopt;
+    // The owner's clock counts seconds since its game started.
+    if (state.size() != StateSize || !(sentAt >= 0 && sentAt <= MaxClock)) return std::nullopt;
     wire::Reader in(state);
     Snapshot s;
     s.time = sentAt;
@@ -132,6 +133,12 @@ std::optional<NetworkSync::Snapshot> NetworkSync::Decode(const std::vector<std::
         !in.F32(s.rotation.w) || !Take(in, s.velocity) || !in.F32(s.throttle) || !in.F32(s.brake) ||
         !in.F32(s.steer) || !in.F32(s.handbrake) || !in.U8(flags) || !in.U8(indicators))
         return std::nullopt;
+    // A car stays in its scene and below any speed a car reaches: with both bounded, what the copy
+    // makes of two states (between them, or on along the last) is a place too.
+    const auto within = [](Vector3 v, float bound) {
+        return std::abs(v.x) <= bound && std::abs(v.y) <= bound && std::abs(v.z) <= bound;
+    };
+    if (!within(s.position, MaxCoordinate) || !within(s.velocity, MaxSpeed)) return std::nullopt;
     s.throttle = std::clamp(s.throttle, 0.0f, 1.0f);
     s.brake = std::clamp(s.brake, 0.0f, 1.0f);
     s.steer = std::clamp(s.steer, -1.0f, 1.0f);

@@ -43,6 +43,11 @@ public:
     static bool OfAnotherPlayer(const GameObject& car);
     // The wire size of one state.
     static constexpr std::size_t StateSize = 14 * sizeof(float) + 2;
+    // Past these a state is not a car's: its owner's clock in seconds, its place in metres from the
+    // scene's origin on any axis, its velocity in metres a second on any axis.
+    static constexpr double MaxClock = 1e9;
+    static constexpr float MaxCoordinate = 1e6f;
+    static constexpr float MaxSpeed = 1e4f;
 
 private:
     struct Snapshot {

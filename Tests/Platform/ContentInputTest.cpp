@@ -150,6 +150,9 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     ValuesPastTheirField, ContentInputTest,
     ::testing::Values(
+        BadInput{Reader::Scene, "{\"objects\": [{\"template\": \"" + Repeat("car", 100) + "\"}]}",
+                 "<file>: /objects/0/template: no template named '" + Repeat("car", 100) + "'",
+                 "a template name too long for a file name: abort (uncaught filesystem_error)"},
         BadInput{Reader::Scene, R"({"objects": [{"components": [{"type": "Rigidbody", "mass": 0}]}]})",
                  "<file>: /objects/0/components/0/mass: expected a number above 0",
                  "a car of mass 0 drives to a NaN position"},

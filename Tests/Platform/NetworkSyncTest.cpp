@@ -3,6 +3,7 @@
 #include "Platform/Debug.h"
 #include "Platform/GameObject.h"
 #include "Platform/Networking/NetworkView.h"
+#include "Platform/Networking/Protocol/RoomProtocol.h"
 #include "Platform/Physics/Rigidbody.h"
 #include "Platform/Time.h"
 #include "Platform/Vehicle/VehicleController.h"
@@ -131,6 +132,41 @@ TEST(NetworkSyncStateTest, AStateThatIsNotOneMovesNothing) {
     StepFor(world.engine, 0.5);
     EXPECT_EQ(copy.transform().position(), Vector3::zero());
     EXPECT_EQ(log.entries().size(), 1u); // reported once
+}
+
+// Numbers past a car's, each case to a copy of its own: the copy went between the first two to a place
+// of NaN, on along the third to one at infinity, to the fourth's place and on along the fifth, all
+// within a few frames.
+TEST(NetworkSyncStateTest, AStateOfNumbersPastACarsMovesNothing) {
+    World world;
+    struct State {
+        double sentAt;
+        float place = 0, speed = 0;
+    };
+    const std::vector<std::vector<State>> cases = {
+        {{-1e300}, {1e10}}, {{2.0, 3e38f, 3e38f}}, {{2.0, 2e6f}}, {{2.0, 0, -2e4f}}};
+    for (const auto& states : cases) {
+        GameObject& copy = GameObject::Create("Copy");
+        auto& view = copy.AddComponent<NetworkView>();
+        view.viewId = 1;
+        view.ownerActor = 2;
+        auto& sync = copy.AddComponent<NetworkSync>();
+        world.engine.Step(Frame);
+        for (const State& s : states) {
+            std::vector<std::uint8_t> state;
+            wire::Writer out(state);
+            for (const float f : {s.place, s.place, s.place, 0.0f, 0.0f, 0.0f, 1.0f, s.speed, 0.0f, 0.0f,
+                                  0.0f, 0.0f, 0.0f, 0.0f})
+                out.F32(f);
+            out.U8(0);
+            out.U8(0);
+            sync.ReadState(state, s.sentAt);
+        }
+        for (int frame = 0; frame < 20 && copy.transform().position() == Vector3::zero(); ++frame)
+            world.engine.Step(Frame);
+        EXPECT_EQ(copy.transform().position(), Vector3::zero()) << "a state sent at " << states[0].sentAt;
+        GameObject::Destroy(&copy);
+    }
 }
 
 } // namespace

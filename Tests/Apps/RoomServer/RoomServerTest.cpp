@@ -631,5 +631,38 @@ TEST(RoomClockTest, AFirstVersionClientGetsEachStateInAPacketOfItsOwn) {
         }
 }
 
+// Without a socket (as the fuzz target drives it) the server judges what a connection sends as it
+// judges what comes over the network, relays between such connections, and forgets a client that goes.
+TEST(RoomServerUnwired, MessagesOfConnectionsWithoutASocketAreHandledAsThoseFromTheNetwork) {
+    rooms::LocalRoomDirectory directory;
+    rooms::RoomServer server(LoopbackServer::Settings(), directory);
+    std::string error;
+    ASSERT_TRUE(server.Start(error)) << error;
+    const int ann = server.ConnectUnwired(), ben = server.ConnectUnwired();
+    ASSERT_GE(ann, 0);
+    ASSERT_GE(ben, 0);
+    server.ReceiveUnwired(ben, wire::Encode(wire::JoinRoom{"Room A"}));
+    EXPECT_EQ(server.Stats().malformed, 1u) << "a message before the greeting";
+
+    server.ReceiveUnwired(ann, wire::Encode(wire::Hello{wire::ProtocolVersion, "Ann"}));
+    server.ReceiveUnwired(ann, wire::Encode(wire::CreateRoom{"Room A", {}, {}}));
+    server.ReceiveUnwired(ben, wire::Encode(wire::Hello{wire::ProtocolVersion, "Ben"}));
+    server.ReceiveUnwired(ben, wire::Encode(wire::JoinRoom{"Room A"}));
+    const std::uint32_t car = (1u << 16) | 1;
+    server.ReceiveUnwired(ann, wire::Encode(wire::CreateObject{Raw(car)}));
+    server.ReceiveUnwired(ann, wire::Encode(wire::SendState{car, 1.0, {1, 2}}));
+    server.ReceiveUnwired(ben, wire::Encode(wire::SendState{car, 1.0, {3}}));
+    const auto stats = server.Stats();
+    EXPECT_EQ(stats.clients, 2);
+    EXPECT_EQ(stats.rooms, 1);
+    EXPECT_EQ(stats.statesRelayed, 1u);
+    EXPECT_EQ(stats.forbidden, 1u) << "a state of another's car";
+
+    server.DisconnectUnwired(ann);
+    server.DisconnectUnwired(ben);
+    EXPECT_EQ(server.Stats().clients, 0);
+    EXPECT_EQ(server.Stats().rooms, 0);
+}
+
 } // namespace
 } // namespace rw::test
