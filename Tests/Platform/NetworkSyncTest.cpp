@@ -23,6 +23,16 @@ namespace {
 constexpr float Speed = 10; // m/s
 constexpr float Frame = 1.0f / 60;
 
+// Another player's copy of a networked object, its NetworkSync ready for states after one frame.
+NetworkSync& CopyOfAnotherPlayers(GameObject& copy, Engine& engine) {
+    auto& view = copy.AddComponent<NetworkView>();
+    view.viewId = 1;
+    view.ownerActor = 2;
+    auto& sync = copy.AddComponent<NetworkSync>();
+    engine.Step(Frame);
+    return sync;
+}
+
 struct Link {
     const char* name;
     std::vector<double> latencies; // seconds, taken in turn for the states sent
@@ -50,11 +60,7 @@ TEST_P(NetworkSyncTest, CopyFollowsAMovingOwnerSmoothly) {
     owner.GetComponent<VehicleController>()->lowBeamHeadLightsOn = true;
     owner.GetComponent<VehicleController>()->indicatorsOn = IndicatorsOn::Left;
     GameObject& copy = Car("Copy");
-    auto& view = copy.AddComponent<NetworkView>();
-    view.viewId = 1;
-    view.ownerActor = 2;
-    auto& copySync = copy.AddComponent<NetworkSync>();
-    world.engine.Step(Frame);
+    auto& copySync = CopyOfAnotherPlayers(copy, world.engine);
     ASSERT_TRUE(copySync.isCopy());
     EXPECT_TRUE(copy.GetComponent<Rigidbody>()->isKinematic);
 
@@ -120,11 +126,7 @@ TEST(NetworkSyncStateTest, AStateThatIsNotOneMovesNothing) {
     World world;
     LogCapture log;
     GameObject& copy = GameObject::Create("Copy");
-    auto& view = copy.AddComponent<NetworkView>();
-    view.viewId = 1;
-    view.ownerActor = 2;
-    auto& sync = copy.AddComponent<NetworkSync>();
-    world.engine.Step(Frame);
+    auto& sync = CopyOfAnotherPlayers(copy, world.engine);
     std::vector<std::uint8_t> state(NetworkSync::StateSize, 0xFF); // NaN everywhere
     sync.ReadState(state, 1.0);
     sync.ReadState(std::vector<std::uint8_t>(5, 0), 1.0);
@@ -147,11 +149,7 @@ TEST(NetworkSyncStateTest, AStateOfNumbersPastACarsMovesNothing) {
         {{-1e300}, {1e10}}, {{2.0, 3e38f, 3e38f}}, {{2.0, 2e6f}}, {{2.0, 0, -2e4f}}};
     for (const auto& states : cases) {
         GameObject& copy = GameObject::Create("Copy");
-        auto& view = copy.AddComponent<NetworkView>();
-        view.viewId = 1;
-        view.ownerActor = 2;
-        auto& sync = copy.AddComponent<NetworkSync>();
-        world.engine.Step(Frame);
+        auto& sync = CopyOfAnotherPlayers(copy, world.engine);
         for (const State& s : states) {
             std::vector<std::uint8_t> state;
             wire::Writer out(state);
