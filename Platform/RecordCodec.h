@@ -13,6 +13,8 @@ template <class R, class F> struct RecordField {
     std::string_view name;
     F R::*member;
 };
+// Spelled out for compilers without deduction for aggregates (clang before 17).
+template <class R, class F> RecordField(std::string_view, F R::*) -> RecordField<R, F>;
 
 // Reads and writes a plain record (a catalogue entry, a part of a list) as a JSON object of its fields
 // by name. A field left out keeps the record's default; a name the record does not have is an error.
@@ -26,7 +28,8 @@ template <class R, class... F>
 void ReadRecord(const Json& j, R& out, ReferenceResolver& r, std::string_view what,
                 const std::tuple<RecordField<R, F>...>& fields) {
     if (!j.is_object()) throw ContentError("expected " + std::string(what) + " (an object of its fields)");
-    for (const auto& [key, value] : j.items()) {
+    for (const auto& item : j.items()) {
+        const std::string& key = item.key();
         const bool known = std::apply([&](const auto&... f) { return ((f.name == key) || ...); }, fields);
         if (!known) throw ContentError(std::string(what) + " has no field '" + key + "'");
     }
