@@ -6,7 +6,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
-tools/build.sh
+# Each library and the tests build in batches of sources, a third of the build's time.
+unity=-DCMAKE_UNITY_BUILD=ON
+tools/build.sh "$unity"
 (cd build && ctest --output-on-failure -j"$(nproc)" --timeout 300)
 
 jobs=$(nproc)
@@ -15,7 +17,7 @@ sanitized() { # DIR SANITIZERS [CMAKE_OPTION...]
     local dir=$1 sanitize=$2
     shift 2
     cmake -S . -B "$dir" -DCMAKE_CXX_COMPILER=clang++ -DROADWISE_SANITIZE="$sanitize" -DROADWISE_BENCH=OFF \
-        "$@" >/dev/null
+        "$unity" "$@" >/dev/null
     cmake --build "$dir" -j"$jobs"
 }
 # Runs the tests of the filter in one process per core, each a shard of them (a process per test
