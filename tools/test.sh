@@ -65,11 +65,11 @@ fi
 
 # The tests of what runs threads: loading scenes in the background, the analytics upload, the room
 # server, its directories (Redis too), the ENet client, the network service and the headless games
-# online. The first start killed at random moments is left out: its child ends with _exit on purpose,
-# leaving the loading thread unjoined, which ThreadSanitizer reports as a leak.
-threaded='SceneLoaderTest.*:StartupTest.*:AnalyticsServiceTest.*:FireAnalyticsTest.*:RoomServer*:Directories/*'
-threaded+=':RedisDirectoryTest.*:RedisUrlTest.*:EnetBackendTest.*:NetworkServiceTest.*:NetworkSettingsTest.*'
-threaded+=':NetworkSync*:Links*:FreeRide*:RoomBrowserTest.*:OnlineLookTest.*:HeadlessGameTest.*'
-threaded+='-StartupTest.FirstStartKilledAtAnyMomentLeavesAllTheFirstRunValuesOrNone'
-sanitized build-tsan thread -DROADWISE_WINDOW=OFF
-shards build-tsan "$threaded"
+# online (with the test components of ContentFileTest, which the loader's scenes hold); built alone,
+# without optimisation, as they are few. The first start killed at random moments
+# is left out: its child ends with _exit on purpose, leaving the loading thread unjoined, which
+# ThreadSanitizer reports as a leak.
+threaded='Apps/RoomServer/|Platform/Networking/|Platform/(AnalyticsService|ContentFile|NetworkSync|SceneLoader)Test[.]cpp'
+threaded+='|Scenarios/HeadlessGameTest[.]cpp|Scripts/Analytics/|Scripts/Flow/(FreeRideConnector|RoomBrowser|Startup)Test[.]cpp'
+sanitized build-tsan thread -DROADWISE_WINDOW=OFF -DROADWISE_SANITIZE_OPTIMIZE=-O0 -DROADWISE_TEST_SOURCES="$threaded"
+shards build-tsan '*-StartupTest.FirstStartKilledAtAnyMomentLeavesAllTheFirstRunValuesOrNone'
