@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
-# Each library and the tests build in batches of sources, a third of the build's time.
+# Each library and the tests build in batches of sources: half the build's time.
 unity=-DCMAKE_UNITY_BUILD=ON
 tools/build.sh "$unity"
 (cd build && ctest --output-on-failure -j"$(nproc)" --timeout 300)
