@@ -23,11 +23,14 @@ std::string_view Component::typeName() const {
 void Component::SetEnabled(bool value) {
     if (enabled_ == value) return;
     enabled_ = value;
-    if (!gameObject_ || !gameObject_->activeInHierarchy() || Engine::Current().building()) return;
+    if (!gameObject_) return;
+    Engine& engine = Engine::Current();
+    engine.RunnersChanged();
+    if (!gameObject_->activeInHierarchy() || engine.building()) return;
     if (value)
-        Engine::Current().ActivateComponent(*this);
+        engine.ActivateComponent(*this);
     else
-        Engine::Current().DeactivateComponent(*this);
+        engine.DeactivateComponent(*this);
 }
 
 bool Component::isActiveAndEnabled() const {

@@ -46,27 +46,52 @@ std::shared_ptr<const ContentFile> ContentFile::Parse(const std::string& text,
     if (kind == Kind::Scene) {
         if (!doc.contains("objects") || !doc["objects"].is_array())
             Fail(file, "", "a scene needs an \"objects\" array");
-        for (std::size_t i = 0; i < doc["objects"].size(); ++i)
-            content->roots_.emplace_back(&doc["objects"][i], "/objects/" + std::to_string(i));
+        for (const Json& object : doc["objects"]) content->roots_.push_back(&object);
     } else {
         if (!doc.contains("object") || !doc["object"].is_object())
             Fail(file, "", "a template needs an \"object\"");
-        content->roots_.emplace_back(&doc["object"], "/object");
+        content->roots_.push_back(&doc["object"]);
     }
-    for (const auto& [object, pointer] : content->roots_) content->Check(*object, pointer, templates);
-    for (const auto& [reference, pointer] : content->references_)
-        content->CheckReferences(*reference, pointer);
+    for (const Json* object : content->roots_) content->Check(*object, templates);
+    for (const Json* value : content->references_) content->CheckReferences(*value);
     return content;
 }
 
-void ContentFile::Check(const Json& object, const std::string& pointer, Resources* templates) {
-    if (!object.is_object()) Fail(file_, pointer, "expected an object description");
+std::string ContentFile::PointerOf(const Json& value) const {
+    std::string pointer;
+    const auto find = [&](const auto& self, const Json& at) -> bool {
+        if (&at == &value) return true;
+        const std::size_t length = pointer.size();
+        if (at.is_array()) {
+            for (std::size_t i = 0; i < at.size(); ++i) {
+                pointer += "/" + std::to_string(i);
+                if (self(self, at[i])) return true;
+                pointer.resize(length);
+            }
+        } else if (at.is_object()) {
+            for (const auto& [key, item] : at.items()) {
+                pointer += "/" + key;
+                if (self(self, item)) return true;
+                pointer.resize(length);
+            }
+        }
+        return false;
+    };
+    find(find, document_);
+    return pointer;
+}
+
+void ContentFile::FailAt(const Json& where, const std::string& below, const std::string& what) const {
+    Fail(file_, PointerOf(where) + below, what);
+}
+
+void ContentFile::Check(const Json& object, Resources* templates) {
+    if (!object.is_object()) FailAt(object, "", "expected an object description");
     ++objectCount_;
     for (const auto& [key, value] : object.items())
-        if (!objectKeys.contains(key))
-            Fail(file_, pointer + "/" + key, "unknown object property '" + key + "'");
+        if (!objectKeys.contains(key)) FailAt(object, "/" + key, "unknown object property '" + key + "'");
     auto expect = [&](const char* key, auto&& test, const char* what) {
-        if (object.contains(key) && !test(object[key])) Fail(file_, pointer + "/" + key, what);
+        if (object.contains(key) && !test(object[key])) FailAt(object, std::string("/") + key, what);
     };
     expect(
         "id", [](const Json& v) { return v.is_string() && !v.get<std::string>().empty(); },
@@ -87,34 +112,32 @@ void ContentFile::Check(const Json& object, const std::string& pointer, Resource
             NoReferences none;
             FieldCodec<Vector3>::Read(object[key], v, none);
         } catch (const ContentError& e) {
-            Fail(file_, pointer + "/" + key, e.what());
+            FailAt(object, std::string("/") + key, e.what());
         }
     }
     if (object.contains("id")) {
-        const std::string id = object["id"];
-        if (!ids_.insert(id).second) Fail(file_, pointer + "/id", "the id '" + id + "' is used twice");
+        const std::string& id = object["id"].get_ref<const std::string&>();
+        if (!ids_.insert(id).second) FailAt(object, "/id", "the id '" + id + "' is used twice");
     }
     if (object.contains("template")) {
-        if (!object["template"].is_string()) Fail(file_, pointer + "/template", "expected a template name");
+        if (!object["template"].is_string()) FailAt(object, "/template", "expected a template name");
         const std::string name = object["template"];
         if (!templates || !templates->Exists(name))
-            Fail(file_, pointer + "/template", "no template named '" + name + "'");
+            FailAt(object, "/template", "no template named '" + name + "'");
         std::size_t nesting = 0;
         try {
             nesting = templates->Template(name)->templateNesting() + 1;
         } catch (const ContentError& e) {
-            Fail(file_, pointer + "/template",
-                 std::string("template '") + name + "' cannot be used: " + e.what());
+            FailAt(object, "/template", std::string("template '") + name + "' cannot be used: " + e.what());
         }
         if (nesting > MaxTemplateNesting)
-            Fail(file_, pointer + "/template",
-                 "templates nest deeper than " + std::to_string(MaxTemplateNesting));
+            FailAt(object, "/template", "templates nest deeper than " + std::to_string(MaxTemplateNesting));
         templateNesting_ = std::max(templateNesting_, nesting);
     }
     if (object.contains("model")) {
         if (!object["model"].is_string() || !ModelStore::ValidName(object["model"].get<std::string>()))
-            Fail(file_, pointer + "/model",
-                 "expected a model name, a path under Models/ without .glb (\"cars/car15\")");
+            FailAt(object, "/model",
+                   "expected a model name, a path under Models/ without .glb (\"cars/car15\")");
         // Read now, off the frame loop; a model that cannot be read leaves the object empty when it is
         // built, with one error line then, and does not stop the file from loading.
         if (templates) {
@@ -126,53 +149,49 @@ void ContentFile::Check(const Json& object, const std::string& pointer, Resource
     }
     if (object.contains("components")) {
         const Json& components = object["components"];
-        if (!components.is_array()) Fail(file_, pointer + "/components", "expected an array of components");
-        for (std::size_t i = 0; i < components.size(); ++i) {
-            const Json& component = components[i];
-            const std::string at = pointer + "/components/" + std::to_string(i);
+        if (!components.is_array()) FailAt(object, "/components", "expected an array of components");
+        for (const Json& component : components) {
             if (!component.is_object() || !component.contains("type") || !component["type"].is_string())
-                Fail(file_, at, "a component needs a \"type\"");
-            const std::string typeName = component["type"];
+                FailAt(component, "", "a component needs a \"type\"");
+            const std::string& typeName = component["type"].get_ref<const std::string&>();
             const TypeInfo* type = TypeRegistry::Instance().Find(typeName);
-            if (!type) Fail(file_, at + "/type", "unknown component '" + typeName + "'");
+            if (!type) FailAt(component, "/type", "unknown component '" + typeName + "'");
             if (!type->create)
-                Fail(file_, at + "/type", "component '" + typeName + "' cannot be created on its own");
+                FailAt(component, "/type", "component '" + typeName + "' cannot be created on its own");
             for (const auto& [key, value] : component.items()) {
                 if (key == "type") continue;
                 if (key == "enabled") {
-                    if (!value.is_boolean()) Fail(file_, at + "/enabled", "expected true or false");
+                    if (!value.is_boolean()) FailAt(component, "/enabled", "expected true or false");
                     continue;
                 }
                 if (!type->FindField(key))
-                    Fail(file_, at + "/" + key, typeName + " has no field '" + key + "'");
-                references_.emplace_back(&value, at + "/" + key);
+                    FailAt(component, "/" + key, typeName + " has no field '" + key + "'");
+                references_.push_back(&value);
             }
         }
     }
     if (object.contains("children")) {
         const Json& children = object["children"];
-        if (!children.is_array()) Fail(file_, pointer + "/children", "expected an array of objects");
-        for (std::size_t i = 0; i < children.size(); ++i)
-            Check(children[i], pointer + "/children/" + std::to_string(i), templates);
+        if (!children.is_array()) FailAt(object, "/children", "expected an array of objects");
+        for (const Json& child : children) Check(child, templates);
     }
 }
 
-void ContentFile::CheckReferences(const Json& value, const std::string& pointer) const {
+void ContentFile::CheckReferences(const Json& value) const {
     if (IsReference(value)) {
         const Json& id = value["ref"];
-        if (!id.is_string()) Fail(file_, pointer + "/ref", "expected an id text");
-        if (!ids_.contains(id.get<std::string>()))
-            Fail(file_, pointer, "reference to a missing id '" + id.get<std::string>() + "'");
+        if (!id.is_string()) FailAt(value, "/ref", "expected an id text");
+        if (!ids_.contains(id.get_ref<const std::string&>()))
+            FailAt(value, "", "reference to a missing id '" + id.get<std::string>() + "'");
         if (value.contains("path") &&
             (!value["path"].is_string() || value["path"].get<std::string>().empty()))
-            Fail(file_, pointer + "/path", "expected a path of names below the object (\"car15/Body\")");
+            FailAt(value, "/path", "expected a path of names below the object (\"car15/Body\")");
         return;
     }
     if (value.is_array())
-        for (std::size_t i = 0; i < value.size(); ++i)
-            CheckReferences(value[i], pointer + "/" + std::to_string(i));
+        for (const Json& item : value) CheckReferences(item);
     else if (value.is_object())
-        for (const auto& [key, item] : value.items()) CheckReferences(item, pointer + "/" + key);
+        for (const auto& [key, item] : value.items()) CheckReferences(item);
 }
 
 namespace {
@@ -182,10 +201,10 @@ class FileBuilder final : public ReferenceResolver {
 public:
     FileBuilder(Engine& engine, const ContentFile& file, Resources& templates)
         : engine_(engine), file_(file), templates_(templates) {
-        ids_.reserve(file.objectCount());
+        named_.reserve(file.objectCount());
     }
 
-    GameObject& BuildObject(const Json& description, const std::string& pointer, Transform* parent) {
+    GameObject& BuildObject(const Json& description, Transform* parent) {
         // Each key looked up once: a large scene's descriptions lie far apart in memory.
         auto field = [&description](const char* key) -> const Json* {
             const auto it = description.find(key);
@@ -201,8 +220,8 @@ public:
             object =
                 &engine_.CreateObject(name ? name->get<std::string>() : std::string("GameObject"), parent);
         }
-        if (name) object->name = name->get<std::string>();
-        if (const Json* id = field("id")) ids_[id->get<std::string>()] = object;
+        if (name) object->name = name->get_ref<const std::string&>();
+        if (const Json* id = field("id")) named_.emplace_back(id->get_ref<const std::string&>(), object);
         if (const Json* tag = field("tag")) object->tag = tag->get<std::string>();
         if (const Json* layer = field("layer")) object->layer = layer->get<int>();
         Transform& t = object->transform();
@@ -215,28 +234,29 @@ public:
         if (const Json* active = field("active")) object->SetActive(active->get<bool>());
 
         if (const Json* components = field("components"))
-            for (std::size_t i = 0; i < components->size(); ++i)
-                BuildComponent(*object, (*components)[i], pointer + "/components/" + std::to_string(i));
+            for (const Json& component : *components) BuildComponent(*object, component);
         if (const Json* model = field("model")) BuildModel(*object, model->get<std::string>());
         if (const Json* children = field("children"))
-            for (std::size_t i = 0; i < children->size(); ++i)
-                BuildObject((*children)[i], pointer + "/children/" + std::to_string(i), &object->transform());
+            for (const Json& child : *children) BuildObject(child, &object->transform());
         return *object;
     }
 
     void ResolveAll() {
-        for (auto& [id, path, assign, pointer] : pending_) {
-            GameObject* object = ids_.at(id);
+        if (pending_.empty()) return;
+        const std::unordered_map<std::string_view, GameObject*> ids(named_.begin(), named_.end());
+        for (auto& [id, path, assign, field] : pending_) {
+            GameObject* object = ids.at(id);
             if (!path.empty()) {
                 Transform* below = object->transform().Find(path);
                 if (!below)
-                    Fail(file_.file(), pointer, "no object '" + path + "' below the object '" + id + "'");
+                    Fail(file_.file(), file_.PointerOf(*field),
+                         "no object '" + path + "' below the object '" + id + "'");
                 object = &below->gameObject();
             }
             try {
                 assign(object);
             } catch (const ContentError& e) {
-                Fail(file_.file(), pointer, e.what());
+                Fail(file_.file(), file_.PointerOf(*field), e.what());
             }
         }
         pending_.clear();
@@ -245,7 +265,7 @@ public:
     void Resolve(const Json& reference, std::function<void(GameObject*)> assign) override {
         if (!IsReference(reference)) throw ContentError("expected a reference {\"ref\": \"<id>\"} or null");
         pending_.push_back({reference["ref"].get<std::string>(), reference.value("path", std::string()),
-                            std::move(assign), currentPointer_});
+                            std::move(assign), currentField_});
     }
 
 private:
@@ -286,8 +306,9 @@ private:
         for (int child : node.children) BuildNode(asset, child, t, layer, depth + 1);
     }
 
-    void BuildComponent(GameObject& object, const Json& description, const std::string& pointer) {
-        const TypeInfo& type = *TypeRegistry::Instance().Find(description["type"].get<std::string>());
+    void BuildComponent(GameObject& object, const Json& description) {
+        const TypeInfo& type =
+            *TypeRegistry::Instance().Find(description["type"].get_ref<const std::string&>());
         Component& component = object.AddComponent(type);
         for (const auto& [key, value] : description.items()) {
             if (key == "type") continue;
@@ -295,11 +316,11 @@ private:
                 component.SetEnabled(value.get<bool>());
                 continue;
             }
-            currentPointer_ = pointer + "/" + key;
+            currentField_ = &value;
             try {
                 type.FindField(key)->read(component, value, *this);
             } catch (const ContentError& e) {
-                Fail(file_.file(), currentPointer_, e.what());
+                Fail(file_.file(), file_.PointerOf(value), e.what());
             }
         }
     }
@@ -308,14 +329,16 @@ private:
         std::string id;
         std::string path;
         std::function<void(GameObject*)> assign;
-        std::string pointer;
+        // The field holding the reference.
+        const Json* field;
     };
     Engine& engine_;
     const ContentFile& file_;
     Resources& templates_;
-    std::unordered_map<std::string, GameObject*> ids_;
+    // The objects with an id, by their ids viewing the file's texts.
+    std::vector<std::pair<std::string_view, GameObject*>> named_;
     std::vector<Pending> pending_;
-    std::string currentPointer_;
+    const Json* currentField_ = nullptr;
 };
 
 } // namespace
@@ -326,8 +349,8 @@ std::vector<GameObject*> ObjectBuilder::Build(Engine& engine, const ContentFile&
     {
         Engine::BuildScope scope(engine);
         FileBuilder builder(engine, file, templates);
-        for (const auto& [description, pointer] : file.roots())
-            roots.push_back(&builder.BuildObject(*description, pointer, parent));
+        for (const Json* description : file.roots())
+            roots.push_back(&builder.BuildObject(*description, parent));
         builder.ResolveAll();
     }
     if (!engine.building())

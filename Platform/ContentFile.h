@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -50,22 +51,29 @@ public:
     Parse(const std::string& text, const std::filesystem::path& file, Kind kind, Resources* templates);
 
     const std::filesystem::path& file() const { return file_; }
-    // The root object descriptions, with their JSON pointers.
-    const std::vector<std::pair<const Json*, std::string>>& roots() const { return roots_; }
+    // The root object descriptions.
+    const std::vector<const Json*>& roots() const { return roots_; }
     std::size_t objectCount() const { return objectCount_; }
     // How deep the templates it includes nest: 0 when it includes none.
     std::size_t templateNesting() const { return templateNesting_; }
+    // Where a value of the file stands in it, as a JSON pointer ("/objects/3/components/0"), for a
+    // message: found by a search, so that a file that is right spends nothing on naming its places.
+    std::string PointerOf(const Json& value) const;
 
 private:
     ContentFile() = default;
-    void Check(const Json& object, const std::string& pointer, Resources* templates);
-    void CheckReferences(const Json& value, const std::string& pointer) const;
+    void Check(const Json& object, Resources* templates);
+    void CheckReferences(const Json& value) const;
+    // A ContentError naming the file and the place `below` the value `where`.
+    [[noreturn]] void FailAt(const Json& where, const std::string& below, const std::string& what) const;
 
     std::filesystem::path file_;
     Json document_;
-    std::vector<std::pair<const Json*, std::string>> roots_;
-    std::unordered_set<std::string> ids_;
-    std::vector<std::pair<const Json*, std::string>> references_;
+    std::vector<const Json*> roots_;
+    // The document's ids, viewing its texts.
+    std::unordered_set<std::string_view> ids_;
+    // The values of the components' fields, where references may stand.
+    std::vector<const Json*> references_;
     std::size_t objectCount_ = 0;
     std::size_t templateNesting_ = 0;
 };

@@ -90,9 +90,9 @@ bool Engine::Alive(const Component* component) const {
 void Engine::RegisterComponent(Component& c) {
     HierarchyChanged();
     components_.push_back(&c);
-    if (c.steps_ & Component::FixedUpdateStep) fixedUpdaters_.push_back(&c);
-    if (c.steps_ & Component::UpdateStep) updaters_.push_back(&c);
-    if (c.steps_ & Component::LateUpdateStep) lateUpdaters_.push_back(&c);
+    if (c.steps_ & Component::FixedUpdateStep) fixedUpdaters_.all.push_back(&c);
+    if (c.steps_ & Component::UpdateStep) updaters_.all.push_back(&c);
+    if (c.steps_ & Component::LateUpdateStep) lateUpdaters_.all.push_back(&c);
     if (!building() && c.gameObject().activeInHierarchy()) ActivateComponent(c);
 }
 
@@ -134,6 +134,7 @@ void Engine::SetHierarchyActive(GameObject& object, bool parentActive) {
     const bool nowActive = parentActive && object.activeSelf_;
     if (nowActive == object.activeInHierarchy_) return;
     object.activeInHierarchy_ = nowActive;
+    RunnersChanged();
     if (!building()) {
         std::vector<Component*> own;
         for (auto& c : object.components_) own.push_back(c.get());
@@ -153,6 +154,7 @@ void Engine::SetHierarchyActive(GameObject& object, bool parentActive) {
 void Engine::RequestDestroy(GameObject& object) {
     if (object.destroyRequested_) return;
     HierarchyChanged();
+    RunnersChanged();
     std::vector<GameObject*> stack{&object};
     while (!stack.empty()) {
         GameObject* o = stack.back();
@@ -166,6 +168,7 @@ void Engine::RequestDestroy(GameObject& object) {
 void Engine::RequestDestroy(Component& component) {
     if (component.destroyRequested_) return;
     HierarchyChanged();
+    RunnersChanged();
     component.destroyRequested_ = true;
     pendingComponentDestroys_.push_back(&component);
 }
@@ -173,6 +176,7 @@ void Engine::RequestDestroy(Component& component) {
 void Engine::TearDown(Component& c) {
     if (c.tornDown_) return;
     HierarchyChanged();
+    RunnersChanged();
     c.tornDown_ = true;
     c.destroyRequested_ = true;
     DeactivateComponent(c);
@@ -185,6 +189,7 @@ void Engine::TearDown(Component& c) {
 void Engine::DestroyNow(GameObject& object) {
     if (object.tornDown_) return;
     HierarchyChanged();
+    RunnersChanged();
     object.tornDown_ = true;
     object.destroyRequested_ = true;
     const auto children = object.transform().children();
@@ -212,6 +217,7 @@ void Engine::RunPendingStarts() {
         if (c->destroyRequested_ || c->started_) continue;
         if (!c->isActiveAndEnabled()) continue; // queued again on its next activation
         c->started_ = true;
+        RunnersChanged();
         c->Start();
     }
     pendingStarts_.clear();
@@ -294,11 +300,10 @@ void Engine::ProcessDestroys() {
 void Engine::Compact() {
     needsCompaction_ = false;
     HierarchyChanged();
+    RunnersChanged();
     const auto destroyed = [](Component* c) { return c->destroyRequested_; };
     std::erase_if(components_, destroyed);
-    std::erase_if(fixedUpdaters_, destroyed);
-    std::erase_if(updaters_, destroyed);
-    std::erase_if(lateUpdaters_, destroyed);
+    for (StepList* list : {&fixedUpdaters_, &updaters_, &lateUpdaters_}) std::erase_if(list->all, destroyed);
     std::erase_if(pendingStarts_, destroyed);
     for (auto& o : objects_) {
         if (o->destroyRequested_) continue;
@@ -308,15 +313,35 @@ void Engine::Compact() {
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyRequested_; });
 }
 
-template <class Call> void Engine::RunStep(const std::vector<Component*>& steppers, Call step) {
-    // Components added during the step wait for the next frame; destroyed ones stay in the list
-    // until the end of the frame but no longer run.
-    const std::size_t count = steppers.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = steppers[i];
-        if (c->started_ && c->enabled_ && !c->destroyRequested_ && c->gameObject_->activeInHierarchy_ &&
-            !c->gameObject_->destroyRequested_)
-            step(*c);
+bool Engine::Runs(const Component& c) {
+    return c.started_ && c.enabled_ && !c.destroyRequested_ && c.gameObject_->activeInHierarchy_ &&
+           !c.gameObject_->destroyRequested_;
+}
+
+template <class Call> void Engine::RunStep(StepList& steppers, Call step) {
+    if (steppers.runnersFor != runnersVersion_) {
+        steppers.runners.clear();
+        for (Component* c : steppers.all)
+            if (Runs(*c)) steppers.runners.push_back(c);
+        steppers.runnersFor = runnersVersion_;
+    }
+    // Components added during the step wait for the next frame; destroyed ones stay in the list until
+    // the end of the frame but no longer run. Once a step has changed who runs, each of the rest is
+    // asked as it comes, those that did not run before among them.
+    Component* const* runners = steppers.runners.data();
+    const std::size_t runnerCount = steppers.runners.size();
+    const std::size_t count = steppers.all.size();
+    const std::uint64_t version = runnersVersion_;
+    for (std::size_t i = 0; i < runnerCount; ++i) {
+        step(*runners[i]);
+        if (runnersVersion_ != version) [[unlikely]] {
+            // The runners come in the order of all, so this one stands at i or after it.
+            std::size_t k = i;
+            while (steppers.all[k] != runners[i]) ++k;
+            for (++k; k < count; ++k)
+                if (Runs(*steppers.all[k])) step(*steppers.all[k]);
+            return;
+        }
     }
 }
 

@@ -100,7 +100,19 @@ private:
     void DestroyNow(GameObject& object);
     void TearDown(Component& component);
     void RunPendingStarts();
-    template <class Call> void RunStep(const std::vector<Component*>& steppers, Call step);
+    // The components with one of the per-frame steps of their own, in the order they came, and of them
+    // the ones that run it now (started, enabled, active, not destroyed), so that a steady frame visits
+    // just those. The runners are found again only after something changed who runs.
+    struct StepList {
+        std::vector<Component*> all;
+        std::vector<Component*> runners;
+        std::uint64_t runnersFor = 0;
+    };
+    static bool Runs(const Component& c);
+    // Something changed which components run their steps: one started, was enabled or disabled, its
+    // object activated or deactivated, or it was destroyed.
+    void RunnersChanged() { ++runnersVersion_; }
+    template <class Call> void RunStep(StepList& steppers, Call step);
     void ResumeCoroutines();
     void ProcessDestroys();
     void Compact();
@@ -110,8 +122,8 @@ private:
     std::filesystem::path contentDir_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;
-    // The components with a step of their own, in the order they came.
-    std::vector<Component*> fixedUpdaters_, updaters_, lateUpdaters_;
+    StepList fixedUpdaters_, updaters_, lateUpdaters_;
+    std::uint64_t runnersVersion_ = 1;
     std::vector<Component*> pendingStarts_;
     std::vector<GameObject*> pendingObjectDestroys_;
     std::vector<Component*> pendingComponentDestroys_;

@@ -10,12 +10,12 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <random>
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/socket.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace rw::test {
@@ -86,15 +86,26 @@ void RunKilledAtRandomMoments(const KilledRuns& runs) {
         << "child ended with status " << status;
     runs.check(-1);
 
-    std::mt19937 random(11);
-    std::uniform_int_distribution<long> moment(0, took);
+    const unsigned seed = KillSeed(runs.seed);
+    SCOPED_TRACE("kill moments drawn from seed " + std::to_string(seed) + " (ROADWISE_KILL_SEED)");
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<long> anyMoment(0, took);
     for (int i = 0; i < runs.tries && !::testing::Test::HasFailure(); ++i) {
         const Child child = StartWork(runs);
-        std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+        // Until the moment, or until the child ends first (its end of the pipe closes).
+        const long at = runs.moment ? runs.moment(random, took) : anyMoment(random);
+        const timespec wait{at / 1000000, at % 1000000 * 1000};
+        pollfd ended{child.report, POLLIN, 0};
+        ppoll(&ended, 1, &wait, nullptr);
         kill(child.pid, SIGKILL);
         End(child);
         runs.check(i);
     }
+}
+
+unsigned KillSeed(unsigned seed) {
+    const char* text = std::getenv("ROADWISE_KILL_SEED");
+    return text && *text ? static_cast<unsigned>(std::strtoul(text, nullptr, 10)) : seed;
 }
 
 std::string FindProgram(const std::string& name) {

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -63,14 +64,22 @@ private:
 // Child processes killed with SIGKILL at random moments of their work, for tests of what a kill leaves.
 struct KilledRuns {
     int tries = 50;
+    // The kill moments are drawn from this seed, or from $ROADWISE_KILL_SEED when it is set; a failure
+    // names the seed used.
+    unsigned seed = 11;
     std::function<void()> reset;   // here, before each child starts
     std::function<void()> prepare; // in the child before its work, never killed
     std::function<void()> work;    // in the child, killed at a moment within the time a whole run takes
     // Here, after each child ends: with -1 after a whole run, then with the number of each kill. The runs
     // stop at the first failure.
     std::function<void(int kill)> check;
+    // The moment of each kill in microseconds after the work begins, given the microseconds the whole run
+    // took; uniform over that time when not given.
+    std::function<long(std::mt19937& random, long took)> moment = {};
 };
 void RunKilledAtRandomMoments(const KilledRuns& runs);
+// The seed of a test's random kills: $ROADWISE_KILL_SEED when it is set, else `seed`.
+unsigned KillSeed(unsigned seed);
 
 // The full path of a program on PATH, or "" when there is none.
 std::string FindProgram(const std::string& name);

@@ -21,12 +21,16 @@
 #include "Scripts/Rules/Warnings.h"
 #include "Scripts/Settings/SettingsChoices.h"
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <malloc.h>
 #include <memory>
 #include <optional>
 #include <thread>
+#include <unistd.h>
 
 namespace rw {
 
@@ -49,6 +53,22 @@ void HeadlessGame::Emit(const Json& event) const {
 }
 
 namespace {
+std::atomic<bool> stopRequested{false};
+
+void RequestStop(int) {
+    stopRequested = true;
+}
+
+// A headless run asked to stop (SIGINT, SIGTERM) ends after its frame as if its time were up: the
+// summary is written, the player leaves the room and the store is closed. Once the run is over a
+// signal stops the process at once. (A window leaves these signals to its own back end.)
+void CatchStopSignals(bool headless, bool catchThem) {
+    if (!headless) return;
+    if (catchThem) stopRequested = false;
+    std::signal(SIGINT, catchThem ? RequestStop : SIG_DFL);
+    std::signal(SIGTERM, catchThem ? RequestStop : SIG_DFL);
+}
+
 // The networked cars in the player's room (the player's own among them), or nullopt outside a room.
 std::optional<int> CarsInRoom() {
     if (NetworkService::State() != ClientState::Joined) return std::nullopt;
@@ -67,6 +87,19 @@ void StayInRoom() {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
+
+// The memory the process holds, in KiB: the allocator's blocks in use (in every arena, and those mapped
+// on their own) and the resident size.
+HeadlessGame::Line MemoryHeld() {
+    const struct mallinfo2 heap = mallinfo2();
+    long pages = 0, resident = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(statm);
+    }
+    return {{"heapKiB", (heap.uordblks + heap.hblkhd) / 1024},
+            {"residentKiB", resident * sysconf(_SC_PAGESIZE) / 1024}};
+}
 } // namespace
 
 HeadlessGame::Line HeadlessGame::Summary(Engine& engine) const {
@@ -84,6 +117,7 @@ HeadlessGame::Line HeadlessGame::Summary(Engine& engine) const {
     if (Warnings::instance) summary["warningsNbr"] = Warnings::instance->warningsNbr;
     if (const auto cars = CarsInRoom())
         summary["room"] = {{"name", NetworkService::CurrentRoomName()}, {"cars", *cars}};
+    if (options_.memory) summary["memory"] = MemoryHeld();
     return summary;
 }
 
@@ -110,6 +144,7 @@ int HeadlessGame::Run() {
         Emit(Line{{"event", "log"}, {"level", ToString(entry.level)}, {"message", entry.message}});
     });
     int exitCode = 0;
+    CatchStopSignals(options_.headless, true);
     try {
         // The script first: one that cannot be read stops the game before anything is saved.
         std::unique_ptr<ScriptPlayer> script;
@@ -132,7 +167,9 @@ int HeadlessGame::Run() {
                                (options_.contentDir / "Scenes" / "BuildOrder.json").string());
         bool reachedTarget = false;
         engine.scenes().AddLoadedListener([&](const std::string& scene) {
-            Emit(Line{{"event", "scene"}, {"name", scene}});
+            Line line{{"event", "scene"}, {"name", scene}};
+            if (options_.memory) line["memory"] = MemoryHeld();
+            Emit(line);
             distance_ = 0;
             measuredVehicle_ = nullptr;
             AttachAutopilot();
@@ -142,7 +179,8 @@ int HeadlessGame::Run() {
         engine.scenes().LoadScene(options_.startScene.value_or(engine.scenes().firstScene()));
         engine.scenes().FrameEnd();
         bool metInRoom = false;
-        while (!reachedTarget && !metInRoom && Time::unscaledTime() + 1e-9 < options_.seconds) {
+        while (!reachedTarget && !metInRoom && !stopRequested &&
+               Time::unscaledTime() + 1e-9 < options_.seconds) {
             if (hooks_.beforeFrame && !hooks_.beforeFrame()) break;
             engine.Step(options_.frameSeconds);
             MeasureDistance();
@@ -151,6 +189,7 @@ int HeadlessGame::Run() {
                 metInRoom = true;
             if (hooks_.afterFrame && !hooks_.afterFrame(engine)) break;
         }
+        CatchStopSignals(options_.headless, false);
         Line summary = Summary(engine);
         if (hooks_.summary) hooks_.summary(summary);
         Emit(summary);
@@ -168,6 +207,7 @@ int HeadlessGame::Run() {
         exitCode = 2;
     }
     PrefsStore::Use(nullptr);
+    CatchStopSignals(options_.headless, false);
     Debug::RemoveSink(sink);
     std::fflush(stdout);
     return exitCode;

@@ -23,6 +23,8 @@ struct GameOptions {
     std::optional<std::filesystem::path> script;
     // "good" or "reckless": the scripted driver takes the wheel in levels with a route.
     std::optional<std::string> autopilot;
+    // Each scene line and the summary tell the memory the game holds.
+    bool memory = false;
     // With a window: write what it shows after the frame at `screenshotAt` seconds (or, with
     // `screenshotAtCheckpoint`, once the player's car has passed the level's first checkpoint gate)
     // to this PNG file, then stop.

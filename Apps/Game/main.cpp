@@ -34,9 +34,9 @@ constexpr const char* help = R"(usage: roadwise [options]
        roadwise analytics dump [--prefs FILE | --data-dir DIR]
 
 Plays Roadwise in a window. With --headless the game runs without a window at a fixed frame
-length as fast as it can. Either way it prints one JSON object per line: scene changes, log lines,
-errors, script prints and a summary (with a window, the renderer's draw calls, triangles and
-milliseconds per frame too).
+length as fast as it can, and SIGINT or SIGTERM end it after the frame as if its time were up.
+Either way it prints one JSON object per line: scene changes, log lines, errors, script prints and
+a summary (with a window, the renderer's draw calls, triangles and milliseconds per frame too).
 
 options:
   --headless           run without a window
@@ -67,6 +67,9 @@ options:
                        "do" is call, set (field, value), activate (value) or print (field)
   --autopilot STYLE    the scripted driver drives every level with a route: good (keeps every
                        rule) or reckless (full speed, no indicators, no stops)
+  --memory             each scene line and the summary tell the memory the game holds, in KiB:
+                       "memory": {"heapKiB": the allocator's blocks in use, "residentKiB": the
+                       resident size}
   --content DIR        scenes and templates (default: $ROADWISE_CONTENT, else the built-in folder)
   --help               show this text
 
@@ -139,6 +142,8 @@ int main(int argc, char** argv) {
             return 0;
         } else if (a == "--headless") {
             options.headless = true;
+        } else if (a == "--memory") {
+            options.memory = true;
         } else if (a == "--frame-dt") {
             // Checked as the float the engine steps with: 1e-300 is a double above 0 but a float of 0.
             if (!ParseSeconds(value, number) || number > 1 || static_cast<float>(number) < ShortestFrame)

@@ -1,11 +1,14 @@
 #include "Apps/RoomServer/RoomServer.h"
 
+#include "Apps/RoomServer/RefusalLog.h"
+
 #include "Platform/Networking/Protocol/RoomProtocol.h"
 
 #include <enet/enet.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <map>
 #include <random>
@@ -26,6 +29,8 @@ constexpr std::size_t MaxObjectsPerMember = 16;
 // Attempts at a free name for a room the server names.
 constexpr int NamingAttempts = 16;
 constexpr int SocketBuffer = 4 << 20;
+// ENet puts together no longer packet from its fragments (longer ones are dropped as they come).
+constexpr std::size_t MaxAssembledPacket = 64 << 10;
 
 std::string PeerName(const ENetPeer* peer) {
     char host[64] = "?";
@@ -43,6 +48,10 @@ struct Client {
     bool closing = false;
     Clock::time_point connectedAt = Clock::now();
     int offences = 0;
+    // What the client may still send now, in messages, and when that was last topped up (ENet's
+    // clock, in milliseconds).
+    double allowance = 0;
+    enet_uint32 toppedUp = 0;
     // The lobby whose room list the client receives; none while in a room.
     std::optional<std::string> lobby;
     Room* room = nullptr;
@@ -108,6 +117,11 @@ struct RoomServer::Impl {
     std::mt19937 random{std::random_device{}()};
 
     std::atomic<std::uint64_t> malformed{0}, oversized{0}, forbidden{0}, offendersDisconnected{0}, relayed{0};
+    std::atomic<std::uint64_t> flooding{0}, silentLetGo{0}, versionsRefused{0}, handshakesRefused{0},
+        cooledRequests{0};
+    // The addresses of offenders let go, until they may connect again.
+    std::unordered_map<enet_uint32, Clock::time_point> coolingDown;
+    RefusalLog refusals{[this](const std::string& line) { Write(line); }};
     std::atomic<int> clientCount{0}, roomCount{0};
 
     Impl(ServerSettings s, RoomDirectory& d) : settings(std::move(s)), directory(d) {}
@@ -120,7 +134,10 @@ struct RoomServer::Impl {
         directory.RemoveServer(address);
     }
 
-    void Log(const std::string& line) {
+    // The lines of connection and room events: the first of each second are written, the rest counted.
+    void Log(const std::string& line) { refusals.Event(line); }
+
+    void Write(const std::string& line) {
         if (settings.log)
             settings.log(line);
         else
@@ -142,13 +159,24 @@ struct RoomServer::Impl {
         if (packet->referenceCount == 0) enet_packet_destroy(packet);
     }
 
-    // Trust: a refused message is counted, and a client that keeps sending them is let go.
-    void Offence(Client& client, std::atomic<std::uint64_t>& counter, const char* what) {
+    // Trust: a refused message is counted, and a client that keeps sending them is let go; with
+    // `flagrant`, one that sent what no game sends is let go at once.
+    void Offence(Client& client, std::atomic<std::uint64_t>& counter, const char* what,
+                 bool flagrant = false) {
         ++counter;
-        if (++client.offences < settings.offenceLimit || client.closing) return;
+        const Refusal kind = &counter == &malformed   ? Refusal::Malformed
+                             : &counter == &oversized ? Refusal::Oversized
+                             : &counter == &flooding  ? Refusal::Flooding
+                                                      : Refusal::Forbidden;
+        refusals.Refused(kind, [&] { return "refused " + std::string(what) + " from " + client.address; });
+        if ((++client.offences < settings.offenceLimit && !flagrant) || client.closing) return;
         ++offendersDisconnected;
-        Log("disconnecting " + client.address + " after " + std::to_string(client.offences) +
-            " refused messages (last: " + what + ")");
+        // Its address may not come straight back for another round.
+        coolingDown[client.peer->address.host] = Clock::now() + settings.offenderCoolDown;
+        refusals.Refused(Refusal::Offender, [&] {
+            return "disconnecting " + client.address + " after " + std::to_string(client.offences) +
+                   " refused messages (last: " + what + ")";
+        });
         client.closing = true;
         Forget(client);
         enet_peer_disconnect_later(client.peer, 0);
@@ -437,8 +465,11 @@ struct RoomServer::Impl {
         std::uint16_t version = wire::ProtocolVersion;
         if (wire::TypeOf(bytes) == wire::Type::Hello && wire::Reader(bytes.subspan(1)).U16(version)) {
             if (version != wire::ProtocolVersion) {
-                Log("refusing " + client.address + ": protocol version " + std::to_string(version) +
-                    ", not " + std::to_string(wire::ProtocolVersion));
+                ++versionsRefused;
+                refusals.Refused(Refusal::Version, [&] {
+                    return "refusing " + client.address + ": protocol version " + std::to_string(version) +
+                           ", not " + std::to_string(wire::ProtocolVersion);
+                });
                 Send(client, wire::Refused{"this server speaks protocol version " +
                                            std::to_string(wire::ProtocolVersion) + ", the client " +
                                            std::to_string(version)});
@@ -457,7 +488,7 @@ struct RoomServer::Impl {
 
     // Handles one message; returns whether the packet was kept (handed on by the relay).
     bool Received(Client& client, ENetPacket* packet) {
-        if (client.closing) return false;
+        if (client.closing || !WithinRate(client)) return false;
         if (packet->dataLength > wire::MaxClientMessage) {
             Offence(client, oversized, "an oversized message");
             return false;
@@ -470,6 +501,22 @@ struct RoomServer::Impl {
         const auto type = wire::TypeOf(bytes);
         if (type == wire::Type::SendState) return OnState(client, packet);
         if (!type || !Dispatch(client, *type, bytes)) Offence(client, malformed, "a malformed message");
+        return false;
+    }
+
+    // Whether the client may send another message now: each second tops its allowance up by the rate,
+    // to at most a quarter of a second's worth. One that comes past it is refused.
+    bool WithinRate(Client& client) {
+        const enet_uint32 now = host->serviceTime;
+        const double rate = settings.messageRate;
+        client.allowance = std::min(
+            rate / 4, client.allowance + rate * static_cast<enet_uint32>(now - client.toppedUp) / 1000.0);
+        client.toppedUp = now;
+        if (client.allowance >= 1) {
+            client.allowance -= 1;
+            return true;
+        }
+        Offence(client, flooding, "messages past the rate");
         return false;
     }
 
@@ -527,6 +574,8 @@ struct RoomServer::Impl {
     void Connected(ENetPeer* peer) {
         auto client = std::make_unique<Client>();
         client->peer = peer;
+        client->allowance = settings.messageRate / 4.0;
+        client->toppedUp = host->serviceTime;
         client->address = PeerName(peer);
         enet_peer_timeout(peer, 0, static_cast<enet_uint32>(settings.peerTimeout.count()),
                           static_cast<enet_uint32>(settings.peerTimeout.count()));
@@ -548,6 +597,18 @@ struct RoomServer::Impl {
         peer->data = nullptr;
         clients.erase(it);
         clientCount = static_cast<int>(clients.size());
+        if (clients.empty()) LogWhatIsLeft();
+    }
+
+    // Once the last client has gone: what the server still holds for clients, which is nothing when
+    // every leave and drop was cleaned up.
+    void LogWhatIsLeft() {
+        std::size_t objects = 0;
+        for (const auto& [name, room] : rooms) objects += room->objects.size();
+        const auto followed = std::count_if(lobbies.begin(), lobbies.end(),
+                                            [](const auto& lobby) { return !lobby.second.members.empty(); });
+        Log("no clients left: " + std::to_string(rooms.size()) + " rooms, " + std::to_string(objects) +
+            " objects, " + std::to_string(followed) + " lobbies followed");
     }
 
     void Handle(ENetEvent& event) {
@@ -569,16 +630,128 @@ struct RoomServer::Impl {
         }
     }
 
+    // The server being serviced on this thread, for Screen.
+    static inline thread_local Impl* serving = nullptr;
+
+    // Sees every datagram before ENet reads it: a connection request past the cap of connections
+    // not yet greeted from its address goes unanswered, before ENet gives it a place; a fragment of a
+    // packet longer than ENet puts together is dropped, and counts against its sender once a packet.
+    static int Screen(ENetHost* host, ENetEvent*) {
+        const std::uint8_t* data = host->receivedData;
+        const std::size_t size = host->receivedDataLength;
+        if (!serving || size < 2) return 0;
+        const auto field = static_cast<std::uint16_t>(data[0] << 8 | data[1]);
+        const std::uint16_t peerId =
+            field & ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK);
+        const std::size_t header =
+            field & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME ? sizeof(ENetProtocolHeader) : 2;
+        if (size <= header) return 0;
+        if (peerId == ENET_PROTOCOL_MAXIMUM_PEER_ID)
+            return (data[header] & ENET_PROTOCOL_COMMAND_MASK) == ENET_PROTOCOL_COMMAND_CONNECT &&
+                   !serving->AdmitHandshake(host->receivedAddress);
+        return serving->OverlongFragment(peerId, data + header, size - header);
+    }
+
+    bool OverlongFragment(std::uint16_t peerId, const std::uint8_t* commands, std::size_t size) {
+        if (peerId >= host->peerCount) return false;
+        ENetPeer& peer = host->peers[peerId];
+        auto* client = static_cast<Client*>(peer.data);
+        if (!client || peer.address.host != host->receivedAddress.host ||
+            peer.address.port != host->receivedAddress.port)
+            return false;
+        for (std::size_t at = 0; at + sizeof(ENetProtocolCommandHeader) <= size;) {
+            const std::uint8_t number = commands[at] & ENET_PROTOCOL_COMMAND_MASK;
+            const std::size_t length = enet_protocol_command_size(number);
+            if (length == 0 || at + length > size) return false;
+            ENetProtocol command;
+            std::memcpy(&command, commands + at, length);
+            at += length;
+            switch (number) {
+            case ENET_PROTOCOL_COMMAND_SEND_FRAGMENT:
+            case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT:
+                if (ENET_NET_TO_HOST_32(command.sendFragment.totalLength) > MaxAssembledPacket) {
+                    if (ENET_NET_TO_HOST_32(command.sendFragment.fragmentNumber) == 0)
+                        Offence(*client, oversized, "a packet past 64 KiB", true);
+                    return true;
+                }
+                at += ENET_NET_TO_HOST_16(command.sendFragment.dataLength);
+                break;
+            case ENET_PROTOCOL_COMMAND_SEND_RELIABLE:
+                at += ENET_NET_TO_HOST_16(command.sendReliable.dataLength);
+                break;
+            case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE:
+                at += ENET_NET_TO_HOST_16(command.sendUnreliable.dataLength);
+                break;
+            case ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED:
+                at += ENET_NET_TO_HOST_16(command.sendUnsequenced.dataLength);
+                break;
+            default:
+                break;
+            }
+        }
+        return false;
+    }
+
+    // The connections not yet greeted, by address: counted at the first connection request of a turn,
+    // with those admitted since added, so that a flood of requests costs one look at every place a
+    // turn.
+    std::unordered_map<enet_uint32, int> halfOpenByAddress;
+    bool halfOpenCounted = false;
+
+    void CountHalfOpen() {
+        halfOpenByAddress.clear();
+        for (const ENetPeer* p = host->peers; p < host->peers + host->peerCount; ++p) {
+            const bool handshaking = p->state >= ENET_PEER_STATE_ACKNOWLEDGING_CONNECT &&
+                                     p->state <= ENET_PEER_STATE_CONNECTION_SUCCEEDED;
+            const auto* client = static_cast<const Client*>(p->data);
+            if (handshaking || (p->state == ENET_PEER_STATE_CONNECTED && client && !client->welcomed))
+                ++halfOpenByAddress[p->address.host];
+        }
+        halfOpenCounted = true;
+    }
+
+    bool AdmitHandshake(const ENetAddress& from) {
+        const auto shown = [&] {
+            char ip[64] = "?";
+            enet_address_get_host_ip(&from, ip, sizeof ip);
+            return std::string(ip) + ":" + std::to_string(from.port);
+        };
+        if (const auto cooling = coolingDown.find(from.host);
+            cooling != coolingDown.end() && Clock::now() < cooling->second) {
+            ++cooledRequests;
+            refusals.Refused(Refusal::Cooling, [&] {
+                return "refusing a connection request from " + shown() + ": a client from there was let go";
+            });
+            return false;
+        }
+        if (!halfOpenCounted) CountHalfOpen();
+        int& halfOpen = halfOpenByAddress[from.host];
+        if (halfOpen < settings.halfOpenPerAddress) {
+            ++halfOpen;
+            return true;
+        }
+        ++handshakesRefused;
+        refusals.Refused(Refusal::Handshake, [&] {
+            return "refusing a connection request from " + shown() + ": " + std::to_string(halfOpen) +
+                   " connections from there have not greeted yet";
+        });
+        return false;
+    }
+
     void Periodic() {
         const auto now = Clock::now();
         const bool due = now - lastRefresh >= RefreshPeriod;
         if (due) {
+            refusals.EndPeriod(std::chrono::duration_cast<std::chrono::milliseconds>(now - lastRefresh));
             lastRefresh = now;
             directory.RefreshServer(address, static_cast<int>(clients.size()));
+            std::erase_if(coolingDown, [&](const auto& entry) { return entry.second <= now; });
             for (auto& [peer, client] : clients)
                 if (!client->welcomed && !client->closing &&
                     now - client->connectedAt > settings.greetingTime) {
-                    Log("disconnecting " + client->address + ": no greeting");
+                    ++silentLetGo;
+                    refusals.Refused(Refusal::Silent,
+                                     [&] { return "disconnecting " + client->address + ": no greeting"; });
                     client->closing = true;
                     enet_peer_disconnect_later(peer, 0);
                 }
@@ -614,6 +787,8 @@ bool RoomServer::Start(std::string& error) {
                 " (the port may be in use)";
         return false;
     }
+    i.host->maximumPacketSize = MaxAssembledPacket;
+    i.host->intercept = &Impl::Screen;
     // Room for bursts of states while the loop is busy (the system may grant less).
     enet_socket_set_option(i.host->socket, ENET_SOCKOPT_RCVBUF, SocketBuffer);
     enet_socket_set_option(i.host->socket, ENET_SOCKOPT_SNDBUF, SocketBuffer);
@@ -639,11 +814,14 @@ void RoomServer::Service(std::chrono::milliseconds wait) {
     Impl& i = *impl_;
     if (!i.host) return;
     ENetEvent event;
+    Impl::serving = &i;
+    i.halfOpenCounted = false;
     int got = enet_host_service(i.host, &event, static_cast<enet_uint32>(wait.count()));
     while (got > 0) {
         i.Handle(event);
         got = enet_host_check_events(i.host, &event);
     }
+    Impl::serving = nullptr;
     i.Periodic();
     // What the events queued goes out first thing in the next turn, which follows at once in Run.
 }
@@ -656,8 +834,20 @@ void RoomServer::Run(const std::atomic<bool>& stop) {
 
 ServerStats RoomServer::Stats() const {
     const Impl& i = *impl_;
-    return {i.malformed, i.oversized,   i.forbidden, i.offendersDisconnected,
-            i.relayed,   i.clientCount, i.roomCount};
+    ServerStats stats;
+    stats.malformed = i.malformed;
+    stats.oversized = i.oversized;
+    stats.forbidden = i.forbidden;
+    stats.offendersDisconnected = i.offendersDisconnected;
+    stats.flooding = i.flooding;
+    stats.silentLetGo = i.silentLetGo;
+    stats.versionsRefused = i.versionsRefused;
+    stats.handshakesRefused = i.handshakesRefused;
+    stats.cooledRequests = i.cooledRequests;
+    stats.statesRelayed = i.relayed;
+    stats.clients = i.clientCount;
+    stats.rooms = i.roomCount;
+    return stats;
 }
 
 RoomServerThread::RoomServerThread(ServerSettings settings, RoomDirectory& directory)

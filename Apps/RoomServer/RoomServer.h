@@ -31,6 +31,16 @@ struct ServerSettings {
     std::chrono::milliseconds idleWait{5};
     // Refused messages a client may send before it is disconnected.
     int offenceLimit = 16;
+    // Messages a second a client may send, states included (a quarter of a second's worth may come at
+    // once); past that they are dropped unread and count as refused. A game sends some twenty a second
+    // per car.
+    int messageRate = 400;
+    // After a client is let go for the refused messages it sent, its address may not connect anew for
+    // this long: it cannot come straight back for another round.
+    std::chrono::milliseconds offenderCoolDown{3000};
+    // Connections one address may hold that have not greeted yet, handshakes under way included; its
+    // requests past that go unanswered, so that no one address can take the server's places.
+    int halfOpenPerAddress = 256;
     // Where the log lines go; standard error when empty.
     std::function<void(const std::string&)> log;
 };
@@ -41,6 +51,11 @@ struct ServerStats {
     std::uint64_t oversized = 0; // longer than a client may send
     std::uint64_t forbidden = 0; // well formed, but not the sender's to send
     std::uint64_t offendersDisconnected = 0;
+    std::uint64_t flooding = 0;          // dropped for coming past the rate
+    std::uint64_t silentLetGo = 0;       // connections that never greeted
+    std::uint64_t versionsRefused = 0;   // clients of another protocol version
+    std::uint64_t handshakesRefused = 0; // connection requests past the cap from one address
+    std::uint64_t cooledRequests = 0;    // connection requests from an offender's address, cooling down
     std::uint64_t statesRelayed = 0;
     int clients = 0;
     int rooms = 0;

@@ -15,7 +15,8 @@ namespace {
 
 constexpr const char* Usage =
     R"(usage: roomserver [--port N] [--bind ADDRESS] [--public HOST:PORT]
-                  [--directory local|redis://HOST:PORT] [--max-clients N] [--busy-poll]
+                  [--directory local|redis://HOST:PORT] [--max-clients N] [--half-open N]
+                  [--busy-poll]
 
 The room server of Roadwise's online free ride. Players connect over UDP (ENet), meet in lobbies and
 rooms of up to 64 members, and every member sees the others' cars.
@@ -31,6 +32,8 @@ rooms of up to 64 members, and every member sees the others' cars.
                        in that Redis, shared with every server pointed at it: a join on any of
                        them finds the rooms of all, and a server silent for 5 seconds is dropped
   --max-clients N      connections at once (default and most 4095)
+  --half-open N        connections one address may hold before it greets (default 256): its
+                       further requests go unanswered, so that no one address takes every place
   --busy-poll          poll without ever sleeping, for a server with a core of its own (such as
                        under `taskset -c N`): no delay waking up when a message comes, at the
                        price of the whole core
@@ -71,7 +74,7 @@ int main(int argc, char** argv) {
     if (const char* v = std::getenv("ROADWISE_ROOMSERVER_PORT"); v && *v) portText = v;
     if (const char* v = std::getenv("ROADWISE_ROOMSERVER_BIND"); v && *v) settings.bind = v;
     if (const char* v = std::getenv("ROADWISE_ROOMSERVER_PUBLIC"); v && *v) settings.publicAddress = v;
-    std::string maxClientsText;
+    std::string maxClientsText, halfOpenText;
 
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -84,7 +87,7 @@ int main(int argc, char** argv) {
             continue;
         }
         const bool takesValue = arg == "--port" || arg == "--bind" || arg == "--public" ||
-                                arg == "--directory" || arg == "--max-clients";
+                                arg == "--directory" || arg == "--max-clients" || arg == "--half-open";
         if (!takesValue) {
             std::cerr << "roomserver: unknown argument '" << arg << "'\n" << Usage;
             return 2;
@@ -99,6 +102,7 @@ int main(int argc, char** argv) {
         if (arg == "--public") settings.publicAddress = value;
         if (arg == "--directory") directorySpec = value;
         if (arg == "--max-clients") maxClientsText = value;
+        if (arg == "--half-open") halfOpenText = value;
     }
     unsigned long number = 0;
     if (!portText.empty()) {
@@ -115,6 +119,13 @@ int main(int argc, char** argv) {
             return 2;
         }
         settings.maxClients = number;
+    }
+    if (!halfOpenText.empty()) {
+        if (!ReadNumber(halfOpenText, 4095, number) || number == 0) {
+            std::cerr << "roomserver: --half-open '" << halfOpenText << "' is not a number from 1 to 4095\n";
+            return 2;
+        }
+        settings.halfOpenPerAddress = static_cast<int>(number);
     }
     std::string error;
     auto directory = MakeDirectory(directorySpec, error);

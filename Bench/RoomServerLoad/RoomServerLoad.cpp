@@ -199,8 +199,9 @@ struct ServerProcess {
         if (port == 0) return false;
         std::vector<std::string> args;
         if (core >= 0) args = {"taskset", "-c", std::to_string(core)};
+        // Every player comes from the loopback address, all at once.
         for (std::string a : {program, std::string("--bind"), std::string("127.0.0.1"), std::string("--port"),
-                              std::to_string(port)})
+                              std::to_string(port), std::string("--half-open"), std::string("4095")})
             args.push_back(std::move(a));
         if (busyPoll) args.push_back("--busy-poll");
         std::vector<char*> argv;
@@ -249,6 +250,8 @@ struct LocalServer {
         settings.bind = "127.0.0.1";
         settings.port = 0;
         settings.log = [](const std::string&) {};
+        // Every player comes from the loopback address, all at once.
+        settings.halfOpenPerAddress = static_cast<int>(settings.maxClients);
         if (busyPoll) settings.idleWait = std::chrono::milliseconds(0);
         return settings;
     }

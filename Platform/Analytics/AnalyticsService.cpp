@@ -404,12 +404,18 @@ bool AnalyticsService::ReadLog(const fs::path& file, std::vector<AnalyticsEvent>
         sqlite3_close_v2(db);
         return false;
     }
-    if (QueryInt(db, "PRAGMA application_id") != kApplicationId) {
+    const std::int64_t id = QueryInt(db, "PRAGMA application_id");
+    // A log whose making was cut short has no id and nothing in it yet, as the check takes it: no events.
+    // Cut short in its switch to WAL, it keeps the rollback journal of that switch, which only a writer
+    // rolls back (once in WAL mode a log never has one).
+    const bool unmade = (id == 0 && QueryInt(db, "SELECT count(*) FROM sqlite_schema") == 0) ||
+                        (id < 0 && sqlite3_extended_errcode(db) == SQLITE_READONLY_ROLLBACK);
+    if (id != kApplicationId && !unmade) {
         error = file.string() + " is not a Roadwise event log";
         sqlite3_close_v2(db);
         return false;
     }
-    events = Select(db, SelectEvents(" ORDER BY id"));
+    events = unmade ? std::vector<AnalyticsEvent>{} : Select(db, SelectEvents(" ORDER BY id"));
     sqlite3_close_v2(db);
     return true;
 }

@@ -101,7 +101,8 @@ public:
     // Waits up to `bound` until at least `count` uploads have failed.
     bool WaitForFailedUploads(int count, std::chrono::milliseconds bound) const;
 
-    // Reads a log file without changing it; false and `error` when it cannot.
+    // Reads a log file without changing it; false and `error` when it cannot. A log whose making was cut
+    // short (a file with no id and nothing in it yet) reads as one with no events.
     static bool ReadLog(const std::filesystem::path& file, std::vector<AnalyticsEvent>& events,
                         std::string& error);
 

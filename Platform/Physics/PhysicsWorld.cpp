@@ -739,12 +739,18 @@ struct PhysicsWorld::Impl {
         }
         EnsureStructure();
         changed.clear();
-        // The colliders and transforms lie all over memory: ask for those a few watches ahead early.
-        constexpr std::size_t Ahead = 8;
+        // The colliders and transforms lie all over memory: ask early for what is compared of those some
+        // watches ahead, the collider's shape from its center on and the transform's placement from its
+        // position on, each of which may run into the next cache line.
+        constexpr std::size_t Ahead = 16;
+        const auto fetch = [](const void* from) {
+            __builtin_prefetch(from);
+            __builtin_prefetch(static_cast<const char*>(from) + 64);
+        };
         for (std::size_t i = 0; i < watches.size(); ++i) {
             if (i + Ahead < watches.size()) {
-                __builtin_prefetch(watches[i + Ahead].collider);
-                __builtin_prefetch(watches[i + Ahead].own.transform);
+                fetch(&watches[i + Ahead].collider->center);
+                fetch(&watches[i + Ahead].own.transform->localPosition);
             }
             if (!watches[i].Holds()) changed.push_back(watches[i].entity);
         }

@@ -132,13 +132,17 @@ void LevelFinish::EndLevel() {
     }
     const int m = gameplayType;
     const int c = CurrentLevel();
-    const std::string finishedKey = GameplayType::Key(m, "_LevelFinished");
-    if (PrefsStore::GetInt(finishedKey) < c)
-        PrefsStore::SetInt(finishedKey, PrefsStore::GetInt(finishedKey) + 1);
-    PrefsStore::SetInt(GameplayType::Key(m, "_LevelStars") + std::to_string(std::int64_t{c} - 1),
-                       StarsFor(Failures()));
-    PrefsStore::SetInt("Coins", Mathf::SaturatingAdd(PrefsStore::GetInt("Coins"), FinishReward(c)));
-    PrefsStore::SetInt("Coins", Mathf::SaturatingAdd(PrefsStore::GetInt("Coins"), RulesReward(Failures())));
+    {
+        const auto finish = PrefsStore::Batch(); // the progress, the stars and their coins saved together
+        const std::string finishedKey = GameplayType::Key(m, "_LevelFinished");
+        if (PrefsStore::GetInt(finishedKey) < c)
+            PrefsStore::SetInt(finishedKey, PrefsStore::GetInt(finishedKey) + 1);
+        PrefsStore::SetInt(GameplayType::Key(m, "_LevelStars") + std::to_string(std::int64_t{c} - 1),
+                           StarsFor(Failures()));
+        PrefsStore::SetInt("Coins", Mathf::SaturatingAdd(PrefsStore::GetInt("Coins"), FinishReward(c)));
+        PrefsStore::SetInt("Coins",
+                           Mathf::SaturatingAdd(PrefsStore::GetInt("Coins"), RulesReward(Failures())));
+    }
     ShowLevelFinishPopup();
     for (GameObject* checkpoint : Checkpoints)
         if (checkpoint) checkpoint->SetActive(false);

@@ -54,8 +54,12 @@ void EnginePrefab::BuyCarEngine() {
     const std::string key = CarKey("CarEngine_");
     if (PrefsStore::HasKey(key) && PrefsStore::GetInt(key) >= ItemNbr) return;
     const EnginesCollection* entry = EntryAt(car->engineCollection, ItemNbr, "the engine item number");
-    if (!entry || !TakeCoins(entry->Price)) return;
-    PrefsStore::SetInt(key, ItemNbr);
+    if (!entry) return;
+    {
+        const auto purchase = PrefsStore::Batch(); // paid and fitted together, or neither
+        if (!TakeCoins(entry->Price)) return;
+        PrefsStore::SetInt(key, ItemNbr);
+    }
     UpdatePrices();
     UpdateAllOthers();
 }

@@ -60,6 +60,7 @@ void PartShopItem::Buy() {
     std::optional<Offer> offer;
     if (!TakeEntry(car, offer)) return;
     if (offer && !Owned(*offer)) {
+        const auto purchase = PrefsStore::Batch(); // paid and owned together, or neither
         if (!TakeCoins(offer->price)) return;
         PrefsStore::SetInt(CurrentKey(), ItemNbr);
         PrefsStore::SetInt(UnlockKey(), 1);

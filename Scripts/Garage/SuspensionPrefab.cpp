@@ -111,15 +111,19 @@ void SuspensionPrefab::BuyCarSuspension() {
     if (!car) return;
     CarId = car->CarId;
     const auto* entry = EntryAt(car->suspensionCollection, SuspensionNbr, "the suspension panel's number");
-    if (!entry || !TakeCoins(entry->Price)) return;
-    const std::pair<const char*, const Slider*> settings[] = {{FrontTravel, MainSliderFront},
-                                                              {RearTravel, MainSliderRear},
-                                                              {FrontCamber, SliderCamberFront},
-                                                              {RearCamber, SliderCamberRear}};
-    for (const auto& [text, slider] : settings) {
-        const std::string key = CarKey(text);
-        if (slider && PrefsStore::GetFloat(key) != slider->value())
-            PrefsStore::SetFloat(key, slider->value());
+    if (!entry) return;
+    {
+        const auto purchase = PrefsStore::Batch(); // paid and saved together, or neither
+        if (!TakeCoins(entry->Price)) return;
+        const std::pair<const char*, const Slider*> settings[] = {{FrontTravel, MainSliderFront},
+                                                                  {RearTravel, MainSliderRear},
+                                                                  {FrontCamber, SliderCamberFront},
+                                                                  {RearCamber, SliderCamberRear}};
+        for (const auto& [text, slider] : settings) {
+            const std::string key = CarKey(text);
+            if (slider && PrefsStore::GetFloat(key) != slider->value())
+                PrefsStore::SetFloat(key, slider->value());
+        }
     }
     UpdatePrices();
 }

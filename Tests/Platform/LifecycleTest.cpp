@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 using namespace rw;
 using namespace rw::test;
@@ -93,6 +94,50 @@ TEST_F(LifecycleTest, DeactivationDuringAFrameSkipsTheRestOfThatFrame) {
     a.duringUpdate = [&] { second.SetActive(false); };
     world.engine.Step(Short);
     EXPECT_EQ(Take(), (std::vector<std::string>{"a.Update", "b.OnDisable", "a.LateUpdate"}));
+}
+
+// What an update does to a later component holds for the rest of the frame, and the components after it
+// still run: a component disabled or destroyed misses its steps, one enabled or activated again runs them.
+TEST(LifecycleChangeDuringAFrameTest, HoldsForTheLaterComponentsOfThatFrame) {
+    struct Case {
+        const char* what;
+        std::function<void(GameObject&, Recorder&)> before, during;
+        std::vector<std::string> frame;
+    };
+    const auto nothing = [](GameObject&, Recorder&) {};
+    const std::vector<Case> cases{
+        {"disabled",
+         nothing,
+         [](GameObject&, Recorder& b) { b.SetEnabled(false); },
+         {"a.Update", "b.OnDisable", "c.Update", "a.LateUpdate", "c.LateUpdate"}},
+        {"destroyed",
+         nothing,
+         [](GameObject&, Recorder& b) { GameObject::Destroy(&b); },
+         {"a.Update", "c.Update", "a.LateUpdate", "c.LateUpdate", "b.OnDisable", "b.OnDestroy"}},
+        {"enabled again",
+         [](GameObject&, Recorder& b) { b.SetEnabled(false); },
+         [](GameObject&, Recorder& b) { b.SetEnabled(true); },
+         {"a.Update", "b.OnEnable", "b.Update", "c.Update", "a.LateUpdate", "b.LateUpdate", "c.LateUpdate"}},
+        {"activated again",
+         [](GameObject& second, Recorder&) { second.SetActive(false); },
+         [](GameObject& second, Recorder&) { second.SetActive(true); },
+         {"a.Update", "b.OnEnable", "b.Update", "c.Update", "a.LateUpdate", "b.LateUpdate", "c.LateUpdate"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World world;
+        Recorder& a = AddRecorder(GameObject::Create("First"), "a");
+        GameObject& second = GameObject::Create("Second");
+        Recorder& b = AddRecorder(second, "b");
+        AddRecorder(GameObject::Create("Third"), "c");
+        world.engine.Step(Short);
+        c.before(second, b);
+        world.engine.Step(Short);
+        Recorder::journal.clear();
+        a.duringUpdate = [&] { c.during(second, b); };
+        world.engine.Step(Short);
+        EXPECT_EQ(std::exchange(Recorder::journal, {}), c.frame);
+    }
 }
 
 TEST_F(LifecycleTest, ComponentAddedDuringAFrameStartsOnTheNextFrame) {

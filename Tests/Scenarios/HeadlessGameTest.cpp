@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -489,6 +490,45 @@ TEST_F(HeadlessGameTest, UnknownOptionIsRefused) {
     EXPECT_EQ(Game("--headless --frame-dt 0").exitCode, 2);
     EXPECT_EQ(Game("--fly").exitCode, 2);
     EXPECT_EQ(Game("--help").exitCode, 0);
+}
+
+// With --memory each scene line and the summary tell what the game holds: with a lesson loaded more than
+// in the first scene. Without it the lines have no such field. (The resident size is compared: under a
+// sanitizer's allocator the C library's heap figure sees little.)
+TEST_F(HeadlessGameTest, MemoryFiguresComeWithEachSceneAndTheSummary) {
+    const RunResult run = Game("--headless --memory --until-scene Level1 " + DataDir());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::vector<Json> lines = run.Of("scene");
+    lines.push_back(run.Of("summary").at(0));
+    for (const Json& line : lines) {
+        ASSERT_TRUE(line.contains("memory")) << line.dump();
+        EXPECT_GE(line["memory"]["heapKiB"].get<long>(), 0) << line.dump();
+        EXPECT_GT(line["memory"]["residentKiB"].get<long>(), 0) << line.dump();
+    }
+    EXPECT_GT(lines.back()["memory"]["residentKiB"].get<long>(),
+              lines.front()["memory"]["residentKiB"].get<long>());
+    for (const Json& line : Game("--headless --until-scene Level1 " + DataDir()).events)
+        EXPECT_FALSE(line.contains("memory")) << line.dump();
+}
+
+// Asked to stop (SIGTERM), a headless run ends after its frame as if its time were up: with its summary
+// and status 0. (It catches the signal before it opens the store, whose file tells that it runs.)
+TEST_F(HeadlessGameTest, ARunAskedToStopEndsWithItsSummary) {
+    const std::string command = "sh -c 'echo $$; exec " + std::string(ROADWISE_GAME_BINARY) +
+                                " --headless --seconds 1000000 " + DataDir() + "'";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_TRUE(pipe);
+    char buffer[4096];
+    ASSERT_TRUE(std::fgets(buffer, sizeof buffer, pipe));
+    const pid_t game = std::atoi(buffer);
+    for (int wait = 0; wait < 6000 && !fs::exists(dir_ / "prefs.db"); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ::kill(game, SIGTERM);
+    std::string output;
+    while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    const int status = ::pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    EXPECT_NE(output.find(R"({"event":"summary")"), std::string::npos) << output;
 }
 
 // Two players, each starting the game in the menu with a script that chooses online free ride, meet in

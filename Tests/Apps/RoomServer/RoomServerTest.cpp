@@ -3,6 +3,7 @@
 
 #include <enet/enet.h>
 
+#include <mutex>
 #include <random>
 
 namespace rw::test {
@@ -219,6 +220,55 @@ TEST_F(RoomServerTest, APlayerWhoLeavesOrDropsTakesTheirCarWithThem) {
     EXPECT_EQ(server.thread.Stats().clients, 2);
 }
 
+// When the last client has gone, by leaving or by dropping, the server says that it holds no room, no
+// object and no lobby for anyone.
+TEST(RoomServerCounts, TheLastClientToGoLeavesNothingBehind) {
+    std::mutex logged;
+    std::vector<std::string> lines;
+    auto settings = LoopbackServer::Settings();
+    settings.log = [&](const std::string& line) {
+        std::lock_guard lock(logged);
+        if (line.starts_with("no clients left")) lines.push_back(line);
+    };
+    auto said = [&] {
+        std::lock_guard lock(logged);
+        return lines;
+    };
+    rooms::LocalRoomDirectory directory;
+    LoopbackServer server(directory, settings);
+    Player inRoom, inLobby;
+    ASSERT_TRUE(EnterRoom(inRoom, server.address(), "InRoom"));
+    ASSERT_TRUE(EnterRoom(inLobby, server.address(), "InLobby"));
+    inLobby.backend.LeaveRoom(true);
+    ASSERT_TRUE(WaitUntil({&inLobby}, [&] { return inLobby.Count(Kind::LeftRoom) > 0; }));
+    inLobby.backend.JoinLobby(FreeRide);
+    inRoom.backend.CreateObject(Car(""));
+    RawClient dropped(server.address());
+    ASSERT_TRUE(dropped.Wait([&] { return dropped.connected; }));
+    dropped.Send(wire::Encode(wire::Hello{wire::ProtocolVersion, "Dropped"}));
+    dropped.Send(wire::Encode(wire::JoinRoom{inRoom.Last(Kind::JoinedRoom)->text}));
+    ASSERT_TRUE(dropped.Wait([&] { return dropped.Got(wire::Type::RoomJoined); }));
+    const auto joined = wire::Decode<wire::RoomJoined>(
+        *std::find_if(dropped.received.begin(), dropped.received.end(), [](const auto& bytes) {
+            return bytes[0] == static_cast<std::uint8_t>(wire::Type::RoomJoined);
+        }));
+    ASSERT_TRUE(joined);
+    dropped.Send(
+        wire::Encode(wire::CreateObject{Raw((static_cast<std::uint32_t>(joined->actor) << 16) | 1)}));
+    ASSERT_TRUE(WaitUntil({&inRoom, &inLobby}, [&] {
+        return inRoom.Count(Kind::ObjectCreated) == 2 && inLobby.Count(Kind::JoinedLobby) == 2;
+    }));
+
+    inRoom.backend.Disconnect();
+    inLobby.backend.Disconnect();
+    ASSERT_TRUE(WaitUntil({&inRoom, &inLobby}, [&] { return server.thread.Stats().clients == 1; }));
+    EXPECT_TRUE(said().empty()) << "one client is still there";
+    dropped.Drop();
+    ASSERT_TRUE(WaitUntil({}, [&] { return !said().empty(); }));
+    EXPECT_EQ(said(), (std::vector<std::string>{"no clients left: 0 rooms, 0 objects, 0 lobbies followed"}));
+    EXPECT_EQ(server.thread.Stats().rooms, 0);
+}
+
 // A client that sends what it should not: each message is refused and counted, nothing reaches the
 // room, and the server goes on serving.
 TEST_F(RoomServerTest, MalformedOversizedAndForbiddenMessagesAreRefusedAndCounted) {
@@ -292,6 +342,29 @@ TEST_F(RoomServerTest, MalformedOversizedAndForbiddenMessagesAreRefusedAndCounte
     ASSERT_TRUE(raw.Wait([&] { return raw.disconnected; }));
     EXPECT_EQ(server.thread.Stats().offendersDisconnected, 1u);
     ASSERT_TRUE(WaitUntil({&owner}, [&] { return owner.Count(Kind::PlayerLeft) == 1; }));
+}
+
+// One packet longer than any the server puts together lets its sender go at once, and its address is
+// not answered for a while: it cannot come straight back for another round.
+TEST(RoomServerTrust, APacketPastWhatTheServerAssemblesEndsTheConnectionAndTheAddressWaits) {
+    rooms::LocalRoomDirectory directory;
+    auto settings = LoopbackServer::Settings();
+    settings.offenderCoolDown = std::chrono::milliseconds(1000);
+    LoopbackServer server(directory, settings);
+    RawClient raw(server.address());
+    ASSERT_TRUE(raw.Wait([&] { return raw.connected; }));
+    raw.Send(wire::Encode(wire::Hello{wire::ProtocolVersion, "Mallory"}));
+    ASSERT_TRUE(raw.Wait([&] { return raw.Got(wire::Type::Welcome); }));
+    raw.Send(std::vector<std::uint8_t>(100 << 10, static_cast<std::uint8_t>(wire::Type::SendState)));
+    ASSERT_TRUE(raw.Wait([&] { return raw.disconnected; }));
+    EXPECT_EQ(server.thread.Stats().oversized, 1u);
+    EXPECT_EQ(server.thread.Stats().offendersDisconnected, 1u);
+
+    // The game's client asks again until it is answered.
+    Player again;
+    ASSERT_TRUE(again.backend.Connect(server.address(), "Again"));
+    ASSERT_TRUE(WaitUntil({&again}, [&] { return again.Count(Kind::ConnectedToMaster) > 0; }));
+    EXPECT_GT(server.thread.Stats().cooledRequests, 0u);
 }
 
 TEST_F(RoomServerTest, RandomBytesUnderEveryMessageTypeNeverStopTheServer) {
