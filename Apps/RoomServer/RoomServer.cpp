@@ -750,8 +750,9 @@ struct RoomServer::Impl {
                 if (!client->welcomed && !client->closing &&
                     now - client->connectedAt > settings.greetingTime) {
                     ++silentLetGo;
-                    refusals.Refused(Refusal::Silent,
-                                     [&] { return "disconnecting " + client->address + ": no greeting"; });
+                    refusals.Refused(Refusal::Silent, [&client = client] {
+                        return "disconnecting " + client->address + ": no greeting";
+                    });
                     client->closing = true;
                     enet_peer_disconnect_later(peer, 0);
                 }
