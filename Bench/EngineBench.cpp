@@ -24,7 +24,7 @@ public:
     void Update() override {}
     void Tick() {}
 };
-const auto registration = Reflect<Idle>("BenchIdle").Operation("Tick", &Idle::Tick);
+const auto idleRegistration = Reflect<Idle>("BenchIdle").Operation("Tick", &Idle::Tick);
 
 // A content folder with one scene of `count` objects: groups of a parent with a behaviour and nine
 // text labels, placed and named.

@@ -17,7 +17,7 @@ using namespace rw;
 
 namespace {
 
-constexpr float Frame = 0.02f; // one fixed step per frame
+constexpr float LessonFrame = 0.02f; // one fixed step per frame
 
 struct Track {
     ScopedPrefs prefs;
@@ -30,13 +30,13 @@ struct Track {
         engine->scenes().FrameEnd();
         auto& driver = GameObject::Create("Autopilot").AddComponent<ScriptedDriver>();
         driver.route = GameObject::FindObjectOfType<DrivingRoute>();
-        for (int i = 0; i < 400; ++i) engine->Step(Frame); // intro over, the car under way
+        for (int i = 0; i < 400; ++i) engine->Step(LessonFrame); // intro over, the car under way
     }
 };
 
 void BM_LessonFrameWithEveryRuleZone(benchmark::State& state) {
     Track track;
-    for (auto _ : state) track.engine->Step(Frame);
+    for (auto _ : state) track.engine->Step(LessonFrame);
     state.counters["components"] = static_cast<double>(track.engine->componentCount());
     state.counters["colliders"] = static_cast<double>(PhysicsWorld::Of(*track.engine).colliderCount());
 }
@@ -45,7 +45,7 @@ BENCHMARK(BM_LessonFrameWithEveryRuleZone)->Unit(benchmark::kMicrosecond)->Itera
 void BM_LessonPhysicsStepAlone(benchmark::State& state) {
     Track track;
     PhysicsWorld& physics = PhysicsWorld::Of(*track.engine);
-    for (auto _ : state) physics.FixedStep(Frame);
+    for (auto _ : state) physics.FixedStep(LessonFrame);
 }
 BENCHMARK(BM_LessonPhysicsStepAlone)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 

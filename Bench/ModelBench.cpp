@@ -27,8 +27,11 @@ Model Generated(int parts) {
             for (int s = 0; s <= segments; ++s) {
                 const float theta = 3.14159265f * static_cast<float>(r) / rings;
                 const float phi = 6.2831853f * static_cast<float>(s) / segments;
-                const Vector3 n{std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)};
-                p.vertices.push_back({n * 0.5f, n, {static_cast<float>(s) / segments, static_cast<float>(r) / rings},
+                const Vector3 n{std::sin(theta) * std::cos(phi), std::cos(theta),
+                                std::sin(theta) * std::sin(phi)};
+                p.vertices.push_back({n * 0.5f,
+                                      n,
+                                      {static_cast<float>(s) / segments, static_cast<float>(r) / rings},
                                       Color::white()});
             }
         for (int r = 0; r < rings; ++r)
@@ -43,7 +46,8 @@ Model Generated(int parts) {
         material.baseColorImage = m;
         model.materials.push_back(material);
         ModelImage image{"picture", 64, 64, std::vector<std::uint8_t>(64 * 64 * 4)};
-        for (std::size_t i = 0; i < image.rgba.size(); ++i) image.rgba[i] = static_cast<std::uint8_t>(i * 7 + m);
+        for (std::size_t i = 0; i < image.rgba.size(); ++i)
+            image.rgba[i] = static_cast<std::uint8_t>(i * 7 + m);
         model.images.push_back(image);
         ModelNode node;
         node.name = "Part" + std::to_string(m);
@@ -67,7 +71,8 @@ void BM_ReadGeneratedModel(benchmark::State& state) {
     }
     state.counters["triangles"] = static_cast<double>(triangles);
     state.counters["bytes"] = static_cast<double>(glb.size());
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(glb.size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(glb.size()));
 }
 BENCHMARK(BM_ReadGeneratedModel)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
 

@@ -39,7 +39,7 @@ public:
     void OnTriggerStay(GameObject&) override { ++heard; }
     void OnTriggerExit(GameObject&) override { ++heard; }
 };
-const auto registration = Reflect<ZoneCounter>("BenchZoneCounter");
+const auto zoneCounterRegistration = Reflect<ZoneCounter>("BenchZoneCounter");
 
 // Keeps the player's car on a steady circle, half lock at 40 km/h, or parks it.
 class CircleDriver : public Component {

@@ -12,4 +12,9 @@ public:
     explicit ContentError(const std::string& message) : std::runtime_error(message) {}
 };
 
+// Throws the ContentError "<file>: <what>".
+[[noreturn]] inline void ThrowContentError(const std::string& file, const std::string& what) {
+    throw ContentError(file + ": " + what);
+}
+
 } // namespace rw

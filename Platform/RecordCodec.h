@@ -20,9 +20,9 @@ template <class R, class F> RecordField(std::string_view, F R::*) -> RecordField
 // by name. A field left out keeps the record's default; a name the record does not have is an error.
 // Make it the record's FieldCodec, with the fields listed once in the record's source file:
 //
-//   const auto fields = std::tuple{RecordField{"Price", &Entry::Price}, RecordField{"Image", &Entry::Image}};
-//   void FieldCodec<Entry>::Read(const Json& j, Entry& out, ReferenceResolver& r) {
-//       ReadRecord(j, out, r, "an entry", fields);
+//   const auto entryFields = std::tuple{RecordField{"Price", &Entry::Price}, RecordField{"Image",
+//   &Entry::Image}}; void FieldCodec<Entry>::Read(const Json& j, Entry& out, ReferenceResolver& r) {
+//       ReadRecord(j, out, r, "an entry", entryFields);
 //   }
 template <class R, class... F>
 void ReadRecord(const Json& j, R& out, ReferenceResolver& r, std::string_view what,

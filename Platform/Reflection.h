@@ -270,9 +270,10 @@ template <class A> std::decay_t<A> ReadArgument(const Json& j) {
 }
 } // namespace detail
 
-// One registration per component class, kept in a static of the class's source file:
+// One registration per component class, kept in a static of the class's source file and named after
+// the class (the sources build together in unity builds):
 //
-//   static const auto registration = Reflect<HideInSeconds>("HideInSeconds")
+//   static const auto hideInSecondsRegistration = Reflect<HideInSeconds>("HideInSeconds")
 //       .Field("secondsToHide", &HideInSeconds::secondsToHide)
 //       .Operation("hideThis", &HideInSeconds::hideThis);
 template <class T> class Reflect {

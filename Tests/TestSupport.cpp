@@ -20,10 +20,10 @@
 
 namespace rw::test {
 
-static const auto registration = Reflect<Recorder>("Recorder")
-                                     .Field("label", &Recorder::label)
-                                     .Operation("Ping", &Recorder::Ping)
-                                     .Operation("Say", &Recorder::Say);
+static const auto testRecorderRegistration = Reflect<Recorder>("Recorder")
+                                                 .Field("label", &Recorder::label)
+                                                 .Operation("Ping", &Recorder::Ping)
+                                                 .Operation("Say", &Recorder::Say);
 
 TempDir::TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "roadwise-test-XXXXXX").string();

@@ -10,10 +10,11 @@
 namespace rw {
 namespace {
 
-constexpr const char* usage = "usage: roadwise analytics dump [--prefs FILE | --data-dir DIR]\n";
+constexpr const char* analyticsUsage =
+    "analyticsUsage: roadwise analytics dump [--prefs FILE | --data-dir DIR]\n";
 
-int Usage(const std::string& problem) {
-    std::fprintf(stderr, "roadwise analytics: %s\n%s", problem.c_str(), usage);
+int AnalyticsUsage(const std::string& problem) {
+    std::fprintf(stderr, "roadwise analytics: %s\n%s", problem.c_str(), analyticsUsage);
     return 2;
 }
 
@@ -25,18 +26,18 @@ int RunAnalyticsCommand(const std::vector<std::string>& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--prefs" || a == "--data-dir") {
-            if (i + 1 >= args.size()) return Usage(a + " needs a value");
+            if (i + 1 >= args.size()) return AnalyticsUsage(a + " needs a value");
             (a == "--prefs" ? prefsFile : dataDir) = args[++i];
         } else if (a == "--help" || a == "-h") {
-            std::fputs(usage, stdout);
+            std::fputs(analyticsUsage, stdout);
             return 0;
         } else if (a.starts_with("--")) {
-            return Usage("unknown option " + a);
+            return AnalyticsUsage("unknown option " + a);
         } else {
             words.push_back(a);
         }
     }
-    if (words.size() != 1 || words[0] != "dump") return Usage("say dump");
+    if (words.size() != 1 || words[0] != "dump") return AnalyticsUsage("say dump");
     // The log lives beside the saved state.
     const auto file = AnalyticsService::FileInDataDir(ChoosePrefsFile(prefsFile, dataDir).parent_path());
     if (!std::filesystem::exists(file)) return 0; // nothing recorded yet

@@ -36,16 +36,16 @@ using Clock = std::chrono::steady_clock;
 // Puts the renderer on the engine's frame loop, after `beforeDraw`.
 class DrawScene final : public EngineSystem {
 public:
-    DrawScene(GlRenderer& renderer, std::function<void()> beforeDraw)
+    // `beforeDraw` says whether the frame is drawn.
+    DrawScene(GlRenderer& renderer, std::function<bool()> beforeDraw)
         : renderer_(renderer), beforeDraw_(std::move(beforeDraw)) {}
     void FrameEnd() override {
-        beforeDraw_();
-        renderer_.FrameEnd();
+        if (beforeDraw_()) renderer_.FrameEnd();
     }
 
 private:
     GlRenderer& renderer_;
-    std::function<void()> beforeDraw_;
+    std::function<bool()> beforeDraw_;
 };
 
 // Makes the camera of the object named `name` (shown, even where the scene keeps it inactive) the
@@ -124,6 +124,13 @@ int WindowGame::Run() {
         options.seconds = std::numeric_limits<double>::infinity();
 
     bool screenshotTaken = false, screenshotFailed = false, viewMissing = false;
+    // The frame a screenshot keeps: the first at its time, or once the first checkpoint is passed.
+    const auto due = [&] {
+        return atCheckpoint ? PassedFirstCheckpoint() : Time::unscaledTime() + 1e-9 >= screenshotAt;
+    };
+    // A screenshot run draws that frame alone: the game steps as it would, without drawing the frames
+    // before it in software.
+    bool drawn = false;
     // Where the run got to, for the message when no gate was passed.
     std::string lastScene;
     double lastTime = 0;
@@ -139,7 +146,9 @@ int WindowGame::Run() {
     HeadlessGame::Hooks hooks;
     hooks.started = [&](Engine& engine) {
         engine.AddSystem<DrawScene>(*renderer, [&] {
-            if (view && !DrawFromCameraAlone(*view)) viewMissing = true;
+            drawn = !screenshot || due();
+            if (drawn && view && !DrawFromCameraAlone(*view)) viewMissing = true;
+            return drawn;
         });
         // The player's stored quality (High when there is none) from the first frame of every scene.
         QualitySettings::SetQualityLevel(2);
@@ -158,14 +167,17 @@ int WindowGame::Run() {
             return false;
         }
         ui->Update(engine);
-        uiQuads.clear();
-        if (!view) ui->Frame(engine, window->drawableWidth(), window->drawableHeight(), uiQuads);
-        renderer->DrawUi(uiQuads);
+        if (drawn) {
+            uiQuads.clear();
+            if (!view) ui->Frame(engine, window->drawableWidth(), window->drawableHeight(), uiQuads);
+            renderer->DrawUi(uiQuads);
+        }
         bool goOn = true;
         lastScene = engine.scenes().activeScene();
         lastTime = Time::unscaledTime();
-        const bool due = atCheckpoint ? PassedFirstCheckpoint() : Time::unscaledTime() + 1e-9 >= screenshotAt;
-        if (screenshot && due) {
+        // Drawn in a screenshot run, the frame is due (or, due only after the scene was drawn, the
+        // next one is).
+        if (screenshot && drawn) {
             std::string error;
             if (!WritePng(screenshotFile, renderer->ReadPixels(), &error)) {
                 std::fprintf(stderr, "roadwise: %s\n", error.c_str());
@@ -174,7 +186,7 @@ int WindowGame::Run() {
             screenshotTaken = true;
             goOn = false;
         }
-        window->Present();
+        if (drawn) window->Present();
         const auto worked = Clock::now() - frameStart;
         workMs += std::chrono::duration<double, std::milli>(worked).count();
         ++frames;

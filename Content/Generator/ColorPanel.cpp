@@ -8,7 +8,7 @@ namespace scenegen {
 namespace {
 
 // A panel is this big, in layout units; everything in it is placed from its lower left corner.
-constexpr double PanelWidth = 540, PanelHeight = 640;
+constexpr double ColorPanelWidth = 540, ColorPanelHeight = 640;
 
 const J Ivory = Vec(0.94, 0.95, 0.97);
 const J Dim = Color(0.94, 0.95, 0.97, 0.7);
@@ -175,7 +175,7 @@ J ColorPanel(const std::string& name, PickerType type) {
 
     return WithId(p,
                   UiObject(name,
-                           J::array({Rect(Pair(1, 0.5), Pair(1, 0.5), Pair(PanelWidth, PanelHeight),
+                           J::array({Rect(Pair(1, 0.5), Pair(1, 0.5), Pair(ColorPanelWidth, ColorPanelHeight),
                                           Pair(1, 0.5), Pair(-24, 0)),
                                      Picture("ui/card", Color(0.07, 0.09, 0.13, 0.94)), picker}),
                            children),

@@ -7,8 +7,6 @@
 namespace scenegen {
 namespace {
 
-const J White = Vec(1, 1, 1);
-
 J Join(J calls, const J& more) {
     for (const J& call : more) calls.push_back(call);
     return calls;

@@ -14,7 +14,6 @@
 namespace scenegen {
 namespace {
 
-const J White = Vec(1, 1, 1);
 const J Gold = Vec(1, 0.84, 0.25);
 const J Shade = Color(0.04, 0.06, 0.1, 0.72);
 

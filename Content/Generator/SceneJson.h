@@ -28,6 +28,7 @@ inline J Calls(const std::string& target, const std::string& component, const st
 inline J Vec(double x, double y, double z) {
     return J::array({x, y, z});
 }
+inline const J White = Vec(1, 1, 1);
 inline J Color(double r, double g, double b, double a) {
     return J::array({r, g, b, a});
 }

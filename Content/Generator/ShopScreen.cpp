@@ -13,7 +13,6 @@ constexpr double PanelWidth = 400, PanelHeight = 388;
 constexpr double Cell = 96, ItemSize = 92;
 constexpr double Rows[] = {252, 156, 60};
 
-const J White = Vec(1, 1, 1);
 const J Gold = Vec(1, 0.84, 0.25);
 const J Dark = Color(0.1, 0.12, 0.18, 0.9);
 

@@ -53,7 +53,7 @@ Outline Shrunk(const Outline& outline, float by) {
 }
 
 // Pictograms for the warning triangles, drawn in black about the triangle's lower middle.
-void Pedestrian(Painter& p) {
+void PedestrianFigure(Painter& p) {
     p.Circle({0.52f, 0.38f}, 0.045f, Black);
     p.Line({0.51f, 0.45f}, {0.47f, 0.6f}, 0.06f, Black);
     p.Line({0.47f, 0.6f}, {0.4f, 0.72f}, 0.045f, Black);
@@ -82,7 +82,7 @@ void RoadWorker(Painter& p) {
     p.Polygon({{0.31f, 0.7f}, {0.4f, 0.7f}, {0.36f, 0.77f}}, Black);
     p.Polygon({{0.62f, 0.78f}, {0.7f, 0.66f}, {0.78f, 0.78f}}, Black); // the heap
 }
-void Deer(Painter& p) {
+void DeerFigure(Painter& p) {
     p.Polygon({{0.33f, 0.55f}, {0.6f, 0.52f}, {0.64f, 0.6f}, {0.36f, 0.64f}}, Black); // body
     p.Line({0.6f, 0.55f}, {0.66f, 0.44f}, 0.05f, Black);                              // neck
     p.Polygon({{0.63f, 0.4f}, {0.74f, 0.43f}, {0.66f, 0.47f}}, Black);                // head
@@ -145,10 +145,10 @@ std::vector<SignKind> Kinds() {
              p.Polygon(Shrunk(Square(), 0.06f), Blue);
              p.Text("P", {0.5f, 0.5f}, 0.62f, White);
          }},
-        {"crosswalk", Warning(), 0.85f, [](Painter& p) { WarningFace(p, Pedestrian); }},
+        {"crosswalk", Warning(), 0.85f, [](Painter& p) { WarningFace(p, PedestrianFigure); }},
         {"railway_crossing", Warning(), 0.85f, [](Painter& p) { WarningFace(p, Locomotive); }},
         {"road_works", Warning(), 0.85f, [](Painter& p) { WarningFace(p, RoadWorker); }},
-        {"deer", Warning(), 0.85f, [](Painter& p) { WarningFace(p, Deer); }},
+        {"deer", Warning(), 0.85f, [](Painter& p) { WarningFace(p, DeerFigure); }},
         {"falling_rocks", Warning(), 0.85f, [](Painter& p) { WarningFace(p, FallingRocks); }},
     };
 }

@@ -12,7 +12,7 @@ namespace rw::modeller {
 
 namespace {
 
-constexpr int Round = 24;
+constexpr int Segments = 24;
 constexpr float Face = 0.075f; // where the spokes stand, in x
 
 Mesh Tyre() {
@@ -26,7 +26,7 @@ Mesh Tyre() {
                   {0.12f, 0.3f},
                   {0.12f, 0.25f},
                   {0.11f, 0.215f}},
-                 Round, Shade::SmoothAround, true);
+                 Segments, Shade::SmoothAround, true);
 }
 
 Mesh Barrel() {
@@ -36,7 +36,7 @@ Mesh Barrel() {
                   {0.105f, 0.228f},
                   {0.112f, 0.222f},
                   {0.1f, 0.196f}},
-                 Round, Shade::SmoothAround, true);
+                 Segments, Shade::SmoothAround, true);
 }
 
 // A point on the wheel's face: at `radius` from the axle, `turn` radians round, `x` out.
@@ -75,7 +75,7 @@ float Turn(int i, int n, float offset = 0) {
 
 // A flat disc on the face between two radii.
 Mesh Disc(float inner, float outer, float x) {
-    return Lathe({{x - 0.01f, outer}, {x, outer}, {x, inner}, {x - 0.01f, inner}}, Round,
+    return Lathe({{x - 0.01f, outer}, {x, outer}, {x, inner}, {x - 0.01f, inner}}, Segments,
                  Shade::SmoothAround);
 }
 
@@ -115,8 +115,8 @@ const std::vector<Design>& Designs() {
         },
         // rim4: a deep dish, its polished lip standing proud of short spokes
         [](Node& rim) {
-            rim.Add("Chrome", Lathe({{0.09f, 0.222f}, {0.1f, 0.222f}, {0.1f, 0.165f}, {0.02f, 0.16f}}, Round,
-                                    Shade::SmoothAround));
+            rim.Add("Chrome", Lathe({{0.09f, 0.222f}, {0.1f, 0.222f}, {0.1f, 0.165f}, {0.02f, 0.16f}},
+                                    Segments, Shade::SmoothAround));
             for (int i = 0; i < 5; ++i)
                 rim.Add("Rim", Spoke(Turn(i, 5), 0.05f, 0.165f, 0.05f, 0.045f, 0.03f, 0.025f));
             Hub(rim);
@@ -142,7 +142,7 @@ const std::vector<Design>& Designs() {
                                      {Face + 0.01f, 0.11f},
                                      {Face + 0.025f, 0.06f},
                                      {Face + 0.03f, 0}},
-                                    Round, Shade::Smooth));
+                                    Segments, Shade::Smooth));
         },
         // rim7: a turbine of swept blades
         [](Node& rim) {

@@ -9,7 +9,7 @@
 
 namespace rw {
 
-static const auto registration =
+static const auto animatorRegistration =
     Reflect<Animator>("Animator")
         .Field("defaultState", &Animator::defaultState)
         .Field("speed", &Animator::speed)

@@ -7,7 +7,7 @@
 
 namespace rw {
 
-static const auto registration = Reflect<AudioListener>("AudioListener");
+static const auto audioListenerRegistration = Reflect<AudioListener>("AudioListener");
 
 void AudioListener::SetVolume(float v) {
     volume_ = std::isnan(v) ? 0.0f : Mathf::Clamp01(v);

@@ -8,17 +8,17 @@
 
 namespace rw {
 
-static const auto registration = Reflect<AudioSource>("AudioSource")
-                                     .Field("clip", &AudioSource::clip)
-                                     .Field("volume", &AudioSource::volume)
-                                     .Field("pitch", &AudioSource::pitch)
-                                     .Field("loop", &AudioSource::loop)
-                                     .Field("playOnAwake", &AudioSource::playOnAwake)
-                                     .Operation("Play", &AudioSource::Play)
-                                     .Operation("Stop", &AudioSource::Stop)
-                                     .Operation("Pause", &AudioSource::Pause)
-                                     .Operation("UnPause", &AudioSource::UnPause)
-                                     .Operation("PlayOneShot", &AudioSource::PlayOneShot);
+static const auto audioSourceRegistration = Reflect<AudioSource>("AudioSource")
+                                                .Field("clip", &AudioSource::clip)
+                                                .Field("volume", &AudioSource::volume)
+                                                .Field("pitch", &AudioSource::pitch)
+                                                .Field("loop", &AudioSource::loop)
+                                                .Field("playOnAwake", &AudioSource::playOnAwake)
+                                                .Operation("Play", &AudioSource::Play)
+                                                .Operation("Stop", &AudioSource::Stop)
+                                                .Operation("Pause", &AudioSource::Pause)
+                                                .Operation("UnPause", &AudioSource::UnPause)
+                                                .Operation("PlayOneShot", &AudioSource::PlayOneShot);
 
 void AudioSource::Play() {
     if (!isActiveAndEnabled()) {

@@ -20,6 +20,7 @@ using SpriteShape = std::function<float(SpritePoint)>;
 struct SpriteColor {
     float r = 1, g = 1, b = 1, a = 1;
 };
+inline constexpr SpriteColor White{1, 1, 1, 1};
 
 namespace shapes {
 SpriteShape Circle(SpritePoint centre, float radius);

@@ -18,7 +18,6 @@ constexpr float Pi = std::numbers::pi_v<float>;
 constexpr int PictureSize = 128;
 constexpr int PrintSize = 256;
 
-constexpr SpriteColor White{1, 1, 1, 1};
 constexpr SpriteColor Ink{0.1f, 0.1f, 0.12f, 1};
 constexpr SpriteColor Graphite{0.16f, 0.17f, 0.19f, 1};
 constexpr SpriteColor Tyre{0.11f, 0.11f, 0.12f, 1};

@@ -13,7 +13,6 @@ namespace {
 // still gets them sharp.
 constexpr int kIconSize = 192;
 
-constexpr SpriteColor White{1, 1, 1, 1};
 constexpr SpriteColor TileDark{0.08f, 0.1f, 0.14f, 0.82f};
 
 // Everything inside x > edge (or x < edge when `left`).

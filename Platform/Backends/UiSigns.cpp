@@ -11,7 +11,6 @@ namespace {
 
 constexpr int kSignSize = 192;
 
-constexpr SpriteColor White{1, 1, 1, 1};
 constexpr SpriteColor SignRed{0.83f, 0.1f, 0.1f, 1};
 constexpr SpriteColor SignBlue{0.1f, 0.35f, 0.78f, 1};
 constexpr SpriteColor Ink{0.08f, 0.08f, 0.1f, 1};

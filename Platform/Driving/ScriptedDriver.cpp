@@ -13,11 +13,11 @@
 
 namespace rw {
 
-static const auto registration = Reflect<ScriptedDriver>("ScriptedDriver")
-                                     .Field("route", &ScriptedDriver::route)
-                                     .Field("style", &ScriptedDriver::style)
-                                     .Field("recklessSpeed", &ScriptedDriver::recklessSpeed)
-                                     .Field("recklessFactor", &ScriptedDriver::recklessFactor);
+static const auto scriptedDriverRegistration = Reflect<ScriptedDriver>("ScriptedDriver")
+                                                   .Field("route", &ScriptedDriver::route)
+                                                   .Field("style", &ScriptedDriver::style)
+                                                   .Field("recklessSpeed", &ScriptedDriver::recklessSpeed)
+                                                   .Field("recklessFactor", &ScriptedDriver::recklessFactor);
 
 namespace {
 constexpr float StandstillKmh = 0.3f;

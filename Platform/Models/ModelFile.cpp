@@ -21,10 +21,6 @@ namespace {
 
 using U64 = std::uint64_t;
 
-[[noreturn]] void Fail(const std::filesystem::path& file, const std::string& what) {
-    throw ContentError(file.string() + ": " + what);
-}
-
 bool Finite(double v) {
     return std::isfinite(v);
 }
@@ -121,39 +117,42 @@ public:
              const std::filesystem::path& file)
         : what_(what) {
         if (index < 0 || static_cast<std::size_t>(index) >= gltf.accessors.size())
-            Fail(file, what + ": accessor " + std::to_string(index) + " does not exist (the file has " +
-                           std::to_string(gltf.accessors.size()) + ")");
+            ThrowContentError(file, what + ": accessor " + std::to_string(index) +
+                                        " does not exist (the file has " +
+                                        std::to_string(gltf.accessors.size()) + ")");
         const tinygltf::Accessor& a = gltf.accessors[static_cast<std::size_t>(index)];
         const std::string at = what + " (accessor " + std::to_string(index) + ")";
-        if (a.sparse.isSparse) Fail(file, at + ": sparse accessors are not supported");
+        if (a.sparse.isSparse) ThrowContentError(file, at + ": sparse accessors are not supported");
         componentType_ = a.componentType;
         components_ = ComponentCount(a.type);
         const int bytes = ComponentBytes(a.componentType);
-        if (components_ == 0 || bytes == 0) Fail(file, at + ": unsupported element type");
+        if (components_ == 0 || bytes == 0) ThrowContentError(file, at + ": unsupported element type");
         normalized_ = a.normalized;
         count_ = a.count;
-        if (count_ == 0) Fail(file, at + ": no elements");
+        if (count_ == 0) ThrowContentError(file, at + ": no elements");
         if (count_ > 3 * Model::MaxVertices)
-            Fail(file, at + ": " + std::to_string(count_) + " elements, more than a model may have");
+            ThrowContentError(file,
+                              at + ": " + std::to_string(count_) + " elements, more than a model may have");
         if (a.bufferView < 0 || static_cast<std::size_t>(a.bufferView) >= gltf.bufferViews.size())
-            Fail(file, at + ": buffer view " + std::to_string(a.bufferView) + " does not exist");
+            ThrowContentError(file, at + ": buffer view " + std::to_string(a.bufferView) + " does not exist");
         const tinygltf::BufferView& view = gltf.bufferViews[static_cast<std::size_t>(a.bufferView)];
         if (view.buffer < 0 || static_cast<std::size_t>(view.buffer) >= gltf.buffers.size())
-            Fail(file, at + ": buffer " + std::to_string(view.buffer) + " does not exist");
+            ThrowContentError(file, at + ": buffer " + std::to_string(view.buffer) + " does not exist");
         const std::vector<unsigned char>& data = gltf.buffers[static_cast<std::size_t>(view.buffer)].data;
         const U64 viewOffset = view.byteOffset, viewLength = view.byteLength;
         if (viewOffset > data.size() || viewLength > data.size() - viewOffset)
-            Fail(file, at + ": its buffer view reaches past the end of its buffer");
+            ThrowContentError(file, at + ": its buffer view reaches past the end of its buffer");
         elementBytes_ = static_cast<U64>(bytes) * static_cast<U64>(components_);
         stride_ = view.byteStride ? static_cast<U64>(view.byteStride) : elementBytes_;
         if (stride_ < elementBytes_ || stride_ > 252)
-            Fail(file, at + ": byte stride " + std::to_string(stride_) + " does not fit its elements");
+            ThrowContentError(file,
+                              at + ": byte stride " + std::to_string(stride_) + " does not fit its elements");
         const U64 offset = a.byteOffset;
-        if (offset > viewLength) Fail(file, at + ": starts past the end of its buffer view");
+        if (offset > viewLength) ThrowContentError(file, at + ": starts past the end of its buffer view");
         const U64 needed = stride_ * (count_ - 1) + elementBytes_;
         if (needed > viewLength - offset)
-            Fail(file,
-                 at + ": " + std::to_string(count_) + " elements reach past the end of its buffer view");
+            ThrowContentError(file, at + ": " + std::to_string(count_) +
+                                        " elements reach past the end of its buffer view");
         base_ = data.data() + viewOffset + offset;
     }
 
@@ -226,9 +225,9 @@ private:
 
 Color SrgbColor(const std::vector<double>& linear, const std::string& what, const std::filesystem::path& file,
                 float alpha = 1) {
-    if (linear.size() < 3) Fail(file, what + ": expected 3 or 4 numbers");
+    if (linear.size() < 3) ThrowContentError(file, what + ": expected 3 or 4 numbers");
     for (double v : linear)
-        if (!Finite(v)) Fail(file, what + ": not a number");
+        if (!Finite(v)) ThrowContentError(file, what + ": not a number");
     auto channel = [](double v) { return Mathf::LinearToSrgb(static_cast<float>(std::clamp(v, 0.0, 1.0))); };
     return {channel(linear[0]), channel(linear[1]), channel(linear[2]),
             linear.size() > 3 ? static_cast<float>(std::clamp(linear[3], 0.0, 1.0)) : alpha};
@@ -247,7 +246,7 @@ ModelNode ReadNode(const tinygltf::Node& n, std::size_t index, const std::filesy
     node.mesh = n.mesh;
     for (const std::vector<double>* values : {&n.translation, &n.rotation, &n.scale, &n.matrix})
         for (double v : *values)
-            if (!Finite(v)) Fail(file, at + ": a transform number is not finite");
+            if (!Finite(v)) ThrowContentError(file, at + ": a transform number is not finite");
     if (n.matrix.size() == 16) {
         const auto& m = n.matrix;
         auto column = [&](int c) {
@@ -258,30 +257,31 @@ ModelNode ReadNode(const tinygltf::Node& n, std::size_t index, const std::filesy
         node.translation = column(3);
         node.scale = {x.magnitude(), y.magnitude(), z.magnitude()};
         if (node.scale.x < 1e-12f || node.scale.y < 1e-12f || node.scale.z < 1e-12f)
-            Fail(file, at + ": its matrix flattens it");
+            ThrowContentError(file, at + ": its matrix flattens it");
         if (Vector3::Dot(Vector3::Cross(x, y), z) < 0) node.scale.x = -node.scale.x;
         node.rotation = Quaternion::FromAxes(x / node.scale.x, y / node.scale.y, z / node.scale.z);
     } else if (!n.matrix.empty()) {
-        Fail(file, at + ": a matrix needs 16 numbers");
+        ThrowContentError(file, at + ": a matrix needs 16 numbers");
     }
     if (n.translation.size() == 3)
         node.translation = {static_cast<float>(n.translation[0]), static_cast<float>(n.translation[1]),
                             static_cast<float>(n.translation[2])};
     else if (!n.translation.empty())
-        Fail(file, at + ": a translation needs 3 numbers");
+        ThrowContentError(file, at + ": a translation needs 3 numbers");
     if (n.rotation.size() == 4) {
         node.rotation = Quaternion{static_cast<float>(n.rotation[0]), static_cast<float>(n.rotation[1]),
                                    static_cast<float>(n.rotation[2]), static_cast<float>(n.rotation[3])};
-        if (Quaternion::Dot(node.rotation, node.rotation) < 1e-12f) Fail(file, at + ": a zero rotation");
+        if (Quaternion::Dot(node.rotation, node.rotation) < 1e-12f)
+            ThrowContentError(file, at + ": a zero rotation");
         node.rotation = node.rotation.normalized();
     } else if (!n.rotation.empty()) {
-        Fail(file, at + ": a rotation needs 4 numbers");
+        ThrowContentError(file, at + ": a rotation needs 4 numbers");
     }
     if (n.scale.size() == 3)
         node.scale = {static_cast<float>(n.scale[0]), static_cast<float>(n.scale[1]),
                       static_cast<float>(n.scale[2])};
     else if (!n.scale.empty())
-        Fail(file, at + ": a scale needs 3 numbers");
+        ThrowContentError(file, at + ": a scale needs 3 numbers");
     for (int child : n.children) node.children.push_back(child);
     return node;
 }
@@ -289,38 +289,40 @@ ModelNode ReadNode(const tinygltf::Node& n, std::size_t index, const std::filesy
 ModelPrimitive ReadPrimitive(const tinygltf::Model& gltf, const tinygltf::Primitive& p, const std::string& at,
                              std::size_t& vertexBudget, const std::filesystem::path& file) {
     if (p.mode != -1 && p.mode != TINYGLTF_MODE_TRIANGLES)
-        Fail(file, at + ": only triangles are supported (mode " + std::to_string(p.mode) + ")");
+        ThrowContentError(file, at + ": only triangles are supported (mode " + std::to_string(p.mode) + ")");
     if (p.material < -1 || p.material >= static_cast<int>(gltf.materials.size()))
-        Fail(file, at + ": material " + std::to_string(p.material) + " does not exist");
+        ThrowContentError(file, at + ": material " + std::to_string(p.material) + " does not exist");
     auto attribute = [&](const char* name) -> int {
         const auto it = p.attributes.find(name);
         return it == p.attributes.end() ? -1 : it->second;
     };
     ModelPrimitive primitive;
     primitive.material = p.material;
-    if (attribute("POSITION") < 0) Fail(file, at + ": no POSITION");
+    if (attribute("POSITION") < 0) ThrowContentError(file, at + ": no POSITION");
     const Accessor positions(gltf, attribute("POSITION"), at + " POSITION", file);
     if (positions.components() != 3 || positions.componentType() != TINYGLTF_COMPONENT_TYPE_FLOAT)
-        Fail(file, at + " POSITION: expected three floats per vertex");
+        ThrowContentError(file, at + " POSITION: expected three floats per vertex");
     const std::size_t n = positions.count();
     if (n > vertexBudget)
-        Fail(file, at + ": more than " + std::to_string(Model::MaxVertices) + " vertices in the model");
+        ThrowContentError(file, at + ": more than " + std::to_string(Model::MaxVertices) +
+                                    " vertices in the model");
     vertexBudget -= n;
     primitive.vertices.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
         Vector3 v{static_cast<float>(positions.Get(i, 0)), static_cast<float>(positions.Get(i, 1)),
                   static_cast<float>(positions.Get(i, 2))};
-        if (!Finite(v.x) || !Finite(v.y) || !Finite(v.z)) Fail(file, at + " POSITION: not a number");
+        if (!Finite(v.x) || !Finite(v.y) || !Finite(v.z))
+            ThrowContentError(file, at + " POSITION: not a number");
         primitive.vertices[i].position = v;
     }
     auto optional = [&](const char* name, int minComponents, int maxComponents) -> std::optional<Accessor> {
         if (attribute(name) < 0) return std::nullopt;
         Accessor a(gltf, attribute(name), at + " " + name, file);
         if (a.count() != n)
-            Fail(file, at + " " + name + ": " + std::to_string(a.count()) + " values for " +
-                           std::to_string(n) + " vertices");
+            ThrowContentError(file, at + " " + name + ": " + std::to_string(a.count()) + " values for " +
+                                        std::to_string(n) + " vertices");
         if (a.components() < minComponents || a.components() > maxComponents)
-            Fail(file, at + " " + name + ": wrong number of components");
+            ThrowContentError(file, at + " " + name + ": wrong number of components");
         return a;
     };
     bool haveNormals = false;
@@ -352,18 +354,19 @@ ModelPrimitive ReadPrimitive(const tinygltf::Model& gltf, const tinygltf::Primit
         if (indices.components() != 1 || (indices.componentType() != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE &&
                                           indices.componentType() != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT &&
                                           indices.componentType() != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT))
-            Fail(file, at + " indices: expected unsigned integers");
-        if (indices.count() % 3 != 0) Fail(file, at + " indices: not a whole number of triangles");
+            ThrowContentError(file, at + " indices: expected unsigned integers");
+        if (indices.count() % 3 != 0)
+            ThrowContentError(file, at + " indices: not a whole number of triangles");
         primitive.indices.resize(indices.count());
         for (std::size_t i = 0; i < indices.count(); ++i) {
             const std::uint64_t index = indices.Index(i);
             if (index >= n)
-                Fail(file, at + " indices: index " + std::to_string(index) + " is past the " +
-                               std::to_string(n) + " vertices");
+                ThrowContentError(file, at + " indices: index " + std::to_string(index) + " is past the " +
+                                            std::to_string(n) + " vertices");
             primitive.indices[i] = static_cast<std::uint32_t>(index);
         }
     } else {
-        if (n % 3 != 0) Fail(file, at + ": not a whole number of triangles");
+        if (n % 3 != 0) ThrowContentError(file, at + ": not a whole number of triangles");
         primitive.indices.resize(n);
         for (std::size_t i = 0; i < n; ++i) primitive.indices[i] = static_cast<std::uint32_t>(i);
     }
@@ -394,7 +397,7 @@ ModelMaterial ReadMaterial(const tinygltf::Model& gltf, const tinygltf::Material
     const auto& pbr = m.pbrMetallicRoughness;
     material.baseColor = SrgbColor(pbr.baseColorFactor, at + " baseColorFactor", file);
     if (!Finite(pbr.metallicFactor) || !Finite(pbr.roughnessFactor) || !Finite(m.alphaCutoff))
-        Fail(file, at + ": a factor is not a number");
+        ThrowContentError(file, at + ": a factor is not a number");
     material.metallic = static_cast<float>(std::clamp(pbr.metallicFactor, 0.0, 1.0));
     material.roughness = static_cast<float>(std::clamp(pbr.roughnessFactor, 0.0, 1.0));
     material.emissive = SrgbColor(m.emissiveFactor, at + " emissiveFactor", file);
@@ -405,11 +408,13 @@ ModelMaterial ReadMaterial(const tinygltf::Model& gltf, const tinygltf::Material
                                              : ModelMaterial::Alpha::Opaque;
     if (pbr.baseColorTexture.index >= 0) {
         const auto t = static_cast<std::size_t>(pbr.baseColorTexture.index);
-        if (t >= gltf.textures.size()) Fail(file, at + ": texture " + std::to_string(t) + " does not exist");
+        if (t >= gltf.textures.size())
+            ThrowContentError(file, at + ": texture " + std::to_string(t) + " does not exist");
         const int source = gltf.textures[t].source;
         if (source < 0 || static_cast<std::size_t>(source) >= gltf.images.size())
-            Fail(file, at + ": texture " + std::to_string(t) + " has no picture");
-        if (pbr.baseColorTexture.texCoord != 0) Fail(file, at + ": only TEXCOORD_0 is supported");
+            ThrowContentError(file, at + ": texture " + std::to_string(t) + " has no picture");
+        if (pbr.baseColorTexture.texCoord != 0)
+            ThrowContentError(file, at + ": only TEXCOORD_0 is supported");
         material.baseColorImage = source;
     }
     return material;
@@ -428,10 +433,10 @@ void CheckTree(const Model& model, const std::filesystem::path& file) {
     for (std::size_t i = 0; i < model.nodes.size(); ++i)
         for (int child : model.nodes[i].children) {
             if (child < 0 || static_cast<std::size_t>(child) >= model.nodes.size())
-                Fail(file,
-                     "node " + std::to_string(i) + ": child " + std::to_string(child) + " does not exist");
+                ThrowContentError(file, "node " + std::to_string(i) + ": child " + std::to_string(child) +
+                                            " does not exist");
             if (parents[static_cast<std::size_t>(child)] != -1 || static_cast<std::size_t>(child) == i)
-                Fail(file, "node " + std::to_string(child) + " has more than one parent");
+                ThrowContentError(file, "node " + std::to_string(child) + " has more than one parent");
             parents[static_cast<std::size_t>(child)] = static_cast<int>(i);
         }
     for (std::size_t i = 0; i < model.nodes.size(); ++i) {
@@ -439,42 +444,46 @@ void CheckTree(const Model& model, const std::filesystem::path& file) {
         for (int at = static_cast<int>(i); parents[static_cast<std::size_t>(at)] != -1;
              at = parents[static_cast<std::size_t>(at)])
             if (++depth > Model::MaxNodeDepth)
-                Fail(file, "the node tree loops or nests deeper than " + std::to_string(Model::MaxNodeDepth));
+                ThrowContentError(file, "the node tree loops or nests deeper than " +
+                                            std::to_string(Model::MaxNodeDepth));
     }
     for (int root : model.roots)
         if (parents[static_cast<std::size_t>(root)] != -1)
-            Fail(file, "scene node " + std::to_string(root) + " is also a child");
+            ThrowContentError(file, "scene node " + std::to_string(root) + " is also a child");
 }
 
 } // namespace
 
 Model Model::Read(const std::filesystem::path& file) {
     std::error_code error;
-    if (!std::filesystem::exists(file, error)) Fail(file, "no such model file");
-    if (!std::filesystem::is_regular_file(file, error)) Fail(file, "not a file");
+    if (!std::filesystem::exists(file, error)) ThrowContentError(file, "no such model file");
+    if (!std::filesystem::is_regular_file(file, error)) ThrowContentError(file, "not a file");
     const auto size = std::filesystem::file_size(file, error);
-    if (error) Fail(file, "cannot be read: " + error.message());
+    if (error) ThrowContentError(file, "cannot be read: " + error.message());
     if (size > MaxFileBytes)
-        Fail(file, "is " + std::to_string(size) + " bytes, more than a model may have (" +
-                       std::to_string(MaxFileBytes) + ")");
+        ThrowContentError(file, "is " + std::to_string(size) + " bytes, more than a model may have (" +
+                                    std::to_string(MaxFileBytes) + ")");
     std::ifstream in(file, std::ios::binary);
-    if (!in) Fail(file, "cannot be opened");
+    if (!in) ThrowContentError(file, "cannot be opened");
     std::string bytes(static_cast<std::size_t>(size), '\0');
     in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (in.gcount() != static_cast<std::streamsize>(bytes.size())) Fail(file, "cannot be read to its end");
+    if (in.gcount() != static_cast<std::streamsize>(bytes.size()))
+        ThrowContentError(file, "cannot be read to its end");
     return Parse(bytes, file);
 }
 
 Model Model::Parse(std::string_view bytes, const std::filesystem::path& file) {
-    if (bytes.size() > MaxFileBytes) Fail(file, "more bytes than a model may have");
-    if (bytes.size() < 12 || bytes.substr(0, 4) != "glTF") Fail(file, "not a glTF binary model (.glb)");
+    if (bytes.size() > MaxFileBytes) ThrowContentError(file, "more bytes than a model may have");
+    if (bytes.size() < 12 || bytes.substr(0, 4) != "glTF")
+        ThrowContentError(file, "not a glTF binary model (.glb)");
     std::uint32_t version = 0, length = 0;
     std::memcpy(&version, bytes.data() + 4, 4);
     std::memcpy(&length, bytes.data() + 8, 4);
-    if (version != 2) Fail(file, "glTF version " + std::to_string(version) + " (only 2 is read)");
+    if (version != 2)
+        ThrowContentError(file, "glTF version " + std::to_string(version) + " (only 2 is read)");
     if (length != bytes.size())
-        Fail(file, "damaged: its header says " + std::to_string(length) + " bytes, the file has " +
-                       std::to_string(bytes.size()) + " (cut short?)");
+        ThrowContentError(file, "damaged: its header says " + std::to_string(length) +
+                                    " bytes, the file has " + std::to_string(bytes.size()) + " (cut short?)");
 
     tinygltf::TinyGLTF loader;
     loader.SetFsCallbacks(tinygltf::FsCallbacks{&NoFileExists, &NoExpand, &NoRead, &NoWrite, nullptr});
@@ -488,12 +497,12 @@ Model Model::Parse(std::string_view bytes, const std::filesystem::path& file) {
             &gltf, &err, &warn, reinterpret_cast<const unsigned char*>(bytes.data()),
             static_cast<unsigned int>(bytes.size()), "", tinygltf::REQUIRE_VERSION);
     } catch (const std::exception& e) {
-        Fail(file, std::string("damaged: ") + e.what());
+        ThrowContentError(file, std::string("damaged: ") + e.what());
     }
     if (!ok) {
         while (!err.empty() && (err.back() == '\n' || err.back() == ' ')) err.pop_back();
         std::replace(err.begin(), err.end(), '\n', ';');
-        Fail(file, "damaged: " + (err.empty() ? std::string("cannot be read") : err));
+        ThrowContentError(file, "damaged: " + (err.empty() ? std::string("cannot be read") : err));
     }
 
     Model model;
@@ -516,17 +525,18 @@ Model Model::Parse(std::string_view bytes, const std::filesystem::path& file) {
         model.nodes.push_back(ReadNode(gltf.nodes[i], i, file));
         const int mesh = model.nodes.back().mesh;
         if (mesh < -1 || mesh >= static_cast<int>(model.meshes.size()))
-            Fail(file, "node " + std::to_string(i) + ": mesh " + std::to_string(mesh) + " does not exist");
+            ThrowContentError(file, "node " + std::to_string(i) + ": mesh " + std::to_string(mesh) +
+                                        " does not exist");
     }
     if (!gltf.scenes.empty()) {
         const int scene = gltf.defaultScene >= 0 ? gltf.defaultScene : 0;
         if (static_cast<std::size_t>(scene) >= gltf.scenes.size())
-            Fail(file, "scene " + std::to_string(scene) + " does not exist");
+            ThrowContentError(file, "scene " + std::to_string(scene) + " does not exist");
         for (int root : gltf.scenes[static_cast<std::size_t>(scene)].nodes) {
             if (root < 0 || static_cast<std::size_t>(root) >= model.nodes.size())
-                Fail(file, "scene node " + std::to_string(root) + " does not exist");
+                ThrowContentError(file, "scene node " + std::to_string(root) + " does not exist");
             if (std::find(model.roots.begin(), model.roots.end(), root) != model.roots.end())
-                Fail(file, "scene node " + std::to_string(root) + " is named twice");
+                ThrowContentError(file, "scene node " + std::to_string(root) + " is named twice");
             model.roots.push_back(root);
         }
         CheckTree(model, file);

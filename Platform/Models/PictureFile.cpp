@@ -11,13 +11,6 @@
 #include <cstring>
 
 namespace rw {
-namespace {
-
-[[noreturn]] void Fail(const std::filesystem::path& file, const std::string& what) {
-    throw ContentError(file.string() + ": " + what);
-}
-
-} // namespace
 
 std::string PngHeaderProblem(const unsigned char* bytes, std::size_t size) {
     static constexpr unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
@@ -38,13 +31,13 @@ ModelImage PictureFromPixels(int width, int height, int components, int bits,
                              const std::vector<unsigned char>& pixels, const std::filesystem::path& file,
                              const std::string& what) {
     if (width <= 0 || height <= 0 || width > Model::MaxImageSide || height > Model::MaxImageSide)
-        Fail(file, what + ": no picture could be read");
+        ThrowContentError(file, what + ": no picture could be read");
     const int bytes = bits == 16 ? 2 : 1;
     if (components < 1 || components > 4 || (bits != 8 && bits != 16))
-        Fail(file, what + ": unsupported pixel format");
+        ThrowContentError(file, what + ": unsupported pixel format");
     const auto count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     if (pixels.size() < count * static_cast<std::size_t>(components * bytes))
-        Fail(file, what + ": its pixels are missing");
+        ThrowContentError(file, what + ": its pixels are missing");
     ModelImage out;
     out.width = width;
     out.height = height;
@@ -72,16 +65,16 @@ ModelImage PictureFromPixels(int width, int height, int components, int bits,
 }
 
 ModelImage ParsePicture(std::string_view bytes, const std::filesystem::path& file) {
-    if (bytes.size() > Model::MaxFileBytes) Fail(file, "more bytes than a picture may have");
+    if (bytes.size() > Model::MaxFileBytes) ThrowContentError(file, "more bytes than a picture may have");
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     if (const std::string problem = PngHeaderProblem(data, bytes.size()); !problem.empty())
-        Fail(file, problem);
+        ThrowContentError(file, problem);
     tinygltf::Image image;
     std::string err, warn;
     if (!tinygltf::LoadImageData(&image, 0, &err, &warn, 0, 0, data, static_cast<int>(bytes.size()),
                                  nullptr)) {
         while (!err.empty() && (err.back() == '\n' || err.back() == ' ')) err.pop_back();
-        Fail(file, "damaged: " + (err.empty() ? std::string("cannot be decoded") : err));
+        ThrowContentError(file, "damaged: " + (err.empty() ? std::string("cannot be decoded") : err));
     }
     return PictureFromPixels(image.width, image.height, image.component, image.bits, image.image, file,
                              "the picture");
@@ -89,11 +82,11 @@ ModelImage ParsePicture(std::string_view bytes, const std::filesystem::path& fil
 
 ModelImage ReadPicture(const std::filesystem::path& file) {
     std::error_code error;
-    if (!std::filesystem::exists(file, error)) Fail(file, "no such picture file");
+    if (!std::filesystem::exists(file, error)) ThrowContentError(file, "no such picture file");
     const auto size = std::filesystem::file_size(file, error);
-    if (error) Fail(file, "cannot be read: " + error.message());
+    if (error) ThrowContentError(file, "cannot be read: " + error.message());
     if (size > Model::MaxFileBytes)
-        Fail(file, "is " + std::to_string(size) + " bytes, more than a picture may have");
+        ThrowContentError(file, "is " + std::to_string(size) + " bytes, more than a picture may have");
     return ParsePicture(ReadTextFile(file), file);
 }
 

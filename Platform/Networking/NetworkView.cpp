@@ -9,7 +9,7 @@
 
 namespace rw {
 
-static const auto registration =
+static const auto networkViewRegistration =
     Reflect<NetworkView>("NetworkView").Field("sendRate", &NetworkView::sendRate, FieldLimits::AtLeast(0));
 
 namespace {

@@ -5,6 +5,6 @@
 
 namespace rw {
 
-static const auto registration = Reflect<HeightFog>("HeightFog").Field("camera", &HeightFog::camera);
+static const auto heightFogRegistration = Reflect<HeightFog>("HeightFog").Field("camera", &HeightFog::camera);
 
 } // namespace rw

@@ -7,17 +7,17 @@
 
 namespace rw {
 
-static const auto registration = Reflect<Rigidbody>("Rigidbody")
-                                     .Field("mass", &Rigidbody::mass, FieldLimits::Above(0))
-                                     .Field("useGravity", &Rigidbody::useGravity)
-                                     .Field("isKinematic", &Rigidbody::isKinematic)
-                                     .Field("drag", &Rigidbody::drag)
-                                     .Field("angularDrag", &Rigidbody::angularDrag)
-                                     .Field("constraints", &Rigidbody::constraints)
-                                     .Field("centerOfMass", &Rigidbody::centerOfMass)
-                                     .Operation("SetKinematic", &Rigidbody::SetKinematic)
-                                     .Operation("SetVelocity", &Rigidbody::SetVelocity)
-                                     .Operation("WakeUp", &Rigidbody::WakeUp);
+static const auto rigidbodyRegistration = Reflect<Rigidbody>("Rigidbody")
+                                              .Field("mass", &Rigidbody::mass, FieldLimits::Above(0))
+                                              .Field("useGravity", &Rigidbody::useGravity)
+                                              .Field("isKinematic", &Rigidbody::isKinematic)
+                                              .Field("drag", &Rigidbody::drag)
+                                              .Field("angularDrag", &Rigidbody::angularDrag)
+                                              .Field("constraints", &Rigidbody::constraints)
+                                              .Field("centerOfMass", &Rigidbody::centerOfMass)
+                                              .Operation("SetKinematic", &Rigidbody::SetKinematic)
+                                              .Operation("SetVelocity", &Rigidbody::SetVelocity)
+                                              .Operation("WakeUp", &Rigidbody::WakeUp);
 
 Rigidbody::~Rigidbody() {
     if (world_) world_->Remove(*this, true);

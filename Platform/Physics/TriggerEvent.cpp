@@ -5,10 +5,10 @@
 
 namespace rw {
 
-static const auto registration = Reflect<TriggerEvent>("TriggerEvent")
-                                     .Field("tag", &TriggerEvent::tag)
-                                     .Field("onEnter", &TriggerEvent::onEnter)
-                                     .Field("once", &TriggerEvent::once);
+static const auto triggerEventRegistration = Reflect<TriggerEvent>("TriggerEvent")
+                                                 .Field("tag", &TriggerEvent::tag)
+                                                 .Field("onEnter", &TriggerEvent::onEnter)
+                                                 .Field("once", &TriggerEvent::once);
 
 void TriggerEvent::OnTriggerEnter(GameObject& other) {
     if (!other.CompareTag(tag) || (once && fired_)) return;

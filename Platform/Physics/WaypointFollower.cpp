@@ -7,10 +7,10 @@
 
 namespace rw {
 
-static const auto registration = Reflect<WaypointFollower>("WaypointFollower")
-                                     .Field("waypoints", &WaypointFollower::waypoints)
-                                     .Field("movementSpeed", &WaypointFollower::movementSpeed)
-                                     .Field("loops", &WaypointFollower::loops);
+static const auto waypointFollowerRegistration = Reflect<WaypointFollower>("WaypointFollower")
+                                                     .Field("waypoints", &WaypointFollower::waypoints)
+                                                     .Field("movementSpeed", &WaypointFollower::movementSpeed)
+                                                     .Field("loops", &WaypointFollower::loops);
 
 void WaypointFollower::FixedUpdate() {
     if (finished_ || waypoints.empty()) return;

@@ -7,14 +7,14 @@
 
 namespace rw {
 
-static const auto registration = Reflect<Camera>("Camera")
-                                     .Field("fieldOfView", &Camera::fieldOfView)
-                                     .Field("nearClipPlane", &Camera::nearClipPlane)
-                                     .Field("farClipPlane", &Camera::farClipPlane)
-                                     .Field("clearFlags", &Camera::clearFlags)
-                                     .Field("backgroundColor", &Camera::backgroundColor)
-                                     .Field("depth", &Camera::depth)
-                                     .Field("cullingMask", &Camera::cullingMask);
+static const auto cameraRegistration = Reflect<Camera>("Camera")
+                                           .Field("fieldOfView", &Camera::fieldOfView)
+                                           .Field("nearClipPlane", &Camera::nearClipPlane)
+                                           .Field("farClipPlane", &Camera::farClipPlane)
+                                           .Field("clearFlags", &Camera::clearFlags)
+                                           .Field("backgroundColor", &Camera::backgroundColor)
+                                           .Field("depth", &Camera::depth)
+                                           .Field("cullingMask", &Camera::cullingMask);
 
 Camera* Camera::main() {
     if (!Engine::Running()) return nullptr;

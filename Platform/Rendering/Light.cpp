@@ -2,12 +2,12 @@
 
 namespace rw {
 
-static const auto registration = Reflect<Light>("Light")
-                                     .Field("lightType", &Light::type)
-                                     .Field("color", &Light::color)
-                                     .Field("intensity", &Light::intensity)
-                                     .Field("range", &Light::range)
-                                     .Field("spotAngle", &Light::spotAngle)
-                                     .Field("cullingMask", &Light::cullingMask);
+static const auto lightRegistration = Reflect<Light>("Light")
+                                          .Field("lightType", &Light::type)
+                                          .Field("color", &Light::color)
+                                          .Field("intensity", &Light::intensity)
+                                          .Field("range", &Light::range)
+                                          .Field("spotAngle", &Light::spotAngle)
+                                          .Field("cullingMask", &Light::cullingMask);
 
 } // namespace rw

@@ -4,7 +4,7 @@
 
 namespace rw {
 
-static const auto registration =
+static const auto meshFilterRegistration =
     Reflect<MeshFilter>("MeshFilter").Field("mesh", &MeshFilter::mesh).Field("model", &MeshFilter::model);
 
 namespace {

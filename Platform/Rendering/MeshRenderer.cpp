@@ -2,9 +2,10 @@
 
 namespace rw {
 
-static const auto registration = Reflect<MeshRenderer>("MeshRenderer")
-                                     .Field("materials", &MeshRenderer::sharedMaterials)
-                                     .Operation("SetSharedMaterial", &MeshRenderer::SetSharedMaterial);
+static const auto meshRendererRegistration =
+    Reflect<MeshRenderer>("MeshRenderer")
+        .Field("materials", &MeshRenderer::sharedMaterials)
+        .Operation("SetSharedMaterial", &MeshRenderer::SetSharedMaterial);
 
 void MeshRenderer::SetSharedMaterial(std::size_t index, std::shared_ptr<Material> material) {
     if (index >= sharedMaterials.size()) sharedMaterials.resize(index + 1);

@@ -6,9 +6,10 @@
 
 namespace rw {
 
-static const auto registration = Reflect<ActivationLink>("ActivationLink")
-                                     .Field("shownWhileActive", &ActivationLink::shownWhileActive)
-                                     .Field("hiddenWhileActive", &ActivationLink::hiddenWhileActive);
+static const auto activationLinkRegistration =
+    Reflect<ActivationLink>("ActivationLink")
+        .Field("shownWhileActive", &ActivationLink::shownWhileActive)
+        .Field("hiddenWhileActive", &ActivationLink::hiddenWhileActive);
 
 void ActivationLink::Apply(bool active) {
     const Engine& engine = Engine::Current();

@@ -6,10 +6,10 @@
 
 namespace rw {
 
-static const auto registration = Reflect<ActiveSwitch>("ActiveSwitch")
-                                     .Field("objects", &ActiveSwitch::objects)
-                                     .Operation("Show", &ActiveSwitch::Show)
-                                     .Operation("HideAll", &ActiveSwitch::HideAll);
+static const auto activeSwitchRegistration = Reflect<ActiveSwitch>("ActiveSwitch")
+                                                 .Field("objects", &ActiveSwitch::objects)
+                                                 .Operation("Show", &ActiveSwitch::Show)
+                                                 .Operation("HideAll", &ActiveSwitch::HideAll);
 
 void ActiveSwitch::Show(int index) {
     // Hidden first, so that the one shown opens after the others have closed.

@@ -2,10 +2,10 @@
 
 namespace rw {
 
-static const auto registration = Reflect<Button>("Button")
-                                     .Extends<Selectable>()
-                                     .Field("onClick", &Button::onClick)
-                                     .Operation("Press", &Button::Press);
+static const auto buttonRegistration = Reflect<Button>("Button")
+                                           .Extends<Selectable>()
+                                           .Field("onClick", &Button::onClick)
+                                           .Operation("Press", &Button::Press);
 
 void Button::Press() {
     if (IsInteractable()) onClick.Invoke();

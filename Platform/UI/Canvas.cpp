@@ -6,10 +6,10 @@
 
 namespace rw {
 
-static const auto registration = Reflect<Canvas>("Canvas")
-                                     .Field("sortingOrder", &Canvas::sortingOrder)
-                                     .Field("referenceResolution", &Canvas::referenceResolution)
-                                     .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+static const auto canvasRegistration = Reflect<Canvas>("Canvas")
+                                           .Field("sortingOrder", &Canvas::sortingOrder)
+                                           .Field("referenceResolution", &Canvas::referenceResolution)
+                                           .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
 
 float Canvas::ScaleFactor(Vector2 screenSize) const {
     if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screenSize.x <= 0 || screenSize.y <= 0)

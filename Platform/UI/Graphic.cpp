@@ -4,8 +4,8 @@
 
 namespace rw {
 
-static const auto registration = Reflect<Graphic>("Graphic")
-                                     .Field("color", &Graphic::color)
-                                     .Field("raycastTarget", &Graphic::raycastTarget);
+static const auto graphicRegistration = Reflect<Graphic>("Graphic")
+                                            .Field("color", &Graphic::color)
+                                            .Field("raycastTarget", &Graphic::raycastTarget);
 
 } // namespace rw

@@ -4,12 +4,12 @@
 
 namespace rw {
 
-static const auto registration = Reflect<HoldButton>("HoldButton")
-                                     .Field("interactable", &HoldButton::interactable)
-                                     .Field("onPress", &HoldButton::onPress)
-                                     .Field("onRelease", &HoldButton::onRelease)
-                                     .Operation("PointerDown", &HoldButton::PointerDown)
-                                     .Operation("PointerUp", &HoldButton::PointerUp);
+static const auto holdButtonRegistration = Reflect<HoldButton>("HoldButton")
+                                               .Field("interactable", &HoldButton::interactable)
+                                               .Field("onPress", &HoldButton::onPress)
+                                               .Field("onRelease", &HoldButton::onRelease)
+                                               .Operation("PointerDown", &HoldButton::PointerDown)
+                                               .Operation("PointerUp", &HoldButton::PointerUp);
 
 void HoldButton::PointerDown() {
     if (held_ || !IsInteractable()) return;

@@ -4,7 +4,7 @@
 
 namespace rw {
 
-static const auto registration =
+static const auto selectableRegistration =
     Reflect<Selectable>("Selectable").Field("interactable", &Selectable::interactable);
 
 } // namespace rw

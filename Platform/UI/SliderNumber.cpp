@@ -10,12 +10,13 @@
 
 namespace rw {
 
-static const auto registration = Reflect<SliderNumber>("SliderNumber")
-                                     .Field("slider", &SliderNumber::slider)
-                                     .Field("field", &SliderNumber::field)
-                                     .Field("scale", &SliderNumber::scale, FieldLimits::Above(0))
-                                     .Field("decimals", &SliderNumber::decimals, FieldLimits::AtLeast(0))
-                                     .Operation("TypeNumber", &SliderNumber::TypeNumber);
+static const auto sliderNumberRegistration =
+    Reflect<SliderNumber>("SliderNumber")
+        .Field("slider", &SliderNumber::slider)
+        .Field("field", &SliderNumber::field)
+        .Field("scale", &SliderNumber::scale, FieldLimits::Above(0))
+        .Field("decimals", &SliderNumber::decimals, FieldLimits::AtLeast(0))
+        .Operation("TypeNumber", &SliderNumber::TypeNumber);
 
 void SliderNumber::LateUpdate() {
     if (slider && slider->value() != shown_) Show();

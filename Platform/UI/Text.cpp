@@ -2,10 +2,10 @@
 
 namespace rw {
 
-static const auto registration = Reflect<Text>("Text")
-                                     .Extends<Graphic>()
-                                     .Field("text", &Text::text)
-                                     .Field("fontSize", &Text::fontSize)
-                                     .Field("alignment", &Text::alignment);
+static const auto textRegistration = Reflect<Text>("Text")
+                                         .Extends<Graphic>()
+                                         .Field("text", &Text::text)
+                                         .Field("fontSize", &Text::fontSize)
+                                         .Field("alignment", &Text::alignment);
 
 } // namespace rw

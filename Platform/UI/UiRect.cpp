@@ -6,12 +6,12 @@
 
 namespace rw {
 
-static const auto registration = Reflect<UiRect>("UiRect")
-                                     .Field("anchorMin", &UiRect::anchorMin)
-                                     .Field("anchorMax", &UiRect::anchorMax)
-                                     .Field("pivot", &UiRect::pivot)
-                                     .Field("anchoredPosition", &UiRect::anchoredPosition)
-                                     .Field("sizeDelta", &UiRect::sizeDelta);
+static const auto uiRectRegistration = Reflect<UiRect>("UiRect")
+                                           .Field("anchorMin", &UiRect::anchorMin)
+                                           .Field("anchorMax", &UiRect::anchorMax)
+                                           .Field("pivot", &UiRect::pivot)
+                                           .Field("anchoredPosition", &UiRect::anchoredPosition)
+                                           .Field("sizeDelta", &UiRect::sizeDelta);
 
 void UiRect::Stretch() {
     anchorMin = {0, 0};

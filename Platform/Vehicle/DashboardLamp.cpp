@@ -10,10 +10,10 @@
 
 namespace rw {
 
-static const auto registration = Reflect<DashboardLamp>("DashboardLamp")
-                                     .Field("button", &DashboardLamp::button)
-                                     .Field("onColor", &DashboardLamp::onColor)
-                                     .Field("offColor", &DashboardLamp::offColor);
+static const auto dashboardLampRegistration = Reflect<DashboardLamp>("DashboardLamp")
+                                                  .Field("button", &DashboardLamp::button)
+                                                  .Field("onColor", &DashboardLamp::onColor)
+                                                  .Field("offColor", &DashboardLamp::offColor);
 
 bool DashboardLamp::Lit() const {
     if (!button || !button->IsOn()) return false;

@@ -12,16 +12,17 @@
 
 namespace rw {
 
-static const auto registration = Reflect<FollowCamera>("FollowCamera")
-                                     .Field("distance", &FollowCamera::distance)
-                                     .Field("height", &FollowCamera::height)
-                                     .Field("heightDamping", &FollowCamera::heightDamping)
-                                     .Field("rotationDamping", &FollowCamera::rotationDamping)
-                                     .Field("lookAtHeight", &FollowCamera::lookAtHeight)
-                                     .Field("lookAhead", &FollowCamera::lookAhead)
-                                     .Field("fieldOfView", &FollowCamera::fieldOfView)
-                                     .Field("maxFieldOfView", &FollowCamera::maxFieldOfView)
-                                     .Field("fullFieldOfViewSpeed", &FollowCamera::fullFieldOfViewSpeed);
+static const auto followCameraRegistration =
+    Reflect<FollowCamera>("FollowCamera")
+        .Field("distance", &FollowCamera::distance)
+        .Field("height", &FollowCamera::height)
+        .Field("heightDamping", &FollowCamera::heightDamping)
+        .Field("rotationDamping", &FollowCamera::rotationDamping)
+        .Field("lookAtHeight", &FollowCamera::lookAtHeight)
+        .Field("lookAhead", &FollowCamera::lookAhead)
+        .Field("fieldOfView", &FollowCamera::fieldOfView)
+        .Field("maxFieldOfView", &FollowCamera::maxFieldOfView)
+        .Field("fullFieldOfViewSpeed", &FollowCamera::fullFieldOfViewSpeed);
 
 namespace {
 // From `from` towards `to` by the share `t`, the short way round, in degrees.
@@ -71,7 +72,8 @@ void FollowCamera::Follow(float blend) {
     if (fieldOfView > 0) {
         Camera* camera = gameObject().GetComponentInChildren<Camera>(true);
         if (!camera) return;
-        const float share = fullFieldOfViewSpeed > 0 ? Mathf::Clamp01(target_->speed() / fullFieldOfViewSpeed) : 0;
+        const float share =
+            fullFieldOfViewSpeed > 0 ? Mathf::Clamp01(target_->speed() / fullFieldOfViewSpeed) : 0;
         const float wanted = Mathf::Lerp(fieldOfView, std::max(maxFieldOfView, fieldOfView), share);
         fov_ = blend > 0 || fov_ <= 0 ? wanted : Mathf::Lerp(fov_, wanted, 2.0f * dt);
         camera->fieldOfView = fov_;

@@ -15,7 +15,7 @@
 
 namespace rw {
 
-static const auto registration =
+static const auto networkSyncRegistration =
     Reflect<NetworkSync>("NetworkSync")
         .Field("interpolationDelay", &NetworkSync::interpolationDelay, FieldLimits::AtLeast(0))
         .Field("maxExtrapolation", &NetworkSync::maxExtrapolation, FieldLimits::AtLeast(0));

@@ -11,11 +11,11 @@
 
 namespace rw {
 
-static const auto registration = Reflect<Speedometer>("Speedometer")
-                                     .Field("speedText", &Speedometer::speedText)
-                                     .Field("unitText", &Speedometer::unitText)
-                                     .Field("gearText", &Speedometer::gearText)
-                                     .Field("speedBar", &Speedometer::speedBar);
+static const auto speedometerRegistration = Reflect<Speedometer>("Speedometer")
+                                                .Field("speedText", &Speedometer::speedText)
+                                                .Field("unitText", &Speedometer::unitText)
+                                                .Field("gearText", &Speedometer::gearText)
+                                                .Field("speedBar", &Speedometer::speedBar);
 
 std::string Speedometer::UnitLabel() {
     return VehicleSettings::speedUnit == SpeedUnit::Mph ? "mph" : "km/h";

@@ -21,7 +21,7 @@
 
 namespace rw {
 
-static const auto registration =
+static const auto vehicleControllerRegistration =
     Reflect<VehicleController>("VehicleController")
         .Field("canControl", &VehicleController::canControl)
         .Field("runEngineAtAwake", &VehicleController::runEngineAtAwake)

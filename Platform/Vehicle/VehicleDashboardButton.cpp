@@ -9,14 +9,15 @@
 
 namespace rw {
 
-static const auto registration = Reflect<VehicleDashboardButton>("VehicleDashboardButton")
-                                     .Field("buttonType", &VehicleDashboardButton::buttonType)
-                                     .Field("onColor", &VehicleDashboardButton::onColor)
-                                     .Field("offColor", &VehicleDashboardButton::offColor)
-                                     .Field("onSprite", &VehicleDashboardButton::onSprite)
-                                     .Field("offSprite", &VehicleDashboardButton::offSprite)
-                                     .Operation("OnClicked", &VehicleDashboardButton::OnClicked)
-                                     .Operation("UpdateImage", &VehicleDashboardButton::UpdateImage);
+static const auto vehicleDashboardButtonRegistration =
+    Reflect<VehicleDashboardButton>("VehicleDashboardButton")
+        .Field("buttonType", &VehicleDashboardButton::buttonType)
+        .Field("onColor", &VehicleDashboardButton::onColor)
+        .Field("offColor", &VehicleDashboardButton::offColor)
+        .Field("onSprite", &VehicleDashboardButton::onSprite)
+        .Field("offSprite", &VehicleDashboardButton::offSprite)
+        .Operation("OnClicked", &VehicleDashboardButton::OnClicked)
+        .Operation("UpdateImage", &VehicleDashboardButton::UpdateImage);
 
 VehicleController* VehicleDashboardButton::Vehicle() {
     auto* manager = VehicleSceneManager::Find();

@@ -10,11 +10,11 @@
 
 namespace rw {
 
-static const auto registration = Reflect<VehicleLight>("VehicleLight")
-                                     .Field("lightType", &VehicleLight::lightType)
-                                     .Field("indicatorSide", &VehicleLight::indicatorSide)
-                                     .Field("lamp", &VehicleLight::lamp)
-                                     .Operation("SetOn", &VehicleLight::SetOn);
+static const auto vehicleLightRegistration = Reflect<VehicleLight>("VehicleLight")
+                                                 .Field("lightType", &VehicleLight::lightType)
+                                                 .Field("indicatorSide", &VehicleLight::indicatorSide)
+                                                 .Field("lamp", &VehicleLight::lamp)
+                                                 .Operation("SetOn", &VehicleLight::SetOn);
 
 void VehicleLight::Awake() {
     const Light* light = gameObject().GetComponent<Light>();

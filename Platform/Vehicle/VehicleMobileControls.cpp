@@ -11,26 +11,27 @@
 
 namespace rw {
 
-static const auto registration = Reflect<VehicleMobileControls>("VehicleMobileControls")
-                                     .Field("gyroFullTilt", &VehicleMobileControls::gyroFullTilt)
-                                     .Field("steerSpeed", &VehicleMobileControls::steerSpeed)
-                                     .Operation("PressGas", &VehicleMobileControls::PressGas)
-                                     .Operation("ReleaseGas", &VehicleMobileControls::ReleaseGas)
-                                     .Operation("PressBrake", &VehicleMobileControls::PressBrake)
-                                     .Operation("ReleaseBrake", &VehicleMobileControls::ReleaseBrake)
-                                     .Operation("PressLeft", &VehicleMobileControls::PressLeft)
-                                     .Operation("ReleaseLeft", &VehicleMobileControls::ReleaseLeft)
-                                     .Operation("PressRight", &VehicleMobileControls::PressRight)
-                                     .Operation("ReleaseRight", &VehicleMobileControls::ReleaseRight)
-                                     .Operation("PressHandbrake", &VehicleMobileControls::PressHandbrake)
-                                     .Operation("ReleaseHandbrake", &VehicleMobileControls::ReleaseHandbrake)
-                                     .Operation("PressNos", &VehicleMobileControls::PressNos)
-                                     .Operation("ReleaseNos", &VehicleMobileControls::ReleaseNos)
-                                     .Operation("SetSteeringWheel", &VehicleMobileControls::SetSteeringWheel)
-                                     .Operation("SetJoystick", &VehicleMobileControls::SetJoystick)
-                                     .Operation("ReleaseAll", &VehicleMobileControls::ReleaseAll)
-                                     .Operation("ShiftUp", &VehicleMobileControls::ShiftUp)
-                                     .Operation("ShiftDown", &VehicleMobileControls::ShiftDown);
+static const auto vehicleMobileControlsRegistration =
+    Reflect<VehicleMobileControls>("VehicleMobileControls")
+        .Field("gyroFullTilt", &VehicleMobileControls::gyroFullTilt)
+        .Field("steerSpeed", &VehicleMobileControls::steerSpeed)
+        .Operation("PressGas", &VehicleMobileControls::PressGas)
+        .Operation("ReleaseGas", &VehicleMobileControls::ReleaseGas)
+        .Operation("PressBrake", &VehicleMobileControls::PressBrake)
+        .Operation("ReleaseBrake", &VehicleMobileControls::ReleaseBrake)
+        .Operation("PressLeft", &VehicleMobileControls::PressLeft)
+        .Operation("ReleaseLeft", &VehicleMobileControls::ReleaseLeft)
+        .Operation("PressRight", &VehicleMobileControls::PressRight)
+        .Operation("ReleaseRight", &VehicleMobileControls::ReleaseRight)
+        .Operation("PressHandbrake", &VehicleMobileControls::PressHandbrake)
+        .Operation("ReleaseHandbrake", &VehicleMobileControls::ReleaseHandbrake)
+        .Operation("PressNos", &VehicleMobileControls::PressNos)
+        .Operation("ReleaseNos", &VehicleMobileControls::ReleaseNos)
+        .Operation("SetSteeringWheel", &VehicleMobileControls::SetSteeringWheel)
+        .Operation("SetJoystick", &VehicleMobileControls::SetJoystick)
+        .Operation("ReleaseAll", &VehicleMobileControls::ReleaseAll)
+        .Operation("ShiftUp", &VehicleMobileControls::ShiftUp)
+        .Operation("ShiftDown", &VehicleMobileControls::ShiftDown);
 
 void VehicleMobileControls::ReleaseAll() {
     gas_ = brake_ = left_ = right_ = handbrake_ = nos_ = false;

@@ -4,7 +4,7 @@
 
 namespace rw {
 
-static const auto registration =
+static const auto vehiclePedalRegistration =
     Reflect<VehiclePedal>("VehiclePedal").Extends<HoldButton>().Field("pressure", &VehiclePedal::pressure);
 
 } // namespace rw

@@ -6,9 +6,9 @@
 
 namespace rw {
 
-static const auto registration = Reflect<VehicleWheel>("VehicleWheel")
-                                     .Field("wheelCollider", &VehicleWheel::wheelCollider)
-                                     .Field("camber", &VehicleWheel::camber);
+static const auto vehicleWheelRegistration = Reflect<VehicleWheel>("VehicleWheel")
+                                                 .Field("wheelCollider", &VehicleWheel::wheelCollider)
+                                                 .Field("camber", &VehicleWheel::camber);
 
 void VehicleWheel::Start() {
     if (!wheelCollider) wheelCollider = gameObject().GetComponent<WheelCollider>();

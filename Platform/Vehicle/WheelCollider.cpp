@@ -4,7 +4,7 @@
 
 namespace rw {
 
-static const auto registration =
+static const auto wheelColliderRegistration =
     Reflect<WheelCollider>("WheelCollider")
         .Field("radius", &WheelCollider::radius, FieldLimits::Above(0))
         .Field("suspensionDistance", &WheelCollider::suspensionDistance, FieldLimits::AtLeast(0))

@@ -11,16 +11,17 @@
 
 namespace rw {
 
-static const auto registration = Reflect<FireAnalytics>("FireAnalytics")
-                                     .Operation("LogByName", &FireAnalytics::LogByName)
-                                     .Operation("LogCurrentLevel", &FireAnalytics::LogCurrentLevel)
-                                     .Operation("LogCurrentLevelStart", &FireAnalytics::LogCurrentLevelStart)
-                                     .Operation("LogFirstLevelReached", &FireAnalytics::LogFirstLevelReached)
-                                     .Operation("LogSinglePlayer", &FireAnalytics::LogSinglePlayer)
-                                     .Operation("LogMultiPlayer", &FireAnalytics::LogMultiPlayer)
-                                     .Operation("LogMegaRamp", &FireAnalytics::LogMegaRamp)
-                                     .Operation("LogBreakGameMode", &FireAnalytics::LogBreakGameMode)
-                                     .Operation("LogParkingGameMode", &FireAnalytics::LogParkingGameMode);
+static const auto fireAnalyticsRegistration =
+    Reflect<FireAnalytics>("FireAnalytics")
+        .Operation("LogByName", &FireAnalytics::LogByName)
+        .Operation("LogCurrentLevel", &FireAnalytics::LogCurrentLevel)
+        .Operation("LogCurrentLevelStart", &FireAnalytics::LogCurrentLevelStart)
+        .Operation("LogFirstLevelReached", &FireAnalytics::LogFirstLevelReached)
+        .Operation("LogSinglePlayer", &FireAnalytics::LogSinglePlayer)
+        .Operation("LogMultiPlayer", &FireAnalytics::LogMultiPlayer)
+        .Operation("LogMegaRamp", &FireAnalytics::LogMegaRamp)
+        .Operation("LogBreakGameMode", &FireAnalytics::LogBreakGameMode)
+        .Operation("LogParkingGameMode", &FireAnalytics::LogParkingGameMode);
 
 namespace {
 constexpr const char* kLevelLine = "Logging Level Event";

@@ -5,7 +5,8 @@
 
 namespace rw {
 
-static const auto registration = Reflect<triggerFirstLevelAnalytics>("triggerFirstLevelAnalytics");
+static const auto triggerFirstLevelAnalyticsRegistration =
+    Reflect<triggerFirstLevelAnalytics>("triggerFirstLevelAnalytics");
 
 void triggerFirstLevelAnalytics::Start() {
     if (FireAnalytics::instance) FireAnalytics::instance->LogFirstLevelReached();

@@ -9,7 +9,8 @@
 
 namespace rw {
 
-static const auto registration = Reflect<Boundary>("Boundary").Operation("PutBack", &Boundary::PutBack);
+static const auto boundaryRegistration =
+    Reflect<Boundary>("Boundary").Operation("PutBack", &Boundary::PutBack);
 
 void Boundary::OnTriggerEnter(GameObject& other) {
     // Another player's car at the edge is theirs to put back, not the local player's.

@@ -6,7 +6,7 @@
 
 namespace rw {
 
-static const auto registration =
+static const auto chatLineRegistration =
     Reflect<ChatLine>("ChatLine").Field("text", &ChatLine::text).Operation("Line", &ChatLine::Line);
 
 void ChatLine::Awake() {

@@ -7,14 +7,15 @@
 
 namespace rw {
 
-static const auto registration = Reflect<CheckpointWithHide>("CheckpointWithHide")
-                                     .Field("rayObj", &CheckpointWithHide::rayObj)
-                                     .Field("consumeObj", &CheckpointWithHide::consumeObj)
-                                     .Field("hudMeterObj", &CheckpointWithHide::hudMeterObj)
-                                     .Field("CheckpointSound", &CheckpointWithHide::CheckpointSound)
-                                     .Field("donthide", &CheckpointWithHide::donthide)
-                                     .Operation("DelayShowHud", &CheckpointWithHide::DelayShowHud)
-                                     .Operation("hideThis", &CheckpointWithHide::hideThis);
+static const auto checkpointWithHideRegistration =
+    Reflect<CheckpointWithHide>("CheckpointWithHide")
+        .Field("rayObj", &CheckpointWithHide::rayObj)
+        .Field("consumeObj", &CheckpointWithHide::consumeObj)
+        .Field("hudMeterObj", &CheckpointWithHide::hudMeterObj)
+        .Field("CheckpointSound", &CheckpointWithHide::CheckpointSound)
+        .Field("donthide", &CheckpointWithHide::donthide)
+        .Operation("DelayShowHud", &CheckpointWithHide::DelayShowHud)
+        .Operation("hideThis", &CheckpointWithHide::hideThis);
 
 namespace {
 constexpr float HideDelay = 0.35f;

@@ -10,12 +10,12 @@
 
 namespace rw {
 
-static const auto registration = Reflect<DpLoadLogic>("DpLoadLogic")
-                                     .Field("LevelsImages", &DpLoadLogic::LevelsImages)
-                                     .Field("LvlDescriptionText", &DpLoadLogic::LvlDescriptionText)
-                                     .Field("LvlNbrTitle", &DpLoadLogic::LvlNbrTitle)
-                                     .Field("BgLoading", &DpLoadLogic::BgLoading)
-                                     .Field("BgBehind", &DpLoadLogic::BgBehind);
+static const auto dpLoadLogicRegistration = Reflect<DpLoadLogic>("DpLoadLogic")
+                                                .Field("LevelsImages", &DpLoadLogic::LevelsImages)
+                                                .Field("LvlDescriptionText", &DpLoadLogic::LvlDescriptionText)
+                                                .Field("LvlNbrTitle", &DpLoadLogic::LvlNbrTitle)
+                                                .Field("BgLoading", &DpLoadLogic::BgLoading)
+                                                .Field("BgBehind", &DpLoadLogic::BgBehind);
 
 namespace {
 // The lesson counter can stand one past the last lesson: an entry that does not exist is skipped.

@@ -8,11 +8,11 @@
 
 namespace rw {
 
-static const auto registration = Reflect<FirstScene>("FirstScene")
-                                     .Field("titleNotif", &FirstScene::titleNotif)
-                                     .Field("contentNotif", &FirstScene::contentNotif)
-                                     .Operation("StartFirst", &FirstScene::StartFirst)
-                                     .Operation("triggerNotifiOS", &FirstScene::triggerNotifiOS);
+static const auto firstSceneRegistration = Reflect<FirstScene>("FirstScene")
+                                               .Field("titleNotif", &FirstScene::titleNotif)
+                                               .Field("contentNotif", &FirstScene::contentNotif)
+                                               .Operation("StartFirst", &FirstScene::StartFirst)
+                                               .Operation("triggerNotifiOS", &FirstScene::triggerNotifiOS);
 
 void FirstScene::Start() {
     if (PrefsStore::GetInt("FirstStart") == 1) {

@@ -7,10 +7,11 @@
 
 namespace rw {
 
-static const auto registration = Reflect<FreeRideConnector>("FreeRideConnector")
-                                     .Field("reconnectIfFails", &FreeRideConnector::reconnectIfFails)
-                                     .Operation("ExitLobby", &FreeRideConnector::ExitLobby)
-                                     .Operation("ExitRoom", &FreeRideConnector::ExitRoom);
+static const auto freeRideConnectorRegistration =
+    Reflect<FreeRideConnector>("FreeRideConnector")
+        .Field("reconnectIfFails", &FreeRideConnector::reconnectIfFails)
+        .Operation("ExitLobby", &FreeRideConnector::ExitLobby)
+        .Operation("ExitRoom", &FreeRideConnector::ExitRoom);
 
 namespace {
 const Lobby FreeRideLobby{"FreeRide", LobbyKind::Sql};

@@ -4,6 +4,6 @@
 
 namespace rw {
 
-static const auto registration = Reflect<GlobalFunctions>("GlobalFunctions");
+static const auto globalFunctionsRegistration = Reflect<GlobalFunctions>("GlobalFunctions");
 
 } // namespace rw

@@ -6,9 +6,9 @@
 
 namespace rw {
 
-static const auto registration = Reflect<HideInSeconds>("HideInSeconds")
-                                     .Field("secondsToHide", &HideInSeconds::secondsToHide)
-                                     .Operation("hideThis", &HideInSeconds::hideThis);
+static const auto hideInSecondsRegistration = Reflect<HideInSeconds>("HideInSeconds")
+                                                  .Field("secondsToHide", &HideInSeconds::secondsToHide)
+                                                  .Operation("hideThis", &HideInSeconds::hideThis);
 
 void HideInSeconds::hideThis() {
     if (auto* animator = gameObject().GetComponent<Animator>()) animator->SetEnabled(false);

@@ -5,9 +5,9 @@
 
 namespace rw {
 
-static const auto registration = Reflect<HideObject>("HideObject")
-                                     .Field("ObjToHide", &HideObject::ObjToHide)
-                                     .Operation("HideObjNow", &HideObject::HideObjNow);
+static const auto hideObjectRegistration = Reflect<HideObject>("HideObject")
+                                               .Field("ObjToHide", &HideObject::ObjToHide)
+                                               .Operation("HideObjNow", &HideObject::HideObjNow);
 
 void HideObject::HideObjNow() {
     if (ObjToHide) ObjToHide->SetActive(false);

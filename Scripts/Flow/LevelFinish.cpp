@@ -27,23 +27,24 @@
 
 namespace rw {
 
-static const auto registration = Reflect<LevelFinish>("LevelFinish")
-                                     .Field("FinishLevelPopup", &LevelFinish::FinishLevelPopup)
-                                     .Field("Stars", &LevelFinish::Stars)
-                                     .Field("LevelRewardTxt", &LevelFinish::LevelRewardTxt)
-                                     .Field("LevelRulesRewardTxt", &LevelFinish::LevelRulesRewardTxt)
-                                     .Field("LevelTotalRewardTxt", &LevelFinish::LevelTotalRewardTxt)
-                                     .Field("NextLevelBtn", &LevelFinish::NextLevelBtn)
-                                     .Field("checkpointsCollected", &LevelFinish::checkpointsCollected)
-                                     .Field("Checkpoints", &LevelFinish::Checkpoints)
-                                     .Operation("EndLevel", &LevelFinish::EndLevel)
-                                     .Operation("NextLevel", &LevelFinish::NextLevel)
-                                     .Operation("RestartLevel", &LevelFinish::RestartLevel)
-                                     .Operation("MainMenu", &LevelFinish::MainMenu)
-                                     .Operation("ShowLevelFinishPopup", &LevelFinish::ShowLevelFinishPopup)
-                                     .Operation("ShowNextCheckpoint", &LevelFinish::ShowNextCheckpoint)
-                                     .Operation("ShowFirstCheckpoint", &LevelFinish::ShowFirstCheckpoint)
-                                     .Operation("ShowNextLevelButton", &LevelFinish::ShowNextLevelButton);
+static const auto levelFinishRegistration =
+    Reflect<LevelFinish>("LevelFinish")
+        .Field("FinishLevelPopup", &LevelFinish::FinishLevelPopup)
+        .Field("Stars", &LevelFinish::Stars)
+        .Field("LevelRewardTxt", &LevelFinish::LevelRewardTxt)
+        .Field("LevelRulesRewardTxt", &LevelFinish::LevelRulesRewardTxt)
+        .Field("LevelTotalRewardTxt", &LevelFinish::LevelTotalRewardTxt)
+        .Field("NextLevelBtn", &LevelFinish::NextLevelBtn)
+        .Field("checkpointsCollected", &LevelFinish::checkpointsCollected)
+        .Field("Checkpoints", &LevelFinish::Checkpoints)
+        .Operation("EndLevel", &LevelFinish::EndLevel)
+        .Operation("NextLevel", &LevelFinish::NextLevel)
+        .Operation("RestartLevel", &LevelFinish::RestartLevel)
+        .Operation("MainMenu", &LevelFinish::MainMenu)
+        .Operation("ShowLevelFinishPopup", &LevelFinish::ShowLevelFinishPopup)
+        .Operation("ShowNextCheckpoint", &LevelFinish::ShowNextCheckpoint)
+        .Operation("ShowFirstCheckpoint", &LevelFinish::ShowFirstCheckpoint)
+        .Operation("ShowNextLevelButton", &LevelFinish::ShowNextLevelButton);
 
 namespace {
 constexpr float CountUpPerSecond = 1300.0f;

@@ -5,10 +5,10 @@
 
 namespace rw {
 
-static const auto registration = Reflect<LevelFinishPopup>("LevelFinishPopup")
-                                     .Operation("NextLvl", &LevelFinishPopup::NextLvl)
-                                     .Operation("RestartLvl", &LevelFinishPopup::RestartLvl)
-                                     .Operation("Menu", &LevelFinishPopup::Menu);
+static const auto levelFinishPopupRegistration = Reflect<LevelFinishPopup>("LevelFinishPopup")
+                                                     .Operation("NextLvl", &LevelFinishPopup::NextLvl)
+                                                     .Operation("RestartLvl", &LevelFinishPopup::RestartLvl)
+                                                     .Operation("Menu", &LevelFinishPopup::Menu);
 
 void LevelFinishPopup::NextLvl() {
     if (LevelFinish::instance) LevelFinish::instance->NextLevel();

@@ -13,11 +13,11 @@
 
 namespace rw {
 
-static const auto registration = Reflect<LevelMenu>("LevelMenu")
-                                     .Field("LevelNbr", &LevelMenu::LevelNbr)
-                                     .Field("Locker", &LevelMenu::Locker)
-                                     .Field("stars", &LevelMenu::stars)
-                                     .Operation("GoToLevel", &LevelMenu::GoToLevel);
+static const auto levelMenuRegistration = Reflect<LevelMenu>("LevelMenu")
+                                              .Field("LevelNbr", &LevelMenu::LevelNbr)
+                                              .Field("Locker", &LevelMenu::Locker)
+                                              .Field("stars", &LevelMenu::stars)
+                                              .Operation("GoToLevel", &LevelMenu::GoToLevel);
 
 bool LevelMenu::Locked() const {
     // Wide, so that no stored count can wrap round and open every lesson.

@@ -12,7 +12,7 @@
 
 namespace rw {
 
-static const auto registration =
+static const auto lvlFinishCounterRegistration =
     Reflect<LvlFinishCounter>("LvlFinishCounter").Field("GameType", &LvlFinishCounter::GameType);
 
 void LvlFinishCounter::Start() {

@@ -9,17 +9,17 @@
 
 namespace rw {
 
-static const auto registration = Reflect<MenuScreens>("MenuScreens")
-                                     .Field("FirstMenuScreen", &MenuScreens::FirstMenuScreen)
-                                     .Field("CarSelectionScreen", &MenuScreens::CarSelectionScreen)
-                                     .Field("LevelSelectScreen", &MenuScreens::LevelSelectScreen)
-                                     .Field("SettingsScreen", &MenuScreens::SettingsScreen)
-                                     .Field("ShopLists", &MenuScreens::ShopLists)
-                                     .Operation("ShowFirstScreen", &MenuScreens::ShowFirstScreen)
-                                     .Operation("ShowGarage", &MenuScreens::ShowGarage)
-                                     .Operation("ShowLevelSelect", &MenuScreens::ShowLevelSelect)
-                                     .Operation("ShowSettings", &MenuScreens::ShowSettings)
-                                     .Operation("ShowShop", &MenuScreens::ShowShop);
+static const auto menuScreensRegistration = Reflect<MenuScreens>("MenuScreens")
+                                                .Field("FirstMenuScreen", &MenuScreens::FirstMenuScreen)
+                                                .Field("CarSelectionScreen", &MenuScreens::CarSelectionScreen)
+                                                .Field("LevelSelectScreen", &MenuScreens::LevelSelectScreen)
+                                                .Field("SettingsScreen", &MenuScreens::SettingsScreen)
+                                                .Field("ShopLists", &MenuScreens::ShopLists)
+                                                .Operation("ShowFirstScreen", &MenuScreens::ShowFirstScreen)
+                                                .Operation("ShowGarage", &MenuScreens::ShowGarage)
+                                                .Operation("ShowLevelSelect", &MenuScreens::ShowLevelSelect)
+                                                .Operation("ShowSettings", &MenuScreens::ShowSettings)
+                                                .Operation("ShowShop", &MenuScreens::ShowShop);
 
 void MenuScreens::Show(GameObject* screen) {
     for (GameObject* other : {FirstMenuScreen, CarSelectionScreen, LevelSelectScreen, SettingsScreen})

@@ -16,21 +16,22 @@
 
 namespace rw {
 
-static const auto registration = Reflect<MenuScript>("MenuScript")
-                                     .Field("coinsTopTxt", &MenuScript::coinsTopTxt)
-                                     .Field("BtnLockSingle", &MenuScript::BtnLockSingle)
-                                     .Field("BtnLockMulti", &MenuScript::BtnLockMulti)
-                                     .Operation("UpdateCoins", &MenuScript::UpdateCoins)
-                                     .Operation("UnlockMulti", &MenuScript::UnlockMulti)
-                                     .Operation("RefreshCarMenu", &MenuScript::RefreshCarMenu)
-                                     .Operation("SpinToInitialPosition", &MenuScript::SpinToInitialPosition)
-                                     .Operation("StopMusic", &MenuScript::StopMusic)
-                                     .Operation("StartMusic", &MenuScript::StartMusic)
-                                     .Operation("PlaySingle", &MenuScript::PlaySingle)
-                                     .Operation("PlayMultiplayer", &MenuScript::PlayMultiplayer)
-                                     .Operation("PlayMegaRamp", &MenuScript::PlayMegaRamp)
-                                     .Operation("PlayBreakGame", &MenuScript::PlayBreakGame)
-                                     .Operation("PlayParkingGame", &MenuScript::PlayParkingGame);
+static const auto menuScriptRegistration =
+    Reflect<MenuScript>("MenuScript")
+        .Field("coinsTopTxt", &MenuScript::coinsTopTxt)
+        .Field("BtnLockSingle", &MenuScript::BtnLockSingle)
+        .Field("BtnLockMulti", &MenuScript::BtnLockMulti)
+        .Operation("UpdateCoins", &MenuScript::UpdateCoins)
+        .Operation("UnlockMulti", &MenuScript::UnlockMulti)
+        .Operation("RefreshCarMenu", &MenuScript::RefreshCarMenu)
+        .Operation("SpinToInitialPosition", &MenuScript::SpinToInitialPosition)
+        .Operation("StopMusic", &MenuScript::StopMusic)
+        .Operation("StartMusic", &MenuScript::StartMusic)
+        .Operation("PlaySingle", &MenuScript::PlaySingle)
+        .Operation("PlayMultiplayer", &MenuScript::PlayMultiplayer)
+        .Operation("PlayMegaRamp", &MenuScript::PlayMegaRamp)
+        .Operation("PlayBreakGame", &MenuScript::PlayBreakGame)
+        .Operation("PlayParkingGame", &MenuScript::PlayParkingGame);
 
 namespace {
 // On entering a stunt mode: the first level not yet finished, or level 1 on the mode's first entry.

@@ -5,7 +5,8 @@
 
 namespace rw {
 
-static const auto registration = Reflect<NativeAdLoading>("NativeAdLoading").Extends<NativeAdPanel>();
+static const auto nativeAdLoadingRegistration =
+    Reflect<NativeAdLoading>("NativeAdLoading").Extends<NativeAdPanel>();
 
 void NativeAdLoading::Awake() {
     instance = this;

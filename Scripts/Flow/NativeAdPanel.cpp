@@ -7,13 +7,13 @@
 
 namespace rw {
 
-static const auto registration = Reflect<NativeAdPanel>("NativeAdPanel")
-                                     .Field("adNativePanel", &NativeAdPanel::adNativePanel)
-                                     .Field("adIcon", &NativeAdPanel::adIcon)
-                                     .Field("adChoices", &NativeAdPanel::adChoices)
-                                     .Field("adHeadline", &NativeAdPanel::adHeadline)
-                                     .Field("adCallToAction", &NativeAdPanel::adCallToAction)
-                                     .Field("adAdvertiser", &NativeAdPanel::adAdvertiser);
+static const auto nativeAdPanelRegistration = Reflect<NativeAdPanel>("NativeAdPanel")
+                                                  .Field("adNativePanel", &NativeAdPanel::adNativePanel)
+                                                  .Field("adIcon", &NativeAdPanel::adIcon)
+                                                  .Field("adChoices", &NativeAdPanel::adChoices)
+                                                  .Field("adHeadline", &NativeAdPanel::adHeadline)
+                                                  .Field("adCallToAction", &NativeAdPanel::adCallToAction)
+                                                  .Field("adAdvertiser", &NativeAdPanel::adAdvertiser);
 
 void NativeAdPanel::Awake() {
     if (adNativePanel) adNativePanel->SetActive(false);

@@ -5,9 +5,9 @@
 
 namespace rw {
 
-static const auto registration = Reflect<NativeAdPause>("NativeAdPause")
-                                     .Extends<NativeAdPanel>()
-                                     .Operation("HideNativeAd", &NativeAdPause::HideNativeAd);
+static const auto nativeAdPauseRegistration = Reflect<NativeAdPause>("NativeAdPause")
+                                                  .Extends<NativeAdPanel>()
+                                                  .Operation("HideNativeAd", &NativeAdPause::HideNativeAd);
 
 void NativeAdPause::Awake() {
     instance = this;

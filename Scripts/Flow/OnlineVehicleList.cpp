@@ -8,7 +8,7 @@
 
 namespace rw {
 
-static const auto registration =
+static const auto onlineVehicleListRegistration =
     Reflect<OnlineVehicleList>("OnlineVehicleList").Field("vehicles", &OnlineVehicleList::vehicles);
 
 OnlineVehicleList* OnlineVehicleList::Load() {

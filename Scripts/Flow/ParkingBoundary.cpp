@@ -5,7 +5,8 @@
 
 namespace rw {
 
-static const auto registration = Reflect<ParkingBoundary>("ParkingBoundary").Extends<Boundary>();
+static const auto parkingBoundaryRegistration =
+    Reflect<ParkingBoundary>("ParkingBoundary").Extends<Boundary>();
 
 void ParkingBoundary::OnCollisionEnter(GameObject& other) {
     if (other.CompareTag("PlayerCar") || other.CompareTag("Player")) BeginPutBack();

@@ -6,12 +6,12 @@
 
 namespace rw {
 
-static const auto registration = Reflect<RoomListEntry>("RoomListEntry")
-                                     .Field("roomNameString", &RoomListEntry::roomNameString)
-                                     .Field("roomName", &RoomListEntry::roomName)
-                                     .Field("maxPlayers", &RoomListEntry::maxPlayers)
-                                     .Operation("Check", &RoomListEntry::Check)
-                                     .Operation("JoinRoom", &RoomListEntry::JoinRoom);
+static const auto roomListEntryRegistration = Reflect<RoomListEntry>("RoomListEntry")
+                                                  .Field("roomNameString", &RoomListEntry::roomNameString)
+                                                  .Field("roomName", &RoomListEntry::roomName)
+                                                  .Field("maxPlayers", &RoomListEntry::maxPlayers)
+                                                  .Operation("Check", &RoomListEntry::Check)
+                                                  .Operation("JoinRoom", &RoomListEntry::JoinRoom);
 
 void RoomListEntry::Check(std::string room, std::string players) {
     roomNameString = room;

@@ -26,26 +26,27 @@
 
 namespace rw {
 
-static const auto registration = Reflect<SpawnLevel>("SpawnLevel")
-                                     .Field("SpawnPoint", &SpawnLevel::SpawnPoint)
-                                     .Field("KartCameraObj", &SpawnLevel::KartCameraObj)
-                                     .Field("KartCanvasObj", &SpawnLevel::KartCanvasObj)
-                                     .Field("FreeRideConnectorObj", &SpawnLevel::FreeRideConnectorObj)
-                                     .Field("repositioningCar", &SpawnLevel::repositioningCar)
-                                     .Field("MegaRampLvls", &SpawnLevel::MegaRampLvls)
-                                     .Field("BreakModeLvls", &SpawnLevel::BreakModeLvls)
-                                     .Field("ParkingLvls", &SpawnLevel::ParkingLvls)
-                                     .Operation("SpawnCar", &SpawnLevel::SpawnCar)
-                                     .Operation("StartLevel", &SpawnLevel::StartLevel)
-                                     .Operation("DelayReposition", &SpawnLevel::DelayReposition)
-                                     .Operation("RepositionToStart", &SpawnLevel::RepositionToStart)
-                                     .Operation("DelayShowCheckpoints", &SpawnLevel::DelayShowCheckpoints)
-                                     .Operation("DelayShowCamera", &SpawnLevel::DelayShowCamera)
-                                     .Operation("ResetRigidbodyDelayed", &SpawnLevel::ResetRigidbodyDelayed)
-                                     .Operation("ResetRigidbody", &SpawnLevel::ResetRigidbody)
-                                     .Operation("DestroyMegaRamps", &SpawnLevel::DestroyMegaRamps)
-                                     .Operation("DestroyBreakMode", &SpawnLevel::DestroyBreakMode)
-                                     .Operation("DestroyParkingMode", &SpawnLevel::DestroyParkingMode);
+static const auto spawnLevelRegistration =
+    Reflect<SpawnLevel>("SpawnLevel")
+        .Field("SpawnPoint", &SpawnLevel::SpawnPoint)
+        .Field("KartCameraObj", &SpawnLevel::KartCameraObj)
+        .Field("KartCanvasObj", &SpawnLevel::KartCanvasObj)
+        .Field("FreeRideConnectorObj", &SpawnLevel::FreeRideConnectorObj)
+        .Field("repositioningCar", &SpawnLevel::repositioningCar)
+        .Field("MegaRampLvls", &SpawnLevel::MegaRampLvls)
+        .Field("BreakModeLvls", &SpawnLevel::BreakModeLvls)
+        .Field("ParkingLvls", &SpawnLevel::ParkingLvls)
+        .Operation("SpawnCar", &SpawnLevel::SpawnCar)
+        .Operation("StartLevel", &SpawnLevel::StartLevel)
+        .Operation("DelayReposition", &SpawnLevel::DelayReposition)
+        .Operation("RepositionToStart", &SpawnLevel::RepositionToStart)
+        .Operation("DelayShowCheckpoints", &SpawnLevel::DelayShowCheckpoints)
+        .Operation("DelayShowCamera", &SpawnLevel::DelayShowCamera)
+        .Operation("ResetRigidbodyDelayed", &SpawnLevel::ResetRigidbodyDelayed)
+        .Operation("ResetRigidbody", &SpawnLevel::ResetRigidbody)
+        .Operation("DestroyMegaRamps", &SpawnLevel::DestroyMegaRamps)
+        .Operation("DestroyBreakMode", &SpawnLevel::DestroyBreakMode)
+        .Operation("DestroyParkingMode", &SpawnLevel::DestroyParkingMode);
 
 namespace {
 constexpr Vector3 AboveSpawn{0, 1.0f, 0};

@@ -4,6 +4,6 @@
 
 namespace rw {
 
-static const auto registration = Reflect<StartLevel>("StartLevel");
+static const auto startLevelRegistration = Reflect<StartLevel>("StartLevel");
 
 } // namespace rw

@@ -11,7 +11,8 @@
 
 namespace rw {
 
-static const auto registration = Reflect<StopZone>("StopZone").Field("stopSpeed", &StopZone::stopSpeed);
+static const auto stopZoneRegistration =
+    Reflect<StopZone>("StopZone").Field("stopSpeed", &StopZone::stopSpeed);
 
 bool StopZone::Holds(const GameObject& car) const {
     const auto* box = gameObject().GetComponent<BoxCollider>();

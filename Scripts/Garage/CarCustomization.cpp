@@ -23,7 +23,7 @@
 
 namespace rw {
 
-static const auto registration =
+static const auto carCustomizationRegistration =
     Reflect<CarCustomization>("CarCustomization")
         .Field("CarId", &CarCustomization::CarId)
         .Field("CarBodyColor", &CarCustomization::CarBodyColor)

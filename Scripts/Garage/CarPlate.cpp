@@ -6,7 +6,8 @@
 
 namespace rw {
 
-static const auto registration = Reflect<CarPlate>("CarPlate").Field("CarPlatetxt", &CarPlate::CarPlatetxt);
+static const auto carPlateRegistration =
+    Reflect<CarPlate>("CarPlate").Field("CarPlatetxt", &CarPlate::CarPlatetxt);
 
 void CarPlate::Start() {
     if (PrefsStore::HasKey("drivername") && CarPlatetxt)

@@ -20,7 +20,7 @@
 
 namespace rw {
 
-static const auto registration =
+static const auto carSelectionRegistration =
     Reflect<CarSelection>("CarSelection")
         .Field("MenuCurrentCar", &CarSelection::MenuCurrentCar)
         .Field("MenuSpawnedCar", &CarSelection::MenuSpawnedCar)

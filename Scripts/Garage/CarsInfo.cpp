@@ -4,7 +4,7 @@
 
 namespace rw {
 
-static const auto registration = Reflect<CarsInfo>("CarsInfo").Field("carinfo", &CarsInfo::carinfo);
+static const auto carsInfoRegistration = Reflect<CarsInfo>("CarsInfo").Field("carinfo", &CarsInfo::carinfo);
 
 void CarsInfo::Awake() {
     instance = this;

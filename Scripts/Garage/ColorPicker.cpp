@@ -21,7 +21,7 @@
 
 namespace rw {
 
-static const auto registration =
+static const auto colorPickerRegistration =
     Reflect<ColorPicker>("ColorPicker")
         .Field("Color", &ColorPicker::Color)
         .Field("ColorMode", &ColorPicker::ColorMode)

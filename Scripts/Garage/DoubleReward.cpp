@@ -4,7 +4,7 @@
 
 namespace rw {
 
-static const auto registration =
+static const auto doubleRewardRegistration =
     Reflect<DoubleReward>("DoubleReward")
         .Field("rewardValue", &DoubleReward::rewardValue)
         .Field("popupRewardDoubled", &DoubleReward::popupRewardDoubled)

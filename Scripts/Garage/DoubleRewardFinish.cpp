@@ -7,7 +7,7 @@
 
 namespace rw {
 
-static const auto registration =
+static const auto doubleRewardFinishRegistration =
     Reflect<DoubleRewardFinish>("DoubleRewardFinish")
         .Field("rewardValue", &DoubleRewardFinish::rewardValue)
         .Field("popupRewardDoubled", &DoubleRewardFinish::popupRewardDoubled)

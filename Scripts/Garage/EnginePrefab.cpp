@@ -8,20 +8,21 @@
 
 namespace rw {
 
-static const auto registration = Reflect<EnginePrefab>("EnginePrefab")
-                                     .Field("EngineNbr", &EnginePrefab::ItemNbr)
-                                     .Field("Price", &EnginePrefab::Price)
-                                     .Field("EngineImage", &EnginePrefab::ItemImage)
-                                     .Field("CarId", &EnginePrefab::CarId)
-                                     .Field("SelectedObj", &EnginePrefab::SelectedObj)
-                                     .Field("PriceObj", &EnginePrefab::PriceObj)
-                                     .Field("CoinObj", &EnginePrefab::CoinObj)
-                                     .Field("UpgradedObj", &EnginePrefab::UpgradedObj)
-                                     .Field("BuyBtn", &EnginePrefab::BuyBtn)
-                                     .Operation("UpdatePrices", &EnginePrefab::UpdatePrices)
-                                     .Operation("UpdateAllOthers", &EnginePrefab::UpdateAllOthers)
-                                     .Operation("BuyCarEngine", &EnginePrefab::BuyCarEngine)
-                                     .Operation("ChangeCarEngineBtns", &EnginePrefab::ChangeCarEngineBtns);
+static const auto enginePrefabRegistration =
+    Reflect<EnginePrefab>("EnginePrefab")
+        .Field("EngineNbr", &EnginePrefab::ItemNbr)
+        .Field("Price", &EnginePrefab::Price)
+        .Field("EngineImage", &EnginePrefab::ItemImage)
+        .Field("CarId", &EnginePrefab::CarId)
+        .Field("SelectedObj", &EnginePrefab::SelectedObj)
+        .Field("PriceObj", &EnginePrefab::PriceObj)
+        .Field("CoinObj", &EnginePrefab::CoinObj)
+        .Field("UpgradedObj", &EnginePrefab::UpgradedObj)
+        .Field("BuyBtn", &EnginePrefab::BuyBtn)
+        .Operation("UpdatePrices", &EnginePrefab::UpdatePrices)
+        .Operation("UpdateAllOthers", &EnginePrefab::UpdateAllOthers)
+        .Operation("BuyCarEngine", &EnginePrefab::BuyCarEngine)
+        .Operation("ChangeCarEngineBtns", &EnginePrefab::ChangeCarEngineBtns);
 
 void EnginePrefab::UpdatePrices() {
     CarCustomization* car = TakeCar();

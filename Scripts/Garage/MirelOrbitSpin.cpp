@@ -4,7 +4,7 @@
 
 namespace rw {
 
-static const auto registration =
+static const auto mirelOrbitSpinRegistration =
     Reflect<MirelOrbitSpin>("MirelOrbitSpin")
         .Operation("SpinToInitialPosition", &MirelOrbitSpin::SpinToInitialPosition)
         .Operation("SpinToWheels", &MirelOrbitSpin::SpinToWheels)

@@ -7,18 +7,18 @@
 
 namespace rw {
 
-static const auto registration = Reflect<PrintPrefab>("PrintPrefab")
-                                     .Field("PrintNbr", &PrintPrefab::ItemNbr)
-                                     .Field("Price", &PrintPrefab::Price)
-                                     .Field("PrintImage", &PrintPrefab::ItemImage)
-                                     .Field("CarId", &PrintPrefab::CarId)
-                                     .Field("SelectedObj", &PrintPrefab::SelectedObj)
-                                     .Field("PriceObj", &PrintPrefab::PriceObj)
-                                     .Field("CoinObj", &PrintPrefab::CoinObj)
-                                     .Operation("UpdatePrices", &PrintPrefab::UpdatePrices)
-                                     .Operation("UpdateAllOthers", &PrintPrefab::UpdateAllOthers)
-                                     .Operation("BuyCarPrint", &PrintPrefab::Buy)
-                                     .Operation("ChangeCarPrint", &PrintPrefab::Change);
+static const auto printPrefabRegistration = Reflect<PrintPrefab>("PrintPrefab")
+                                                .Field("PrintNbr", &PrintPrefab::ItemNbr)
+                                                .Field("Price", &PrintPrefab::Price)
+                                                .Field("PrintImage", &PrintPrefab::ItemImage)
+                                                .Field("CarId", &PrintPrefab::CarId)
+                                                .Field("SelectedObj", &PrintPrefab::SelectedObj)
+                                                .Field("PriceObj", &PrintPrefab::PriceObj)
+                                                .Field("CoinObj", &PrintPrefab::CoinObj)
+                                                .Operation("UpdatePrices", &PrintPrefab::UpdatePrices)
+                                                .Operation("UpdateAllOthers", &PrintPrefab::UpdateAllOthers)
+                                                .Operation("BuyCarPrint", &PrintPrefab::Buy)
+                                                .Operation("ChangeCarPrint", &PrintPrefab::Change);
 
 std::optional<PartShopItem::Offer> PrintPrefab::OfferAt(const CarCustomization& car, int number) const {
     if (const PrintsCollection* entry = EntryAt(car.printsCollection, number, "the print item number"))

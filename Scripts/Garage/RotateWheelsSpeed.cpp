@@ -6,7 +6,7 @@
 
 namespace rw {
 
-static const auto registration =
+static const auto rotateWheelsSpeedRegistration =
     Reflect<RotateWheelsSpeed>("RotateWheelsSpeed").Field("speed", &RotateWheelsSpeed::speed);
 
 void RotateWheelsSpeed::Update() {

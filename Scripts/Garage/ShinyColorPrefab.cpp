@@ -12,7 +12,7 @@
 
 namespace rw {
 
-static const auto registration =
+static const auto shinyColorPrefabRegistration =
     Reflect<ShinyColorPrefab>("ShinyColorPrefab")
         .Field("CarId", &ShinyColorPrefab::CarId)
         .Field("PriceObj", &ShinyColorPrefab::PriceObj)

@@ -8,10 +8,11 @@
 
 namespace rw {
 
-static const auto registration = Reflect<ShowCarUnlock>("ShowCarUnlock")
-                                     .Field("carUnlockPopup", &ShowCarUnlock::carUnlockPopup)
-                                     .Field("scene", &ShowCarUnlock::scene)
-                                     .Operation("showCarUnlockPopup", &ShowCarUnlock::showCarUnlockPopup);
+static const auto showCarUnlockRegistration =
+    Reflect<ShowCarUnlock>("ShowCarUnlock")
+        .Field("carUnlockPopup", &ShowCarUnlock::carUnlockPopup)
+        .Field("scene", &ShowCarUnlock::scene)
+        .Operation("showCarUnlockPopup", &ShowCarUnlock::showCarUnlockPopup);
 
 void ShowCarUnlock::Start() {
     instance = this;

@@ -5,17 +5,18 @@
 namespace rw {
 
 namespace {
-const auto fields = std::tuple{RecordField{"Price", &SpoilerCollection::Price},
-                               RecordField{"SpoilerImage", &SpoilerCollection::SpoilerImage},
-                               RecordField{"SpoilerTexture", &SpoilerCollection::SpoilerTexture}};
+const auto spoilerCollectionFields =
+    std::tuple{RecordField{"Price", &SpoilerCollection::Price},
+               RecordField{"SpoilerImage", &SpoilerCollection::SpoilerImage},
+               RecordField{"SpoilerTexture", &SpoilerCollection::SpoilerTexture}};
 } // namespace
 
 void FieldCodec<SpoilerCollection>::Read(const Json& j, SpoilerCollection& out, ReferenceResolver& r) {
-    ReadRecord(j, out, r, "a spoiler entry", fields);
+    ReadRecord(j, out, r, "a spoiler entry", spoilerCollectionFields);
 }
 
 Json FieldCodec<SpoilerCollection>::Write(const SpoilerCollection& v) {
-    return WriteRecord(v, fields);
+    return WriteRecord(v, spoilerCollectionFields);
 }
 
 } // namespace rw

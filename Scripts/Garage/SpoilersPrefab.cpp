@@ -7,18 +7,19 @@
 
 namespace rw {
 
-static const auto registration = Reflect<SpoilersPrefab>("SpoilersPrefab")
-                                     .Field("SpoilerNbr", &SpoilersPrefab::ItemNbr)
-                                     .Field("Price", &SpoilersPrefab::Price)
-                                     .Field("SpoilerImage", &SpoilersPrefab::ItemImage)
-                                     .Field("CarId", &SpoilersPrefab::CarId)
-                                     .Field("SelectedObj", &SpoilersPrefab::SelectedObj)
-                                     .Field("PriceObj", &SpoilersPrefab::PriceObj)
-                                     .Field("CoinObj", &SpoilersPrefab::CoinObj)
-                                     .Operation("UpdatePrices", &SpoilersPrefab::UpdatePrices)
-                                     .Operation("UpdateAllOthers", &SpoilersPrefab::UpdateAllOthers)
-                                     .Operation("BuyCarSpoilers", &SpoilersPrefab::Buy)
-                                     .Operation("ChangeCarSpoiler", &SpoilersPrefab::Change);
+static const auto spoilersPrefabRegistration =
+    Reflect<SpoilersPrefab>("SpoilersPrefab")
+        .Field("SpoilerNbr", &SpoilersPrefab::ItemNbr)
+        .Field("Price", &SpoilersPrefab::Price)
+        .Field("SpoilerImage", &SpoilersPrefab::ItemImage)
+        .Field("CarId", &SpoilersPrefab::CarId)
+        .Field("SelectedObj", &SpoilersPrefab::SelectedObj)
+        .Field("PriceObj", &SpoilersPrefab::PriceObj)
+        .Field("CoinObj", &SpoilersPrefab::CoinObj)
+        .Operation("UpdatePrices", &SpoilersPrefab::UpdatePrices)
+        .Operation("UpdateAllOthers", &SpoilersPrefab::UpdateAllOthers)
+        .Operation("BuyCarSpoilers", &SpoilersPrefab::Buy)
+        .Operation("ChangeCarSpoiler", &SpoilersPrefab::Change);
 
 std::optional<PartShopItem::Offer> SpoilersPrefab::OfferAt(const CarCustomization& car, int number) const {
     if (const SpoilerCollection* entry = EntryAt(car.spoilerCollection, number, "the spoiler item number"))

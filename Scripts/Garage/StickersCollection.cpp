@@ -5,17 +5,18 @@
 namespace rw {
 
 namespace {
-const auto fields = std::tuple{RecordField{"StickerImage", &StickersCollection::StickerImage},
-                               RecordField{"StickerTexture", &StickersCollection::StickerTexture},
-                               RecordField{"Price", &StickersCollection::Price}};
+const auto stickersCollectionFields =
+    std::tuple{RecordField{"StickerImage", &StickersCollection::StickerImage},
+               RecordField{"StickerTexture", &StickersCollection::StickerTexture},
+               RecordField{"Price", &StickersCollection::Price}};
 } // namespace
 
 void FieldCodec<StickersCollection>::Read(const Json& j, StickersCollection& out, ReferenceResolver& r) {
-    ReadRecord(j, out, r, "a sticker entry", fields);
+    ReadRecord(j, out, r, "a sticker entry", stickersCollectionFields);
 }
 
 Json FieldCodec<StickersCollection>::Write(const StickersCollection& v) {
-    return WriteRecord(v, fields);
+    return WriteRecord(v, stickersCollectionFields);
 }
 
 } // namespace rw

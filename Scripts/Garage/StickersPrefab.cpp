@@ -8,18 +8,19 @@
 
 namespace rw {
 
-static const auto registration = Reflect<StickersPrefab>("StickersPrefab")
-                                     .Field("StickerNbr", &StickersPrefab::ItemNbr)
-                                     .Field("Price", &StickersPrefab::Price)
-                                     .Field("StickerImage", &StickersPrefab::ItemImage)
-                                     .Field("CarId", &StickersPrefab::CarId)
-                                     .Field("SelectedObj", &StickersPrefab::SelectedObj)
-                                     .Field("PriceObj", &StickersPrefab::PriceObj)
-                                     .Field("CoinObj", &StickersPrefab::CoinObj)
-                                     .Operation("UpdatePrices", &StickersPrefab::UpdatePrices)
-                                     .Operation("UpdateAllOthers", &StickersPrefab::UpdateAllOthers)
-                                     .Operation("BuyCarSticker", &StickersPrefab::Buy)
-                                     .Operation("ChangeCarSticker", &StickersPrefab::Change);
+static const auto stickersPrefabRegistration =
+    Reflect<StickersPrefab>("StickersPrefab")
+        .Field("StickerNbr", &StickersPrefab::ItemNbr)
+        .Field("Price", &StickersPrefab::Price)
+        .Field("StickerImage", &StickersPrefab::ItemImage)
+        .Field("CarId", &StickersPrefab::CarId)
+        .Field("SelectedObj", &StickersPrefab::SelectedObj)
+        .Field("PriceObj", &StickersPrefab::PriceObj)
+        .Field("CoinObj", &StickersPrefab::CoinObj)
+        .Operation("UpdatePrices", &StickersPrefab::UpdatePrices)
+        .Operation("UpdateAllOthers", &StickersPrefab::UpdateAllOthers)
+        .Operation("BuyCarSticker", &StickersPrefab::Buy)
+        .Operation("ChangeCarSticker", &StickersPrefab::Change);
 
 std::optional<PartShopItem::Offer> StickersPrefab::OfferAt(const CarCustomization& car, int number) const {
     if (const StickersCollection* entry = EntryAt(car.stickersCollection, number, "the sticker item number"))

@@ -12,27 +12,28 @@
 
 namespace rw {
 
-static const auto registration = Reflect<SuspensionPrefab>("SuspensionPrefab")
-                                     .Field("SuspensionNbr", &SuspensionPrefab::SuspensionNbr)
-                                     .Field("CarId", &SuspensionPrefab::CarId)
-                                     .Field("PriceObj", &SuspensionPrefab::PriceObj)
-                                     .Field("CoinObj", &SuspensionPrefab::CoinObj)
-                                     .Field("Price", &SuspensionPrefab::Price)
-                                     .Field("MainSliderFront", &SuspensionPrefab::MainSliderFront)
-                                     .Field("MainSliderRear", &SuspensionPrefab::MainSliderRear)
-                                     .Field("SliderCamberFront", &SuspensionPrefab::SliderCamberFront)
-                                     .Field("SliderCamberRear", &SuspensionPrefab::SliderCamberRear)
-                                     .Field("MainInt", &SuspensionPrefab::MainInt)
-                                     .Field("DefaultMainSlider", &SuspensionPrefab::DefaultMainSlider)
-                                     .Field("currentCar", &SuspensionPrefab::currentCar)
-                                     .Operation("UpdatePrices", &SuspensionPrefab::UpdatePrices)
-                                     .Operation("PlusValFront", &SuspensionPrefab::PlusValFront)
-                                     .Operation("MinusValFront", &SuspensionPrefab::MinusValFront)
-                                     .Operation("PlusValRear", &SuspensionPrefab::PlusValRear)
-                                     .Operation("MinusValRear", &SuspensionPrefab::MinusValRear)
-                                     .Operation("PlusValCamberFront", &SuspensionPrefab::PlusValCamberFront)
-                                     .Operation("PlusValCamberRear", &SuspensionPrefab::PlusValCamberRear)
-                                     .Operation("BuyCarSuspension", &SuspensionPrefab::BuyCarSuspension);
+static const auto suspensionPrefabRegistration =
+    Reflect<SuspensionPrefab>("SuspensionPrefab")
+        .Field("SuspensionNbr", &SuspensionPrefab::SuspensionNbr)
+        .Field("CarId", &SuspensionPrefab::CarId)
+        .Field("PriceObj", &SuspensionPrefab::PriceObj)
+        .Field("CoinObj", &SuspensionPrefab::CoinObj)
+        .Field("Price", &SuspensionPrefab::Price)
+        .Field("MainSliderFront", &SuspensionPrefab::MainSliderFront)
+        .Field("MainSliderRear", &SuspensionPrefab::MainSliderRear)
+        .Field("SliderCamberFront", &SuspensionPrefab::SliderCamberFront)
+        .Field("SliderCamberRear", &SuspensionPrefab::SliderCamberRear)
+        .Field("MainInt", &SuspensionPrefab::MainInt)
+        .Field("DefaultMainSlider", &SuspensionPrefab::DefaultMainSlider)
+        .Field("currentCar", &SuspensionPrefab::currentCar)
+        .Operation("UpdatePrices", &SuspensionPrefab::UpdatePrices)
+        .Operation("PlusValFront", &SuspensionPrefab::PlusValFront)
+        .Operation("MinusValFront", &SuspensionPrefab::MinusValFront)
+        .Operation("PlusValRear", &SuspensionPrefab::PlusValRear)
+        .Operation("MinusValRear", &SuspensionPrefab::MinusValRear)
+        .Operation("PlusValCamberFront", &SuspensionPrefab::PlusValCamberFront)
+        .Operation("PlusValCamberRear", &SuspensionPrefab::PlusValCamberRear)
+        .Operation("BuyCarSuspension", &SuspensionPrefab::BuyCarSuspension);
 
 namespace {
 constexpr const char* FrontTravel = "CarSuspensionFront_";

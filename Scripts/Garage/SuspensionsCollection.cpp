@@ -5,16 +5,16 @@
 namespace rw {
 
 namespace {
-const auto fields = std::tuple{RecordField{"Price", &SuspensionsCollection::Price}};
+const auto suspensionsCollectionFields = std::tuple{RecordField{"Price", &SuspensionsCollection::Price}};
 } // namespace
 
 void FieldCodec<SuspensionsCollection>::Read(const Json& j, SuspensionsCollection& out,
                                              ReferenceResolver& r) {
-    ReadRecord(j, out, r, "a suspension entry", fields);
+    ReadRecord(j, out, r, "a suspension entry", suspensionsCollectionFields);
 }
 
 Json FieldCodec<SuspensionsCollection>::Write(const SuspensionsCollection& v) {
-    return WriteRecord(v, fields);
+    return WriteRecord(v, suspensionsCollectionFields);
 }
 
 } // namespace rw

@@ -8,7 +8,7 @@
 
 namespace rw {
 
-static const auto registration =
+static const auto unlockCarFinishLvlRegistration =
     Reflect<UnlockCarFinishLvl>("UnlockCarFinishLvl")
         .Field("FocusWindow", &UnlockCarFinishLvl::FocusWindow)
         .Field("CivicRWindow", &UnlockCarFinishLvl::CivicRWindow)

@@ -14,7 +14,7 @@
 
 namespace rw {
 
-static const auto registration =
+static const auto unlockCarFinishedLvlthreeRegistration =
     Reflect<UnlockCarFinishedLvlthree>("UnlockCarFinishedLvlthree")
         .Field("MiataWindow", &UnlockCarFinishedLvlthree::MiataWindow)
         .Field("FocusWindow", &UnlockCarFinishedLvlthree::FocusWindow)

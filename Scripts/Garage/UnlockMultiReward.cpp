@@ -6,7 +6,7 @@
 
 namespace rw {
 
-static const auto registration =
+static const auto unlockMultiRewardRegistration =
     Reflect<UnlockMultiReward>("UnlockMultiReward")
         .Field("popupMultiUnlocked", &UnlockMultiReward::popupMultiUnlocked)
         .Operation("UnlockNow", &UnlockMultiReward::UnlockNow)

@@ -5,19 +5,19 @@
 namespace rw {
 
 namespace {
-const auto fields = std::tuple{RecordField{"WheelMesh", &WheelsCollection::WheelMesh},
-                               RecordField{"MaterialReplace1", &WheelsCollection::MaterialReplace1},
-                               RecordField{"MaterialReplace2", &WheelsCollection::MaterialReplace2},
-                               RecordField{"WheelImage", &WheelsCollection::WheelImage},
-                               RecordField{"Price", &WheelsCollection::Price}};
+const auto wheelsCollectionFields = std::tuple{
+    RecordField{"WheelMesh", &WheelsCollection::WheelMesh},
+    RecordField{"MaterialReplace1", &WheelsCollection::MaterialReplace1},
+    RecordField{"MaterialReplace2", &WheelsCollection::MaterialReplace2},
+    RecordField{"WheelImage", &WheelsCollection::WheelImage}, RecordField{"Price", &WheelsCollection::Price}};
 } // namespace
 
 void FieldCodec<WheelsCollection>::Read(const Json& j, WheelsCollection& out, ReferenceResolver& r) {
-    ReadRecord(j, out, r, "a wheel entry", fields);
+    ReadRecord(j, out, r, "a wheel entry", wheelsCollectionFields);
 }
 
 Json FieldCodec<WheelsCollection>::Write(const WheelsCollection& v) {
-    return WriteRecord(v, fields);
+    return WriteRecord(v, wheelsCollectionFields);
 }
 
 } // namespace rw

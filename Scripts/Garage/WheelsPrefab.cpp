@@ -11,18 +11,18 @@
 
 namespace rw {
 
-static const auto registration = Reflect<WheelsPrefab>("WheelsPrefab")
-                                     .Field("WheelsNbr", &WheelsPrefab::ItemNbr)
-                                     .Field("Price", &WheelsPrefab::Price)
-                                     .Field("WheelImage", &WheelsPrefab::ItemImage)
-                                     .Field("CarId", &WheelsPrefab::CarId)
-                                     .Field("SelectedObj", &WheelsPrefab::SelectedObj)
-                                     .Field("PriceObj", &WheelsPrefab::PriceObj)
-                                     .Field("CoinObj", &WheelsPrefab::CoinObj)
-                                     .Operation("UpdatePrices", &WheelsPrefab::UpdatePrices)
-                                     .Operation("UpdateAllOthers", &WheelsPrefab::UpdateAllOthers)
-                                     .Operation("BuyCarWheels", &WheelsPrefab::Buy)
-                                     .Operation("ChangeCarWheels", &WheelsPrefab::Change);
+static const auto wheelsPrefabRegistration = Reflect<WheelsPrefab>("WheelsPrefab")
+                                                 .Field("WheelsNbr", &WheelsPrefab::ItemNbr)
+                                                 .Field("Price", &WheelsPrefab::Price)
+                                                 .Field("WheelImage", &WheelsPrefab::ItemImage)
+                                                 .Field("CarId", &WheelsPrefab::CarId)
+                                                 .Field("SelectedObj", &WheelsPrefab::SelectedObj)
+                                                 .Field("PriceObj", &WheelsPrefab::PriceObj)
+                                                 .Field("CoinObj", &WheelsPrefab::CoinObj)
+                                                 .Operation("UpdatePrices", &WheelsPrefab::UpdatePrices)
+                                                 .Operation("UpdateAllOthers", &WheelsPrefab::UpdateAllOthers)
+                                                 .Operation("BuyCarWheels", &WheelsPrefab::Buy)
+                                                 .Operation("ChangeCarWheels", &WheelsPrefab::Change);
 
 std::optional<PartShopItem::Offer> WheelsPrefab::OfferAt(const CarCustomization& car, int number) const {
     if (const WheelsCollection* entry = EntryAt(car.wheelsCollection, number, "the wheel item number"))

@@ -7,10 +7,11 @@
 
 namespace rw {
 
-static const auto registration = Reflect<AiCarDetector>("AiCarDetector")
-                                     .Field("wheelsObj", &AiCarDetector::wheelsObj)
-                                     .Field("initialWheelsSpeed", &AiCarDetector::initialWheelsSpeed)
-                                     .Field("initialMovementSpeed", &AiCarDetector::initialMovementSpeed);
+static const auto aiCarDetectorRegistration =
+    Reflect<AiCarDetector>("AiCarDetector")
+        .Field("wheelsObj", &AiCarDetector::wheelsObj)
+        .Field("initialWheelsSpeed", &AiCarDetector::initialWheelsSpeed)
+        .Field("initialMovementSpeed", &AiCarDetector::initialMovementSpeed);
 
 namespace {
 bool StopsTheCar(const GameObject& other) {

@@ -5,8 +5,9 @@
 
 namespace rw {
 
-static const auto registration = Reflect<ArrowsDetectEnable>("ArrowsDetectEnable")
-                                     .Field("ArrowsParent", &ArrowsDetectEnable::ArrowsParent);
+static const auto arrowsDetectEnableRegistration =
+    Reflect<ArrowsDetectEnable>("ArrowsDetectEnable")
+        .Field("ArrowsParent", &ArrowsDetectEnable::ArrowsParent);
 
 void ArrowsDetectEnable::OnTriggerEnter(GameObject& other) {
     if (other.CompareTag("PlayerCar") && ArrowsParent) ArrowsParent->SetActive(true);

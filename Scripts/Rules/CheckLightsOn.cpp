@@ -7,7 +7,7 @@
 
 namespace rw {
 
-static const auto registration =
+static const auto checkLightsOnRegistration =
     Reflect<CheckLightsOn>("CheckLightsOn").Field("FailedLightsOn", &CheckLightsOn::FailedLightsOn);
 
 void CheckLightsOn::OnTriggerEnter(GameObject& other) {

@@ -8,10 +8,10 @@
 
 namespace rw {
 
-static const auto registration = Reflect<CheckSignal>("CheckSignal")
-                                     .Field("indicatorsOn", &CheckSignal::indicatorsOn)
-                                     .Field("FailedSignal", &CheckSignal::FailedSignal)
-                                     .Field("signalLeft", &CheckSignal::signalLeft);
+static const auto checkSignalRegistration = Reflect<CheckSignal>("CheckSignal")
+                                                .Field("indicatorsOn", &CheckSignal::indicatorsOn)
+                                                .Field("FailedSignal", &CheckSignal::FailedSignal)
+                                                .Field("signalLeft", &CheckSignal::signalLeft);
 
 // The physics reports a stay only from the step after the entry, so the entry step tests too.
 void CheckSignal::OnTriggerEnter(GameObject& other) {

@@ -5,9 +5,9 @@
 
 namespace rw {
 
-static const auto registration = Reflect<CheckSlowDown>("CheckSlowDown")
-                                     .Field("currSpeed", &CheckSlowDown::currSpeed)
-                                     .Field("FailedSlowDown", &CheckSlowDown::FailedSlowDown);
+static const auto checkSlowDownRegistration = Reflect<CheckSlowDown>("CheckSlowDown")
+                                                  .Field("currSpeed", &CheckSlowDown::currSpeed)
+                                                  .Field("FailedSlowDown", &CheckSlowDown::FailedSlowDown);
 
 void CheckSlowDown::ShowPass(Warnings& hub) const {
     hub.SlowDownPassPopupShow();

@@ -5,9 +5,9 @@
 
 namespace rw {
 
-static const auto registration = Reflect<CheckStop>("CheckStop")
-                                     .Field("currSpeed", &CheckStop::currSpeed)
-                                     .Field("FailedStop", &CheckStop::FailedStop);
+static const auto checkStopRegistration = Reflect<CheckStop>("CheckStop")
+                                              .Field("currSpeed", &CheckStop::currSpeed)
+                                              .Field("FailedStop", &CheckStop::FailedStop);
 
 void CheckStop::ShowPass(Warnings& hub) const {
     hub.StopPassPopupShow();

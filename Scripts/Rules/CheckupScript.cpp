@@ -9,13 +9,13 @@
 
 namespace rw {
 
-static const auto registration = Reflect<CheckupScript>("CheckupScript")
-                                     .Field("KartCam", &CheckupScript::KartCam)
-                                     .Field("KartCanvas", &CheckupScript::KartCanvas)
-                                     .Field("CameraToShow", &CheckupScript::CameraToShow)
-                                     .Field("ObjectToShow", &CheckupScript::ObjectToShow)
-                                     .Field("ObjectToHide", &CheckupScript::ObjectToHide)
-                                     .Field("ObjectToHide1", &CheckupScript::ObjectToHide1);
+static const auto checkupScriptRegistration = Reflect<CheckupScript>("CheckupScript")
+                                                  .Field("KartCam", &CheckupScript::KartCam)
+                                                  .Field("KartCanvas", &CheckupScript::KartCanvas)
+                                                  .Field("CameraToShow", &CheckupScript::CameraToShow)
+                                                  .Field("ObjectToShow", &CheckupScript::ObjectToShow)
+                                                  .Field("ObjectToHide", &CheckupScript::ObjectToHide)
+                                                  .Field("ObjectToHide1", &CheckupScript::ObjectToHide1);
 
 namespace {
 // The car stands this far above the zone's origin while it is held.

@@ -6,7 +6,7 @@
 
 namespace rw {
 
-static const auto registration =
+static const auto constructionFailDetectorRegistration =
     Reflect<ConstructionFailDetector>("ConstructionFailDetector")
         .Field("ConstructionPassDetector", &ConstructionFailDetector::ConstructionPassDetector);
 

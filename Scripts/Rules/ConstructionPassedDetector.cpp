@@ -6,7 +6,7 @@
 
 namespace rw {
 
-static const auto registration =
+static const auto constructionPassedDetectorRegistration =
     Reflect<ConstructionPassedDetector>("ConstructionPassedDetector")
         .Field("ConstructionFailDetectObj", &ConstructionPassedDetector::ConstructionFailDetectObj);
 

@@ -6,7 +6,7 @@
 
 namespace rw {
 
-static const auto registration =
+static const auto crosswalkFailedDetectorRegistration =
     Reflect<CrosswalkFailedDetector>("CrosswalkFailedDetector")
         .Field("CrosswalkPassDetector", &CrosswalkFailedDetector::CrosswalkPassDetector);
 

@@ -6,7 +6,8 @@
 
 namespace rw {
 
-static const auto registration = Reflect<CrosswalkPassedDetector>("CrosswalkPassedDetector");
+static const auto crosswalkPassedDetectorRegistration =
+    Reflect<CrosswalkPassedDetector>("CrosswalkPassedDetector");
 
 void CrosswalkPassedDetector::OnTriggerEnter(GameObject& other) {
     if (!other.CompareTag("PlayerCar")) return;

@@ -6,7 +6,7 @@
 
 namespace rw {
 
-static const auto registration = Reflect<DangersDetector>("DangersDetector");
+static const auto dangersDetectorRegistration = Reflect<DangersDetector>("DangersDetector");
 
 void DangersDetector::OnTriggerEnter(GameObject& other) {
     const bool deer = other.CompareTag("Deer");

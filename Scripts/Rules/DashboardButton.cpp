@@ -18,14 +18,15 @@
 
 namespace rw {
 
-static const auto registration = Reflect<DashboardButton>("DashboardButton")
-                                     .Extends<VehicleDashboardButton>()
-                                     .Field("button", &DashboardButton::button)
-                                     .Field("BtnImgToChange", &DashboardButton::BtnImgToChange)
-                                     .Field("currentBehavior", &DashboardButton::currentBehavior)
-                                     .Field("ObjToHide", &DashboardButton::ObjToHide)
-                                     .Field("sportActive", &DashboardButton::sportActive)
-                                     .Operation("Refresh", &DashboardButton::Refresh);
+static const auto dashboardButtonRegistration =
+    Reflect<DashboardButton>("DashboardButton")
+        .Extends<VehicleDashboardButton>()
+        .Field("button", &DashboardButton::button)
+        .Field("BtnImgToChange", &DashboardButton::BtnImgToChange)
+        .Field("currentBehavior", &DashboardButton::currentBehavior)
+        .Field("ObjToHide", &DashboardButton::ObjToHide)
+        .Field("sportActive", &DashboardButton::sportActive)
+        .Operation("Refresh", &DashboardButton::Refresh);
 
 namespace {
 constexpr Color Green = Color::green();

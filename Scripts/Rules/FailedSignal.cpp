@@ -6,9 +6,9 @@
 
 namespace rw {
 
-static const auto registration = Reflect<FailedSignal>("FailedSignal")
-                                     .Field("SignalChecker", &FailedSignal::SignalChecker)
-                                     .Field("signalLeft", &FailedSignal::signalLeft);
+static const auto failedSignalRegistration = Reflect<FailedSignal>("FailedSignal")
+                                                 .Field("SignalChecker", &FailedSignal::SignalChecker)
+                                                 .Field("signalLeft", &FailedSignal::signalLeft);
 
 void FailedSignal::OnTriggerEnter(GameObject& other) {
     if (!other.CompareTag("PlayerCar")) return;

@@ -5,7 +5,7 @@
 
 namespace rw {
 
-static const auto registration = Reflect<FrontArrowsCollider>("FrontArrowsCollider");
+static const auto frontArrowsColliderRegistration = Reflect<FrontArrowsCollider>("FrontArrowsCollider");
 
 void FrontArrowsCollider::OnTriggerEnter(GameObject& other) {
     if (other.CompareTag("Arrows")) GameObject::Destroy(&other);

@@ -4,10 +4,11 @@
 
 namespace rw {
 
-static const auto registration = Reflect<MobileControls>("MobileControls")
-                                     .Extends<VehicleMobileControls>()
-                                     .Field("BlackCanvasImage", &MobileControls::BlackCanvasImage)
-                                     .Field("LightsOn", &MobileControls::LightsOn);
+static const auto mobileControlsRegistration =
+    Reflect<MobileControls>("MobileControls")
+        .Extends<VehicleMobileControls>()
+        .Field("BlackCanvasImage", &MobileControls::BlackCanvasImage)
+        .Field("LightsOn", &MobileControls::LightsOn);
 
 void MobileControls::Awake() {
     instance = this;

@@ -10,15 +10,16 @@
 
 namespace rw {
 
-static const auto registration = Reflect<OnCameraAnimFinish>("OnCameraAnimFinish")
-                                     .Field("CarCameraAnim", &OnCameraAnimFinish::CarCameraAnim)
-                                     .Field("KartCanvas", &OnCameraAnimFinish::KartCanvas)
-                                     .Field("withRestartEngine", &OnCameraAnimFinish::withRestartEngine)
-                                     .Field("withCanvasShow", &OnCameraAnimFinish::withCanvasShow)
-                                     .Field("ObjToHide", &OnCameraAnimFinish::ObjToHide)
-                                     .Field("ObjToHide1", &OnCameraAnimFinish::ObjToHide1)
-                                     .Operation("FinishCameraAnim", &OnCameraAnimFinish::FinishCameraAnim)
-                                     .Operation("Passpolice", &OnCameraAnimFinish::Passpolice);
+static const auto onCameraAnimFinishRegistration =
+    Reflect<OnCameraAnimFinish>("OnCameraAnimFinish")
+        .Field("CarCameraAnim", &OnCameraAnimFinish::CarCameraAnim)
+        .Field("KartCanvas", &OnCameraAnimFinish::KartCanvas)
+        .Field("withRestartEngine", &OnCameraAnimFinish::withRestartEngine)
+        .Field("withCanvasShow", &OnCameraAnimFinish::withCanvasShow)
+        .Field("ObjToHide", &OnCameraAnimFinish::ObjToHide)
+        .Field("ObjToHide1", &OnCameraAnimFinish::ObjToHide1)
+        .Operation("FinishCameraAnim", &OnCameraAnimFinish::FinishCameraAnim)
+        .Operation("Passpolice", &OnCameraAnimFinish::Passpolice);
 
 void OnCameraAnimFinish::FinishCameraAnim() {
     if (CarCameraAnim) {

@@ -7,7 +7,7 @@
 
 namespace rw {
 
-static const auto registration =
+static const auto onCarCameraFinishRegistration =
     Reflect<OnCarCameraFinish>("OnCarCameraFinish")
         .Operation("FinishCarCameraAnim", &OnCarCameraFinish::FinishCarCameraAnim);
 

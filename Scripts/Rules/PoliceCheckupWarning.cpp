@@ -6,7 +6,7 @@
 
 namespace rw {
 
-static const auto registration =
+static const auto policeCheckupWarningRegistration =
     Reflect<PoliceCheckupWarning>("PoliceCheckupWarning")
         .Field("policeCheckupDetector", &PoliceCheckupWarning::policeCheckupDetector)
         .Operation("ShowWarningAndEndPoliceCheckup", &PoliceCheckupWarning::ShowWarningAndEndPoliceCheckup);

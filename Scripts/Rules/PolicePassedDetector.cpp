@@ -6,7 +6,7 @@
 
 namespace rw {
 
-static const auto registration =
+static const auto policePassedDetectorRegistration =
     Reflect<PolicePassedDetector>("PolicePassedDetector")
         .Field("policeCheckupParent", &PolicePassedDetector::policeCheckupParent);
 

@@ -6,10 +6,10 @@
 
 namespace rw {
 
-static const auto registration = Reflect<RailroadCheckup>("RailroadCheckup")
-                                     .Field("Train", &RailroadCheckup::Train)
-                                     .Field("Barrier", &RailroadCheckup::Barrier)
-                                     .Field("Barrier1", &RailroadCheckup::Barrier1);
+static const auto railroadCheckupRegistration = Reflect<RailroadCheckup>("RailroadCheckup")
+                                                    .Field("Train", &RailroadCheckup::Train)
+                                                    .Field("Barrier", &RailroadCheckup::Barrier)
+                                                    .Field("Barrier1", &RailroadCheckup::Barrier1);
 
 namespace {
 // Switching an animation on that is already on leaves it playing where it is.

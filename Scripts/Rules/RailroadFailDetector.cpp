@@ -6,8 +6,9 @@
 
 namespace rw {
 
-static const auto registration = Reflect<RailroadFailDetector>("RailroadFailDetector")
-                                     .Field("RailRoadDetector", &RailroadFailDetector::RailRoadDetector);
+static const auto railroadFailDetectorRegistration =
+    Reflect<RailroadFailDetector>("RailroadFailDetector")
+        .Field("RailRoadDetector", &RailroadFailDetector::RailRoadDetector);
 
 void RailroadFailDetector::OnTriggerEnter(GameObject& other) {
     if (!other.CompareTag("PlayerCar")) return;

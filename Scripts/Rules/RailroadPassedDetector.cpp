@@ -6,7 +6,8 @@
 
 namespace rw {
 
-static const auto registration = Reflect<RailroadPassedDetector>("RailroadPassedDetector");
+static const auto railroadPassedDetectorRegistration =
+    Reflect<RailroadPassedDetector>("RailroadPassedDetector");
 
 void RailroadPassedDetector::OnTriggerEnter(GameObject& other) {
     if (!other.CompareTag("PlayerCar")) return;

@@ -7,7 +7,7 @@
 
 namespace rw {
 
-static const auto registration =
+static const auto rockFallTriggerRegistration =
     Reflect<RockFallTrigger>("RockFallTrigger").Field("Rocks", &RockFallTrigger::Rocks);
 
 void RockFallTrigger::OnTriggerEnter(GameObject& other) {

@@ -6,7 +6,7 @@
 
 namespace rw {
 
-static const auto registration =
+static const auto slowDownFailedRegistration =
     Reflect<SlowDownFailed>("SlowDownFailed").Field("SlowDownChecker", &SlowDownFailed::SlowDownChecker);
 
 void SlowDownFailed::OnTriggerEnter(GameObject& other) {

@@ -6,7 +6,7 @@
 
 namespace rw {
 
-static const auto registration =
+static const auto stopSignFailRegistration =
     Reflect<StopSignFail>("StopSignFail").Field("StopChecker", &StopSignFail::StopChecker);
 
 void StopSignFail::OnTriggerEnter(GameObject& other) {

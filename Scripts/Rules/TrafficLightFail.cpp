@@ -6,7 +6,7 @@
 
 namespace rw {
 
-static const auto registration =
+static const auto trafficLightFailRegistration =
     Reflect<TrafficLightFail>("TrafficLightFail").Field("trafficPass", &TrafficLightFail::trafficPass);
 
 void TrafficLightFail::OnTriggerEnter(GameObject& other) {

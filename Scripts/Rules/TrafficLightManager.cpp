@@ -5,12 +5,13 @@
 
 namespace rw {
 
-static const auto registration = Reflect<TrafficLightManager>("TrafficLightManager")
-                                     .Field("currentLightsNbr", &TrafficLightManager::currentLightsNbr)
-                                     .Field("waitingTime", &TrafficLightManager::waitingTime)
-                                     .Field("delayedStartTime", &TrafficLightManager::delayedStartTime)
-                                     .Field("TrafficLightz", &TrafficLightManager::TrafficLightz)
-                                     .Operation("SwitchLights", &TrafficLightManager::SwitchLights);
+static const auto trafficLightManagerRegistration =
+    Reflect<TrafficLightManager>("TrafficLightManager")
+        .Field("currentLightsNbr", &TrafficLightManager::currentLightsNbr)
+        .Field("waitingTime", &TrafficLightManager::waitingTime)
+        .Field("delayedStartTime", &TrafficLightManager::delayedStartTime)
+        .Field("TrafficLightz", &TrafficLightManager::TrafficLightz)
+        .Operation("SwitchLights", &TrafficLightManager::SwitchLights);
 
 namespace {
 // Local heights of a blocker: standing in the traffic cars' path, and sunk below the road.

@@ -6,7 +6,7 @@
 
 namespace rw {
 
-static const auto registration = Reflect<TrafficLightPass>("TrafficLightPass");
+static const auto trafficLightPassRegistration = Reflect<TrafficLightPass>("TrafficLightPass");
 
 void TrafficLightPass::OnTriggerEnter(GameObject& other) {
     if (!other.CompareTag("PlayerCar")) return;

@@ -5,8 +5,9 @@
 
 namespace rw {
 
-static const auto registration = Reflect<TriggerShowDetector>("TriggerShowDetector")
-                                     .Field("ObjectsToShow", &TriggerShowDetector::ObjectsToShow);
+static const auto triggerShowDetectorRegistration =
+    Reflect<TriggerShowDetector>("TriggerShowDetector")
+        .Field("ObjectsToShow", &TriggerShowDetector::ObjectsToShow);
 
 void TriggerShowDetector::OnTriggerEnter(GameObject& other) {
     if (!other.CompareTag("PlayerCar")) return;

@@ -5,9 +5,10 @@
 
 namespace rw {
 
-static const auto registration = Reflect<TriggerSignPopup>("TriggerSignPopup")
-                                     .Field("SignPopupParent", &TriggerSignPopup::SignPopupParent)
-                                     .Field("SignPopup", &TriggerSignPopup::SignPopup);
+static const auto triggerSignPopupRegistration =
+    Reflect<TriggerSignPopup>("TriggerSignPopup")
+        .Field("SignPopupParent", &TriggerSignPopup::SignPopupParent)
+        .Field("SignPopup", &TriggerSignPopup::SignPopup);
 
 void TriggerSignPopup::Start() {
     if (SignPopupParent) SignPopupParent->SetActive(false);

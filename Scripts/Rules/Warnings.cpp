@@ -6,7 +6,7 @@
 
 namespace rw {
 
-static const auto registration =
+static const auto warningsRegistration =
     Reflect<Warnings>("Warnings")
         .Field("SeatBeltWarning", &Warnings::SeatBeltWarning)
         .Field("SeatBeltBtn", &Warnings::SeatBeltBtn)

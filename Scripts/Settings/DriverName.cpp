@@ -8,12 +8,12 @@
 
 namespace rw {
 
-static const auto registration = Reflect<DriverName>("DriverName")
-                                     .Field("PlakaVarible", &DriverName::PlakaVarible)
-                                     .Field("PlayerName", &DriverName::PlayerName)
-                                     .Field("DriverNamePopup", &DriverName::DriverNamePopup)
-                                     .Operation("ApplyName", &DriverName::ApplyName)
-                                     .Operation("SaveName", &DriverName::SaveName);
+static const auto driverNameRegistration = Reflect<DriverName>("DriverName")
+                                               .Field("PlakaVarible", &DriverName::PlakaVarible)
+                                               .Field("PlayerName", &DriverName::PlayerName)
+                                               .Field("DriverNamePopup", &DriverName::DriverNamePopup)
+                                               .Operation("ApplyName", &DriverName::ApplyName)
+                                               .Operation("SaveName", &DriverName::SaveName);
 
 void DriverName::Awake() {
     if (!PrefsStore::HasKey("drivername") && DriverNamePopup) DriverNamePopup->SetActive(true);

@@ -4,6 +4,6 @@
 
 namespace rw {
 
-static const auto registration = Reflect<EnableCarSound>("EnableCarSound");
+static const auto enableCarSoundRegistration = Reflect<EnableCarSound>("EnableCarSound");
 
 } // namespace rw

@@ -8,13 +8,13 @@
 
 namespace rw {
 
-static const auto registration = Reflect<MenuGasBtn>("MenuGasBtn")
-                                     .Field("gasButton", &MenuGasBtn::gasButton)
-                                     .Field("throttleInput", &MenuGasBtn::throttleInput)
-                                     .Field("orgBrakeButtonPos", &MenuGasBtn::orgBrakeButtonPos)
-                                     .Operation("SetMobileInputs", &MenuGasBtn::SetMobileInputs)
-                                     .Operation("DisableButtons", &MenuGasBtn::DisableButtons)
-                                     .Operation("EnableButtons", &MenuGasBtn::EnableButtons);
+static const auto menuGasBtnRegistration = Reflect<MenuGasBtn>("MenuGasBtn")
+                                               .Field("gasButton", &MenuGasBtn::gasButton)
+                                               .Field("throttleInput", &MenuGasBtn::throttleInput)
+                                               .Field("orgBrakeButtonPos", &MenuGasBtn::orgBrakeButtonPos)
+                                               .Operation("SetMobileInputs", &MenuGasBtn::SetMobileInputs)
+                                               .Operation("DisableButtons", &MenuGasBtn::DisableButtons)
+                                               .Operation("EnableButtons", &MenuGasBtn::EnableButtons);
 
 void MenuGasBtn::OnEnable() {
     mobileInputs = {};

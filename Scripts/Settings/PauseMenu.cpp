@@ -11,17 +11,18 @@
 
 namespace rw {
 
-static const auto registration = Reflect<PauseMenu>("PauseMenu")
-                                     .Extends<SettingsChoices>()
-                                     .Field("PauseMenuPanel", &PauseMenu::PauseMenuPanel)
-                                     .Field("Loading", &PauseMenu::Loading)
-                                     .Field("scene", &PauseMenu::scene)
-                                     .Operation("PauseGame", &PauseMenu::PauseGame)
-                                     .Operation("StopTime", &PauseMenu::StopTime)
-                                     .Operation("ResumeGame", &PauseMenu::ResumeGame)
-                                     .Operation("RestartGame", &PauseMenu::RestartGame)
-                                     .Operation("MainMenu", &PauseMenu::MainMenu)
-                                     .Operation("UpdateControlInGame", &PauseMenu::UpdateControlInGame);
+static const auto pauseMenuRegistration =
+    Reflect<PauseMenu>("PauseMenu")
+        .Extends<SettingsChoices>()
+        .Field("PauseMenuPanel", &PauseMenu::PauseMenuPanel)
+        .Field("Loading", &PauseMenu::Loading)
+        .Field("scene", &PauseMenu::scene)
+        .Operation("PauseGame", &PauseMenu::PauseGame)
+        .Operation("StopTime", &PauseMenu::StopTime)
+        .Operation("ResumeGame", &PauseMenu::ResumeGame)
+        .Operation("RestartGame", &PauseMenu::RestartGame)
+        .Operation("MainMenu", &PauseMenu::MainMenu)
+        .Operation("UpdateControlInGame", &PauseMenu::UpdateControlInGame);
 
 void PauseMenu::Awake() {
     ApplyStoredQuality();

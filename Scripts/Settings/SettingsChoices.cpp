@@ -8,7 +8,7 @@
 
 namespace rw {
 
-static const auto registration =
+static const auto settingsChoicesRegistration =
     Reflect<SettingsChoices>("SettingsChoices")
         .Field("CheckMarkArrowControl", &SettingsChoices::CheckMarkArrowControl)
         .Field("CheckMarkSteeringControl", &SettingsChoices::CheckMarkSteeringControl)

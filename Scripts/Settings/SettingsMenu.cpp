@@ -7,12 +7,13 @@
 
 namespace rw {
 
-static const auto registration = Reflect<SettingsMenu>("SettingsMenu")
-                                     .Extends<SettingsChoices>()
-                                     .Field("SettingsMenuPanel", &SettingsMenu::SettingsMenuPanel)
-                                     .Field("AnalyticsTxt", &SettingsMenu::AnalyticsTxt)
-                                     .Operation("ShowSettings", &SettingsMenu::ShowSettings)
-                                     .Operation("ToggleAnalytics", &SettingsMenu::ToggleAnalytics);
+static const auto settingsMenuRegistration =
+    Reflect<SettingsMenu>("SettingsMenu")
+        .Extends<SettingsChoices>()
+        .Field("SettingsMenuPanel", &SettingsMenu::SettingsMenuPanel)
+        .Field("AnalyticsTxt", &SettingsMenu::AnalyticsTxt)
+        .Operation("ShowSettings", &SettingsMenu::ShowSettings)
+        .Operation("ToggleAnalytics", &SettingsMenu::ToggleAnalytics);
 
 void SettingsMenu::Awake() {
     ApplyStoredQuality();

@@ -13,6 +13,7 @@
 #include "Platform/Vehicle/VehicleMobileControls.h"
 #include "Scripts/Flow/GameplayType.h"
 #include "Scripts/Flow/LevelFinish.h"
+#include "Tests/Content/ScreenLayout.h"
 #include "Tests/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -24,14 +25,6 @@ namespace rw {
 namespace {
 
 constexpr Vector2 Screens[] = {{1280, 720}, {2400, 1080}, {1920, 1080}, {1024, 768}};
-
-bool Overlap(const Rect& a, const Rect& b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-}
-bool Inside(const Rect& inner, Vector2 screen) {
-    return inner.x >= 0 && inner.y >= 0 && inner.x + inner.width <= screen.x &&
-           inner.y + inner.height <= screen.y;
-}
 
 // What the player works or reads while driving: every button and held control of the driving
 // canvas (the mobile controls' canvas), and the speedometer.

@@ -12,6 +12,7 @@
 #include "Scripts/Flow/LevelMenu.h"
 #include "Scripts/Flow/LvlFinishCounter.h"
 #include "Scripts/Flow/MenuScreens.h"
+#include "Tests/Content/ScreenLayout.h"
 #include "Tests/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -22,17 +23,9 @@
 namespace rw {
 namespace {
 
-constexpr Vector2 Screens[] = {{1280, 720}, {2400, 1080}};
+constexpr Vector2 MenuScreenSizes[] = {{1280, 720}, {2400, 1080}};
 // Layout units a finger needs, at 720 of them to the screen's height.
 constexpr float FingerUnits = 80;
-
-bool Overlap(const Rect& a, const Rect& b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-}
-bool Inside(const Rect& inner, Vector2 screen) {
-    return inner.x >= 0 && inner.y >= 0 && inner.x + inner.width <= screen.x &&
-           inner.y + inner.height <= screen.y;
-}
 
 struct ShownScreen {
     const char* name;
@@ -63,7 +56,7 @@ struct MenuScreenLayout : ::testing::TestWithParam<ShownScreen> {
 TEST_P(MenuScreenLayout, ButtonsAreOnTheScreenApartAndBigEnoughForAFinger) {
     const std::vector<Button*> buttons = GameObject::FindObjectsOfType<Button>();
     ASSERT_FALSE(buttons.empty());
-    for (Vector2 screen : Screens) {
+    for (Vector2 screen : MenuScreenSizes) {
         SCOPED_TRACE(std::to_string(screen.x) + "x" + std::to_string(screen.y));
         const float unit = screen.y / 720;
         for (const Button* button : buttons) {
@@ -82,7 +75,7 @@ TEST_P(MenuScreenLayout, ButtonsAreOnTheScreenApartAndBigEnoughForAFinger) {
 }
 
 TEST_P(MenuScreenLayout, TextsFitTheirBoxesAtTheirOwnSize) {
-    for (Vector2 screen : Screens) {
+    for (Vector2 screen : MenuScreenSizes) {
         SCOPED_TRACE(std::to_string(screen.x) + "x" + std::to_string(screen.y));
         for (const UiDrawItem& item : UiDrawList::Build(screen)) {
             if (item.kind != UiDrawItem::Kind::Text) continue;

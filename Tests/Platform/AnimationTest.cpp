@@ -335,7 +335,7 @@ TEST(Animator, LoadingRejectsClipsThatCannotPlay) {
     for (const auto& [clips, fragment] : cases) {
         SCOPED_TRACE(clips);
         StateWorld world;
-        const std::string message = ContentErrorOf([&] {
+        const std::string message = ContentErrorOf([&, &clips = clips] {
             world.Load(R"({"objects": [{"name": "Plain", "id": "plain"},
                 {"id": "cam", "name": "Cam", "components": [{"type": "CutSceneProbe"},
                     {"type": "Animator", "clips": [)" +

@@ -23,10 +23,10 @@ public:
     void Awake() override { labelTextAtAwake = label ? label->text : "(none)"; }
 };
 
-const auto registration = Reflect<Linker>("Linker")
-                              .Field("object", &Linker::object)
-                              .Field("label", &Linker::label)
-                              .Field("many", &Linker::many);
+const auto linkerRegistration = Reflect<Linker>("Linker")
+                                    .Field("object", &Linker::object)
+                                    .Field("label", &Linker::label)
+                                    .Field("many", &Linker::many);
 
 TEST(ContentFileTest, SceneBuildsObjectsTemplatesAndReferencesBeforeAnyAwake) {
     World world;

@@ -47,7 +47,8 @@ TEST(MaterialLibrary, RejectsMalformedFilesNamingThePlace) {
     };
     for (const auto& [text, fragment] : cases) {
         SCOPED_TRACE(text);
-        const std::string message = ContentErrorOf([&] { MaterialLibrary::Parse(text, "Materials.json"); });
+        const std::string message =
+            ContentErrorOf([&text = text] { MaterialLibrary::Parse(text, "Materials.json"); });
         EXPECT_CONTAINS(message, "Materials.json");
         EXPECT_CONTAINS(message, fragment);
     }

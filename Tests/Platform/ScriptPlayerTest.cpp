@@ -26,14 +26,14 @@ public:
     int count = 7;
 };
 
-const auto registration = Reflect<PrintProbe>("PrintProbe")
-                              .Field("label", &PrintProbe::label)
-                              .Field("labelObject", &PrintProbe::labelObject)
-                              .Field("labelPlace", &PrintProbe::labelPlace)
-                              .Field("plainObject", &PrintProbe::plainObject)
-                              .Field("nothing", &PrintProbe::nothing)
-                              .Field("recorderBesideALabel", &PrintProbe::recorderBesideALabel)
-                              .Field("count", &PrintProbe::count);
+const auto printProbeRegistration = Reflect<PrintProbe>("PrintProbe")
+                                        .Field("label", &PrintProbe::label)
+                                        .Field("labelObject", &PrintProbe::labelObject)
+                                        .Field("labelPlace", &PrintProbe::labelPlace)
+                                        .Field("plainObject", &PrintProbe::plainObject)
+                                        .Field("nothing", &PrintProbe::nothing)
+                                        .Field("recorderBesideALabel", &PrintProbe::recorderBesideALabel)
+                                        .Field("count", &PrintProbe::count);
 
 // A field that holds a text label prints the label's text; any other reference prints the path of
 // its object, and a value prints itself.

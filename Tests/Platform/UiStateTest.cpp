@@ -104,8 +104,8 @@ TEST(Button, LoadingRejectsCallsThatCannotBeMade) {
     for (const auto& [call, fragment] : cases) {
         SCOPED_TRACE(call);
         StateWorld world;
-        const std::string message =
-            ContentErrorOf([&] { world.Load(ControlScene("Button", "onClick", Call("Ping") + "," + call)); });
+        const std::string message = ContentErrorOf(
+            [&, &call = call] { world.Load(ControlScene("Button", "onClick", Call("Ping") + "," + call)); });
         EXPECT_CONTAINS(message, "test-scene.json: /objects/2/components/0/onClick");
         EXPECT_CONTAINS(message, "call 1: ");
         EXPECT_CONTAINS(message, fragment);

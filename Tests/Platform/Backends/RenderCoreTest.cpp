@@ -17,7 +17,7 @@ std::uint32_t ReadU32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
            static_cast<std::uint32_t>(bytes[at + 2]) << 8 | bytes[at + 3];
 }
 
-void ExpectNear(Vector3 actual, Vector3 expected) {
+void ExpectPointNear(Vector3 actual, Vector3 expected) {
     EXPECT_NEAR(actual.x, expected.x, 1e-4f);
     EXPECT_NEAR(actual.y, expected.y, 1e-4f);
     EXPECT_NEAR(actual.z, expected.z, 1e-4f);
@@ -51,14 +51,14 @@ TEST(RenderMath, PlacementFollowsTheParents) {
     const Matrix4 parent = Matrix4::TRS({10, 0, 0}, Quaternion::Euler(0, 90, 0), {2, 2, 2});
     const Matrix4 child = Matrix4::TRS({0, 0, 1}, Quaternion::identity(), {1, 1, 1});
     // Forward in the parent is +x in the world once it turns 90 degrees about y, scaled twice.
-    ExpectNear((parent * child).MultiplyPoint(Vector3::zero()), {12, 0, 0});
-    ExpectNear((parent.Inverse() * parent).MultiplyPoint({3, 4, 5}), {3, 4, 5});
+    ExpectPointNear((parent * child).MultiplyPoint(Vector3::zero()), {12, 0, 0});
+    ExpectPointNear((parent.Inverse() * parent).MultiplyPoint({3, 4, 5}), {3, 4, 5});
 }
 
 TEST(RenderMath, TheCameraLooksAlongItsForwardAxis) {
     const Matrix4 view = Matrix4::View({0, 2, -10}, Quaternion::identity());
     // Ahead of the camera is the eye's -z.
-    ExpectNear(view.MultiplyPoint({0, 2, 0}), {0, 0, -10});
+    ExpectPointNear(view.MultiplyPoint({0, 2, 0}), {0, 0, -10});
     const Matrix4 clip = Matrix4::Perspective(60, 16.0f / 9.0f, 0.3f, 1000) * view;
     const Vector3 centre = clip.MultiplyPoint({0, 2, 0});
     EXPECT_NEAR(centre.x, 0, 1e-5f);

@@ -155,8 +155,10 @@ TEST_F(NetworkServiceTest, TheServiceMeetsAnotherPlayerAndCarriesTheirObjectsOnT
     // When Ben leaves, his car goes; when we leave, every networked object of the room goes here.
     ben.backend.LeaveRoom(true);
     ASSERT_TRUE(Until({&ben}, [&] { return calls.Saw("player left") && CopyOf(bens) == nullptr; }));
+    // Our car goes with the room: only its id is kept to look for it.
+    const NetworkViewId myId = myView->viewId;
     ASSERT_TRUE(NetworkService::LeaveRoom());
-    ASSERT_TRUE(Until({}, [&] { return calls.Saw("left") && CopyOf(myView->viewId) == nullptr; }));
+    ASSERT_TRUE(Until({}, [&] { return calls.Saw("left") && CopyOf(myId) == nullptr; }));
     EXPECT_EQ(calls.seen.back(), "master");
     NetworkService::Disconnect();
     ASSERT_TRUE(Until({}, [&] { return calls.Saw("disconnected"); }));

@@ -16,6 +16,7 @@
 #include "Scripts/Rules/RailroadFailDetector.h"
 #include "Scripts/Rules/RailroadPassedDetector.h"
 #include "Scripts/Rules/Warnings.h"
+#include "Tests/Scripts/Rules/RuleZoneSupport.h"
 #include "Tests/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -26,12 +27,6 @@ using namespace rw;
 using namespace rw::test;
 
 namespace {
-
-GameObject* MakeHidden(const char* name, Transform* parent = nullptr) {
-    GameObject& object = GameObject::Create(name, parent);
-    object.SetActive(false);
-    return &object;
-}
 
 // A lesson of the test content ("Drive") started, with its car driving and a rule hub whose checkup
 // popups wait hidden.

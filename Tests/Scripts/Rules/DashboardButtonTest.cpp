@@ -14,6 +14,7 @@
 #include "Platform/Vehicle/VehicleSceneManager.h"
 #include "Scripts/Rules/MobileControls.h"
 #include "Scripts/Rules/Warnings.h"
+#include "Tests/Scripts/Rules/RuleZoneSupport.h"
 #include "Tests/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -30,12 +31,6 @@ constexpr Color Red{1, 0, 0, 1};
 constexpr Color Grey{0.25f, 0.25f, 0.25f, 1};
 // The layer the car's lights light before the lights lesson adds "Default" (layer 0).
 constexpr int CarLayer = 8;
-
-GameObject* MakeHidden(const char* name) {
-    GameObject& object = GameObject::Create(name);
-    object.SetActive(false);
-    return &object;
-}
 
 // The driving screen's controls, a lesson's rule hub and the player's car with a headlight and a
 // high-beam headlight.

@@ -13,8 +13,8 @@
 namespace rw::test {
 
 // A hidden object, as a popup or a zone waits in a level.
-inline GameObject* MakeHidden(const char* name) {
-    GameObject& object = GameObject::Create(name);
+inline GameObject* MakeHidden(const char* name, Transform* parent = nullptr) {
+    GameObject& object = GameObject::Create(name, parent);
     object.SetActive(false);
     return &object;
 }
