@@ -40,6 +40,11 @@ while [ $# -gt 0 ]; do
        exit 2 ;;
     esac
 done
+for number in "$seconds" "$warmup" "$heap_drift_kib" "$resident_drift_kib"; do
+    case "$number" in
+    '' | *[!0-9]*) echo "tools/soak.sh: '$number' is not a whole number" >&2; exit 2 ;;
+    esac
+done
 game=$build/bin/roadwise
 roomserver=$build/bin/roomserver
 for binary in "$game" "$roomserver"; do

@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
             ok = false;
         }
         if (!ok) {
-            std::cerr << Usage;
+            std::cerr << "roomserver_attack: " << arg << " '" << value << "' is not one it takes\n" << Usage;
             return 2;
         }
         ++i;
