@@ -77,7 +77,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--max-clients") {
             ok = ReadInt(value, 16, 4095, maxClients);
         } else {
-            ok = false;
+            std::cerr << "roomserver_attack: unknown option " << arg << "\n" << Usage;
+            return 2;
         }
         if (!ok) {
             std::cerr << "roomserver_attack: " << arg << " '" << value << "' is not one it takes\n" << Usage;
