@@ -1,5 +1,4 @@
 #include "Platform/Networking/Protocol/RoomProtocol.h"
-#include "Platform/Time.h"
 #include "Tests/Apps/RoomServer/RoomTestSupport.h"
 
 #include <enet/enet.h>
@@ -513,7 +512,8 @@ TEST(RoomClockTest, EveryMemberHearsItsRoomsPhaseAndRoomsGetPhasesApart) {
     LoopbackServer server(directory, settings);
     Player ann, ben, cid;
     const std::vector<std::pair<Player*, const char*>> joins{{&ann, "A"}, {&ben, "A"}, {&cid, "B"}};
-    for (const auto& [player, room] : joins) {
+    for (const auto& [joining, room] : joins) {
+        Player* player = joining;
         ASSERT_TRUE(player->backend.Connect(server.address(), "P"));
         ASSERT_TRUE(WaitUntil({player}, [&] { return player->Count(Kind::ConnectedToMaster) > 0; }));
         EXPECT_FALSE(player->backend.SendPhase());
@@ -525,7 +525,7 @@ TEST(RoomClockTest, EveryMemberHearsItsRoomsPhaseAndRoomsGetPhasesApart) {
     ASSERT_TRUE(WaitUntil({&ann, &ben, &cid}, [&] {
         for (const auto& [player, room] : joins)
             if (const auto phase = player->backend.SendPhase(); phase && !moments.contains(player))
-                moments[player] = clock() + (*phase - Time::unscaledTime());
+                moments[player] = clock() + (*phase - player->backend.SendClock());
         return moments.size() == joins.size();
     }));
     const auto apart = [&](Player* a, Player* b) {
