@@ -75,7 +75,7 @@ std::unique_ptr<rw::rooms::RoomDirectory> MakeDirectory(const std::string& addre
 
 int main(int argc, char** argv) {
     rw::rooms::ServerSettings settings;
-    std::string directorySpec;
+    std::string directoryUrl;
     std::string portText;
     if (const char* v = std::getenv("ROADWISE_ROOMSERVER_PORT"); v && *v) portText = v;
     if (const char* v = std::getenv("ROADWISE_ROOMSERVER_BIND"); v && *v) settings.bind = v;
@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
         if (arg == "--port") portText = value;
         if (arg == "--bind") settings.bind = value;
         if (arg == "--public") settings.publicAddress = value;
-        if (arg == "--directory") directorySpec = value;
+        if (arg == "--directory") directoryUrl = value;
         if (arg == "--max-clients") maxClientsText = value;
         if (arg == "--half-open") halfOpenText = value;
         if (arg == "--gather-window") gatherText = value;
@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
         settings.turn = std::chrono::microseconds(number);
     }
     std::string error;
-    auto directory = MakeDirectory(directorySpec, error);
+    auto directory = MakeDirectory(directoryUrl, error);
     if (!directory) {
         std::cerr << "roomserver: " << error << "\n";
         return 2;

@@ -162,14 +162,14 @@ void KillTrial::OpenEventLog() {
     analytics_->WaitForCheck(std::chrono::seconds(10));
 }
 
-void KillTrial::Run(const Spec& spec) {
-    spec_ = &spec;
-    random_.seed(KillSeed(spec.seed));
+void KillTrial::Run(const Plan& plan) {
+    plan_ = &plan;
+    random_.seed(KillSeed(plan.seed));
     const auto prepare = [&] {
         WriteTrap::Install();
         log_.emplace();
         progress_ = open((data_ / "progress").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        if (spec.prepare) spec.prepare();
+        if (plan.prepare) plan.prepare();
     };
     // Once whole, recording the state after each operation; then again whole, unrecorded, for the times
     // the kill moments are drawn from, and killed.
@@ -182,15 +182,15 @@ void KillTrial::Run(const Spec& spec) {
     });
     if (::testing::Test::HasFatalFailure()) return;
     RunKilledAtRandomMoments({
-        .tries = spec.tries,
-        .seed = spec.seed,
+        .tries = plan.tries,
+        .seed = plan.seed,
         .reset =
             [&] {
                 Reset();
                 // The whole run first, then each kill aimed at the next of operations spread evenly:
                 // before one of its writes, picked at random, or else at a moment within it.
-                const std::size_t n = spec.operations.size(), runs = started_++;
-                target_ = runs == 0 ? std::nullopt : std::optional((runs - 1) * n / spec.tries);
+                const std::size_t n = plan.operations.size(), runs = started_++;
+                target_ = runs == 0 ? std::nullopt : std::optional((runs - 1) * n / plan.tries);
                 killWrite_ = 0;
                 if (!target_) return;
                 const std::int64_t before = *target_ == 0 ? 0 : ends_[*target_ - 1].writes;
@@ -203,22 +203,22 @@ void KillTrial::Run(const Spec& spec) {
         .check = [&](int kill) { kill < 0 ? CheckWholeRun() : CheckKilled(); },
         .moment = [&](std::mt19937& random, long) { return Moment(random); },
     });
-    std::cout << "[ kills    ] " << spec.kind << ": " << kills_ << " kills (" << killedAtWrites_
+    std::cout << "[ kills    ] " << plan.kind << ": " << kills_ << " kills (" << killedAtWrites_
               << " aimed before a write), " << killedWithin_ << " within the operation aimed at, "
               << killedAfter_ << " as it had ended, " << killedBefore_ << " before it;";
     for (const auto& [operation, n] : killedAt_) std::cout << " " << n << " at '" << operation << "';";
-    std::cout << "\n[ checks   ] " << spec.kind << ":";
+    std::cout << "\n[ checks   ] " << plan.kind << ":";
     for (const auto& [check, n] : checks_) std::cout << " " << check << " " << n << ";";
     std::cout << std::endl;
-    EXPECT_EQ(kills_, spec.tries);
+    EXPECT_EQ(kills_, plan.tries);
 }
 
 void KillTrial::Reset() {
     fs::remove_all(data_);
     fs::create_directories(data_);
-    if (spec_->start) {
+    if (plan_->start) {
         PrefsDatabase db(prefsFile());
-        spec_->start(db);
+        plan_->start(db);
     }
 }
 
@@ -226,8 +226,8 @@ void KillTrial::Work(bool record) {
     const auto begun = std::chrono::steady_clock::now();
     WriteTrap::Arm(killWrite_);
     if (record) Record();
-    for (std::size_t i = 0; i < spec_->operations.size(); ++i) {
-        spec_->operations[i].run();
+    for (std::size_t i = 0; i < plan_->operations.size(); ++i) {
+        plan_->operations[i].run();
         const Mark done{
             std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begun)
                 .count(),
@@ -265,7 +265,7 @@ void KillTrial::Record() {
 void KillTrial::CheckRecords() {
     std::ifstream in(recordsDir_.path() / "records");
     for (std::string line; std::getline(in, line);) records_.push_back(Json::parse(line));
-    const auto& operations = spec_->operations;
+    const auto& operations = plan_->operations;
     ASSERT_EQ(records_.size(), operations.size() + 1);
     EXPECT_EQ(records_.back()["errors"], 0) << "the uninterrupted run logged errors";
     const auto coins = [&](std::size_t i) {
@@ -296,18 +296,18 @@ void KillTrial::CheckWholeRun() {
     Tally ignored;
     EXPECT_EQ(StateOf(PrefsDatabase(prefsFile()), ignored), records_.back()["prefs"]);
     ends_ = Progress();
-    ASSERT_EQ(ends_.size(), spec_->operations.size());
+    ASSERT_EQ(ends_.size(), plan_->operations.size());
 }
 
 void KillTrial::CheckKilled() {
     ++kills_;
-    const auto& operations = spec_->operations;
+    const auto& operations = plan_->operations;
     const std::size_t done = Progress().size();
     ASSERT_LE(done, operations.size());
     ++killedAt_[operations[*target_].name];
     ++(done == *target_ ? killedWithin_ : done < *target_ ? killedBefore_ : killedAfter_);
     killedAtWrites_ += killWrite_ > 0;
-    SCOPED_TRACE("killed during operation " + std::to_string(done) + " of " + spec_->kind);
+    SCOPED_TRACE("killed during operation " + std::to_string(done) + " of " + plan_->kind);
     const Json& before = records_[done];
     const Json& after = records_[std::min(done + 1, operations.size())];
 
@@ -326,7 +326,7 @@ void KillTrial::CheckKilled() {
         << before["prefs"].dump() << "\nand after the next one " << after["prefs"].dump();
     ++checks_["states of a completed operation"];
     CheckValues(state, checks_);
-    if (spec_->consistent) spec_->consistent(state, checks_);
+    if (plan_->consistent) plan_->consistent(state, checks_);
 
     if (!fs::exists(logFile())) {
         EXPECT_TRUE(before["events"].empty());

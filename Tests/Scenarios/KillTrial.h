@@ -41,7 +41,7 @@ using Tally = std::map<std::string, int>;
 // read back as the events recorded by then. Run prints how many kills fell where and each kind of check.
 class KillTrial {
 public:
-    struct Spec {
+    struct Plan {
         std::string kind;
         int tries = 40;
         unsigned seed = 11;
@@ -62,7 +62,7 @@ public:
     void OpenStore();
     void OpenEventLog();
 
-    void Run(const Spec& spec);
+    void Run(const Plan& plan);
 
 private:
     // The end of an operation in a child's work: when (microseconds after the work began), and after how
@@ -100,7 +100,7 @@ private:
     TempDir dataFolder_;
     const std::filesystem::path data_ = dataFolder_ / "data";
     TempDir recordsDir_;
-    const Spec* spec_ = nullptr;
+    const Plan* plan_ = nullptr;
     std::vector<Json> records_;
     std::vector<Mark> ends_; // of each operation in the timed whole run
     int kills_ = 0, killedWithin_ = 0, killedAfter_ = 0, killedBefore_ = 0, killedAtWrites_ = 0;
