@@ -747,7 +747,7 @@ struct RoomServer::Impl {
         client->allowance = settings.messageRate / 4.0;
         client->toppedUp = host->serviceTime;
         client->address = PeerName(peer);
-        enet_peer_ping_interval(peer, wire::PingInterval);
+        enet_peer_ping_interval(peer, wire::PingIntervalOf(peer->connectID));
         enet_peer_timeout(peer, 0, static_cast<enet_uint32>(settings.peerTimeout.count()),
                           static_cast<enet_uint32>(settings.peerTimeout.count()));
         // States are small and the latest wins: none is held back to ease a link whose round trips vary.

@@ -354,7 +354,7 @@ StepResult RunStep(int rooms, double seconds, int threads, std::size_t stateByte
         enet_socket_set_option(g->host->socket, ENET_SOCKOPT_SNDBUF, SocketBuffer);
         for (std::size_t i = 0; i < g->players.size(); ++i) {
             g->players[i].peer = enet_host_connect(g->host, &address, wire::ChannelCount, 0);
-            enet_peer_ping_interval(g->players[i].peer, wire::PingInterval);
+            enet_peer_ping_interval(g->players[i].peer, wire::PingIntervalOf(g->players[i].peer->connectID));
             g->players[i].peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(i));
         }
     }

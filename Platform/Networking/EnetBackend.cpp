@@ -127,7 +127,7 @@ struct EnetBackend::Impl {
         if (!opened) return false;
         const auto timeout = static_cast<enet_uint32>(settings.connectTimeout.count());
         enet_peer_timeout(opened, 0, timeout, timeout);
-        enet_peer_ping_interval(opened, wire::PingInterval);
+        enet_peer_ping_interval(opened, wire::PingIntervalOf(opened->connectID));
         peer = opened;
         server = to;
         welcomed = false;

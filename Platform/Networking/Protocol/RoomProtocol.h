@@ -48,6 +48,13 @@ constexpr std::size_t ChannelCount = 2;
 // (ENet's ping; its own default is 500). Every ping and its answer is a datagram of its own for the
 // server, and a dead link is still noticed within the timeout.
 constexpr std::uint32_t PingInterval = 1000;
+// The ping interval of one link: within a quarter of PingInterval either side, picked from the link's
+// connection id (both ends know it). Links opened together, as a crowd reconnecting after a restart,
+// would otherwise ping together ever after, and a server's pings and their answers come in bursts of
+// one datagram per link that hold up the states relayed meanwhile.
+constexpr std::uint32_t PingIntervalOf(std::uint32_t connectId) {
+    return PingInterval - PingInterval / 4 + connectId * 2654435761u % (PingInterval / 2 + 1);
+}
 
 enum class Type : std::uint8_t {
     // From the game.

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
+
 namespace rw::wire {
 namespace {
 
@@ -135,6 +139,25 @@ TEST(RoomProtocolTest, FieldsOutsideTheirBoundsAreRefused) {
     EXPECT_FALSE(Decode<SendState>(tooLong));
     EXPECT_FALSE(IsValidName(std::string(MaxNameLength + 1, 'n')));
     EXPECT_TRUE(IsValidName("Führerschein 7"));
+}
+
+// A host numbers its connections one after another; links opened together still ping at intervals
+// spread over the whole range, so their pings drift apart.
+TEST(RoomProtocolTest, LinksOpenedTogetherPingAtIntervalsSpreadOverTheRange) {
+    constexpr std::uint32_t lowest = PingInterval - PingInterval / 4,
+                            highest = PingInterval + PingInterval / 4;
+    for (const std::uint32_t id : {0u, 1u, 0xffffffffu}) {
+        EXPECT_GE(PingIntervalOf(id), lowest) << id;
+        EXPECT_LE(PingIntervalOf(id), highest) << id;
+    }
+    std::array<int, 10> tenths{};
+    for (std::uint32_t id = 0x7f4a7c15; id != 0x7f4a7c15 + 1000; ++id) {
+        const std::uint32_t interval = PingIntervalOf(id);
+        ASSERT_GE(interval, lowest);
+        ASSERT_LE(interval, highest);
+        ++tenths[std::min<std::size_t>((interval - lowest) * 10 / (highest - lowest), 9)];
+    }
+    for (int count : tenths) EXPECT_GT(count, 60); // a tenth of the range each is 100
 }
 
 } // namespace
