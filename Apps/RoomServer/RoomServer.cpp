@@ -1,6 +1,7 @@
 #include "Apps/RoomServer/RoomServer.h"
 
 #include "Apps/RoomServer/RefusalLog.h"
+#include "Apps/RoomServer/SocketBatch.h"
 
 #include "Platform/Networking/Protocol/RoomProtocol.h"
 
@@ -15,6 +16,8 @@
 #include <random>
 #include <set>
 #include <unordered_map>
+
+#include <poll.h>
 
 namespace rw::rooms {
 namespace {
@@ -147,6 +150,8 @@ struct RoomServer::Impl {
     ServerSettings settings;
     RoomDirectory& directory;
     ENetHost* host = nullptr;
+    // The host's datagrams, sent and read a batch a turn.
+    std::unique_ptr<SocketBatch> socketBatch;
     std::string address;
     std::unordered_map<ENetPeer*, std::unique_ptr<Client>> clients;
     std::unordered_map<std::string, std::unique_ptr<Room>> rooms;
@@ -962,6 +967,7 @@ bool RoomServer::Start(std::string& error) {
                 " (the port may be in use)";
         return false;
     }
+    i.socketBatch = std::make_unique<SocketBatch>(i.host->socket);
     i.host->maximumPacketSize = MaxAssembledPacket;
     i.host->intercept = &Impl::Screen;
     // Room for bursts of states while the loop is busy (the system may grant less).
@@ -992,10 +998,16 @@ void RoomServer::Service(std::chrono::milliseconds wait) {
     if (!i.deadlines.empty())
         wait = std::clamp(std::chrono::ceil<std::chrono::milliseconds>(i.deadlines.front().at - Clock::now()),
                           std::chrono::milliseconds(0), wait);
+    // The turn's datagrams go out together when it ends.
+    SocketBatch::Scope batch(*i.socketBatch);
+    if (wait.count() > 0 && !i.socketBatch->HoldsReceived()) {
+        pollfd socket{i.host->socket, POLLIN, 0};
+        poll(&socket, 1, static_cast<int>(wait.count()));
+    }
     ENetEvent event;
     Impl::serving = &i;
     i.halfOpenCounted = false;
-    int got = enet_host_service(i.host, &event, static_cast<enet_uint32>(wait.count()));
+    int got = enet_host_service(i.host, &event, 0);
     const bool handled = got > 0;
     // ENet stops reading the socket at a connection's coming or going, which it hands over at once:
     // the turn reads on after it, or a crowd connecting would be taken in one a turn.
