@@ -41,8 +41,11 @@ constexpr int MaxReadsPerTurn = 64;
 // fewest rooms send in, the slots taken in an order that keeps the rooms spread over the period
 // (first its start, then its middle, then its quarters, ...).
 constexpr std::chrono::microseconds SlotLength{1000};
-// How often a room's members are told its clock again, so that their clocks do not drift off it.
+// How often a room's members are told its clock again, so that their clocks do not drift off it, and
+// how many rooms are told in one turn at most: rooms made together (a crowd arriving at once) would
+// otherwise all be told in the same turn, a datagram to every member, and hold up the states.
 constexpr std::chrono::seconds ClockRefresh{10};
+constexpr int ClockRefreshesPerTurn = 2;
 
 std::string PeerName(const ENetPeer* peer) {
     char host[64] = "?";
@@ -164,6 +167,8 @@ struct RoomServer::Impl {
     std::vector<int> slotRooms;
     std::vector<std::size_t> slotOrder;
     std::deque<Deadline> deadlines;
+    // The rooms in the order their members were last told their clocks.
+    std::deque<Room*> clockOrder;
     std::vector<std::uint8_t> batch;
     bool relayedThisTurn = false;
 
@@ -443,6 +448,7 @@ struct RoomServer::Impl {
             const std::string name = room->name, lobby = room->lobby;
             Drop(room->gathered);
             std::erase_if(deadlines, [&](const Deadline& d) { return d.room == room; });
+            std::erase(clockOrder, room);
             --slotRooms[room->slot];
             directory.RemoveRoom(name);
             rooms.erase(name);
@@ -483,6 +489,7 @@ struct RoomServer::Impl {
         room->slot = TakeSlot();
         room->clockSent = Clock::now();
         Room& made = *room;
+        clockOrder.push_back(&made);
         rooms.emplace(name, std::move(room));
         roomCount = static_cast<int>(rooms.size());
         Log("room '" + name + "' created in lobby " + Shown(lobby) + " by '" + client.nickname +
@@ -933,9 +940,14 @@ struct RoomServer::Impl {
                     enet_peer_disconnect_later(peer, 0);
                 }
         }
-        if (due)
-            for (auto& [name, room] : rooms)
-                if (now - room->clockSent >= ClockRefresh) TellClock(*room, nullptr);
+        for (int told = 0; told < ClockRefreshesPerTurn && !clockOrder.empty() &&
+                           now - clockOrder.front()->clockSent >= ClockRefresh;
+             ++told) {
+            Room* room = clockOrder.front();
+            clockOrder.pop_front();
+            TellClock(*room, nullptr);
+            clockOrder.push_back(room);
+        }
         // A lobby no one is in is not followed.
         std::erase_if(lobbies, [](const auto& entry) { return entry.second.members.empty(); });
         for (auto& [key, view] : lobbies) RefreshLobby(key, view, due);
