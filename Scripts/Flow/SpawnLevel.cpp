@@ -22,6 +22,8 @@
 #include "Scripts/Garage/CarLook.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <string>
 
 namespace rw {
@@ -50,6 +52,10 @@ static const auto spawnLevelRegistration =
 
 namespace {
 constexpr Vector3 AboveSpawn{0, 1.0f, 0};
+// Where the players of one online room start, by their actor numbers: metres along the start's lane
+// from the spawn point, one behind another rather than inside each other. The ninth takes the first's
+// place, which that player has long left.
+constexpr std::array<float, 8> OnlineStartPlaces{0, -7, 7, -14, 14, -21, 21, 28};
 
 std::string CarTemplate(int number) {
     return "car" + std::to_string(number);
@@ -202,7 +208,11 @@ void SpawnLevel::SpawnCar() {
     }
     if (KartCameraObj) KartCameraObj->SetActive(true);
     if (vehicles.activePlayerCamera) vehicles.activePlayerCamera->SetTarget(newVehicle);
-    if (SpawnPoint) SetParentRelay(&car->transform(), &SpawnPoint->transform());
+    if (SpawnPoint) {
+        SetParentRelay(&car->transform(), &SpawnPoint->transform());
+        const auto place = static_cast<std::size_t>(std::max(NetworkService::LocalActorNumber(), 1) - 1);
+        car->transform().localPosition.z += OnlineStartPlaces[place % OnlineStartPlaces.size()];
+    }
     if (KartCanvasObj) KartCanvasObj->SetActive(true);
     vehicles.SetBehavior(0);
     if (auto* sync = car->GetComponent<NetworkSync>()) sync->SetEnabled(true);

@@ -111,6 +111,17 @@ TEST_F(FreeRideConnectorTest, NinthPlayerFindsTheRoomFullAndMakesANewOne) {
     EXPECT_EQ(Cars().size(), 1u); // the cars of the full room are not seen here
 }
 
+// Players of one room do not start inside each other: the second starts 7 m behind the first.
+TEST_F(FreeRideConnectorTest, TheSecondPlayerOfARoomStartsBehindTheFirst) {
+    Player("Bo");
+    OpenFreeRide();
+    ASSERT_EQ(me.LocalActorNumber(), 2);
+    const Transform& car = SpawnLevel::instance->networkedVehicle()->transform();
+    EXPECT_EQ(car.parent(), &GameObject::Find("SpawnPoint")->transform());
+    EXPECT_NEAR(car.localPosition.x, 0, 1e-3);
+    EXPECT_NEAR(car.localPosition.z, -7, 1e-3); // and falling from 3 m above the road
+}
+
 TEST_F(FreeRideConnectorTest, SecondPlayerJoinsTheRoomAndSeesBothCarsThatGoWithTheirPlayers) {
     FakeClient& bo = Player("Bo");
     OpenFreeRide();
