@@ -1012,14 +1012,21 @@ void RoomServer::Service(std::chrono::milliseconds wait) {
                           std::chrono::milliseconds(0), wait);
     // The turn's datagrams go out together when it ends.
     SocketBatch::Scope batch(*i.socketBatch);
-    if (wait.count() > 0 && !i.socketBatch->HoldsReceived()) {
-        pollfd socket{i.host->socket, POLLIN, 0};
-        poll(&socket, 1, static_cast<int>(wait.count()));
-    }
     ENetEvent event;
     Impl::serving = &i;
     i.halfOpenCounted = false;
-    int got = enet_host_service(i.host, &event, 0);
+    // The turn takes in what has come, or waits up to `wait` for something that makes an event:
+    // datagrams read meanwhile that make none (a refused handshake, say) do not end the wait.
+    const auto until = Clock::now() + wait;
+    int got;
+    while ((got = enet_host_service(i.host, &event, 0)) == 0) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now());
+        if (left.count() <= 0) break;
+        if (i.socketBatch->HoldsReceived()) continue;
+        i.socketBatch->Flush(); // what ENet queued leaves before the wait
+        pollfd socket{i.host->socket, POLLIN, 0};
+        if (poll(&socket, 1, static_cast<int>(left.count())) <= 0) break;
+    }
     const bool handled = got > 0;
     // ENet stops reading the socket at a connection's coming or going, which it hands over at once:
     // the turn reads on after it, or a crowd connecting would be taken in one a turn.
