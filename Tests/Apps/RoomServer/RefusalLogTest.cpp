@@ -32,7 +32,7 @@ TEST(RefusalLog, AFloodTakesAFewLinesOfEachKindAndOneSummaryAPeriod) {
     log.Event("connection");
     log.EndPeriod(std::chrono::milliseconds(1000));
     EXPECT_EQ(lines, (std::vector<std::string>{"malformed again", "connection",
-                                               "in the last 1000 ms refused 1 malformed messages"}));
+                                               "in the last 1000 ms refused 1 malformed message"}));
 }
 
 } // namespace
