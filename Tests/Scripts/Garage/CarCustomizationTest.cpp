@@ -12,6 +12,7 @@
 #include "Platform/Vehicle/VehicleController.h"
 #include "Platform/Vehicle/VehicleWheel.h"
 #include "Platform/Vehicle/WheelCollider.h"
+#include "Tests/Scripts/Garage/TestMaterials.h"
 #include "Tests/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -24,12 +25,6 @@ using namespace rw;
 using namespace rw::test;
 
 namespace {
-
-constexpr float Authored = 0.42f; // the paint's own gloss and metallic value
-
-std::shared_ptr<Material> Named(const std::string& name) {
-    return std::make_shared<Material>(name);
-}
 
 // A car built in code with everything the applier dresses: a body whose paint is its second
 // material, windows, four wheels, two stickers and three spoilers (the middle one left on), and

@@ -18,6 +18,7 @@
 #include "Scripts/Garage/SuspensionPrefab.h"
 #include "Scripts/Garage/WheelsPrefab.h"
 #include "Tests/Scripts/Garage/CarOnShow.h"
+#include "Tests/Scripts/Garage/TestMaterials.h"
 #include "Tests/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -31,12 +32,6 @@ using namespace rw::test;
 namespace {
 
 constexpr int Car = 5;
-constexpr float Authored = 0.42f; // the paint's own gloss and metallic value
-
-std::shared_ptr<Material> Named(const std::string& name) {
-    return std::make_shared<Material>(name);
-}
-
 // What an item shows.
 struct Display {
     bool fitted = false;
