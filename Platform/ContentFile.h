@@ -1,7 +1,9 @@
 #pragma once
 
 #include "Platform/Json.h"
+#include "Platform/Math.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -12,14 +14,18 @@
 namespace rw {
 
 class Engine;
+struct FieldInfo;
 class GameObject;
 class Resources;
 class Transform;
+class TypeInfo;
 
 // A scene or template file, read and checked: its JSON parses, every object, component type, field
 // and template it names is known and every reference points at an id of the file. Reading touches
 // no engine state, so it may run off the frame loop. Errors are ContentErrors naming the file, the
-// position (line and column, or the path inside the document) and what is wrong.
+// position (line and column, or the path inside the document) and what is wrong. What the objects
+// say is kept as plain descriptions, not as the JSON document: a scene's objects are checked and taken
+// one by one as they are read, so that a large scene never stands in memory whole as a document.
 //
 //   scene:    {"objects": [object, ...]}
 //   template: {"object": object}
@@ -45,37 +51,86 @@ public:
     // templates it includes; the game's own files include none.
     static constexpr std::size_t MaxTemplateNesting = 16;
 
+    // What the file says of one object, read and checked: the objects stand in the file's order, each
+    // followed by those below it, so that its children begin right after it and its subtree ends at `end`.
+    struct Object {
+        enum Has : std::uint8_t {
+            Name = 1,
+            Tag = 2,
+            Layer = 4,
+            Active = 8,
+            Position = 16,
+            Rotation = 32,
+            Scale = 64
+        };
+        std::size_t end = 0;
+        // Where it stands, for messages: its parent (npos for a root) and its number among its siblings.
+        std::size_t parent = npos;
+        std::size_t number = 0;
+        std::size_t firstComponent = 0, componentCount = 0;
+        std::uint8_t has = 0;
+        bool active = true;
+        int layer = 0;
+        // Viewing the file's set of ids; null for an object without one.
+        const std::string* id = nullptr;
+        std::string name, tag, templateName, model;
+        Vector3 position, scale;
+        Quaternion rotation;
+    };
+    struct Component {
+        const TypeInfo* type = nullptr;
+        std::size_t object = 0;
+        std::size_t firstField = 0, fieldCount = 0;
+    };
+    // A value set on a component, in the order of the file's keys: a field, or "enabled" when `field` is
+    // null.
+    struct Field {
+        const FieldInfo* field = nullptr;
+        std::size_t component = 0;
+        Json value;
+    };
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
     static std::shared_ptr<const ContentFile> Read(const std::filesystem::path& file, Kind kind,
                                                    Resources* templates);
     static std::shared_ptr<const ContentFile>
     Parse(const std::string& text, const std::filesystem::path& file, Kind kind, Resources* templates);
 
     const std::filesystem::path& file() const { return file_; }
-    // The root object descriptions.
-    const std::vector<const Json*>& roots() const { return roots_; }
-    std::size_t objectCount() const { return objectCount_; }
+    const std::vector<Object>& objects() const { return objects_; }
+    const std::vector<Component>& components() const { return components_; }
+    const std::vector<Field>& fields() const { return fields_; }
     // How deep the templates it includes nest: 0 when it includes none.
     std::size_t templateNesting() const { return templateNesting_; }
-    // Where a value of the file stands in it, as a JSON pointer ("/objects/3/components/0"), for a
-    // message: found by a search, so that a file that is right spends nothing on naming its places.
-    std::string PointerOf(const Json& value) const;
+    // Where a field's value stands in the file, as a JSON pointer ("/objects/3/components/0/text"), for a
+    // message.
+    std::string PointerOf(const Field& field) const;
 
 private:
     ContentFile() = default;
-    void Check(const Json& object, Resources* templates);
-    void CheckReferences(const Json& value) const;
-    // A ContentError naming the file and the place `below` the value `where`.
+    // Checks a root object description of the file, the `number`th, and keeps what it says, taking its
+    // field values out of it.
+    void Take(Json& root, std::size_t number, Resources* templates);
+    void Check(Json& object, std::size_t parent, std::size_t number, Resources* templates);
+    void CheckReferences(const Json& value, const Field& field) const;
+    std::string PointerOf(const Object& object) const;
+    // A ContentError naming the file and the place `below` the value `where` of the description being taken.
     [[noreturn]] void FailAt(const Json& where, const std::string& below, const std::string& what) const;
+    // The same for a value `where` within a field's value.
+    [[noreturn]] void FailAt(const Field& field, const Json& where, const std::string& below,
+                             const std::string& what) const;
 
     std::filesystem::path file_;
-    Json document_;
-    std::vector<const Json*> roots_;
-    // The document's ids, viewing its texts.
-    std::unordered_set<std::string_view> ids_;
-    // The values of the components' fields, where references may stand.
-    std::vector<const Json*> references_;
-    std::size_t objectCount_ = 0;
+    std::vector<Object> objects_;
+    std::vector<Component> components_;
+    std::vector<Field> fields_;
+    // The file's ids.
+    std::unordered_set<std::string> ids_;
     std::size_t templateNesting_ = 0;
+    // The root description being taken.
+    const Json* taking_ = nullptr;
+    std::size_t takingNumber_ = 0;
+    Kind kind_ = Kind::Scene;
 };
 
 // Builds the objects of a checked file into the running engine.
