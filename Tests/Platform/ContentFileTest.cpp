@@ -130,7 +130,20 @@ INSTANTIATE_TEST_SUITE_P(
                 "/objects/0/components/0/label: object 'GameObject' has no Text component"},
         BadFile{R"({"objects": [{"template": "Nope"}]})", "/objects/0/template: no template named 'Nope'"},
         BadFile{R"({"objects": [{"position": [1, 2]}]})",
-                "/objects/0/position: expected an array of 3 numbers"}));
+                "/objects/0/position: expected an array of 3 numbers"},
+        BadFile{R"({"objects": [{"name": "P"}, {"children": [{"name": "A"}, {"components": [{"type": "Text"},
+                {"type": "Text", "enabled": false, "text": 5}]}]}]})",
+                "/objects/1/children/1/components/1/text: expected a text"},
+        BadFile{R"({"objects": [{"components": [{"type": "Linker", "many": [null, {"ref": 5}]}]}]})",
+                "/objects/0/components/0/many/1/ref: expected an id text"},
+        // A fault of an object is told once the whole text is known to be JSON of a scene's shape, and
+        // of the later "objects" when the key stands twice.
+        BadFile{R"({"objects": [{"colour": 1}, {"name": "A",}]})",
+                "line 1, column 42: malformed JSON: syntax error while parsing object key - unexpected '}'; "
+                "expected string literal"},
+        BadFile{R"({"objects": [{"colour": 1}], "objects": {}})", "/: a scene needs an \"objects\" array"},
+        BadFile{R"({"objects": [{"colour": 1}], "objects": [{"id": "a"}, {"id": "a"}]})",
+                "/objects/1/id: the id 'a' is used twice"}));
 
 TEST(ContentFileTest, UnknownSceneNameIsLoggedAndIgnored) {
     World world;
