@@ -76,7 +76,7 @@ public:
 
 // Builds the document as the library's own parser does (a key given twice keeps its later value), except
 // for the elements of the array under one key of the top-level object: each is handed on once read, then
-// dropped.
+// dropped. It counts the nesting as it goes, so that a text that is right is gone through once.
 class ElementReader final : public ErrorFinder {
 public:
     ElementReader(std::string_view key, const std::function<void(Json&, std::size_t)>& element)
@@ -89,7 +89,9 @@ public:
     bool number_float(number_float_t value, const string_t&) override { return Value(value); }
     bool string(string_t& value) override { return Value(std::move(value)); }
     bool binary(binary_t& value) override { return Value(Json(std::move(value))); }
+    // Text nested too deep stops the reading here, and CheckNesting tells where.
     bool start_object(std::size_t) override {
+        if (stack_.size() == MaxJsonDepth) return false;
         stack_.push_back(Add(Json::value_t::object));
         return true;
     }
@@ -100,6 +102,7 @@ public:
     }
     bool end_object() override { return Ended(); }
     bool start_array(std::size_t) override {
+        if (stack_.size() == MaxJsonDepth) return false;
         Json* array = Add(Json::value_t::array);
         if (stack_.size() == 1 && underKey_) {
             streamed_ = array;
@@ -186,13 +189,16 @@ Json ParseJson(std::string_view text, const std::string& source, int firstLine) 
 
 Json ParseJsonElements(std::string_view text, const std::string& source, std::string_view key,
                        const std::function<void(Json& element, std::size_t number)>& element) {
-    CheckNesting(text, source, 1);
     ElementReader reader(key, element);
+    std::string failure;
     try {
         if (Json::sax_parse(text, &reader)) return std::move(reader.document);
     } catch (const Json::exception& e) {
-        throw ContentError(source + ": malformed JSON: " + Explanation(e.what()));
+        failure = e.what();
     }
+    // Told as ParseJson tells it, nesting too deep before anything else.
+    CheckNesting(text, source, 1);
+    if (!reader.found) throw ContentError(source + ": malformed JSON: " + Explanation(failure));
     FailAt(text, source, 1, reader);
 }
 

@@ -62,11 +62,15 @@ TEST(JsonTest, AKeyGivenTwiceStartsItsNumbersAgainAndKeepsTheLaterValue) {
 TEST(JsonTest, ElementsGiveTheErrorsOfTheWholeParse) {
     for (const std::string& text : std::vector<std::string>{
              "{\"objects\": [1,\n {\"a\": 2,}]}", "{\"objects\": [1e400]}", "{\"objects\": []} x", "",
-             "{\"objects\": [" + std::string(300, '[') + std::string(300, ']') + "]}"}) {
+             "{\"objects\": [" + std::string(300, '[') + std::string(300, ']') + "]}",
+             "{\"objects\": [1,, " + std::string(300, '[')}) {
         const std::string whole = ErrorOf([&] { ParseJson(text, "t.json"); });
         EXPECT_FALSE(whole.empty()) << text;
         EXPECT_EQ(ErrorOf([&] { ReadElements(text); }), whole) << text;
     }
+    const std::string deepest =
+        "{\"objects\": [" + std::string(MaxJsonDepth - 2, '[') + std::string(MaxJsonDepth - 2, ']') + "]}";
+    EXPECT_EQ(ErrorOf([&] { ReadElements(deepest); }), "");
 }
 
 } // namespace
