@@ -50,6 +50,11 @@ std::size_t ObjectKeyOf(std::string_view key) {
     throw ContentError(file.string() + ": " + (where.empty() ? "/" : where) + ": " + what);
 }
 
+// The number the next entry of a list of descriptions gets.
+template <class List> ContentFile::Index NextIndex(const List& list) {
+    return static_cast<ContentFile::Index>(list.size());
+}
+
 bool IsReference(const Json& value) {
     return value.is_object() && value.contains("ref");
 }
@@ -100,7 +105,7 @@ std::shared_ptr<const ContentFile> ContentFile::Parse(const std::string& text,
                 }
                 if (error) return;
                 try {
-                    content->Take(object, number, templates);
+                    content->Take(object, static_cast<Index>(number), templates);
                 } catch (const ContentError&) {
                     error = std::current_exception();
                 }
@@ -123,7 +128,7 @@ std::shared_ptr<const ContentFile> ContentFile::Parse(const std::string& text,
 }
 
 std::string ContentFile::PointerOf(const Object& object) const {
-    if (object.parent == npos)
+    if (object.parent == none)
         return kind_ == Kind::Scene ? "/objects/" + std::to_string(object.number) : "/object";
     return PointerOf(objects_[object.parent]) + "/children/" + std::to_string(object.number);
 }
@@ -149,13 +154,21 @@ void ContentFile::FailAt(const Field& field, const Json& where, const std::strin
     Fail(file_, pointer + below, what);
 }
 
-void ContentFile::Take(Json& root, std::size_t number, Resources* templates) {
+void ContentFile::Take(Json& root, Index number, Resources* templates) {
     taking_ = &root;
     takingNumber_ = number;
-    Check(root, npos, number, templates);
+    Check(root, none, number, templates);
 }
 
-void ContentFile::Check(Json& object, std::size_t parent, std::size_t number, Resources* templates) {
+ContentFile::Extra& ContentFile::ExtraOf(Object& object) {
+    if (object.extra == none) {
+        object.extra = NextIndex(extras_);
+        extras_.emplace_back();
+    }
+    return extras_[object.extra];
+}
+
+void ContentFile::Check(Json& object, Index parent, Index number, Resources* templates) {
     if (!object.is_object()) FailAt(object, "", "expected an object description");
     // Each key looked up once, in one pass over the description.
     Json* at[ObjectKeyCount] = {};
@@ -180,7 +193,7 @@ void ContentFile::Check(Json& object, std::size_t parent, std::size_t number, Re
     expect(
         ActiveKey, [](const Json& v) { return v.is_boolean(); }, "expected true or false");
 
-    const std::size_t index = objects_.size();
+    const Index index = NextIndex(objects_);
     Object& out = objects_.emplace_back();
     out.parent = parent;
     out.number = number;
@@ -190,11 +203,11 @@ void ContentFile::Check(Json& object, std::size_t parent, std::size_t number, Re
     }
     if (at[TagKey]) {
         out.has |= Object::Tag;
-        out.tag = std::move(at[TagKey]->get_ref<std::string&>());
+        ExtraOf(out).tag = std::move(at[TagKey]->get_ref<std::string&>());
     }
     if (at[LayerKey]) {
         out.has |= Object::Layer;
-        out.layer = at[LayerKey]->get<int>();
+        out.layer = at[LayerKey]->get<std::uint8_t>();
     }
     if (at[ActiveKey]) {
         out.has |= Object::Active;
@@ -232,7 +245,7 @@ void ContentFile::Check(Json& object, std::size_t parent, std::size_t number, Re
         if (nesting > MaxTemplateNesting)
             FailAt(object, "/template", "templates nest deeper than " + std::to_string(MaxTemplateNesting));
         templateNesting_ = std::max(templateNesting_, nesting);
-        out.templateName = name;
+        ExtraOf(out).templateName = name;
     }
     if (const Json* model = at[ModelKey]) {
         if (!model->is_string() || !ModelStore::ValidName(model->get_ref<const std::string&>()))
@@ -246,9 +259,9 @@ void ContentFile::Check(Json& object, std::size_t parent, std::size_t number, Re
             } catch (const ContentError&) {
             }
         }
-        out.model = model->get_ref<const std::string&>();
+        ExtraOf(out).model = model->get_ref<const std::string&>();
     }
-    out.firstComponent = components_.size();
+    out.firstComponent = NextIndex(components_);
     if (Json* components = at[ComponentsKey]) {
         if (!components->is_array()) FailAt(object, "/components", "expected an array of components");
         for (Json& component : *components) {
@@ -259,8 +272,8 @@ void ContentFile::Check(Json& object, std::size_t parent, std::size_t number, Re
             if (!type) FailAt(component, "/type", "unknown component '" + typeName + "'");
             if (!type->create)
                 FailAt(component, "/type", "component '" + typeName + "' cannot be created on its own");
-            const std::size_t taken = components_.size();
-            components_.push_back({type, index, fields_.size(), 0});
+            const Index taken = NextIndex(components_);
+            components_.push_back({type, index, NextIndex(fields_), 0});
             for (auto& [key, value] : component.get_ref<Json::object_t&>()) {
                 if (key == "type") continue;
                 if (key == "enabled") {
@@ -272,16 +285,16 @@ void ContentFile::Check(Json& object, std::size_t parent, std::size_t number, Re
                 if (!field) FailAt(component, "/" + key, typeName + " has no field '" + key + "'");
                 fields_.push_back({field, taken, std::move(value)});
             }
-            components_[taken].fieldCount = fields_.size() - components_[taken].firstField;
+            components_[taken].fieldCount = NextIndex(fields_) - components_[taken].firstField;
         }
     }
-    objects_[index].componentCount = components_.size() - objects_[index].firstComponent;
+    objects_[index].componentCount = NextIndex(components_) - objects_[index].firstComponent;
     if (Json* children = at[ChildrenKey]) {
         if (!children->is_array()) FailAt(object, "/children", "expected an array of objects");
-        std::size_t child = 0;
+        Index child = 0;
         for (Json& description : *children) Check(description, index, child++, templates);
     }
-    objects_[index].end = objects_.size();
+    objects_[index].end = NextIndex(objects_);
 }
 
 void ContentFile::CheckReferences(const Json& value, const Field& field) const {
@@ -311,20 +324,22 @@ public:
         named_.reserve(file.objects().size());
     }
 
-    GameObject& BuildObject(std::size_t index, Transform* parent) {
+    GameObject& BuildObject(ContentFile::Index index, Transform* parent) {
         const ContentFile::Object& description = file_.objects()[index];
+        const ContentFile::Extra* extra =
+            description.extra != ContentFile::none ? &file_.extras()[description.extra] : nullptr;
         const bool named = description.has & ContentFile::Object::Name;
         GameObject* object = nullptr;
-        if (!description.templateName.empty()) {
-            const auto roots = ObjectBuilder::Build(engine_, *templates_.Template(description.templateName),
-                                                    parent, templates_);
+        if (extra && !extra->templateName.empty()) {
+            const auto roots =
+                ObjectBuilder::Build(engine_, *templates_.Template(extra->templateName), parent, templates_);
             object = roots.front();
             if (named) object->name = description.name;
         } else {
             object = &engine_.CreateObject(named ? description.name : std::string("GameObject"), parent);
         }
         if (description.id) named_.emplace_back(*description.id, object);
-        if (description.has & ContentFile::Object::Tag) object->tag = description.tag;
+        if (description.has & ContentFile::Object::Tag) object->tag = extra->tag;
         if (description.has & ContentFile::Object::Layer) object->layer = description.layer;
         Transform& t = object->transform();
         if (description.has & ContentFile::Object::Position) t.localPosition = description.position;
@@ -332,10 +347,12 @@ public:
         if (description.has & ContentFile::Object::Scale) t.localScale = description.scale;
         if (description.has & ContentFile::Object::Active) object->SetActive(description.active);
 
-        const std::size_t components = description.firstComponent + description.componentCount;
-        for (std::size_t c = description.firstComponent; c < components; ++c) BuildComponent(*object, c);
-        if (!description.model.empty()) BuildModel(*object, description.model);
-        for (std::size_t child = index + 1; child < description.end; child = file_.objects()[child].end)
+        const ContentFile::Index components = description.firstComponent + description.componentCount;
+        for (ContentFile::Index c = description.firstComponent; c < components; ++c)
+            BuildComponent(*object, c);
+        if (extra && !extra->model.empty()) BuildModel(*object, extra->model);
+        for (ContentFile::Index child = index + 1; child < description.end;
+             child = file_.objects()[child].end)
             BuildObject(child, &object->transform());
         return *object;
     }
@@ -405,11 +422,11 @@ private:
         for (int child : node.children) BuildNode(asset, child, t, layer, depth + 1);
     }
 
-    void BuildComponent(GameObject& object, std::size_t index) {
+    void BuildComponent(GameObject& object, ContentFile::Index index) {
         const ContentFile::Component& description = file_.components()[index];
         Component& component = object.AddComponent(*description.type);
-        const std::size_t fields = description.firstField + description.fieldCount;
-        for (std::size_t f = description.firstField; f < fields; ++f) {
+        const ContentFile::Index fields = description.firstField + description.fieldCount;
+        for (ContentFile::Index f = description.firstField; f < fields; ++f) {
             const ContentFile::Field& field = file_.fields()[f];
             if (!field.field) {
                 component.SetEnabled(field.value.get<bool>());
@@ -448,7 +465,7 @@ std::vector<GameObject*> ObjectBuilder::Build(Engine& engine, const ContentFile&
     {
         Engine::BuildScope scope(engine);
         FileBuilder builder(engine, file, templates);
-        for (std::size_t root = 0; root < file.objects().size(); root = file.objects()[root].end)
+        for (ContentFile::Index root = 0; root < file.objects().size(); root = file.objects()[root].end)
             roots.push_back(&builder.BuildObject(root, parent));
         builder.ResolveAll();
     }

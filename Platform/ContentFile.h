@@ -51,6 +51,9 @@ public:
     // templates it includes; the game's own files include none.
     static constexpr std::size_t MaxTemplateNesting = 16;
 
+    // Descriptions refer to each other by their numbers in the file's lists.
+    using Index = std::uint32_t;
+    static constexpr Index none = static_cast<Index>(-1);
     // What the file says of one object, read and checked: the objects stand in the file's order, each
     // followed by those below it, so that its children begin right after it and its subtree ends at `end`.
     struct Object {
@@ -63,33 +66,38 @@ public:
             Rotation = 32,
             Scale = 64
         };
-        std::size_t end = 0;
-        // Where it stands, for messages: its parent (npos for a root) and its number among its siblings.
-        std::size_t parent = npos;
-        std::size_t number = 0;
-        std::size_t firstComponent = 0, componentCount = 0;
+        Index end = 0;
+        // Where it stands, for messages: its parent (none for a root) and its number among its siblings.
+        Index parent = none;
+        Index number = 0;
+        Index firstComponent = 0, componentCount = 0;
+        // Its entry in extras(), when it has a tag, a template or a model; else none.
+        Index extra = none;
         std::uint8_t has = 0;
         bool active = true;
-        int layer = 0;
+        std::uint8_t layer = 0;
         // Viewing the file's set of ids; null for an object without one.
         const std::string* id = nullptr;
-        std::string name, tag, templateName, model;
+        std::string name;
         Vector3 position, scale;
         Quaternion rotation;
     };
+    // What few objects have.
+    struct Extra {
+        std::string tag, templateName, model;
+    };
     struct Component {
         const TypeInfo* type = nullptr;
-        std::size_t object = 0;
-        std::size_t firstField = 0, fieldCount = 0;
+        Index object = 0;
+        Index firstField = 0, fieldCount = 0;
     };
     // A value set on a component, in the order of the file's keys: a field, or "enabled" when `field` is
     // null.
     struct Field {
         const FieldInfo* field = nullptr;
-        std::size_t component = 0;
+        Index component = 0;
         Json value;
     };
-    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
     static std::shared_ptr<const ContentFile> Read(const std::filesystem::path& file, Kind kind,
                                                    Resources* templates);
@@ -98,6 +106,7 @@ public:
 
     const std::filesystem::path& file() const { return file_; }
     const std::vector<Object>& objects() const { return objects_; }
+    const std::vector<Extra>& extras() const { return extras_; }
     const std::vector<Component>& components() const { return components_; }
     const std::vector<Field>& fields() const { return fields_; }
     // How deep the templates it includes nest: 0 when it includes none.
@@ -110,8 +119,10 @@ private:
     ContentFile() = default;
     // Checks a root object description of the file, the `number`th, and keeps what it says, taking its
     // field values out of it.
-    void Take(Json& root, std::size_t number, Resources* templates);
-    void Check(Json& object, std::size_t parent, std::size_t number, Resources* templates);
+    void Take(Json& root, Index number, Resources* templates);
+    void Check(Json& object, Index parent, Index number, Resources* templates);
+    // The extra entry of the object, made when it has none yet.
+    Extra& ExtraOf(Object& object);
     void CheckReferences(const Json& value, const Field& field) const;
     std::string PointerOf(const Object& object) const;
     // A ContentError naming the file and the place `below` the value `where` of the description being taken.
@@ -122,6 +133,7 @@ private:
 
     std::filesystem::path file_;
     std::vector<Object> objects_;
+    std::vector<Extra> extras_;
     std::vector<Component> components_;
     std::vector<Field> fields_;
     // The file's ids.
@@ -129,7 +141,7 @@ private:
     std::size_t templateNesting_ = 0;
     // The root description being taken.
     const Json* taking_ = nullptr;
-    std::size_t takingNumber_ = 0;
+    Index takingNumber_ = 0;
     Kind kind_ = Kind::Scene;
 };
 
