@@ -98,7 +98,9 @@ std::shared_ptr<const ContentFile> ContentFile::Parse(const std::string& text,
         std::exception_ptr error;
         const Json doc =
             ParseJsonElements(text, file.string(), "objects", [&](Json& object, std::size_t number) {
-                if (number == 0) { // "objects" again: the later array counts
+                // The first object starts the list afresh: when "objects" stands twice, the later
+                // array is the one that counts.
+                if (number == 0) {
                     *content = ContentFile();
                     content->file_ = file;
                     error = nullptr;
