@@ -15,7 +15,6 @@
 #include <functional>
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
 
 namespace rw {
 namespace {
@@ -53,6 +52,10 @@ std::size_t ObjectKeyOf(std::string_view key) {
 // The number the next entry of a list of descriptions gets.
 template <class List> ContentFile::Index NextIndex(const List& list) {
     return static_cast<ContentFile::Index>(list.size());
+}
+
+std::size_t HashOf(std::string_view id) {
+    return std::hash<std::string_view>{}(id);
 }
 
 bool IsReference(const Json& value) {
@@ -125,8 +128,43 @@ std::shared_ptr<const ContentFile> ContentFile::Parse(const std::string& text,
     }
     content->taking_ = nullptr;
     for (const Field& field : content->fields_)
-        if (field.field) content->CheckReferences(field.value, field);
+        if (field.field && content->CheckReferences(field.value, field)) content->holdsReferences_ = true;
     return content;
+}
+
+ContentFile::Index ContentFile::FindId(std::string_view id) const {
+    return FindId(id, HashOf(id));
+}
+
+ContentFile::Index ContentFile::FindId(std::string_view id, std::size_t hash) const {
+    if (ids_.empty()) return none;
+    const std::size_t mask = ids_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const IdSlot& slot = ids_[i];
+        if (slot.object == none) return none;
+        if (slot.hash == hash && objects_[slot.object].id == id) return slot.object;
+    }
+}
+
+ContentFile::Index ContentFile::AddId(Index object) {
+    const std::string& id = objects_[object].id;
+    const std::size_t hash = HashOf(id);
+    if (const Index holder = FindId(id, hash); holder != none) return holder;
+    const auto place = [](std::vector<IdSlot>& slots, IdSlot slot) {
+        const std::size_t mask = slots.size() - 1;
+        std::size_t i = slot.hash & mask;
+        while (slots[i].object != none) i = (i + 1) & mask;
+        slots[i] = slot;
+    };
+    if ((idCount_ + 1) * 2 > ids_.size()) {
+        std::vector<IdSlot> grown(std::max<std::size_t>(64, ids_.size() * 2));
+        for (const IdSlot& slot : ids_)
+            if (slot.object != none) place(grown, slot);
+        ids_ = std::move(grown);
+    }
+    place(ids_, {hash, object});
+    ++idCount_;
+    return none;
 }
 
 std::string ContentFile::PointerOf(const Object& object) const {
@@ -229,9 +267,8 @@ void ContentFile::Check(Json& object, Index parent, Index number, Resources* tem
     place(RotationKey, Object::Rotation, out.rotation);
     place(ScaleKey, Object::Scale, out.scale);
     if (at[IdKey]) {
-        const auto [id, added] = ids_.insert(std::move(at[IdKey]->get_ref<std::string&>()));
-        if (!added) FailAt(object, "/id", "the id '" + *id + "' is used twice");
-        out.id = &*id;
+        out.id = std::move(at[IdKey]->get_ref<std::string&>());
+        if (AddId(index) != none) FailAt(object, "/id", "the id '" + objects_[index].id + "' is used twice");
     }
     if (const Json* templateName = at[TemplateKey]) {
         if (!templateName->is_string()) FailAt(object, "/template", "expected a template name");
@@ -299,21 +336,23 @@ void ContentFile::Check(Json& object, Index parent, Index number, Resources* tem
     objects_[index].end = NextIndex(objects_);
 }
 
-void ContentFile::CheckReferences(const Json& value, const Field& field) const {
+bool ContentFile::CheckReferences(const Json& value, const Field& field) const {
     if (IsReference(value)) {
         const Json& id = value["ref"];
         if (!id.is_string()) FailAt(field, value, "/ref", "expected an id text");
-        if (!ids_.contains(id.get_ref<const std::string&>()))
+        if (FindId(id.get_ref<const std::string&>()) == none)
             FailAt(field, value, "", "reference to a missing id '" + id.get<std::string>() + "'");
         if (value.contains("path") &&
             (!value["path"].is_string() || value["path"].get<std::string>().empty()))
             FailAt(field, value, "/path", "expected a path of names below the object (\"car15/Body\")");
-        return;
+        return true;
     }
+    bool holds = false;
     if (value.is_array())
-        for (const Json& item : value) CheckReferences(item, field);
+        for (const Json& item : value) holds = CheckReferences(item, field) || holds;
     else if (value.is_object())
-        for (const auto& [key, item] : value.items()) CheckReferences(item, field);
+        for (const auto& [key, item] : value.items()) holds = CheckReferences(item, field) || holds;
+    return holds;
 }
 
 namespace {
@@ -323,7 +362,7 @@ class FileBuilder final : public ReferenceResolver {
 public:
     FileBuilder(Engine& engine, const ContentFile& file, Resources& templates)
         : engine_(engine), file_(file), templates_(templates) {
-        named_.reserve(file.objects().size());
+        if (file.holdsReferences()) built_.resize(file.objects().size());
     }
 
     GameObject& BuildObject(ContentFile::Index index, Transform* parent) {
@@ -340,7 +379,7 @@ public:
         } else {
             object = &engine_.CreateObject(named ? description.name : std::string("GameObject"), parent);
         }
-        if (description.id) named_.emplace_back(*description.id, object);
+        if (!built_.empty()) built_[index] = object;
         if (description.has & ContentFile::Object::Tag) object->tag = extra->tag;
         if (description.has & ContentFile::Object::Layer) object->layer = description.layer;
         Transform& t = object->transform();
@@ -361,14 +400,13 @@ public:
 
     void ResolveAll() {
         if (pending_.empty()) return;
-        const std::unordered_map<std::string_view, GameObject*> ids(named_.begin(), named_.end());
-        for (auto& [id, path, assign, field] : pending_) {
-            GameObject* object = ids.at(id);
+        for (auto& [target, path, assign, field] : pending_) {
+            GameObject* object = built_[target];
             if (!path.empty()) {
                 Transform* below = object->transform().Find(path);
                 if (!below)
                     Fail(file_.file(), file_.PointerOf(*field),
-                         "no object '" + path + "' below the object '" + id + "'");
+                         "no object '" + path + "' below the object '" + file_.objects()[target].id + "'");
                 object = &below->gameObject();
             }
             try {
@@ -382,8 +420,8 @@ public:
 
     void Resolve(const Json& reference, std::function<void(GameObject*)> assign) override {
         if (!IsReference(reference)) throw ContentError("expected a reference {\"ref\": \"<id>\"} or null");
-        pending_.push_back({reference["ref"].get<std::string>(), reference.value("path", std::string()),
-                            std::move(assign), currentField_});
+        pending_.push_back({file_.FindId(reference["ref"].get_ref<const std::string&>()),
+                            reference.value("path", std::string()), std::move(assign), currentField_});
     }
 
 private:
@@ -444,7 +482,7 @@ private:
     }
 
     struct Pending {
-        std::string id;
+        ContentFile::Index target;
         std::string path;
         std::function<void(GameObject*)> assign;
         // The field holding the reference.
@@ -453,8 +491,8 @@ private:
     Engine& engine_;
     const ContentFile& file_;
     Resources& templates_;
-    // The objects with an id, by their ids viewing the file's texts.
-    std::vector<std::pair<std::string_view, GameObject*>> named_;
+    // What each object of the file became, when the file holds references.
+    std::vector<GameObject*> built_;
     std::vector<Pending> pending_;
     const ContentFile::Field* currentField_ = nullptr;
 };

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unordered_set>
+#include <string_view>
 #include <vector>
 
 namespace rw {
@@ -75,8 +75,8 @@ public:
         std::uint8_t has = 0;
         bool active = true;
         std::uint8_t layer = 0;
-        // Viewing the file's set of ids; null for an object without one.
-        const std::string* id = nullptr;
+        // Empty for an object without one.
+        std::string id;
         std::string name;
         Vector3 position, scale;
         Quaternion rotation;
@@ -110,6 +110,10 @@ public:
     const std::vector<Field>& fields() const { return fields_; }
     // How deep the templates it includes nest: 0 when it includes none.
     std::size_t templateNesting() const { return templateNesting_; }
+    // Whether a field of the file refers to an object.
+    bool holdsReferences() const { return holdsReferences_; }
+    // The object with the id, or none.
+    Index FindId(std::string_view id) const;
     // Where a field's value stands in the file, as a JSON pointer ("/objects/3/components/0/text"), for a
     // message.
     std::string PointerOf(const Field& field) const;
@@ -122,7 +126,11 @@ private:
     void Check(Json& object, Index parent, Index number, Resources* templates);
     // The extra entry of the object, made when it has none yet.
     Extra& ExtraOf(Object& object);
-    void CheckReferences(const Json& value, const Field& field) const;
+    // Whether the value holds a reference.
+    bool CheckReferences(const Json& value, const Field& field) const;
+    Index FindId(std::string_view id, std::size_t hash) const;
+    // Adds the object's id: the object that already has it, or none.
+    Index AddId(Index object);
     std::string PointerOf(const Object& object) const;
     // A ContentError naming the file and the place `below` the value `where` of the description being taken.
     [[noreturn]] void FailAt(const Json& where, const std::string& below, const std::string& what) const;
@@ -135,9 +143,15 @@ private:
     std::vector<Extra> extras_;
     std::vector<Component> components_;
     std::vector<Field> fields_;
-    // The file's ids.
-    std::unordered_set<std::string> ids_;
+    // The objects with an id by their ids, in open addressing: a power of two long, at most half full.
+    struct IdSlot {
+        std::size_t hash = 0;
+        Index object = none;
+    };
+    std::vector<IdSlot> ids_;
+    std::size_t idCount_ = 0;
     std::size_t templateNesting_ = 0;
+    bool holdsReferences_ = false;
     // The root description being taken.
     const Json* taking_ = nullptr;
     Index takingNumber_ = 0;

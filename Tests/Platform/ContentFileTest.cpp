@@ -81,6 +81,33 @@ TEST(ContentFileTest, AReferenceWithAPathNamesAnObjectBelowTheOneWithTheId) {
               &roots[0]->transform().Find("Model/Body")->gameObject());
 }
 
+TEST(ContentFileTest, ManyObjectsWithIdsReferToEachOtherAndAnIdUsedAgainIsFound) {
+    World world;
+    // Each object refers to the one before it, the first to the last.
+    constexpr int count = 500;
+    Json objects = Json::array();
+    for (int i = 0; i < count; ++i)
+        objects.push_back(
+            {{"id", "o" + std::to_string(i)},
+             {"components",
+              {{{"type", "Linker"}, {"object", {{"ref", "o" + std::to_string((i + count - 1) % count)}}}}}}});
+    const auto file = ContentFile::Parse(Json{{"objects", objects}}.dump(), "many.json",
+                                         ContentFile::Kind::Scene, &world.engine.resources());
+    const auto roots = ObjectBuilder::Build(world.engine, *file, nullptr, world.engine.resources());
+    ASSERT_EQ(roots.size(), static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        EXPECT_EQ(roots[i]->GetComponent<Linker>()->object, roots[(i + count - 1) % count]) << i;
+
+    objects.push_back({{"id", "o321"}});
+    try {
+        ContentFile::Parse(Json{{"objects", objects}}.dump(), "many.json", ContentFile::Kind::Scene,
+                           &world.engine.resources());
+        FAIL() << "no error for an id used twice";
+    } catch (const ContentError& e) {
+        EXPECT_EQ(std::string(e.what()), "many.json: /objects/500/id: the id 'o321' is used twice");
+    }
+}
+
 struct BadFile {
     const char* text;
     const char* message; // what the error must say after "<file>: "
