@@ -87,7 +87,8 @@ public:
     bool number_integer(number_integer_t value) override { return Value(value); }
     bool number_unsigned(number_unsigned_t value) override { return Value(value); }
     bool number_float(number_float_t value, const string_t&) override { return Value(value); }
-    bool string(string_t& value) override { return Value(std::move(value)); }
+    // Copied, as the library does: the parser keeps its buffer for the next text.
+    bool string(string_t& value) override { return Value(value); }
     bool binary(binary_t& value) override { return Value(Json(std::move(value))); }
     // Text nested too deep stops the reading here, and CheckNesting tells where.
     bool start_object(std::size_t) override {
