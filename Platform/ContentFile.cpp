@@ -54,8 +54,8 @@ template <class List> ContentFile::Index NextIndex(const List& list) {
     return static_cast<ContentFile::Index>(list.size());
 }
 
-std::size_t HashOf(std::string_view id) {
-    return std::hash<std::string_view>{}(id);
+std::uint32_t HashOf(std::string_view id) {
+    return static_cast<std::uint32_t>(std::hash<std::string_view>{}(id));
 }
 
 bool IsReference(const Json& value) {
@@ -136,7 +136,7 @@ ContentFile::Index ContentFile::FindId(std::string_view id) const {
     return FindId(id, HashOf(id));
 }
 
-ContentFile::Index ContentFile::FindId(std::string_view id, std::size_t hash) const {
+ContentFile::Index ContentFile::FindId(std::string_view id, std::uint32_t hash) const {
     if (ids_.empty()) return none;
     const std::size_t mask = ids_.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
@@ -148,7 +148,7 @@ ContentFile::Index ContentFile::FindId(std::string_view id, std::size_t hash) co
 
 ContentFile::Index ContentFile::AddId(Index object) {
     const std::string& id = objects_[object].id;
-    const std::size_t hash = HashOf(id);
+    const std::uint32_t hash = HashOf(id);
     if (const Index holder = FindId(id, hash); holder != none) return holder;
     const auto place = [](std::vector<IdSlot>& slots, IdSlot slot) {
         const std::size_t mask = slots.size() - 1;

@@ -128,7 +128,7 @@ private:
     Extra& ExtraOf(Object& object);
     // Whether the value holds a reference.
     bool CheckReferences(const Json& value, const Field& field) const;
-    Index FindId(std::string_view id, std::size_t hash) const;
+    Index FindId(std::string_view id, std::uint32_t hash) const;
     // Adds the object's id: the object that already has it, or none.
     Index AddId(Index object);
     std::string PointerOf(const Object& object) const;
@@ -143,9 +143,10 @@ private:
     std::vector<Extra> extras_;
     std::vector<Component> components_;
     std::vector<Field> fields_;
-    // The objects with an id by their ids, in open addressing: a power of two long, at most half full.
+    // The objects with an id by their ids, in open addressing: a power of two long, at most half full, and
+    // small enough to stay in the cache while a large file is read.
     struct IdSlot {
-        std::size_t hash = 0;
+        std::uint32_t hash = 0;
         Index object = none;
     };
     std::vector<IdSlot> ids_;
