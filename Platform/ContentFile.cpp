@@ -10,22 +10,76 @@
 #include "Platform/Rendering/MeshRenderer.h"
 #include "Platform/Resources.h"
 
+#include <algorithm>
+#include <exception>
 #include <functional>
-#include <unordered_map>
+#include <string_view>
+#include <type_traits>
 
 namespace rw {
 namespace {
 
-const std::unordered_set<std::string> objectKeys{"id",         "name",     "tag",      "layer",
-                                                 "active",     "position", "rotation", "scale",
-                                                 "components", "children", "template", "model"};
+// The keys of an object description.
+enum ObjectKey {
+    IdKey,
+    NameKey,
+    TagKey,
+    LayerKey,
+    ActiveKey,
+    PositionKey,
+    RotationKey,
+    ScaleKey,
+    ComponentsKey,
+    ChildrenKey,
+    TemplateKey,
+    ModelKey,
+    ObjectKeyCount
+};
+constexpr std::string_view objectKeys[ObjectKeyCount] = {"id",         "name",     "tag",      "layer",
+                                                         "active",     "position", "rotation", "scale",
+                                                         "components", "children", "template", "model"};
+
+std::size_t ObjectKeyOf(std::string_view key) {
+    std::size_t k = 0;
+    while (k < ObjectKeyCount && objectKeys[k] != key) ++k;
+    return k;
+}
 
 [[noreturn]] void Fail(const std::filesystem::path& file, const std::string& where, const std::string& what) {
     throw ContentError(file.string() + ": " + (where.empty() ? "/" : where) + ": " + what);
 }
 
+// The number the next entry of a list of descriptions gets.
+template <class List> ContentFile::Index NextIndex(const List& list) {
+    return static_cast<ContentFile::Index>(list.size());
+}
+
+std::uint32_t HashOf(std::string_view id) {
+    return static_cast<std::uint32_t>(std::hash<std::string_view>{}(id));
+}
+
 bool IsReference(const Json& value) {
     return value.is_object() && value.contains("ref");
+}
+
+// Extends `pointer` with the path from `at` down to `value`, when `value` stands there.
+bool FindPath(const Json& at, const Json& value, std::string& pointer) {
+    if (&at == &value) return true;
+    const std::size_t length = pointer.size();
+    if (at.is_array()) {
+        for (std::size_t i = 0; i < at.size(); ++i) {
+            pointer += "/" + std::to_string(i);
+            if (FindPath(at[i], value, pointer)) return true;
+            pointer.resize(length);
+        }
+    } else if (at.is_object()) {
+        for (const auto& [key, item] : at.items()) {
+            pointer += "/" + key;
+            if (FindPath(item, value, pointer)) return true;
+            pointer.resize(length);
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -40,88 +94,185 @@ std::shared_ptr<const ContentFile> ContentFile::Parse(const std::string& text,
                                                       Resources* templates) {
     std::shared_ptr<ContentFile> content(new ContentFile());
     content->file_ = file;
-    content->document_ = ParseJson(text, file.string());
-    const Json& doc = content->document_;
-    if (!doc.is_object()) Fail(file, "", "expected a JSON object");
+    content->kind_ = kind;
     if (kind == Kind::Scene) {
+        // Each object is checked and taken while its part of the document is fresh, and the part freed
+        // then. The first error waits until the whole text is known to be JSON of a scene's shape.
+        std::exception_ptr error;
+        const Json doc =
+            ParseJsonElements(text, file.string(), "objects", [&](Json& object, std::size_t number) {
+                // The first object starts the list afresh: when "objects" stands twice, the later
+                // array is the one that counts.
+                if (number == 0) {
+                    *content = ContentFile();
+                    content->file_ = file;
+                    error = nullptr;
+                }
+                if (error) return;
+                try {
+                    content->Take(object, static_cast<Index>(number), templates);
+                } catch (const ContentError&) {
+                    error = std::current_exception();
+                }
+            });
+        if (!doc.is_object()) Fail(file, "", "expected a JSON object");
         if (!doc.contains("objects") || !doc["objects"].is_array())
             Fail(file, "", "a scene needs an \"objects\" array");
-        for (const Json& object : doc["objects"]) content->roots_.push_back(&object);
+        if (error) std::rethrow_exception(error);
     } else {
+        Json doc = ParseJson(text, file.string());
+        if (!doc.is_object()) Fail(file, "", "expected a JSON object");
         if (!doc.contains("object") || !doc["object"].is_object())
             Fail(file, "", "a template needs an \"object\"");
-        content->roots_.push_back(&doc["object"]);
+        content->Take(doc["object"], 0, templates);
     }
-    for (const Json* object : content->roots_) content->Check(*object, templates);
-    for (const Json* value : content->references_) content->CheckReferences(*value);
+    content->taking_ = nullptr;
+    for (const Field& field : content->fields_)
+        if (field.field && content->CheckReferences(field.value, field)) content->holdsReferences_ = true;
     return content;
 }
 
-std::string ContentFile::PointerOf(const Json& value) const {
-    std::string pointer;
-    const auto find = [&](const auto& self, const Json& at) -> bool {
-        if (&at == &value) return true;
-        const std::size_t length = pointer.size();
-        if (at.is_array()) {
-            for (std::size_t i = 0; i < at.size(); ++i) {
-                pointer += "/" + std::to_string(i);
-                if (self(self, at[i])) return true;
-                pointer.resize(length);
-            }
-        } else if (at.is_object()) {
-            for (const auto& [key, item] : at.items()) {
-                pointer += "/" + key;
-                if (self(self, item)) return true;
-                pointer.resize(length);
-            }
-        }
-        return false;
+ContentFile::Index ContentFile::FindId(std::string_view id) const {
+    return FindId(id, HashOf(id));
+}
+
+ContentFile::Index ContentFile::FindId(std::string_view id, std::uint32_t hash) const {
+    if (ids_.empty()) return none;
+    const std::size_t mask = ids_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const IdSlot& slot = ids_[i];
+        if (slot.object == none) return none;
+        if (slot.hash == hash && objects_[slot.object].id == id) return slot.object;
+    }
+}
+
+ContentFile::Index ContentFile::AddId(Index object) {
+    const std::string& id = objects_[object].id;
+    const std::uint32_t hash = HashOf(id);
+    if (const Index holder = FindId(id, hash); holder != none) return holder;
+    const auto place = [](std::vector<IdSlot>& slots, IdSlot slot) {
+        const std::size_t mask = slots.size() - 1;
+        std::size_t i = slot.hash & mask;
+        while (slots[i].object != none) i = (i + 1) & mask;
+        slots[i] = slot;
     };
-    find(find, document_);
-    return pointer;
+    if ((idCount_ + 1) * 2 > ids_.size()) {
+        std::vector<IdSlot> grown(std::max<std::size_t>(64, ids_.size() * 2));
+        for (const IdSlot& slot : ids_)
+            if (slot.object != none) place(grown, slot);
+        ids_ = std::move(grown);
+    }
+    place(ids_, {hash, object});
+    ++idCount_;
+    return none;
+}
+
+std::string ContentFile::PointerOf(const Object& object) const {
+    if (object.parent == none)
+        return kind_ == Kind::Scene ? "/objects/" + std::to_string(object.number) : "/object";
+    return PointerOf(objects_[object.parent]) + "/children/" + std::to_string(object.number);
+}
+
+std::string ContentFile::PointerOf(const Field& field) const {
+    const Component& component = components_[field.component];
+    const Object& object = objects_[component.object];
+    return PointerOf(object) + "/components/" + std::to_string(field.component - object.firstComponent) +
+           "/" + (field.field ? field.field->name : "enabled");
 }
 
 void ContentFile::FailAt(const Json& where, const std::string& below, const std::string& what) const {
-    Fail(file_, PointerOf(where) + below, what);
+    std::string pointer =
+        kind_ == Kind::Scene ? "/objects/" + std::to_string(takingNumber_) : std::string("/object");
+    if (!FindPath(*taking_, where, pointer)) pointer.clear();
+    Fail(file_, pointer + below, what);
 }
 
-void ContentFile::Check(const Json& object, Resources* templates) {
+void ContentFile::FailAt(const Field& field, const Json& where, const std::string& below,
+                         const std::string& what) const {
+    std::string pointer = PointerOf(field);
+    if (!FindPath(field.value, where, pointer)) pointer.clear();
+    Fail(file_, pointer + below, what);
+}
+
+void ContentFile::Take(Json& root, Index number, Resources* templates) {
+    taking_ = &root;
+    takingNumber_ = number;
+    Check(root, none, number, templates);
+}
+
+ContentFile::Extra& ContentFile::ExtraOf(Object& object) {
+    if (object.extra == none) {
+        object.extra = NextIndex(extras_);
+        extras_.emplace_back();
+    }
+    return extras_[object.extra];
+}
+
+void ContentFile::Check(Json& object, Index parent, Index number, Resources* templates) {
     if (!object.is_object()) FailAt(object, "", "expected an object description");
-    ++objectCount_;
-    for (const auto& [key, value] : object.items())
-        if (!objectKeys.contains(key)) FailAt(object, "/" + key, "unknown object property '" + key + "'");
-    auto expect = [&](const char* key, auto&& test, const char* what) {
-        if (object.contains(key) && !test(object[key])) FailAt(object, std::string("/") + key, what);
+    // Each key looked up once, in one pass over the description.
+    Json* at[ObjectKeyCount] = {};
+    for (auto& [key, value] : object.get_ref<Json::object_t&>()) {
+        const std::size_t k = ObjectKeyOf(key);
+        if (k == ObjectKeyCount) FailAt(object, "/" + key, "unknown object property '" + key + "'");
+        at[k] = &value;
+    }
+    auto expect = [&](ObjectKey key, auto&& test, const char* what) {
+        if (at[key] && !test(*at[key])) FailAt(object, "/" + std::string(objectKeys[key]), what);
     };
     expect(
-        "id", [](const Json& v) { return v.is_string() && !v.get<std::string>().empty(); },
+        IdKey, [](const Json& v) { return v.is_string() && !v.get_ref<const std::string&>().empty(); },
         "expected an id text");
     expect(
-        "name", [](const Json& v) { return v.is_string(); }, "expected a name text");
+        NameKey, [](const Json& v) { return v.is_string(); }, "expected a name text");
     expect(
-        "tag", [](const Json& v) { return v.is_string(); }, "expected a tag text");
+        TagKey, [](const Json& v) { return v.is_string(); }, "expected a tag text");
     expect(
-        "layer", [](const Json& v) { return v.is_number_integer() && v >= 0 && v < 32; },
+        LayerKey, [](const Json& v) { return v.is_number_integer() && v >= 0 && v < 32; },
         "expected a layer 0 to 31");
     expect(
-        "active", [](const Json& v) { return v.is_boolean(); }, "expected true or false");
-    for (const char* key : {"position", "rotation", "scale"}) {
-        if (!object.contains(key)) continue;
+        ActiveKey, [](const Json& v) { return v.is_boolean(); }, "expected true or false");
+
+    const Index index = NextIndex(objects_);
+    Object& out = objects_.emplace_back();
+    out.parent = parent;
+    out.number = number;
+    if (at[NameKey]) {
+        out.has |= Object::Name;
+        out.name = std::move(at[NameKey]->get_ref<std::string&>());
+    }
+    if (at[TagKey]) {
+        out.has |= Object::Tag;
+        ExtraOf(out).tag = std::move(at[TagKey]->get_ref<std::string&>());
+    }
+    if (at[LayerKey]) {
+        out.has |= Object::Layer;
+        out.layer = at[LayerKey]->get<std::uint8_t>();
+    }
+    if (at[ActiveKey]) {
+        out.has |= Object::Active;
+        out.active = at[ActiveKey]->get<bool>();
+    }
+    const auto place = [&](ObjectKey key, Object::Has has, auto& value) {
+        if (!at[key]) return;
         try {
-            Vector3 v;
             NoReferences none;
-            FieldCodec<Vector3>::Read(object[key], v, none);
+            FieldCodec<std::remove_reference_t<decltype(value)>>::Read(*at[key], value, none);
         } catch (const ContentError& e) {
-            FailAt(object, std::string("/") + key, e.what());
+            FailAt(object, "/" + std::string(objectKeys[key]), e.what());
         }
+        out.has |= has;
+    };
+    place(PositionKey, Object::Position, out.position);
+    place(RotationKey, Object::Rotation, out.rotation);
+    place(ScaleKey, Object::Scale, out.scale);
+    if (at[IdKey]) {
+        out.id = std::move(at[IdKey]->get_ref<std::string&>());
+        if (AddId(index) != none) FailAt(object, "/id", "the id '" + objects_[index].id + "' is used twice");
     }
-    if (object.contains("id")) {
-        const std::string& id = object["id"].get_ref<const std::string&>();
-        if (!ids_.insert(id).second) FailAt(object, "/id", "the id '" + id + "' is used twice");
-    }
-    if (object.contains("template")) {
-        if (!object["template"].is_string()) FailAt(object, "/template", "expected a template name");
-        const std::string name = object["template"];
+    if (const Json* templateName = at[TemplateKey]) {
+        if (!templateName->is_string()) FailAt(object, "/template", "expected a template name");
+        const std::string& name = templateName->get_ref<const std::string&>();
         if (!templates || !templates->Exists(name))
             FailAt(object, "/template", "no template named '" + name + "'");
         std::size_t nesting = 0;
@@ -133,24 +284,26 @@ void ContentFile::Check(const Json& object, Resources* templates) {
         if (nesting > MaxTemplateNesting)
             FailAt(object, "/template", "templates nest deeper than " + std::to_string(MaxTemplateNesting));
         templateNesting_ = std::max(templateNesting_, nesting);
+        ExtraOf(out).templateName = name;
     }
-    if (object.contains("model")) {
-        if (!object["model"].is_string() || !ModelStore::ValidName(object["model"].get<std::string>()))
+    if (const Json* model = at[ModelKey]) {
+        if (!model->is_string() || !ModelStore::ValidName(model->get_ref<const std::string&>()))
             FailAt(object, "/model",
                    "expected a model name, a path under Models/ without .glb (\"cars/car15\")");
         // Read now, off the frame loop; a model that cannot be read leaves the object empty when it is
         // built, with one error line then, and does not stop the file from loading.
         if (templates) {
             try {
-                templates->models().Get(object["model"].get<std::string>());
+                templates->models().Get(model->get_ref<const std::string&>());
             } catch (const ContentError&) {
             }
         }
+        ExtraOf(out).model = model->get_ref<const std::string&>();
     }
-    if (object.contains("components")) {
-        const Json& components = object["components"];
-        if (!components.is_array()) FailAt(object, "/components", "expected an array of components");
-        for (const Json& component : components) {
+    out.firstComponent = NextIndex(components_);
+    if (Json* components = at[ComponentsKey]) {
+        if (!components->is_array()) FailAt(object, "/components", "expected an array of components");
+        for (Json& component : *components) {
             if (!component.is_object() || !component.contains("type") || !component["type"].is_string())
                 FailAt(component, "", "a component needs a \"type\"");
             const std::string& typeName = component["type"].get_ref<const std::string&>();
@@ -158,40 +311,48 @@ void ContentFile::Check(const Json& object, Resources* templates) {
             if (!type) FailAt(component, "/type", "unknown component '" + typeName + "'");
             if (!type->create)
                 FailAt(component, "/type", "component '" + typeName + "' cannot be created on its own");
-            for (const auto& [key, value] : component.items()) {
+            const Index taken = NextIndex(components_);
+            components_.push_back({type, index, NextIndex(fields_), 0});
+            for (auto& [key, value] : component.get_ref<Json::object_t&>()) {
                 if (key == "type") continue;
                 if (key == "enabled") {
                     if (!value.is_boolean()) FailAt(component, "/enabled", "expected true or false");
+                    fields_.push_back({nullptr, taken, value});
                     continue;
                 }
-                if (!type->FindField(key))
-                    FailAt(component, "/" + key, typeName + " has no field '" + key + "'");
-                references_.push_back(&value);
+                const FieldInfo* field = type->FindField(key);
+                if (!field) FailAt(component, "/" + key, typeName + " has no field '" + key + "'");
+                fields_.push_back({field, taken, std::move(value)});
             }
+            components_[taken].fieldCount = NextIndex(fields_) - components_[taken].firstField;
         }
     }
-    if (object.contains("children")) {
-        const Json& children = object["children"];
-        if (!children.is_array()) FailAt(object, "/children", "expected an array of objects");
-        for (const Json& child : children) Check(child, templates);
+    objects_[index].componentCount = NextIndex(components_) - objects_[index].firstComponent;
+    if (Json* children = at[ChildrenKey]) {
+        if (!children->is_array()) FailAt(object, "/children", "expected an array of objects");
+        Index child = 0;
+        for (Json& description : *children) Check(description, index, child++, templates);
     }
+    objects_[index].end = NextIndex(objects_);
 }
 
-void ContentFile::CheckReferences(const Json& value) const {
+bool ContentFile::CheckReferences(const Json& value, const Field& field) const {
     if (IsReference(value)) {
         const Json& id = value["ref"];
-        if (!id.is_string()) FailAt(value, "/ref", "expected an id text");
-        if (!ids_.contains(id.get_ref<const std::string&>()))
-            FailAt(value, "", "reference to a missing id '" + id.get<std::string>() + "'");
+        if (!id.is_string()) FailAt(field, value, "/ref", "expected an id text");
+        if (FindId(id.get_ref<const std::string&>()) == none)
+            FailAt(field, value, "", "reference to a missing id '" + id.get<std::string>() + "'");
         if (value.contains("path") &&
             (!value["path"].is_string() || value["path"].get<std::string>().empty()))
-            FailAt(value, "/path", "expected a path of names below the object (\"car15/Body\")");
-        return;
+            FailAt(field, value, "/path", "expected a path of names below the object (\"car15/Body\")");
+        return true;
     }
+    bool holds = false;
     if (value.is_array())
-        for (const Json& item : value) CheckReferences(item);
+        for (const Json& item : value) holds = CheckReferences(item, field) || holds;
     else if (value.is_object())
-        for (const auto& [key, item] : value.items()) CheckReferences(item);
+        for (const auto& [key, item] : value.items()) holds = CheckReferences(item, field) || holds;
+    return holds;
 }
 
 namespace {
@@ -201,56 +362,51 @@ class FileBuilder final : public ReferenceResolver {
 public:
     FileBuilder(Engine& engine, const ContentFile& file, Resources& templates)
         : engine_(engine), file_(file), templates_(templates) {
-        named_.reserve(file.objectCount());
+        if (file.holdsReferences()) built_.resize(file.objects().size());
     }
 
-    GameObject& BuildObject(const Json& description, Transform* parent) {
-        // Each key looked up once: a large scene's descriptions lie far apart in memory.
-        auto field = [&description](const char* key) -> const Json* {
-            const auto it = description.find(key);
-            return it != description.end() ? &*it : nullptr;
-        };
-        const Json* name = field("name");
+    GameObject& BuildObject(ContentFile::Index index, Transform* parent) {
+        const ContentFile::Object& description = file_.objects()[index];
+        const ContentFile::Extra* extra =
+            description.extra != ContentFile::none ? &file_.extras()[description.extra] : nullptr;
+        const bool named = description.has & ContentFile::Object::Name;
         GameObject* object = nullptr;
-        if (const Json* templateName = field("template")) {
-            const auto roots = ObjectBuilder::Build(
-                engine_, *templates_.Template(templateName->get<std::string>()), parent, templates_);
+        if (extra && !extra->templateName.empty()) {
+            const auto roots =
+                ObjectBuilder::Build(engine_, *templates_.Template(extra->templateName), parent, templates_);
             object = roots.front();
+            if (named) object->name = description.name;
         } else {
-            object =
-                &engine_.CreateObject(name ? name->get<std::string>() : std::string("GameObject"), parent);
+            object = &engine_.CreateObject(named ? description.name : std::string("GameObject"), parent);
         }
-        if (name) object->name = name->get_ref<const std::string&>();
-        if (const Json* id = field("id")) named_.emplace_back(id->get_ref<const std::string&>(), object);
-        if (const Json* tag = field("tag")) object->tag = tag->get<std::string>();
-        if (const Json* layer = field("layer")) object->layer = layer->get<int>();
+        if (!built_.empty()) built_[index] = object;
+        if (description.has & ContentFile::Object::Tag) object->tag = extra->tag;
+        if (description.has & ContentFile::Object::Layer) object->layer = description.layer;
         Transform& t = object->transform();
-        NoReferences none;
-        if (const Json* position = field("position"))
-            FieldCodec<Vector3>::Read(*position, t.localPosition, none);
-        if (const Json* rotation = field("rotation"))
-            FieldCodec<Quaternion>::Read(*rotation, t.localRotation, none);
-        if (const Json* scale = field("scale")) FieldCodec<Vector3>::Read(*scale, t.localScale, none);
-        if (const Json* active = field("active")) object->SetActive(active->get<bool>());
+        if (description.has & ContentFile::Object::Position) t.localPosition = description.position;
+        if (description.has & ContentFile::Object::Rotation) t.localRotation = description.rotation;
+        if (description.has & ContentFile::Object::Scale) t.localScale = description.scale;
+        if (description.has & ContentFile::Object::Active) object->SetActive(description.active);
 
-        if (const Json* components = field("components"))
-            for (const Json& component : *components) BuildComponent(*object, component);
-        if (const Json* model = field("model")) BuildModel(*object, model->get<std::string>());
-        if (const Json* children = field("children"))
-            for (const Json& child : *children) BuildObject(child, &object->transform());
+        const ContentFile::Index components = description.firstComponent + description.componentCount;
+        for (ContentFile::Index c = description.firstComponent; c < components; ++c)
+            BuildComponent(*object, c);
+        if (extra && !extra->model.empty()) BuildModel(*object, extra->model);
+        for (ContentFile::Index child = index + 1; child < description.end;
+             child = file_.objects()[child].end)
+            BuildObject(child, &object->transform());
         return *object;
     }
 
     void ResolveAll() {
         if (pending_.empty()) return;
-        const std::unordered_map<std::string_view, GameObject*> ids(named_.begin(), named_.end());
-        for (auto& [id, path, assign, field] : pending_) {
-            GameObject* object = ids.at(id);
+        for (auto& [target, path, assign, field] : pending_) {
+            GameObject* object = built_[target];
             if (!path.empty()) {
                 Transform* below = object->transform().Find(path);
                 if (!below)
                     Fail(file_.file(), file_.PointerOf(*field),
-                         "no object '" + path + "' below the object '" + id + "'");
+                         "no object '" + path + "' below the object '" + file_.objects()[target].id + "'");
                 object = &below->gameObject();
             }
             try {
@@ -264,8 +420,8 @@ public:
 
     void Resolve(const Json& reference, std::function<void(GameObject*)> assign) override {
         if (!IsReference(reference)) throw ContentError("expected a reference {\"ref\": \"<id>\"} or null");
-        pending_.push_back({reference["ref"].get<std::string>(), reference.value("path", std::string()),
-                            std::move(assign), currentField_});
+        pending_.push_back({file_.FindId(reference["ref"].get_ref<const std::string&>()),
+                            reference.value("path", std::string()), std::move(assign), currentField_});
     }
 
 private:
@@ -306,39 +462,39 @@ private:
         for (int child : node.children) BuildNode(asset, child, t, layer, depth + 1);
     }
 
-    void BuildComponent(GameObject& object, const Json& description) {
-        const TypeInfo& type =
-            *TypeRegistry::Instance().Find(description["type"].get_ref<const std::string&>());
-        Component& component = object.AddComponent(type);
-        for (const auto& [key, value] : description.items()) {
-            if (key == "type") continue;
-            if (key == "enabled") {
-                component.SetEnabled(value.get<bool>());
+    void BuildComponent(GameObject& object, ContentFile::Index index) {
+        const ContentFile::Component& description = file_.components()[index];
+        Component& component = object.AddComponent(*description.type);
+        const ContentFile::Index fields = description.firstField + description.fieldCount;
+        for (ContentFile::Index f = description.firstField; f < fields; ++f) {
+            const ContentFile::Field& field = file_.fields()[f];
+            if (!field.field) {
+                component.SetEnabled(field.value.get<bool>());
                 continue;
             }
-            currentField_ = &value;
+            currentField_ = &field;
             try {
-                type.FindField(key)->read(component, value, *this);
+                field.field->read(component, field.value, *this);
             } catch (const ContentError& e) {
-                Fail(file_.file(), file_.PointerOf(value), e.what());
+                Fail(file_.file(), file_.PointerOf(field), e.what());
             }
         }
     }
 
     struct Pending {
-        std::string id;
+        ContentFile::Index target;
         std::string path;
         std::function<void(GameObject*)> assign;
         // The field holding the reference.
-        const Json* field;
+        const ContentFile::Field* field;
     };
     Engine& engine_;
     const ContentFile& file_;
     Resources& templates_;
-    // The objects with an id, by their ids viewing the file's texts.
-    std::vector<std::pair<std::string_view, GameObject*>> named_;
+    // What each object of the file became, when the file holds references.
+    std::vector<GameObject*> built_;
     std::vector<Pending> pending_;
-    const Json* currentField_ = nullptr;
+    const ContentFile::Field* currentField_ = nullptr;
 };
 
 } // namespace
@@ -349,8 +505,8 @@ std::vector<GameObject*> ObjectBuilder::Build(Engine& engine, const ContentFile&
     {
         Engine::BuildScope scope(engine);
         FileBuilder builder(engine, file, templates);
-        for (const Json* description : file.roots())
-            roots.push_back(&builder.BuildObject(*description, parent));
+        for (ContentFile::Index root = 0; root < file.objects().size(); root = file.objects()[root].end)
+            roots.push_back(&builder.BuildObject(root, parent));
         builder.ResolveAll();
     }
     if (!engine.building())

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 namespace rw {
 namespace {
@@ -47,7 +48,7 @@ void CheckNesting(std::string_view text, const std::string& source, int firstLin
 
 // Finds where the parser gives up on a text: the library's exceptions carry no position for some
 // errors (a number too large), but its event interface hands the position of every error.
-class ErrorFinder final : public Json::json_sax_t {
+class ErrorFinder : public Json::json_sax_t {
 public:
     bool null() override { return true; }
     bool boolean(bool) override { return true; }
@@ -73,6 +74,91 @@ public:
     std::string what;
 };
 
+// Builds the document as the library's own parser does (a key given twice keeps its later value), except
+// for the elements of the array under one key of the top-level object: each is handed on once read, then
+// dropped. It counts the nesting as it goes, so that a text that is right is gone through once.
+class ElementReader final : public ErrorFinder {
+public:
+    ElementReader(std::string_view key, const std::function<void(Json&, std::size_t)>& element)
+        : key_(key), element_(element) {}
+
+    bool null() override { return Value(nullptr); }
+    bool boolean(bool value) override { return Value(value); }
+    bool number_integer(number_integer_t value) override { return Value(value); }
+    bool number_unsigned(number_unsigned_t value) override { return Value(value); }
+    bool number_float(number_float_t value, const string_t&) override { return Value(value); }
+    // Copied, as the library does: the parser keeps its buffer for the next text.
+    bool string(string_t& value) override { return Value(value); }
+    bool binary(binary_t& value) override { return Value(Json(std::move(value))); }
+    // Text nested too deep stops the reading here, and CheckNesting tells where.
+    bool start_object(std::size_t) override {
+        if (stack_.size() == MaxJsonDepth) return false;
+        stack_.push_back(Add(Json::value_t::object));
+        return true;
+    }
+    bool key(string_t& name) override {
+        if (stack_.size() == 1) underKey_ = name == key_;
+        slot_ = &(*stack_.back())[name];
+        return true;
+    }
+    bool end_object() override { return Ended(); }
+    bool start_array(std::size_t) override {
+        if (stack_.size() == MaxJsonDepth) return false;
+        Json* array = Add(Json::value_t::array);
+        if (stack_.size() == 1 && underKey_) {
+            streamed_ = array;
+            number_ = 0;
+        }
+        stack_.push_back(array);
+        return true;
+    }
+    bool end_array() override {
+        if (stack_.back() == streamed_) streamed_ = nullptr;
+        return Ended();
+    }
+
+    Json document;
+
+private:
+    Json* Add(Json value) {
+        if (stack_.empty()) {
+            document = std::move(value);
+            return &document;
+        }
+        Json& top = *stack_.back();
+        if (top.is_array()) {
+            top.push_back(std::move(value));
+            return &top.back();
+        }
+        *slot_ = std::move(value);
+        return slot_;
+    }
+    bool Value(Json value) {
+        Add(std::move(value));
+        HandOn();
+        return true;
+    }
+    bool Ended() {
+        stack_.pop_back();
+        HandOn();
+        return true;
+    }
+    // An element of the streamed array is complete when the array is on top again.
+    void HandOn() {
+        if (stack_.empty() || stack_.back() != streamed_) return;
+        element_(streamed_->back(), number_++);
+        streamed_->clear();
+    }
+
+    std::string_view key_;
+    const std::function<void(Json&, std::size_t)>& element_;
+    std::vector<Json*> stack_;
+    Json* slot_ = nullptr;
+    bool underKey_ = false;
+    Json* streamed_ = nullptr;
+    std::size_t number_ = 0;
+};
+
 // The library's message without its "[json.exception.parse_error.101] parse error at ...: " prefix.
 std::string Explanation(std::string what) {
     if (const auto id = what.find("] "); what.starts_with("[json.exception.") && id != std::string::npos)
@@ -80,6 +166,12 @@ std::string Explanation(std::string what) {
     if (what.starts_with("parse error"))
         if (const auto colon = what.find(": "); colon != std::string::npos) what.erase(0, colon + 2);
     return what;
+}
+
+[[noreturn]] void FailAt(std::string_view text, const std::string& source, int firstLine,
+                         const ErrorFinder& finder) {
+    throw ContentError(source + ": " + Position(text, finder.byte == 0 ? 0 : finder.byte - 1, firstLine) +
+                       ": malformed JSON: " + Explanation(finder.what));
 }
 
 } // namespace
@@ -92,9 +184,23 @@ Json ParseJson(std::string_view text, const std::string& source, int firstLine) 
         ErrorFinder finder;
         Json::sax_parse(text, &finder);
         if (!finder.found) throw ContentError(source + ": malformed JSON: " + Explanation(e.what()));
-        throw ContentError(source + ": " + Position(text, finder.byte == 0 ? 0 : finder.byte - 1, firstLine) +
-                           ": malformed JSON: " + Explanation(finder.what));
+        FailAt(text, source, firstLine, finder);
     }
+}
+
+Json ParseJsonElements(std::string_view text, const std::string& source, std::string_view key,
+                       const std::function<void(Json& element, std::size_t number)>& element) {
+    ElementReader reader(key, element);
+    std::string failure;
+    try {
+        if (Json::sax_parse(text, &reader)) return std::move(reader.document);
+    } catch (const Json::exception& e) {
+        failure = e.what();
+    }
+    // Told as ParseJson tells it, nesting too deep before anything else.
+    CheckNesting(text, source, 1);
+    if (!reader.found) throw ContentError(source + ": malformed JSON: " + Explanation(failure));
+    FailAt(text, source, 1, reader);
 }
 
 std::string ReadTextFile(const std::filesystem::path& file) {

@@ -81,6 +81,33 @@ TEST(ContentFileTest, AReferenceWithAPathNamesAnObjectBelowTheOneWithTheId) {
               &roots[0]->transform().Find("Model/Body")->gameObject());
 }
 
+TEST(ContentFileTest, ManyObjectsWithIdsReferToEachOtherAndAnIdUsedAgainIsFound) {
+    World world;
+    // Each object refers to the one before it, the first to the last.
+    constexpr int count = 500;
+    Json objects = Json::array();
+    for (int i = 0; i < count; ++i)
+        objects.push_back(
+            {{"id", "o" + std::to_string(i)},
+             {"components",
+              {{{"type", "Linker"}, {"object", {{"ref", "o" + std::to_string((i + count - 1) % count)}}}}}}});
+    const auto file = ContentFile::Parse(Json{{"objects", objects}}.dump(), "many.json",
+                                         ContentFile::Kind::Scene, &world.engine.resources());
+    const auto roots = ObjectBuilder::Build(world.engine, *file, nullptr, world.engine.resources());
+    ASSERT_EQ(roots.size(), static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        EXPECT_EQ(roots[i]->GetComponent<Linker>()->object, roots[(i + count - 1) % count]) << i;
+
+    objects.push_back({{"id", "o321"}});
+    try {
+        ContentFile::Parse(Json{{"objects", objects}}.dump(), "many.json", ContentFile::Kind::Scene,
+                           &world.engine.resources());
+        FAIL() << "no error for an id used twice";
+    } catch (const ContentError& e) {
+        EXPECT_EQ(std::string(e.what()), "many.json: /objects/500/id: the id 'o321' is used twice");
+    }
+}
+
 struct BadFile {
     const char* text;
     const char* message; // what the error must say after "<file>: "
@@ -130,7 +157,20 @@ INSTANTIATE_TEST_SUITE_P(
                 "/objects/0/components/0/label: object 'GameObject' has no Text component"},
         BadFile{R"({"objects": [{"template": "Nope"}]})", "/objects/0/template: no template named 'Nope'"},
         BadFile{R"({"objects": [{"position": [1, 2]}]})",
-                "/objects/0/position: expected an array of 3 numbers"}));
+                "/objects/0/position: expected an array of 3 numbers"},
+        BadFile{R"({"objects": [{"name": "P"}, {"children": [{"name": "A"}, {"components": [{"type": "Text"},
+                {"type": "Text", "enabled": false, "text": 5}]}]}]})",
+                "/objects/1/children/1/components/1/text: expected a text"},
+        BadFile{R"({"objects": [{"components": [{"type": "Linker", "many": [null, {"ref": 5}]}]}]})",
+                "/objects/0/components/0/many/1/ref: expected an id text"},
+        // A fault of an object is told once the whole text is known to be JSON of a scene's shape, and
+        // of the later "objects" when the key stands twice.
+        BadFile{R"({"objects": [{"colour": 1}, {"name": "A",}]})",
+                "line 1, column 42: malformed JSON: syntax error while parsing object key - unexpected '}'; "
+                "expected string literal"},
+        BadFile{R"({"objects": [{"colour": 1}], "objects": {}})", "/: a scene needs an \"objects\" array"},
+        BadFile{R"({"objects": [{"colour": 1}], "objects": [{"id": "a"}, {"id": "a"}]})",
+                "/objects/1/id: the id 'a' is used twice"}));
 
 TEST(ContentFileTest, UnknownSceneNameIsLoggedAndIgnored) {
     World world;
