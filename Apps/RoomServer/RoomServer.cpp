@@ -853,7 +853,9 @@ struct RoomServer::Impl {
             case ENET_PROTOCOL_COMMAND_SEND_FRAGMENT:
             case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT:
                 if (ENET_NET_TO_HOST_32(command.sendFragment.totalLength) > MaxAssembledPacket) {
-                    if (ENET_NET_TO_HOST_32(command.sendFragment.fragmentNumber) == 0)
+                    // Counted once: a client already being let go may send its first fragment again
+                    // before it hears, and what it sends then goes unread, as its messages do.
+                    if (ENET_NET_TO_HOST_32(command.sendFragment.fragmentNumber) == 0 && !client->closing)
                         Offence(*client, oversized, "a packet past 64 KiB", true);
                     return true;
                 }
@@ -1020,10 +1022,11 @@ void RoomServer::Service(std::chrono::milliseconds wait) {
     const auto until = Clock::now() + wait;
     int got;
     while ((got = enet_host_service(i.host, &event, 0)) == 0) {
+        // What ENet sent meanwhile (answers, a disconnection) leaves before the turn reads on.
+        i.socketBatch->Flush();
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now());
         if (left.count() <= 0) break;
         if (i.socketBatch->HoldsReceived()) continue;
-        i.socketBatch->Flush(); // what ENet queued leaves before the wait
         pollfd socket{i.host->socket, POLLIN, 0};
         if (poll(&socket, 1, static_cast<int>(left.count())) <= 0) break;
     }
