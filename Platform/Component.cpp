@@ -89,4 +89,10 @@ void Component::StopAllCoroutines() {
     Engine::Current().StopCoroutines(*this);
 }
 
+// Out of line: the frame loop calls the steps through the table of the component's class, and a body
+// it could see would tempt the compiler into testing every component for it first.
+void Component::FixedUpdate() {}
+void Component::Update() {}
+void Component::LateUpdate() {}
+
 } // namespace rw
