@@ -168,8 +168,11 @@ std::string Explanation(std::string what) {
     return what;
 }
 
+// The error of a text the parser gave up on, where the finder saw it give up; `failure` is the library's
+// message, for an error the finder did not see.
 [[noreturn]] void FailAt(std::string_view text, const std::string& source, int firstLine,
-                         const ErrorFinder& finder) {
+                         const ErrorFinder& finder, const std::string& failure) {
+    if (!finder.found) throw ContentError(source + ": malformed JSON: " + Explanation(failure));
     throw ContentError(source + ": " + Position(text, finder.byte == 0 ? 0 : finder.byte - 1, firstLine) +
                        ": malformed JSON: " + Explanation(finder.what));
 }
@@ -183,8 +186,7 @@ Json ParseJson(std::string_view text, const std::string& source, int firstLine) 
     } catch (const Json::exception& e) {
         ErrorFinder finder;
         Json::sax_parse(text, &finder);
-        if (!finder.found) throw ContentError(source + ": malformed JSON: " + Explanation(e.what()));
-        FailAt(text, source, firstLine, finder);
+        FailAt(text, source, firstLine, finder, e.what());
     }
 }
 
@@ -199,8 +201,7 @@ Json ParseJsonElements(std::string_view text, const std::string& source, std::st
     }
     // Told as ParseJson tells it, nesting too deep before anything else.
     CheckNesting(text, source, 1);
-    if (!reader.found) throw ContentError(source + ": malformed JSON: " + Explanation(failure));
-    FailAt(text, source, 1, reader);
+    FailAt(text, source, 1, reader, failure);
 }
 
 std::string ReadTextFile(const std::filesystem::path& file) {
