@@ -10,54 +10,88 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using rw::test::PngImage;
 
 namespace {
 
-bool HaveXvfb() {
-    return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
-}
+// An X server of Xvfb's for one test, with a 1280 x 720 screen, on a display number the server picks
+// itself: tests running side by side in other processes never race for a display, and no wrapper
+// script's clean-up can change the game's exit status.
+class VirtualDisplay {
+public:
+    explicit VirtualDisplay(const fs::path& dir)
+        : number_(dir / "display"),
+          server_({"sh", "-c", "exec Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>\"$0\"",
+                   number_.string()},
+                  dir / "xvfb.log") {}
+    ~VirtualDisplay() { server_.Kill(SIGTERM); }
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
-// A test that runs the game in a window on an X display of Xvfb's, with a fresh folder.
+    // ":N" once the server takes connections (it writes its number then), or "" when it ended first.
+    std::string Await() {
+        for (int tries = 0; tries < 3000; ++tries) {
+            std::ifstream in(number_);
+            std::string line;
+            if (std::getline(in, line) && in.good()) return ":" + line;
+            if (!server_.Running()) return "";
+            ::usleep(10'000);
+        }
+        return "";
+    }
+
+private:
+    fs::path number_;
+    rw::test::ChildProcess server_;
+};
+
+// A test that runs the game in a window on a display of its own, with a fresh folder.
 class XvfbTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!HaveXvfb()) {
-            if (std::getenv("CI")) FAIL() << "xvfb-run is missing: tools/setup.sh installs it";
-            GTEST_SKIP() << "xvfb-run is not installed";
+        if (rw::test::FindProgram("Xvfb").empty()) {
+            if (std::getenv("CI")) FAIL() << "Xvfb is missing: tools/setup.sh installs it";
+            GTEST_SKIP() << "Xvfb is not installed";
         }
         dir_ = fs::temp_directory_path() / ("roadwise-window-" + std::to_string(::getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
+        display_.emplace(dir_);
+        const std::string name = display_->Await();
+        ASSERT_FALSE(name.empty()) << "Xvfb did not start: see " << (dir_ / "xvfb.log");
+        game_ = "env DISPLAY=" + name + " LIBGL_ALWAYS_SOFTWARE=1 " + ROADWISE_GAME_BINARY;
     }
-    void TearDown() override { fs::remove_all(dir_); }
+    void TearDown() override {
+        display_.reset();
+        fs::remove_all(dir_);
+    }
 
     fs::path dir_;
+    std::optional<VirtualDisplay> display_;
+    std::string game_; // the command that starts the game on the display
 };
 
 class WindowScreenshotTest : public XvfbTest {
 protected:
-    // A screenshot of a fresh game at a game time (or "checkpoint"), with more options if given, on
-    // the first free display from `display` on; what the game prints goes to the file of the
-    // screenshot's name with ".out", what it says on standard error to ".err". The exit status.
-    int Screenshot(const std::string& name, const std::string& at, const std::string& options,
-                   int display) const {
+    // A screenshot of a fresh game at a game time (or "checkpoint"), with more options if given; what
+    // the game prints goes to the file of the screenshot's name with ".out", what it says on standard
+    // error to ".err". The exit status.
+    int Screenshot(const std::string& name, const std::string& at, const std::string& options) const {
         const fs::path file = dir_ / name;
-        const std::string command = "xvfb-run -a -n " + std::to_string(display) +
-                                    " -s '-screen 0 1280x720x24' env LIBGL_ALWAYS_SOFTWARE=1 " +
-                                    std::string(ROADWISE_GAME_BINARY) + " --screenshot " + file.string() +
-                                    " --at " + at + " --data-dir " + (dir_ / name).string() + ".data " +
-                                    options + " >" + file.string() + ".out 2>" + file.string() + ".err";
+        const std::string command = game_ + " --screenshot " + file.string() + " --at " + at +
+                                    " --data-dir " + (dir_ / name).string() + ".data " + options + " >" +
+                                    file.string() + ".out 2>" + file.string() + ".err";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     // The screenshot a run like that writes.
-    PngImage Shot(const std::string& name, double at, const std::string& options = "",
-                  int display = 99) const {
-        EXPECT_EQ(Screenshot(name, std::to_string(at), options, display), 0) << name;
+    PngImage Shot(const std::string& name, double at, const std::string& options = "") const {
+        EXPECT_EQ(Screenshot(name, std::to_string(at), options), 0) << name;
         return Read(name);
     }
     PngImage Read(const std::string& name) const {
@@ -100,7 +134,6 @@ protected:
     }
 };
 
-// One test, so that the two screenshots never race for an X display.
 TEST_F(WindowScreenshotTest, LoadingScreenAndFirstLessonShowWhatThePlayerMustSee) {
     const PngImage loading = Shot("loading.png", 0.05);
     ASSERT_GT(loading.width, 0);
@@ -129,10 +162,10 @@ TEST_F(WindowScreenshotTest, LoadingScreenAndFirstLessonShowWhatThePlayerMustSee
 
 // "--at checkpoint" takes the picture once the scripted driver's car has passed the lesson's first
 // gate and the gate has hidden itself: the road ahead, no gate across the view. A run
-// that cannot get the car to a gate ends with status 2 and says why. Displays from 190 on.
+// that cannot get the car to a gate ends with status 2 and says why.
 TEST_F(WindowScreenshotTest, PictureAtTheFirstCheckpointShowsTheRoadBeyondTheGate) {
     const std::string small = " --window-size 640x360 --frame-dt 0.1";
-    ASSERT_EQ(Screenshot("gate.png", "checkpoint", "--scene Level1 --autopilot good" + small, 190), 0);
+    ASSERT_EQ(Screenshot("gate.png", "checkpoint", "--scene Level1 --autopilot good" + small), 0);
     const PngImage gate = Read("gate.png");
     ASSERT_EQ(gate.width, 640);
     EXPECT_GT(Count(gate, 0.3, 0.8, 0.7, 1.0, Asphalt), 1000) << "the road ahead of the camera";
@@ -154,7 +187,7 @@ TEST_F(WindowScreenshotTest, PictureAtTheFirstCheckpointShowsTheRoadBeyondTheGat
           std::pair{
               "--scene GameScene --autopilot good --seconds 1",
               "roadwise: --at checkpoint: the car passed no checkpoint gate of GameScene in 1.0 s\n"}}) {
-        EXPECT_EQ(Screenshot("none.png", "checkpoint", options + small, 190), 2) << options;
+        EXPECT_EQ(Screenshot("none.png", "checkpoint", options + small), 2) << options;
         std::ifstream err(dir_ / "none.png.err");
         const std::string said{std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>()};
         EXPECT_NE(said.find(message), std::string::npos) << said;
@@ -177,8 +210,7 @@ TEST_F(WindowScreenshotTest, ABrokenLoadingPictureIsNamedAndTheDrawingShows) {
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     std::ofstream(content / "Pictures" / "Level1.png", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
 
-    // Displays from 170 on, apart from the other tests'.
-    const PngImage loading = Shot("broken.png", 0.05, "--content " + content.string(), 170);
+    const PngImage loading = Shot("broken.png", 0.05, "--content " + content.string());
     ASSERT_GT(loading.width, 0);
     EXPECT_GT(FromLoadingPicture(loading, *picture), 20) << "not the rendered picture";
     EXPECT_GT(Count(loading, 0.3, 0.25, 0.7, 0.35, [](PngImage::Pixel p) { return p.b > p.r + 40; }), 2000)
@@ -191,15 +223,14 @@ TEST_F(WindowScreenshotTest, ABrokenLoadingPictureIsNamedAndTheDrawingShows) {
 }
 
 // The window plays through the same run as --headless, so it refuses the same command lines, with
-// status 2 and the same message. Its displays are counted from 150, apart from the screenshots'.
+// status 2 and the same message.
 TEST_F(XvfbTest, WindowRefusesWhatHeadlessRefuses) {
     for (const auto& [arguments, message] :
          {std::pair{"--scene Nowhere", "roadwise: --scene Nowhere: no such scene in "},
           std::pair{"--script /", "roadwise: /: is a folder, not a file"}}) {
         const fs::path errors = dir_ / "stderr.txt";
-        const std::string command = "xvfb-run -a -n 150 env LIBGL_ALWAYS_SOFTWARE=1 " +
-                                    std::string(ROADWISE_GAME_BINARY) + " " + arguments + " --data-dir " +
-                                    (dir_ / "data").string() + " >/dev/null 2>" + errors.string();
+        const std::string command = game_ + " " + arguments + " --data-dir " + (dir_ / "data").string() +
+                                    " >/dev/null 2>" + errors.string();
         const int status = std::system(command.c_str());
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << command;
         std::ifstream in(errors);
