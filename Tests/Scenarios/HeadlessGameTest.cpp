@@ -546,7 +546,7 @@ TEST_F(HeadlessGameTest, AnUploadWhoseAnswerNeverEndsKeepsNoGameFromEnding) {
     for (const bool asked : {false, true}) {
         const std::size_t before = server.Requests().size();
         const fs::path log = dir_ / (asked ? "asked.txt" : "timed.txt");
-        test::ChildProcess game({ROADWISE_GAME_BINARY, "--headless", "--seconds", asked ? "1000000" : "3",
+        test::ChildProcess game({ROADWISE_GAME_BINARY, "--headless", "--seconds", asked ? "1000000" : "10",
                                  "--data-dir", dir_.string()},
                                 log);
         if (asked) {
