@@ -4,11 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
+#include <atomic>
+#include <cctype>
+#include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <list>
+#include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
 #include <random>
@@ -16,6 +23,7 @@
 #include <stdexcept>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace rw::test {
@@ -167,12 +175,198 @@ int ChildProcess::Wait() {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+std::optional<int> ChildProcess::Wait(std::chrono::milliseconds bound) {
+    if (pid_ < 0) return -1;
+    const auto until = Clock::now() + bound;
+    int status = 0;
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
+        if (Clock::now() >= until) return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void ChildProcess::Signal(int signal) {
+    if (pid_ >= 0) kill(pid_, signal);
+}
+
 void ChildProcess::Kill(int signal) {
     if (pid_ < 0) return;
     kill(pid_, signal);
     int status = 0;
     waitpid(pid_, &status, 0);
     pid_ = -1;
+}
+
+struct CannedAnswerServer::State {
+    struct Connection {
+        int fd;
+        std::string request; // until it has come whole
+        bool answering = false;
+        std::size_t headSent = 0, fillerSent = 0;
+        Clock::time_point nextByte{};
+    };
+
+    std::string head;
+    std::size_t filler;
+    std::chrono::milliseconds interval;
+    int listener = -1;
+    int port = 0;
+    std::atomic<bool> stopping{false};
+    mutable std::mutex mutex;
+    mutable std::condition_variable changed;
+    std::vector<std::string> requests; // guarded by mutex
+    std::size_t open = 0;              // guarded by mutex
+    std::atomic<std::size_t> sent{0};
+    std::thread thread;
+
+    // The body of a request once it has come whole.
+    static std::optional<std::string> Body(const std::string& request) {
+        const std::size_t end = request.find("\r\n\r\n");
+        if (end == std::string::npos) return std::nullopt;
+        std::string lower = request.substr(0, end);
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        const std::size_t field = lower.find("\r\ncontent-length:");
+        const std::size_t length = field == std::string::npos ? 0 : std::stoul(lower.substr(field + 17));
+        if (request.size() < end + 4 + length) return std::nullopt;
+        return request.substr(end + 4, length);
+    }
+
+    // Reads what came; false once the client has gone.
+    bool Read(Connection& c) {
+        char buffer[65536];
+        const ssize_t got = recv(c.fd, buffer, sizeof buffer, 0);
+        if (got <= 0) return got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+        if (c.answering) return true;
+        c.request.append(buffer, static_cast<std::size_t>(got));
+        if (const auto body = Body(c.request)) {
+            {
+                std::lock_guard lock(mutex);
+                requests.push_back(*body);
+            }
+            changed.notify_all();
+            c.answering = true;
+        }
+        return true;
+    }
+
+    // Whether a byte of the answer may be sent now.
+    bool Due(const Connection& c) const {
+        return c.answering &&
+               (c.headSent < head.size() || interval.count() == 0 || Clock::now() >= c.nextByte);
+    }
+
+    // Sends what is due; false once all is sent or the client has gone.
+    bool Write(Connection& c) {
+        static const std::string xs(65536, 'x');
+        while (true) {
+            const char* data = nullptr;
+            std::size_t size = 0;
+            if (c.headSent < head.size()) {
+                data = head.data() + c.headSent;
+                size = head.size() - c.headSent;
+            } else if (c.fillerSent < filler) {
+                if (!Due(c)) return true;
+                data = xs.data();
+                size = interval.count() > 0 ? 1 : std::min(xs.size(), filler - c.fillerSent);
+            } else {
+                return false;
+            }
+            const ssize_t put = send(c.fd, data, size, MSG_NOSIGNAL);
+            if (put < 0) return errno == EAGAIN || errno == EWOULDBLOCK;
+            sent += static_cast<std::size_t>(put);
+            if (c.headSent < head.size()) {
+                c.headSent += static_cast<std::size_t>(put);
+            } else {
+                c.fillerSent += static_cast<std::size_t>(put);
+                c.nextByte = Clock::now() + interval;
+            }
+        }
+    }
+
+    void Serve() {
+        std::list<Connection> connections;
+        while (!stopping) {
+            std::vector<pollfd> polled{{listener, POLLIN, 0}};
+            for (const Connection& c : connections)
+                polled.push_back({c.fd, static_cast<short>(POLLIN | (Due(c) ? POLLOUT : 0)), 0});
+            poll(polled.data(), polled.size(), 5);
+            if (polled[0].revents & POLLIN) {
+                const int fd = accept4(listener, nullptr, nullptr, SOCK_NONBLOCK);
+                if (fd >= 0) {
+                    connections.push_back(Connection{fd, {}});
+                    std::lock_guard lock(mutex);
+                    ++open;
+                }
+            }
+            for (auto c = connections.begin(); c != connections.end();) {
+                const bool going = Read(*c) && (!c->answering || Write(*c));
+                if (going) {
+                    ++c;
+                    continue;
+                }
+                close(c->fd);
+                c = connections.erase(c);
+                {
+                    std::lock_guard lock(mutex);
+                    --open;
+                }
+                changed.notify_all();
+            }
+        }
+        for (const Connection& c : connections) close(c.fd);
+    }
+};
+
+CannedAnswerServer::CannedAnswerServer(std::string head, std::size_t filler,
+                                       std::chrono::milliseconds interval)
+    : state_(std::make_unique<State>()) {
+    State& s = *state_;
+    s.head = std::move(head);
+    s.filler = filler;
+    s.interval = interval;
+    s.listener = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (s.listener < 0 || bind(s.listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(s.listener, 16) != 0 ||
+        getsockname(s.listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        throw std::runtime_error("cannot listen on loopback");
+    s.port = ntohs(address.sin_port);
+    s.thread = std::thread([&s] { s.Serve(); });
+}
+
+CannedAnswerServer::~CannedAnswerServer() {
+    state_->stopping = true;
+    state_->thread.join();
+    close(state_->listener);
+}
+
+std::string CannedAnswerServer::Address(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(state_->port) + path;
+}
+
+std::vector<std::string> CannedAnswerServer::Requests() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->requests;
+}
+
+bool CannedAnswerServer::WaitForRequests(std::size_t count, std::chrono::milliseconds bound) const {
+    std::unique_lock lock(state_->mutex);
+    return state_->changed.wait_for(lock, bound, [&] { return state_->requests.size() >= count; });
+}
+
+bool CannedAnswerServer::WaitUntilIdle(std::chrono::milliseconds bound) const {
+    std::unique_lock lock(state_->mutex);
+    return state_->changed.wait_for(lock, bound, [&] { return state_->open == 0; });
+}
+
+std::size_t CannedAnswerServer::bytesSent() const {
+    return state_->sent;
 }
 
 } // namespace rw::test

@@ -6,9 +6,13 @@
 #include "Platform/PrefsStore.h"
 #include "Platform/UI/TextLayout.h"
 
+#include <chrono>
 #include <csignal>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -102,9 +106,39 @@ public:
     void Kill(int signal = SIGKILL);
     // Waits for the program to end by itself; its exit status, or -1 when a signal ended it.
     int Wait();
+    // The same, waiting no longer than `bound`: nothing when the program still runs then.
+    std::optional<int> Wait(std::chrono::milliseconds bound);
+    // Sends the signal and returns at once.
+    void Signal(int signal);
 
 private:
     int pid_ = -1;
+};
+
+// An HTTP server on loopback that answers every request alike: `head` at once, then `filler` bytes of
+// 'x', one every `interval` (as fast as the client takes them when it is zero); then it closes the
+// connection. It keeps the body of every request that came whole.
+class CannedAnswerServer {
+public:
+    explicit CannedAnswerServer(std::string head, std::size_t filler = 0,
+                                std::chrono::milliseconds interval = std::chrono::milliseconds(0));
+    ~CannedAnswerServer();
+    CannedAnswerServer(const CannedAnswerServer&) = delete;
+    CannedAnswerServer& operator=(const CannedAnswerServer&) = delete;
+
+    // "http://127.0.0.1:port" followed by `path`.
+    std::string Address(const std::string& path) const;
+    std::vector<std::string> Requests() const;
+    // Waits up to `bound` until `count` requests have come; whether they have.
+    bool WaitForRequests(std::size_t count, std::chrono::milliseconds bound) const;
+    // Waits up to `bound` until no connection is open; whether none is.
+    bool WaitUntilIdle(std::chrono::milliseconds bound) const;
+    // The bytes of answers the connections have taken so far, in all.
+    std::size_t bytesSent() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
 };
 
 // Writes what happens to it into a shared journal as "<label>.<step>".

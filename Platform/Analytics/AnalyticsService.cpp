@@ -34,6 +34,12 @@ std::string SelectEvents(std::string_view rest) {
     return sql;
 }
 
+// How an upload goes over the network: a connection gets 2 s to open, and each read or write of it 5 s;
+// of an answer no more is read than this (an acknowledgment needs only its status).
+constexpr int kConnectSeconds = 2;
+constexpr int kReadOrWriteSeconds = 5;
+constexpr std::size_t kAnswerBytes = 64 * 1024;
+
 AnalyticsService* inUse = nullptr;
 
 struct Statement {
@@ -89,7 +95,9 @@ std::int64_t NowMs() {
 // "http://host:port/path" as the client's address and the path.
 bool SplitAddress(const std::string& address, std::string& origin, std::string& path) {
     const std::size_t scheme = address.find("://");
-    if (scheme == std::string::npos || scheme == 0) return false;
+    if (scheme == std::string::npos ||
+        (address.substr(0, scheme) != "http" && address.substr(0, scheme) != "https"))
+        return false;
     const std::size_t slash = address.find('/', scheme + 3);
     origin = address.substr(0, slash);
     path = slash == std::string::npos ? "/" : address.substr(slash);
@@ -136,9 +144,13 @@ struct AnalyticsService::State {
     std::string installation; // frame loop only
     std::thread checker, uploader;
 
+    // How the upload of a batch ended.
+    enum class Sent { Acknowledged, Failed, Redirected };
+
     DependencyStatus Check(std::string& why);
     void Upload();
-    bool Post(const std::vector<AnalyticsEvent>& batch, std::string& why) const;
+    // Called without the lock; `why` tells a failure or a redirect.
+    Sent Post(const std::vector<AnalyticsEvent>& batch, std::string& why);
     std::size_t Unsent() const;
 };
 
@@ -184,11 +196,12 @@ std::size_t AnalyticsService::State::Unsent() const {
     return db ? static_cast<std::size_t>(QueryInt(db, "SELECT count(*) FROM events WHERE sent = 0")) : 0;
 }
 
-bool AnalyticsService::State::Post(const std::vector<AnalyticsEvent>& batch, std::string& why) const {
+AnalyticsService::State::Sent AnalyticsService::State::Post(const std::vector<AnalyticsEvent>& batch,
+                                                            std::string& why) {
     std::string origin, path;
     if (!SplitAddress(settings.uploadAddress, origin, path)) {
         why = "the upload address " + settings.uploadAddress + " is not of the form http://host:port/path";
-        return false;
+        return Sent::Failed;
     }
     nlohmann::json events = nlohmann::json::array();
     for (const AnalyticsEvent& e : batch)
@@ -198,19 +211,64 @@ bool AnalyticsService::State::Post(const std::vector<AnalyticsEvent>& batch, std
                           {"version", e.version},
                           {"installation", e.installation}});
     httplib::Client client(origin);
-    client.set_connection_timeout(2, 0);
-    client.set_read_timeout(5, 0);
-    client.set_write_timeout(5, 0);
-    const auto result = client.Post(path, nlohmann::json{{"events", events}}.dump(), "application/json");
-    if (!result) {
-        why = httplib::to_string(result.error());
-        return false;
+    client.set_connection_timeout(kConnectSeconds, 0);
+    client.set_read_timeout(kReadOrWriteSeconds, 0);
+    client.set_write_timeout(kReadOrWriteSeconds, 0);
+    httplib::Request request;
+    request.method = "POST";
+    request.path = path;
+    request.body = nlohmann::json{{"events", events}}.dump();
+    request.set_header("Content-Type", "application/json");
+    // Written on the exchange's thread, read here once it has ended.
+    int status = 0;
+    std::string location;
+    std::size_t answered = 0;
+    request.response_handler = [&](const httplib::Response& head) {
+        status = head.status;
+        location = head.get_header_value("Location");
+        return true;
+    };
+    request.content_receiver = [&](const char*, std::size_t length, std::uint64_t, std::uint64_t) {
+        answered += length;
+        return answered <= kAnswerBytes;
+    };
+    httplib::Response answer;
+    httplib::Error error = httplib::Error::Success;
+    // The exchange runs on a thread of its own, so that this one can cut it off at its deadline or when
+    // the service stops. Cutting off waits at most for a connection being opened.
+    bool ended = false;
+    std::thread exchange([&] {
+        client.send(request, answer, error);
+        {
+            std::lock_guard lock(mutex);
+            ended = true;
+        }
+        changed.notify_all();
+    });
+    const auto deadline = std::chrono::steady_clock::now() + settings.uploadDeadline;
+    std::unique_lock lock(mutex);
+    const bool inTime = changed.wait_until(lock, deadline, [&] { return ended || stopping; }) && ended;
+    while (!ended) {
+        lock.unlock();
+        client.stop();
+        lock.lock();
+        // A stop before the connection is open leaves it to open: stop it again then.
+        changed.wait_for(lock, std::chrono::milliseconds(10), [&] { return ended; });
     }
-    if (result->status < 200 || result->status > 299) {
-        why = "answer " + std::to_string(result->status);
-        return false;
+    lock.unlock();
+    exchange.join();
+    if (status >= 200 && status <= 299) return Sent::Acknowledged;
+    if (status >= 300 && status <= 399) {
+        why = std::to_string(status) + (location.empty() ? ", a redirect" : ", a redirect to " + location);
+        return Sent::Redirected;
     }
-    return true;
+    if (status != 0)
+        why = "answer " + std::to_string(status);
+    else if (!inTime)
+        why = "no answer within " + std::to_string(settings.uploadDeadline.count()) + " ms";
+    else
+        why = httplib::to_string(error);
+    return Sent::Failed;
 }
 
 void AnalyticsService::State::Upload() {
@@ -229,9 +287,11 @@ void AnalyticsService::State::Upload() {
         }
         lock.unlock();
         std::string why;
-        const bool acknowledged = Post(batch, why);
+        const Sent sent = Post(batch, why);
         lock.lock();
-        if (acknowledged) {
+        // Cut off by the service's end: the events wait in the log for the next run.
+        if (stopping && sent == Sent::Failed) break;
+        if (sent == Sent::Acknowledged) {
             const std::string ids = "UPDATE events SET sent = 1 WHERE id BETWEEN " +
                                     std::to_string(batch.front().id) + " AND " +
                                     std::to_string(batch.back().id);
@@ -239,13 +299,23 @@ void AnalyticsService::State::Upload() {
             lastFailed = false;
         } else {
             ++failures;
+        }
+        changed.notify_all();
+        if (sent == Sent::Redirected) {
+            // The address is the one the game was given: events go nowhere else, and asking it again
+            // would only bring the same answer.
+            Debug::LogError("Gameplay events are not sent: the upload address " + settings.uploadAddress +
+                            " answered " + why +
+                            ", which the game does not follow; they wait in the event log");
+            return;
+        }
+        if (sent == Sent::Failed) {
             // One line per run of failures.
             if (!lastFailed)
                 Debug::LogWarning("Could not send gameplay events (" + why + "); will try again");
             lastFailed = true;
+            changed.wait_for(lock, settings.retryDelay, [&] { return stopping; });
         }
-        changed.notify_all();
-        if (!acknowledged) changed.wait_for(lock, settings.retryDelay, [&] { return stopping; });
     }
 }
 

@@ -42,8 +42,15 @@ struct AnalyticsEvent {
 
 // Gameplay events: kept in a local event log (an SQLite file) and, when an upload address is set,
 // sent there in batches as JSON over HTTP (POST {"events": [...]}; any 2xx answer acknowledges the
-// batch). Events wait in the log while the address cannot be reached and are retried; an
-// acknowledged event is never sent again, and one not yet acknowledged survives a restart.
+// batch once its head is in, and no more than the first bytes of an answer are read). Events wait in
+// the log while the address cannot be reached and are retried; an acknowledged event is never sent
+// again, and one not yet acknowledged survives a restart. A batch whose acknowledgment comes too late
+// is sent again: each event keeps its id (unique within its installation's log) for the receiver to
+// drop what it already has. A redirect is not followed: it is told once as an error, and nothing more
+// is sent to that address while the service lives.
+//
+// Each upload has a deadline for the whole of it, from connecting to the answer's end. The service's
+// end cuts off an upload under way at once; it waits at most for a connection being opened (2 s).
 //
 // The dependency check (opening the log, making its folder and table) runs on a thread of its own,
 // started when the service is made; its result goes to whoever asked, on that thread when it was not
@@ -61,6 +68,8 @@ public:
         std::size_t batchSize = 50;
         // How long to wait before trying again after an upload failed.
         std::chrono::milliseconds retryDelay{5000};
+        // The longest one upload may take, from connecting to the end of the answer.
+        std::chrono::milliseconds uploadDeadline{10000};
     };
 
     explicit AnalyticsService(Settings settings);

@@ -1,4 +1,5 @@
 #include "Platform/Analytics/AnalyticsService.h"
+#include "Platform/Debug.h"
 #include "Platform/PrefsStore.h"
 #include "Tests/TestSupport.h"
 
@@ -75,9 +76,11 @@ private:
 };
 
 struct AnalyticsServiceTest : ::testing::Test {
-    AnalyticsService::Settings Settings(const std::string& address) const {
+    // With the log in the folder `logFolder` of the test's own.
+    AnalyticsService::Settings Settings(const std::string& address,
+                                        const std::string& logFolder = "events") const {
         AnalyticsService::Settings s;
-        s.logFile = dir / "events" / "analytics.db";
+        s.logFile = dir / logFolder / "analytics.db";
         s.uploadAddress = address;
         s.batchSize = 2;
         s.retryDelay = std::chrono::milliseconds(20);
@@ -189,6 +192,93 @@ TEST_F(AnalyticsServiceTest, WithCollectionSwitchedOffNothingIsRecordedOrSent) {
     AnalyticsService::SetPlayerAllowsCollection(true);
     disabled.LogEvent("not enabled by the game");
     EXPECT_EQ(Names(disabled.Events()), std::vector<std::string>{"before"});
+}
+
+// An answer that comes a byte at a time, each within a read's timeout, is cut off at the upload's deadline,
+// and the batch is sent again alike: the same events with the same ids, for the receiver to drop repeats.
+TEST_F(AnalyticsServiceTest, AnAnswerThatNeverEndsIsCutOffAtTheDeadlineAndTheBatchSentAgainAlike) {
+    const char* heads[] = {
+        "HTTP/1.1 200 OK\r\nX-Wait: ",                                        // a head that never ends
+        "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 100000\r\n\r\n", // nor does this body
+    };
+    for (const std::string head : heads) {
+        CannedAnswerServer server(head, 100000, std::chrono::milliseconds(20));
+        const std::string folder = head.substr(9, 3); // the answer's status
+        {
+            AnalyticsService offline(Settings("", folder)); // the batch waits in the log
+            Ready(offline);
+            for (const char* name : {"a", "b"}) offline.LogEvent(name);
+        }
+        AnalyticsService::Settings settings = Settings(server.Address("/events"), folder);
+        settings.uploadDeadline = std::chrono::milliseconds(300);
+        AnalyticsService service(settings);
+        ASSERT_TRUE(service.WaitForFailedUploads(2, kBound)) << head;
+        const std::vector<std::string> requests = server.Requests();
+        ASSERT_GE(requests.size(), 2u) << head;
+        const auto first = nlohmann::json::parse(requests[0]), second = nlohmann::json::parse(requests[1]);
+        EXPECT_EQ(first, second) << head;
+        ASSERT_EQ(first.at("events").size(), 2u) << head;
+        EXPECT_EQ(first["events"][0]["id"], 1) << head;
+        EXPECT_EQ(first["events"][1]["id"], 2) << head;
+    }
+}
+
+// An answer far longer than an acknowledgment needs is read no further than its first bytes: the batch is
+// acknowledged, and the connection let go long before the server could send the rest.
+TEST_F(AnalyticsServiceTest, AHugeAnswerIsNotReadToItsEnd) {
+    constexpr std::size_t body = std::size_t{128} << 20;
+    CannedAnswerServer server("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body) + "\r\n\r\n",
+                              body);
+    AnalyticsService service(Settings(server.Address("/events")));
+    Ready(service);
+    service.LogEvent("Menu");
+    ASSERT_TRUE(service.WaitUntilSent(kBound));
+    ASSERT_TRUE(server.WaitUntilIdle(kBound));
+    EXPECT_LT(server.bytesSent(), body / 2);
+}
+
+// A redirect is not followed: it is told once as an error naming where it points, the events wait in the log,
+// and nothing more is sent to that address in this run.
+TEST_F(AnalyticsServiceTest, ARedirectIsToldOnceAndNotFollowed) {
+    Receiver elsewhere;
+    elsewhere.Start();
+    for (const int status : {307, 308}) {
+        CannedAnswerServer server("HTTP/1.1 " + std::to_string(status) + " Redirect\r\nLocation: " +
+                                  elsewhere.address() + "\r\nContent-Length: 0\r\n\r\n");
+        LogCapture log;
+        {
+            AnalyticsService service(Settings(server.Address("/events"), std::to_string(status)));
+            Ready(service);
+            service.LogEvent("Menu");
+            ASSERT_TRUE(service.WaitForFailedUploads(1, kBound)) << status;
+            service.LogEvent("SinglePlayer");
+            // Tried again, it would have been by now (20 ms apart).
+            EXPECT_FALSE(service.WaitForFailedUploads(2, std::chrono::milliseconds(500))) << status;
+            EXPECT_EQ(Names(service.Events()), (std::vector<std::string>{"Menu", "SinglePlayer"}));
+        }
+        EXPECT_EQ(server.Requests().size(), 1u) << status;
+        ASSERT_EQ(log.entries().size(), 1u) << status;
+        EXPECT_EQ(log.entries()[0].level, LogLevel::Error) << status;
+        EXPECT_NE(log.entries()[0].message.find(std::to_string(status)), std::string::npos)
+            << log.entries()[0].message;
+        EXPECT_NE(log.entries()[0].message.find(elsewhere.address()), std::string::npos)
+            << log.entries()[0].message;
+    }
+    EXPECT_TRUE(elsewhere.names().empty());
+}
+
+// An address of another scheme than http or https is told as one of the wrong form (the HTTP library would
+// throw on it, ending the game).
+TEST_F(AnalyticsServiceTest, AnAddressOfAnotherSchemeIsToldAsOfTheWrongForm) {
+    LogCapture log;
+    {
+        AnalyticsService service(Settings("ftp://127.0.0.1:21/events"));
+        Ready(service);
+        service.LogEvent("Menu");
+        ASSERT_TRUE(service.WaitForFailedUploads(1, kBound));
+    }
+    EXPECT_TRUE(log.Contains(LogLevel::Warning,
+                             "ftp://127.0.0.1:21/events is not of the form http://host:port/path"));
 }
 
 TEST_F(AnalyticsServiceTest, ALogThatIsNotOursIsLeftAloneAndReported) {

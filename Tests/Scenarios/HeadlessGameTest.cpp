@@ -18,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sys/wait.h>
 #include <thread>
@@ -529,6 +530,36 @@ TEST_F(HeadlessGameTest, ARunAskedToStopEndsWithItsSummary) {
     const int status = ::pclose(pipe);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
     EXPECT_NE(output.find(R"({"event":"summary")"), std::string::npos) << output;
+}
+
+// An upload address whose answer never ends (200 and 100,000 bytes, one a second) keeps no game from
+// ending: neither a run whose time is up nor one asked to stop while the upload is under way.
+TEST_F(HeadlessGameTest, AnUploadWhoseAnswerNeverEndsKeepsNoGameFromEnding) {
+    test::CannedAnswerServer server("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n", 100000,
+                                    std::chrono::seconds(1));
+    // The first lesson's events wait in the log: the next run's upload starts before its first frame.
+    ASSERT_EQ(Game("--headless --until-scene Level1 " + DataDir()).exitCode, 0);
+    ASSERT_EQ(
+        Game("prefs set Analytics.UploadAddress " + server.Address("/events") + " --type string " + DataDir())
+            .exitCode,
+        0);
+    for (const bool asked : {false, true}) {
+        const std::size_t before = server.Requests().size();
+        const fs::path log = dir_ / (asked ? "asked.txt" : "timed.txt");
+        test::ChildProcess game({ROADWISE_GAME_BINARY, "--headless", "--seconds", asked ? "1000000" : "10",
+                                 "--data-dir", dir_.string()},
+                                log);
+        if (asked) {
+            ASSERT_TRUE(server.WaitForRequests(before + 1, std::chrono::seconds(30)));
+            game.Signal(SIGTERM);
+        }
+        EXPECT_EQ(game.Wait(std::chrono::seconds(30)), std::optional<int>(0))
+            << (asked ? "asked to stop" : "time up");
+        EXPECT_GT(server.Requests().size(), before) << "the upload was under way";
+        std::ifstream text(log);
+        const std::string output{std::istreambuf_iterator<char>(text), std::istreambuf_iterator<char>()};
+        EXPECT_NE(output.find(R"({"event":"summary")"), std::string::npos) << output;
+    }
 }
 
 // Two players, each starting the game in the menu with a script that chooses online free ride, meet in
