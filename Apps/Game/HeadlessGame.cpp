@@ -2,6 +2,8 @@
 
 #include "Apps/Game/OnlineSession.h"
 #include "Platform/Analytics/AnalyticsService.h"
+#include "Platform/Audio/SoundStage.h"
+#include "Platform/Audio/WavRecorder.h"
 #include "Platform/ContentError.h"
 #include "Platform/Debug.h"
 #include "Platform/Driving/DrivingRoute.h"
@@ -150,6 +152,13 @@ int HeadlessGame::Run() {
         std::unique_ptr<ScriptPlayer> script;
         if (options_.script)
             script = std::make_unique<ScriptPlayer>(*options_.script, [this](Json e) { Emit(e); });
+        // So is a recording that cannot be written.
+        std::unique_ptr<WavRecorder> recording;
+        if (options_.audioOut) {
+            std::string error;
+            recording = WavRecorder::Open(*options_.audioOut, error);
+            if (!recording) throw ContentError("--audio-out " + error);
+        }
         PrefsDatabase prefs(options_.prefsFile);
         PrefsStore::Use(&prefs);
         AnalyticsService::Settings analyticsSettings;
@@ -175,6 +184,12 @@ int HeadlessGame::Run() {
             AttachAutopilot();
             if (options_.untilScene && scene == *options_.untilScene) reachedTarget = true;
         });
+        // The game's sound, when someone hears it: the sound card, or the recording in game time.
+        if (recording || hooks_.soundOutput) {
+            auto& sound = engine.AddSystem<SoundStage>(options_.contentDir / "Sounds");
+            if (recording) sound.Record(std::move(recording));
+            if (hooks_.soundOutput) sound.PlayOn(hooks_.soundOutput(sound.mixer()));
+        }
         if (hooks_.started) hooks_.started(engine);
         engine.scenes().LoadScene(options_.startScene.value_or(engine.scenes().firstScene()));
         engine.scenes().FrameEnd();

@@ -5,10 +5,13 @@
 #include "Platform/Math.h"
 
 #include <functional>
+#include <memory>
 
 namespace rw {
 
 class Engine;
+class Mixer;
+class SoundOutput;
 
 // Runs the game at a fixed frame length and writes what happens to standard output, one JSON object
 // per line: scene changes, log lines, errors, script prints and a closing summary. Without hooks it
@@ -27,6 +30,8 @@ public:
         std::function<void(Line&)> summary;
         // Before the engine goes.
         std::function<void(Engine&)> stopping;
+        // The sound card, for the sound stage's mixer (a window plays the game's sound).
+        std::function<std::unique_ptr<SoundOutput>(Mixer&)> soundOutput;
     };
 
     explicit HeadlessGame(GameOptions options, Hooks hooks = {})

@@ -34,6 +34,8 @@ struct GameOptions {
     // With a window: draw the scene from the camera of the object of this name alone (shown even when
     // the scene keeps it inactive), without the user interface.
     std::optional<std::string> view;
+    // Everything the game's sound mixes is written to this WAV file (headless: in game time).
+    std::optional<std::filesystem::path> audioOut;
     // The window's size in pixels.
     int windowWidth = 1280;
     int windowHeight = 720;

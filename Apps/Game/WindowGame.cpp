@@ -1,6 +1,7 @@
 #include "Apps/Game/WindowGame.h"
 
 #include "Apps/Game/HeadlessGame.h"
+#include "Platform/Backends/AudioDevice.h"
 #include "Platform/Backends/GlRenderer.h"
 #include "Platform/Backends/PngWriter.h"
 #include "Platform/Backends/UiBackend.h"
@@ -155,6 +156,7 @@ int WindowGame::Run() {
         SettingsChoices::ApplyStoredQuality();
         QualitySettings::HoldLevel(QualityOverride());
     };
+    hooks.soundOutput = [](Mixer& mixer) { return std::make_unique<AudioDevice>(mixer); };
     hooks.beforeFrame = [&] {
         frameStart = Clock::now();
         return window->PumpEvents();
@@ -166,7 +168,6 @@ int WindowGame::Run() {
                          view->c_str(), engine.scenes().activeScene().c_str());
             return false;
         }
-        ui->Update(engine);
         if (drawn) {
             uiQuads.clear();
             if (!view) ui->Frame(engine, window->drawableWidth(), window->drawableHeight(), uiQuads);

@@ -71,6 +71,9 @@ options:
                        "memory": {"heapKiB": the allocator's blocks in use, "residentKiB": the
                        resident size}
   --content DIR        scenes and templates (default: $ROADWISE_CONTENT, else the built-in folder)
+  --audio-out FILE     write everything the game's sound mixes to the WAV file FILE (16-bit stereo,
+                       44.1 kHz): headless, one frame's length of sound after each frame, in game time;
+                       with a window, as the sound card plays it
   --help               show this text
 
 exit status: 0 on success, 2 when the command line, a content file or the script cannot be used
@@ -133,7 +136,8 @@ int main(int argc, char** argv) {
         const bool takesValue = a == "--frame-dt" || a == "--seconds" || a == "--until-scene" ||
                                 a == "--until-room-cars" || a == "--scene" || a == "--data-dir" ||
                                 a == "--prefs" || a == "--script" || a == "--content" || a == "--autopilot" ||
-                                a == "--screenshot" || a == "--at" || a == "--window-size" || a == "--view";
+                                a == "--screenshot" || a == "--at" || a == "--window-size" || a == "--view" ||
+                                a == "--audio-out";
         if (takesValue && i + 1 >= args.size()) return Fail(a + " needs a value");
         const std::string value = takesValue ? args[++i] : std::string();
         double number = 0;
@@ -187,6 +191,8 @@ int main(int argc, char** argv) {
                 return Fail("--window-size takes WIDTHxHEIGHT in pixels, each 64 to 8192");
         } else if (a == "--content") {
             options.contentDir = value;
+        } else if (a == "--audio-out") {
+            options.audioOut = value;
         } else {
             return Fail("unknown option " + a);
         }

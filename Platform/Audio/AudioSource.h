@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Component.h"
+#include "Platform/Math.h"
 
 #include <cstdint>
 #include <string>
@@ -8,12 +9,14 @@
 
 namespace rw {
 
-// A sound clip, by name ("engine_idle", "ui/click"); the audio back end finds the sound file.
+struct SoundClip;
+
+// A sound clip, by name ("engine/idle", "ui/click"): the sound file Sounds/<name>.ogg of the content.
 using AudioClip = std::string;
 
-// Plays a clip from the object's place. The state here is what the audio back end plays: it starts
-// its voice over whenever playCount() grows, follows isPlaying() and the settings, and reports the
-// end of a clip that does not loop.
+// Plays a clip, flat or from the object's place. The state here is what the sound stage plays: it
+// starts its voice over whenever playCount() grows, follows isPlaying() and the settings, and reports
+// the end of a clip that does not loop.
 class AudioSource : public Component {
 public:
     AudioClip clip;
@@ -24,6 +27,15 @@ public:
     bool loop = false;
     // Starts the clip each time the source is enabled on an active object.
     bool playOnAwake = true;
+    // Seconds into the clip at which Play starts it.
+    float time = 0;
+    // 0 heard flat, as the interface is; 1 heard from the object's place, nearer louder and on its side.
+    float spatialBlend = 0;
+    // Metres: full loudness up to minDistance, then fainter with the distance, silent past maxDistance.
+    float minDistance = 1;
+    float maxDistance = 500;
+    // How much coming closer raises the pitch and going away lowers it: 0 not at all, 1 as in the air.
+    float dopplerLevel = 1;
 
     // Plays the clip from its start. Sources that are disabled or on inactive objects do not play.
     void Play();
@@ -52,6 +64,18 @@ public:
     void OnDisable() override;
 
 private:
+    friend class SoundStage;
+    // What the sound stage keeps of the source's voice.
+    struct Playback {
+        std::uint32_t voice = 0;
+        std::uint32_t plays = 0;
+        const SoundClip* clip = nullptr;
+        bool placed = false;
+        Vector3 lastPosition;
+        Vector3 velocity;
+    };
+    Playback playback_;
+
     enum class State { Stopped, Playing, Paused };
     State state_ = State::Stopped;
     std::uint32_t playCount_ = 0;

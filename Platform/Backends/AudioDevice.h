@@ -1,34 +1,30 @@
 #pragma once
 
-#include <cstdint>
-#include <memory>
+#include "Platform/Audio/SoundStage.h"
 
 namespace rw {
 
-class Engine;
-
-// Plays the game's AudioSources on the sound card. There are no sound files: each clip is made by
-// code from its name. "engine" is a rough saw-and-pulse motor whose pitch follows the RPM of the car
-// it sits on (or the player's car); "checkpoint" a short rising two-tone chime; "menu" a simple
-// looping tune; any other clip a short blip. Sources mix at their volume and pitch, under
-// AudioListener's volume, and fall silent while AudioListener is paused.
-//
-// Update once per frame, after the engine's step: it starts voices whose source played (or played
-// again), follows stops, settings and one-shots, and tells a source when its clip has ended.
-class AudioDevice {
+// The sound card: plays what the mixer mixes, pulling a block of 1024 frames (23 ms at 44.1 kHz) each
+// time the card needs one, on SDL's sound thread.
+class AudioDevice final : public SoundOutput {
 public:
-    // Opens the default output; without one (no sound card) it stays silent and says so once.
-    AudioDevice();
-    ~AudioDevice();
+    // Opens the default output for the mixer; without one (no sound card) it stays silent and says so
+    // once.
+    explicit AudioDevice(Mixer& mixer);
+    ~AudioDevice() override;
     AudioDevice(const AudioDevice&) = delete;
     AudioDevice& operator=(const AudioDevice&) = delete;
 
-    bool open() const;
-    void Update(Engine& engine);
+    bool open() const override { return device_ != 0; }
+
+    // Frames a block holds: the sound's latency on top of what the card itself holds.
+    static constexpr int BlockFrames = 1024;
 
 private:
-    struct Mixer;
-    std::unique_ptr<Mixer> mixer_;
+    static void Pull(void* mixer, unsigned char* stream, int bytes);
+
+    unsigned device_ = 0;
+    bool startedAudio_ = false;
 };
 
 } // namespace rw

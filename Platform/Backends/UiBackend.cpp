@@ -1,6 +1,5 @@
 #include "Platform/Backends/UiBackend.h"
 
-#include "Platform/Backends/AudioDevice.h"
 #include "Platform/Backends/TextRasterizer.h"
 #include "Platform/Backends/UiSprites.h"
 #include "Platform/Backends/Window.h"
@@ -14,7 +13,6 @@ struct UiBackend::Parts {
     TextRasterizer texts;
     UiSprites sprites;
     UiInput input;
-    AudioDevice audio;
 };
 
 UiBackend::UiBackend(const std::filesystem::path& contentDir) : parts_(std::make_unique<Parts>(contentDir)) {}
@@ -46,10 +44,6 @@ void UiBackend::OnEvent(const WindowEvent& event, int drawableWidth, int drawabl
 
 UiSprites& UiBackend::sprites() {
     return parts_->sprites;
-}
-
-void UiBackend::Update(Engine& engine) {
-    parts_->audio.Update(engine);
 }
 
 void UiBackend::Frame(Engine& /*engine*/, int drawableWidth, int drawableHeight, std::vector<UiQuad>& out) {

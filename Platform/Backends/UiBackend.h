@@ -12,15 +12,14 @@ class Engine;
 class UiSprites;
 struct WindowEvent;
 
-// The user interface and sound of the windowed game in one place: the canvases as quads for the
-// renderer (texts written with the UI font, sprites drawn by code), touches, taps and dashboard
-// shortcuts from the window's events, and the sources' sounds on the sound card.
+// The user interface of the windowed game in one place: the canvases as quads for the renderer (texts
+// written with the UI font, sprites drawn by code), and touches, taps and dashboard shortcuts from the
+// window's events.
 //
 // Made once the window is open; then
 //   window.onEvent = [&](const WindowEvent& e) { ui.OnEvent(e, window.drawableWidth(),
 //   window.drawableHeight()); };
 // and after each engine step
-//   ui.Update(engine);
 //   quads.clear();
 //   ui.Frame(engine, window.drawableWidth(), window.drawableHeight(), quads);
 //   renderer.DrawUi(quads);
@@ -34,8 +33,6 @@ public:
 
     // The window's pointer and text events (Input already has the touches); sizes in drawable pixels.
     void OnEvent(const WindowEvent& event, int drawableWidth, int drawableHeight);
-    // After the engine's step: the sources' sounds.
-    void Update(Engine& engine);
     // The pictures of the sprites by name, for the renderer's pictures in the world too.
     UiSprites& sprites();
     // Appends the user interface's quads, bottom first.
