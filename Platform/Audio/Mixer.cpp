@@ -60,7 +60,8 @@ struct Mixer::Slot {
 
     int channels() const { return clip->channels; }
     float Step() const {
-        const float pitch = std::isfinite(sound.pitch) ? std::clamp(sound.pitch, LowestPitch, HighestPitch) : 1;
+        const float pitch =
+            std::isfinite(sound.pitch) ? std::clamp(sound.pitch, LowestPitch, HighestPitch) : 1;
         return pitch * static_cast<float>(clip->rate) / static_cast<float>(Rate);
     }
 
@@ -101,7 +102,8 @@ struct Mixer::Slot {
     float At(std::int64_t frame, int channel) const {
         if (stream) {
             const std::int64_t i = frame - windowStart;
-            return i >= 0 && i < windowFrames ? window[static_cast<std::size_t>(i * channels() + channel)] : 0.0f;
+            return i >= 0 && i < windowFrames ? window[static_cast<std::size_t>(i * channels() + channel)]
+                                              : 0.0f;
         }
         const std::int64_t frames = clip->frames;
         if (frame >= frames) {
@@ -185,7 +187,8 @@ Mixer::Mixer() {
 
 Mixer::~Mixer() = default;
 
-Mixer::Voice Mixer::Play(std::shared_ptr<const SoundClip> clip, const VoiceSound& sound, double startSeconds) {
+Mixer::Voice Mixer::Play(std::shared_ptr<const SoundClip> clip, const VoiceSound& sound,
+                         double startSeconds) {
     if (!clip || clip->frames <= 0) return 0;
     std::unique_ptr<SoundStream> stream;
     if (clip->streamed()) {
@@ -279,7 +282,8 @@ void Mixer::Mix(float* out, int frames) {
 void Mixer::MixBlock(float* out, int frames) {
     std::fill(out, out + 2 * frames, 0.0f);
     const bool speaking = std::any_of(slots_.begin(), slots_.end(), [](const auto& slot) {
-        return slot->active && !slot->releasing && !slot->sound.paused && slot->clip->entry.group == SoundGroup::Voice;
+        return slot->active && !slot->releasing && !slot->sound.paused &&
+               slot->clip->entry.group == SoundGroup::Voice;
     });
     const float duckTo = speaking ? Ducked : 1.0f;
     for (const auto& s : slots_) {

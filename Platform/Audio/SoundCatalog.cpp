@@ -59,7 +59,8 @@ SoundCatalog SoundCatalog::Read(const std::filesystem::path& soundsDir) {
         const Json index = ParseJson(ReadTextFile(file), source);
         const auto clips = index.is_object() ? index.find("clips") : index.end();
         if (clips == index.end() || !(clips->is_array() || clips->is_object()))
-            throw ContentError(source + ": \"clips\" is missing (an array of clips, or an object of them by name)");
+            throw ContentError(source +
+                               ": \"clips\" is missing (an array of clips, or an object of them by name)");
         auto add = [&](const std::string& name, const Json& json) {
             SoundEntry entry;
             std::string error;

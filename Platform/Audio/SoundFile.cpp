@@ -100,7 +100,8 @@ bool SoundStream::ReadAll(DecodedSound& out, std::int64_t mostFrames) {
     constexpr int Piece = 4096;
     std::vector<float> piece(static_cast<std::size_t>(Piece * channels_));
     while (out.frames() < mostFrames) {
-        const int read = Read(piece.data(), static_cast<int>(std::min<std::int64_t>(Piece, mostFrames - out.frames())));
+        const int read =
+            Read(piece.data(), static_cast<int>(std::min<std::int64_t>(Piece, mostFrames - out.frames())));
         if (read <= 0) break;
         out.samples.insert(out.samples.end(), piece.begin(), piece.begin() + read * channels_);
     }

@@ -95,7 +95,8 @@ void SoundStage::FindEars(float dt) {
         return;
     }
     const Vector3 position = at->position();
-    if (earsPlaced_ && dt >= ShortestMeasure) ears_.velocity = Measured(ears_.velocity, lastEars_, position, dt);
+    if (earsPlaced_ && dt >= ShortestMeasure)
+        ears_.velocity = Measured(ears_.velocity, lastEars_, position, dt);
     if (!earsPlaced_) ears_.velocity = Vector3::zero();
     earsPlaced_ = true;
     lastEars_ = position;
@@ -187,8 +188,7 @@ void SoundStage::FrameEnd() {
     FindEars(dt);
     mixer_.SetMaster(AudioListener::paused() ? 0.0f : AudioListener::volume());
     holding_.clear();
-    for (AudioSource* source :
-         sources_.Get([] { return GameObject::FindObjectsOfType<AudioSource>(true); }))
+    for (AudioSource* source : sources_.Get([] { return GameObject::FindObjectsOfType<AudioSource>(true); }))
         Follow(*source, dt);
     // A source gone (destroyed, or another scene's) leaves its voice behind: it stops.
     for (const Mixer::Voice voice : held_)

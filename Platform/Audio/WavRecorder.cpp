@@ -43,7 +43,8 @@ std::unique_ptr<WavRecorder> WavRecorder::Open(const std::filesystem::path& file
 WavRecorder::~WavRecorder() {
     if (!file_) return;
     if (!WriteHeader() || std::fclose(file_) != 0)
-        Debug::LogError("The sound recording " + path_.string() + " cannot be finished: " + std::strerror(errno));
+        Debug::LogError("The sound recording " + path_.string() +
+                        " cannot be finished: " + std::strerror(errno));
 }
 
 bool WavRecorder::WriteHeader() {
