@@ -378,6 +378,7 @@ void WriteCity(const J& city, const std::string& folder, const std::filesystem::
     const Point spawn = Beside(start, g.Lane());
     const double ground = 2 * (g.At(g.blocks) + g.Reach()) + 160;
     DrivingScene scene(ground, RVec(spawn.x, 0, spawn.z), start.yaw, true);
+    scene.AddAmbience("ambience/city");
 
     scene.objects.push_back(Streets(g));
     J blocks = J::array();

@@ -103,6 +103,15 @@ void DrivingScene::AddToControls(J element) {
         if (o.value("id", "") == "kartCanvas") o["children"].push_back(std::move(element));
 }
 
+void DrivingScene::AddAmbience(const std::string& clip) {
+    objects.push_back({{"name", "Ambience"},
+                       {"components", J::array({{{"type", "AudioSource"},
+                                                 {"clip", clip},
+                                                 {"volume", 0.35},
+                                                 {"loop", true},
+                                                 {"playOnAwake", true}}})}});
+}
+
 void DrivingScene::SetLevels(const std::string& field, const std::vector<std::string>& ids) {
     J refs = J::array();
     for (const auto& id : ids) refs.push_back(Ref(id));

@@ -19,6 +19,9 @@ struct DrivingScene {
     // Adds an element to the driving controls canvas.
     void AddToControls(J element);
 
+    // The place's sound all around (birds, wind, the city's hum): a clip of the sound set that loops.
+    void AddAmbience(const std::string& clip);
+
     // Adds the scene's stunt levels to the spawner under the given field.
     void SetLevels(const std::string& field, const std::vector<std::string>& ids);
 

@@ -65,6 +65,7 @@ void WriteLesson(const J& lesson, const std::string& folder, const std::filesyst
     for (const Point& p : road) extent = std::max({extent, std::fabs(p.x), std::fabs(p.z)});
     DrivingScene scene(std::ceil((extent + 60) / 50) * 100, RVec(road[0].x, 0, road[0].z + 3),
                        Yaw(road[0], road[1]), false);
+    scene.AddAmbience("ambience/birds");
     // A lesson driven at dusk: a low, dim, reddish sun, so that the headlights tell.
     if (lesson.value("dusk", false)) {
         J& sun = scene.objects[0];
@@ -125,9 +126,10 @@ void WriteLesson(const J& lesson, const std::string& folder, const std::filesyst
     scene.objects.push_back({{"id", "ruleHub"}, {"name", "RuleHub"}, {"components", J::array({hub})}});
 
     popups.push_back(FinishPopup());
+    // The instructor speaks each rule's popup as it shows.
     scene.objects.push_back({{"name", "RulesCanvas"},
                              {"layer", UiLayer},
-                             {"components", J::array({PhoneCanvas(10)})},
+                             {"components", J::array({PhoneCanvas(10), {{"type", "InstructorVoice"}}})},
                              {"children", popups}});
     // The first-car offer, which the level finish opens after the third lesson.
     scene.objects.push_back({{"name", "OfferCanvas"},

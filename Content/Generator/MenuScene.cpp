@@ -307,16 +307,20 @@ J Garage() {
     return {{"name", "Garage"}, {"position", Vec(0, 0, -300)}, {"children", garage}};
 }
 
-// The settings: the shared choices, and whether gameplay events are collected. `menu` is the
-// SettingsMenu that the screen's buttons call.
+// The settings: the shared choices, whether gameplay events are collected and whether the instructor
+// speaks. `menu` is the SettingsMenu that the screen's buttons call.
 J SettingsScreen(J& menu) {
     menu = {{"type", "SettingsMenu"},
             {"SettingsMenuPanel", Ref("settingsScreen")},
-            {"AnalyticsTxt", Ref("menuCanvasAnalyticsTxt")}};
+            {"AnalyticsTxt", Ref("menuCanvasAnalyticsTxt")},
+            {"VoiceTxt", Ref("menuCanvasVoiceTxt")}};
     J rows = SettingsRows("menuCanvas", "SettingsMenu", menu, 160, 90);
     rows["children"].push_back(SettingsToggleRow("GameplayData", "Share play data", "menuCanvasAnalyticsTxt",
                                                  "ON", Calls("menuCanvas", "SettingsMenu", "ToggleAnalytics"),
                                                  -200));
+    rows["children"].push_back(
+        SettingsToggleRow("InstructorVoice", "Instructor's voice", "menuCanvasVoiceTxt", "ON",
+                          Calls("menuCanvas", "SettingsMenu", "ToggleInstructorVoice"), -290));
     return Screen("settingsScreen", "SettingsScreen", J::array({Picture("", Color(0.03, 0.05, 0.09, 0.86))}),
                   J::array({TopBar(J::array({BackButton(), Title("Settings")})), rows}));
 }
@@ -397,7 +401,7 @@ J MenuScene(const J& cars, const J& figures) {
     objects.push_back({{"id", "menuScript"},
                        {"name", "MenuScript"},
                        {"components", J::array({{{"type", "AudioSource"},
-                                                 {"clip", "menu"},
+                                                 {"clip", "music/menu"},
                                                  {"volume", 0.5},
                                                  {"loop", true},
                                                  {"playOnAwake", true}},

@@ -204,8 +204,11 @@ void AddPoliceCheckup(const J& rule, LessonPieces& l) {
     const std::string cam = "policeCamera" + n, parent = "policeCheckup" + n;
     // The officer waves the car on: the pass shows, the drive-past zone is switched off, the car drives
     // on.
+    const std::string siren = "policeCar" + n;
     J events = J::array(
-        {{{"time", 1.5}, {"calls", Calls(cam, "OnCameraAnimFinish", "Passpolice")}},
+        {{{"time", 0.0}, {"calls", Calls(siren, "AudioSource", "Play")}},
+         {{"time", 1.5}, {"calls", Calls(cam, "OnCameraAnimFinish", "Passpolice")}},
+         {{"time", 2.9}, {"calls", Calls(siren, "AudioSource", "Stop")}},
          {{"time", 2.9},
           {"calls", Calls("policeDetector" + n, "PoliceCheckupWarning", "ShowWarningAndEndPoliceCheckup")}},
          {{"time", 3.0}, {"calls", Calls(cam, "OnCameraAnimFinish", "FinishCameraAnim")}}});
@@ -258,6 +261,9 @@ void AddPoliceCheckup(const J& rule, LessonPieces& l) {
         {{"type", "PoliceCheckupWarning"}, {"policeCheckupDetector", Ref("policeDetector" + n)}});
     children.push_back(ModelAt("Officer", "props/police_officer", {lane + 2.2, 1}, -90));
     J police = ModelAt("PoliceCar", "traffic/police", {lane + 3.8, -8}, 0);
+    // Its siren sounds while the officer has the car stopped.
+    police["id"] = siren;
+    police["components"] = J::array({PlacedSound("world/police_siren", true, 8)});
     police["children"] = J::array();
     for (const auto& [node, at] : WheelPlaces(l.models, "traffic/police"))
         police["children"].push_back(RimAt(node, "wheels/rim0", at, at[0].get<double>() < 0));
@@ -278,6 +284,7 @@ void AddRailwayCrossing(const J& rule, LessonPieces& l) {
     // the train's origin to 22 m behind it).
     const double from = -28, to = 52;
     const Point start = Beside(place, from), end = Beside(place, to);
+    const std::string horn = "trainHorn" + n, bell = "crossingBell" + n;
     J trainZone = ZoneAt("railFail" + n, "RailroadFailDetector", {{0, 0}, 0}, 8, 29,
                          {{"type", "RailroadFailDetector"}, {"RailRoadDetector", Ref("railPass" + n)}});
     trainZone["position"] = Vec(-7.3, 0, 0);
@@ -291,16 +298,31 @@ void AddRailwayCrossing(const J& rule, LessonPieces& l) {
               {"clips",
                J::array({{{"name", "Cross"},
                           {"duration", 8.0},
+                          // The horn as the train sets off and again before the road; the crossing's
+                          // bell until it is over.
+                          {"events",
+                           J::array({{{"time", 0.0},
+                                      {"calls", J::array({Call(horn, "AudioSource", "Play"),
+                                                          Call(bell, "AudioSource", "Play")})}},
+                                     {{"time", 1.2}, {"calls", Calls(horn, "AudioSource", "Play")}},
+                                     {{"time", 6.5}, {"calls", Calls(bell, "AudioSource", "Stop")}}})},
                           {"tracks",
                            J::array({{{"property", "position"},
                                       {"keys", J::array({{{"time", 0}, {"value", RVec(start.x, 0, start.z)}},
                                                          {{"time", 8},
                                                           {"value", RVec(end.x, 0, end.z)}}})}}})}}})}}}),
-        J::array(
-            {trainZone, {{"name", "Carriages"}, {"rotation", Vec(0, 90, 0)}, {"model", "props/train"}}}));
+        J::array({trainZone,
+                  {{"name", "Carriages"}, {"rotation", Vec(0, 90, 0)}, {"model", "props/train"}},
+                  {{"id", horn},
+                   {"name", "Horn"},
+                   {"components", J::array({PlacedSound("world/train_horn", false, 20)})}}}));
     l.props.push_back(train);
     J barrier = ObjectBeside("barrier" + n, "Barrier", l.At(at - 6), l.width / 2 + 0.8, 0,
                              J::array({{{"type", "Animator"}, {"enabled", false}}}));
+    barrier["children"] =
+        J::array({{{"id", bell},
+                   {"name", "Bell"},
+                   {"components", J::array({PlacedSound("world/crossing_bell", true, 6)})}}});
     barrier["model"] = "props/railway_barrier";
     barrier["rotation"] = RVec(0, place.yaw + 180, 0);
     l.props.push_back(barrier);

@@ -39,6 +39,11 @@ J Sun() {
             {"components", J::array({{{"type", "Light"}, {"intensity", 1.1}}})}};
 }
 
+J PlacedSound(const std::string& clip, bool loop, double near, bool playing) {
+    return {{"type", "AudioSource"},  {"clip", clip},      {"loop", loop},
+            {"playOnAwake", playing}, {"spatialBlend", 1}, {"minDistance", near}};
+}
+
 J Box(const std::string& name, J position, J size, const std::string& material, double yaw, double pitch,
       bool solid) {
     J components = J::array({{{"type", "MeshFilter"}, {"mesh", "box"}},

@@ -15,6 +15,10 @@ namespace scenegen {
 // The sun over every outdoor scene.
 J Sun();
 
+// An AudioSource heard from its object's place, loud within `near` metres, that waits to be played
+// (or plays from the start when `playing`).
+J PlacedSound(const std::string& clip, bool loop, double near, bool playing = false);
+
 // A box drawn with a material, turned `yaw` and `pitch` degrees; solid unless told otherwise.
 J Box(const std::string& name, J position, J size, const std::string& material, double yaw = 0,
       double pitch = 0, bool solid = true);

@@ -94,6 +94,7 @@ void WriteStuntScene(const std::string& name, const std::string& field, const st
                      const std::string& hint, const std::string& folder, Build build) {
     const double spacing = 60;
     DrivingScene scene(std::max(400.0, count * spacing + 200), Vec(0, 0, 0), 0, false);
+    scene.AddAmbience("ambience/wind");
     std::vector<std::string> ids;
     for (int level = 1; level <= count; ++level) {
         const std::string id = prefix + std::to_string(level);

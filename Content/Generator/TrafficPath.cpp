@@ -45,6 +45,8 @@ J TrafficCar(const std::string& id, const std::string& model, const RoadPlace& w
         "", "TrafficCar", where, 0, 0,
         J::array({{{"type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}},
                   {{"type", "BoxCollider"}, {"center", Vec(0, 0.8, 0)}, {"size", Vec(1.8, 1.4, 4.2)}},
+                  // Its engine, heard as it comes and goes.
+                  PlacedSound("engine/low", true, 4, true),
                   {{"type", "WaypointFollower"},
                    {"waypoints", waypoints},
                    {"movementSpeed", speed},

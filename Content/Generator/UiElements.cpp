@@ -122,13 +122,17 @@ J Banner(const std::string& id, const std::string& name, const std::string& capt
     J text = UiObject("Caption",
                       J::array({Rect(Pair(0, 0), Pair(1, 1), Pair(-128, -12), Pair(0.5, 0.5), Pair(50, 0)),
                                 Label(caption, 28, Vec(1, 1, 1), "MiddleLeft")}));
-    return WithId(id,
-                  UiObject(name,
-                           J::array({At(0.5, 0.75, 640, 92),
-                                     Picture("ui/banner", pass ? Color(0.1, 0.55, 0.22, 0.95)
-                                                               : Color(0.78, 0.12, 0.1, 0.95))}),
-                           J::array({icon, text})),
-                  false);
+    return WithId(
+        id,
+        UiObject(
+            name,
+            J::array(
+                {At(0.5, 0.75, 640, 92),
+                 Picture("ui/banner", pass ? Color(0.1, 0.55, 0.22, 0.95) : Color(0.78, 0.12, 0.1, 0.95)),
+                 // The pass or failure stinger as it shows.
+                 {{"type", "AudioSource"}, {"clip", pass ? "ui/pass" : "ui/fail"}, {"volume", 0.7}}}),
+            J::array({icon, text})),
+        false);
 }
 
 } // namespace
@@ -404,8 +408,10 @@ J RulePopups(J& hub) {
         const std::string id = std::string("popup") + popup.field;
         hub[popup.field] = Ref(id);
         J banner = Banner(id, popup.field, popup.caption, popup.pass, popup.sign);
-        if (std::string(popup.field) == "SeatBeltSuccessPopup")
+        if (std::string(popup.field) == "SeatBeltSuccessPopup") {
             banner["components"].push_back({{"type", "HideInSeconds"}, {"secondsToHide", 2.0}});
+            banner["components"].push_back({{"type", "AudioSource"}, {"clip", "car/seatbelt_click"}});
+        }
         popups.push_back(banner);
     }
     J lightsFailed =
@@ -439,16 +445,19 @@ J FinishPopup() {
         {UiObject("Title", J::array({Rect(Pair(0, 1), Pair(1, 1), Pair(-40, 70), Pair(0.5, 1), Pair(0, -20)),
                                      Label("Level complete!", 42, white)}))});
     for (int i = 1; i <= 3; ++i) {
-        card.push_back(
-            WithId("star" + std::to_string(i),
-                   UiObject("Star" + std::to_string(i), J::array({At(0.3 + 0.2 * (i - 1), 0.68, 104, 104),
-                                                                  Picture("ui/star", Vec(1, 0.82, 0.15))}))));
+        card.push_back(WithId("star" + std::to_string(i),
+                              UiObject("Star" + std::to_string(i),
+                                       J::array({At(0.3 + 0.2 * (i - 1), 0.68, 104, 104),
+                                                 Picture("ui/star", Vec(1, 0.82, 0.15)),
+                                                 {{"type", "AudioSource"}, {"clip", "ui/star"}}}))));
     }
     for (const J& part : row("levelReward", "LevelReward", "Level reward", 0.47, 30)) card.push_back(part);
     for (const J& part : row("rulesReward", "RulesReward", "Rules reward", 0.37, 30)) card.push_back(part);
     card.push_back(UiObject("Rule", J::array({Rect(Pair(0.08, 0.315), Pair(0.92, 0.315), Pair(0, 2)),
                                               Picture("", Color(1, 1, 1, 0.3))})));
     for (const J& part : row("totalReward", "TotalReward", "Total", 0.26, 34)) card.push_back(part);
+    // The coins clink as the total counts up.
+    card.back()["components"].push_back({{"type", "CountUpSound"}});
     card.push_back(button("nextButton", "Next", "NextLvl", 0.8, Vec(0.2, 0.68, 0.3)));
     card.push_back(button("restartButton", "Restart", "RestartLvl", 0.5, Vec(0.3, 0.4, 0.6)));
     card.push_back(button("menuButton", "Menu", "Menu", 0.2, Vec(0.3, 0.4, 0.6)));

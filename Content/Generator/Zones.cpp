@@ -49,7 +49,7 @@ void AddGate(J& gates, J& gateRefs, const std::string& id, const std::string& na
         {{"id", id + "Sound"},
          {"name", name + "Sound"},
          {"active", false},
-         {"components", J::array({{{"type", "AudioSource"}, {"clip", "checkpoint"}, {"volume", 0.8}}})}});
+         {"components", J::array({{{"type", "AudioSource"}, {"clip", "ui/coin"}, {"volume", 0.8}}})}});
     gateRefs.push_back(Ref(id));
 }
 

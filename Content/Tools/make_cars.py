@@ -219,6 +219,7 @@ def template(entry, car):
         "Wheels": [{"ref": w["id"]} for w in wheels],
         "Stickers": [{"ref": s["id"]} for s in sticker_objects],
         "Spoilers": [{"ref": s["id"]} for s in spoiler_objects],
+        "RealisticSoundObj": {"ref": "engineSound"},
     }, **collections(rim))
     # The body's solid shape, above the sills and below the roof; what is drawn comes from the model.
     bottom, top = floor + 0.25, height - 0.14
@@ -235,7 +236,7 @@ def template(entry, car):
              "FrontLeftWheelCollider": {"ref": "flw"}, "FrontRightWheelCollider": {"ref": "frw"},
              "RearLeftWheelCollider": {"ref": "rlw"}, "RearRightWheelCollider": {"ref": "rrw"}},
             {"type": "NetworkSync"},
-            {"type": "AudioSource", "clip": "engine", "volume": 0.6, "loop": True, "playOnAwake": True},
+            {"type": "CarSounds"},
             applier,
         ],
         "children": [
@@ -250,6 +251,8 @@ def template(entry, car):
                             {"type": "DangersDetector"}]},
             {"name": "Stickers", "children": sticker_objects},
             {"name": "Spoilers", "children": spoiler_objects},
+            # The engine as it sounds: switched on where the car is driven or shown.
+            {"id": "engineSound", "name": "EngineSound", "active": False, "components": [{"type": "EngineSound"}]},
         ],
     }}
 

@@ -1,5 +1,7 @@
 #include "Platform/UI/Button.h"
 
+#include "Platform/Audio/InterfaceSound.h"
+
 namespace rw {
 
 static const auto buttonRegistration = Reflect<Button>("Button")
@@ -8,7 +10,9 @@ static const auto buttonRegistration = Reflect<Button>("Button")
                                            .Operation("Press", &Button::Press);
 
 void Button::Press() {
-    if (IsInteractable()) onClick.Invoke();
+    if (!IsInteractable()) return;
+    InterfaceSound::Play("ui/click");
+    onClick.Invoke();
 }
 
 } // namespace rw

@@ -5,7 +5,7 @@
 
 namespace rw {
 
-// A control that does its onClick calls when pressed.
+// A control that does its onClick calls when pressed, with the interface's click ("ui/click").
 class Button : public Selectable {
 public:
     UiEvent<> onClick;

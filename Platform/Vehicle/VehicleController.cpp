@@ -96,6 +96,8 @@ constexpr float SteerSpeed = 150;
 constexpr float SteerReserve = 1.6f;
 // How far the handbrake lets the rear tyres go.
 constexpr float HandbrakeGripLoss = 0.45f;
+// Seconds of an indicator's blink, lit for the first half.
+constexpr float BlinkPeriod = 0.5f;
 
 float Ratio(int gear) {
     if (gear < 0) return -ReverseRatio;
@@ -325,6 +327,13 @@ void VehicleController::ReadWheels(float dt) {
         w.rotationAngle_ = std::fmod(static_cast<float>(info.m_rotation) * Mathf::Rad2Deg, 360.0f);
         // Turned this step, as radians: revolutions per minute.
         w.rpm_ = dt > 0 ? static_cast<float>(info.m_deltaRotation) / dt * 60.0f / (2.0f * Mathf::PI) : 0.0f;
+        // The ground under the tyre, as the body moves there, along the axle.
+        const btVector3 contact =
+            info.m_raycastInfo.m_contactPointWS - vehicle_->body->getCenterOfMassPosition();
+        w.sidewaysSlip_ =
+            w.grounded_ ? std::fabs(static_cast<float>(vehicle_->body->getVelocityInLocalPoint(contact).dot(
+                              info.m_raycastInfo.m_wheelAxleWS)))
+                        : 0.0f;
     }
 }
 
@@ -507,10 +516,13 @@ void VehicleController::Update() {
     UpdateLights(dt);
 }
 
+bool VehicleController::indicatorsLit() const {
+    return indicatorsOn != IndicatorsOn::Off && blinkTimer_ < BlinkPeriod / 2;
+}
+
 void VehicleController::UpdateLights(float dt) {
-    constexpr float BlinkPeriod = 0.5f;
     blinkTimer_ = indicatorsOn == IndicatorsOn::Off ? 0.0f : std::fmod(blinkTimer_ + dt, BlinkPeriod);
-    const bool blinkOn = indicatorsOn != IndicatorsOn::Off && blinkTimer_ < BlinkPeriod / 2;
+    const bool blinkOn = indicatorsLit();
     for (VehicleLight* light : AllLights()) {
         bool on = false;
         switch (light->lightType) {

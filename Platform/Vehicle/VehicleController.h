@@ -88,6 +88,8 @@ public:
     bool braking() const { return braking_; }
     // Degrees the front wheels are turned now, to the right.
     float currentSteerAngle() const { return steer_; }
+    // Whether the indicators that are on are lit in their blink now (they blink in half-second cycles).
+    bool indicatorsLit() const;
     // The car's VehicleLight components, its inactive objects' included.
     const std::vector<VehicleLight*>& AllLights() const;
     Rigidbody* rigidbody() const;

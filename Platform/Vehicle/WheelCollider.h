@@ -35,6 +35,8 @@ public:
     float suspensionLength() const { return suspensionLength_; }
     // Degrees turned about the axle since the start, rolling forward counting up.
     float rotationAngle() const { return rotationAngle_; }
+    // Metres a second the tyre slides sideways over the ground (0 in the air): how hard it squeals.
+    float sidewaysSlip() const { return sidewaysSlip_; }
 
 private:
     friend class VehicleController;
@@ -42,6 +44,7 @@ private:
     float rpm_ = 0;
     float suspensionLength_ = 0;
     float rotationAngle_ = 0;
+    float sidewaysSlip_ = 0;
 };
 
 } // namespace rw

@@ -4,6 +4,7 @@
 #include "Platform/Reflection.h"
 #include "Scripts/Flow/LevelFinish.h"
 #include "Scripts/Flow/SpawnLevel.h"
+#include "Scripts/Garage/CarCustomization.h"
 
 namespace rw {
 
@@ -14,6 +15,8 @@ static const auto onCarCameraFinishRegistration =
 void OnCarCameraFinish::FinishCarCameraAnim() {
     if (SpawnLevel::instance) SpawnLevel::instance->StartLevel();
     if (LevelFinish::instance) LevelFinish::instance->ShowFirstCheckpoint();
+    if (CarCustomization* applier = CarCustomization::instance; applier && applier->RealisticSoundObj)
+        applier->RealisticSoundObj->SetActive(true);
     gameObject().SetActive(false);
 }
 

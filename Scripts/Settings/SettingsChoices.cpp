@@ -114,4 +114,16 @@ const char* SettingsChoices::UnitName() {
     return VehicleSettings::speedUnit == SpeedUnit::Mph ? "MPH" : "KMH";
 }
 
+namespace {
+constexpr const char* InstructorVoiceOffKey = "InstructorVoiceOff";
+} // namespace
+
+bool SettingsChoices::InstructorVoiceOn() {
+    return PrefsStore::GetInt(InstructorVoiceOffKey) != 1;
+}
+
+void SettingsChoices::SetInstructorVoiceOn(bool on) {
+    PrefsStore::SetInt(InstructorVoiceOffKey, on ? 0 : 1);
+}
+
 } // namespace rw

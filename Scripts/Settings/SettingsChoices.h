@@ -10,7 +10,8 @@ class Text;
 
 // What the settings panel and the pause menu have in common: the check marks of the control kind
 // and the graphics quality, kept in the store ("controllerType", "graphicsQuality"), and the speed
-// unit and gearbox of the vehicle settings with their labels.
+// unit and gearbox of the vehicle settings with their labels. Whether the instructor speaks is kept
+// in the store too ("InstructorVoiceOff": 1 silences the voice; absent, the voice is on).
 class SettingsChoices : public Component {
 public:
     GameObject* CheckMarkArrowControl = nullptr;
@@ -44,6 +45,9 @@ public:
     static bool ApplyStoredControl();
     // "KMH" or "MPH".
     static const char* UnitName();
+    // Whether the instructor's voice speaks the rule popups; on until the player switches it off.
+    static bool InstructorVoiceOn();
+    static void SetInstructorVoiceOn(bool on);
 
 protected:
     // The control kind was just stored.

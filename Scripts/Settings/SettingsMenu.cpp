@@ -12,8 +12,10 @@ static const auto settingsMenuRegistration =
         .Extends<SettingsChoices>()
         .Field("SettingsMenuPanel", &SettingsMenu::SettingsMenuPanel)
         .Field("AnalyticsTxt", &SettingsMenu::AnalyticsTxt)
+        .Field("VoiceTxt", &SettingsMenu::VoiceTxt)
         .Operation("ShowSettings", &SettingsMenu::ShowSettings)
-        .Operation("ToggleAnalytics", &SettingsMenu::ToggleAnalytics);
+        .Operation("ToggleAnalytics", &SettingsMenu::ToggleAnalytics)
+        .Operation("ToggleInstructorVoice", &SettingsMenu::ToggleInstructorVoice);
 
 void SettingsMenu::Awake() {
     ApplyStoredQuality();
@@ -22,6 +24,7 @@ void SettingsMenu::Awake() {
 void SettingsMenu::Update() {
     RefreshLabels();
     if (AnalyticsTxt) AnalyticsTxt->text = AnalyticsService::PlayerAllowsCollection() ? "ON" : "OFF";
+    if (VoiceTxt) VoiceTxt->text = InstructorVoiceOn() ? "ON" : "OFF";
 }
 
 void SettingsMenu::ShowSettings() {
@@ -31,6 +34,10 @@ void SettingsMenu::ShowSettings() {
 
 void SettingsMenu::ToggleAnalytics() {
     AnalyticsService::SetPlayerAllowsCollection(!AnalyticsService::PlayerAllowsCollection());
+}
+
+void SettingsMenu::ToggleInstructorVoice() {
+    SetInstructorVoiceOn(!InstructorVoiceOn());
 }
 
 } // namespace rw

@@ -5,13 +5,15 @@
 namespace rw {
 
 // The main menu's settings panel: the control kind and the graphics quality (stored; the next
-// driving scene takes the control kind), the speed unit and the gearbox, and whether gameplay
-// events are collected.
+// driving scene takes the control kind), the speed unit and the gearbox, whether gameplay events are
+// collected and whether the instructor speaks.
 class SettingsMenu : public SettingsChoices {
 public:
     GameObject* SettingsMenuPanel = nullptr;
     // "ON" or "OFF" for the collection of gameplay events.
     Text* AnalyticsTxt = nullptr;
+    // "ON" or "OFF" for the instructor's voice.
+    Text* VoiceTxt = nullptr;
 
     void Awake() override;
     void Update() override;
@@ -19,6 +21,8 @@ public:
     void ShowSettings();
     // Switches the collection of gameplay events off or back on; the choice is kept.
     void ToggleAnalytics();
+    // Switches the instructor's voice off or back on; the choice is kept.
+    void ToggleInstructorVoice();
 };
 
 } // namespace rw
