@@ -318,9 +318,9 @@ J SettingsScreen(J& menu) {
     rows["children"].push_back(SettingsToggleRow("GameplayData", "Share play data", "menuCanvasAnalyticsTxt",
                                                  "ON", Calls("menuCanvas", "SettingsMenu", "ToggleAnalytics"),
                                                  -200));
-    rows["children"].push_back(
-        SettingsToggleRow("InstructorVoice", "Instructor's voice", "menuCanvasVoiceTxt", "ON",
-                          Calls("menuCanvas", "SettingsMenu", "ToggleInstructorVoice"), -290));
+    rows["children"].push_back(SettingsToggleRow("InstructorVoice", "Instructor", "menuCanvasVoiceTxt", "ON",
+                                                 Calls("menuCanvas", "SettingsMenu", "ToggleInstructorVoice"),
+                                                 -290));
     return Screen("settingsScreen", "SettingsScreen", J::array({Picture("", Color(0.03, 0.05, 0.09, 0.86))}),
                   J::array({TopBar(J::array({BackButton(), Title("Settings")})), rows}));
 }
