@@ -27,6 +27,8 @@ constexpr float RedlineRpm = 7000;
 constexpr float Near = 6, Far = 150;
 // How fast the load the engine is heard under follows the throttle, a second.
 constexpr float LoadFollow = 6;
+// Seconds a gear change holds the clutch in, as heard: a little longer than the gearbox takes.
+constexpr float ShiftSeconds = 0.3f;
 
 } // namespace
 
@@ -71,12 +73,17 @@ void EngineSound::LateUpdate() {
     }
     const bool running = car_->engineRunning() || car_->engineStarting();
     if (running && !running_) start_->Play();
-    if (running && running_ && car_->currentGear() != gear_ && car_->currentGear() > 0 && gear_ > 0)
+    float rpm = std::max(car_->engineRPM(), layerRpm_[0] * 0.8f);
+    shiftLeft_ -= Time::deltaTime();
+    if (running && running_ && car_->currentGear() != gear_ && car_->currentGear() > 0 && gear_ > 0) {
         gearChange_->Play();
+        shiftLeft_ = ShiftSeconds;
+        shiftRpm_ = rpm;
+    }
+    if (shiftLeft_ > 0) rpm = std::min(rpm, shiftRpm_);
     running_ = running;
     gear_ = car_->currentGear();
 
-    const float rpm = std::max(car_->engineRPM(), layerRpm_[0] * 0.8f);
     load_ += (Mathf::Clamp01(car_->throttleInput) - load_) * std::min(1.0f, Time::deltaTime() * LoadFollow);
     const float loudness = volume * (0.55f + 0.45f * load_);
     // Each neighbouring pair of layers shares the revolutions between them, at equal power.

@@ -12,7 +12,8 @@ class VehicleController;
 // The car's engine as it sounds, from the car: four recorded layers ("engine/idle", "engine/low",
 // "engine/mid", "engine/high") crossfaded by the revolutions, each played at the revolutions over
 // those it was recorded at (as the sound set's index states them), louder under load; the start as
-// the engine starts, a knock at each gear change, and the turbo's whistle and the nitrous where the
+// the engine starts, a knock at each gear change with the pitch dropping to the new gear's
+// revolutions, and the turbo's whistle and the nitrous where the
 // car's engine level has them. On the car's engine-sound object (RealisticSoundObj), which the game
 // switches on where the car is driven or shown.
 class EngineSound : public Component {
@@ -38,6 +39,10 @@ private:
     float load_ = 0;
     bool running_ = false;
     int gear_ = 0;
+    // Through a gear change the clutch is in: the engine is heard at the revolutions it changed at
+    // (not flaring), until they fall below them in the new gear.
+    float shiftLeft_ = 0;
+    float shiftRpm_ = 0;
 };
 
 } // namespace rw

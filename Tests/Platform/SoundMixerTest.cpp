@@ -17,7 +17,7 @@
 namespace rw::test {
 namespace {
 
-constexpr float Frame = 1.0f / 60;
+constexpr float MixFrame = 1.0f / 60;
 
 // A source of the clip on a new object at `position`, placed in the world when `placed`.
 AudioSource& Source(const std::string& clip, Vector3 position = {}, bool placed = false) {
@@ -42,10 +42,10 @@ TEST(SoundMixer, PlaysAClipAtItsVolumeAndPitchAndStopsAtItsEndUnlessItLoops) {
         tone.pitch = c.pitch;
         tone.loop = c.loop;
         tone.Play();
-        StepFor(sound.world.engine, 0.4, Frame);
+        StepFor(sound.world.engine, 0.4, MixFrame);
         EXPECT_NEAR(sound.heard.Pitch(0.1, 0.4), 1000 * c.pitch, 15) << c.pitch;
         EXPECT_NEAR(sound.heard.Loudness(0.1, 0.4), 0.5 / std::sqrt(2.0) * c.volume, 0.03) << c.volume;
-        StepFor(sound.world.engine, 2, Frame);
+        StepFor(sound.world.engine, 2, MixFrame);
         // The index marks the tone as a loop: it goes on whatever the source says.
         EXPECT_GT(sound.heard.Loudness(2.0, 2.4), 0.2 * c.volume);
         EXPECT_TRUE(tone.isPlaying());
@@ -56,7 +56,7 @@ TEST(SoundMixer, AnEffectThatDoesNotLoopEndsAndTellsItsSource) {
     SoundWorld sound;
     AudioSource& click = Source("ui/click"); // 50 ms
     click.Play();
-    StepFor(sound.world.engine, 0.5, Frame);
+    StepFor(sound.world.engine, 0.5, MixFrame);
     EXPECT_GT(sound.heard.Loudness(0, 0.05), 0.1);
     EXPECT_LT(sound.heard.Loudness(0.1, 0.5), 1e-4);
     EXPECT_FALSE(click.isPlaying());
@@ -67,7 +67,7 @@ TEST(SoundMixer, StartsAtTheSourcesTimeIntoTheClip) {
     AudioSource& voice = Source("voice/SeatBeltWarning"); // a second of 300 Hz
     voice.time = 0.75f;
     voice.Play();
-    StepFor(sound.world.engine, 0.6, Frame);
+    StepFor(sound.world.engine, 0.6, MixFrame);
     EXPECT_GT(sound.heard.Loudness(0.02, 0.2), 0.2);
     EXPECT_LT(sound.heard.Loudness(0.3, 0.6), 1e-4) << "a quarter of a second was left to play";
 }
@@ -76,7 +76,7 @@ TEST(SoundMixer, StreamsMusicInStereoAndLoopsIt) {
     SoundWorld sound;
     AudioSource& music = Source("music/menu"); // 3 s, 440 Hz and 660 Hz
     music.Play();
-    StepFor(sound.world.engine, 7, Frame);
+    StepFor(sound.world.engine, 7, MixFrame);
     for (const double at : {0.5, 3.5, 6.5}) {
         EXPECT_GT(sound.heard.Loudness(at, at + 0.3, 0), 0.1) << at;
         EXPECT_GT(sound.heard.Loudness(at, at + 0.3, 1), 0.1) << at;
@@ -87,7 +87,7 @@ TEST(SoundMixer, StreamsMusicInStereoAndLoopsIt) {
 TEST(SoundMixer, TheInterfacesSoundsAreHeardFlat) {
     SoundWorld sound;
     InterfaceSound::Play("ui/click");
-    StepFor(sound.world.engine, 0.2, Frame);
+    StepFor(sound.world.engine, 0.2, MixFrame);
     EXPECT_GT(sound.heard.Loudness(0, 0.05, 0), 0.1);
     EXPECT_NEAR(sound.heard.Loudness(0, 0.05, 0), sound.heard.Loudness(0, 0.05, 1), 1e-6);
 }
@@ -99,16 +99,16 @@ TEST(SoundMixer, APlacedSourceIsHeardOnItsSideAndFainterFarAway) {
     AudioSource& right = Source("world/tone", {5, 0, 0}, true);
     right.minDistance = 5;
     right.Play();
-    StepFor(sound.world.engine, 0.3, Frame);
+    StepFor(sound.world.engine, 0.3, MixFrame);
     EXPECT_LT(sound.heard.Loudness(0.1, 0.3, 0), 0.05 * sound.heard.Loudness(0.1, 0.3, 1));
     const double near = sound.heard.Loudness(0.1, 0.3, 1);
     right.transform().localPosition = {50, 0, 0};
-    StepFor(sound.world.engine, 0.3, Frame);
+    StepFor(sound.world.engine, 0.3, MixFrame);
     EXPECT_NEAR(sound.heard.Loudness(0.45, 0.6, 1), near / 10, near / 40)
         << "ten times as far, a tenth as loud";
     // Turned round, the ears hear it on the left.
     ears.transform().localRotation = Quaternion::Euler(0, 180, 0);
-    StepFor(sound.world.engine, 0.3, Frame);
+    StepFor(sound.world.engine, 0.3, MixFrame);
     EXPECT_LT(sound.heard.Loudness(0.75, 0.9, 1), 0.05 * sound.heard.Loudness(0.75, 0.9, 0));
 }
 
@@ -120,8 +120,8 @@ TEST(SoundMixer, APassingCarPansFromOneSideToTheOtherAndDropsInPitch) {
     car.minDistance = 3;
     car.Play();
     for (int frame = 0; frame < 240; ++frame) {
-        car.transform().localPosition = {-50 + 25 * Frame * static_cast<float>(frame), 0, 6};
-        sound.world.engine.Step(Frame);
+        car.transform().localPosition = {-50 + 25 * MixFrame * static_cast<float>(frame), 0, 6};
+        sound.world.engine.Step(MixFrame);
     }
     const Heard& h = sound.heard;
     // The car is abreast of the ears after 2 s.
@@ -137,15 +137,15 @@ TEST(SoundMixer, ThePauseSilencesAndTheResumeRestores) {
     SoundWorld sound;
     AudioSource& tone = Source("world/tone");
     tone.Play();
-    StepFor(sound.world.engine, 0.5, Frame);
+    StepFor(sound.world.engine, 0.5, MixFrame);
     AudioListener::SetVolume(0);
-    StepFor(sound.world.engine, 0.5, Frame);
+    StepFor(sound.world.engine, 0.5, MixFrame);
     AudioListener::SetVolume(1);
-    StepFor(sound.world.engine, 0.5, Frame);
+    StepFor(sound.world.engine, 0.5, MixFrame);
     AudioListener::SetPaused(true);
-    StepFor(sound.world.engine, 0.5, Frame);
+    StepFor(sound.world.engine, 0.5, MixFrame);
     AudioListener::SetPaused(false);
-    StepFor(sound.world.engine, 0.5, Frame);
+    StepFor(sound.world.engine, 0.5, MixFrame);
     const Heard& h = sound.heard;
     EXPECT_GT(h.Loudness(0.1, 0.5), 0.3);
     EXPECT_LT(h.Loudness(0.55, 1.0), 1e-4);
@@ -169,9 +169,9 @@ TEST(SoundMixer, ASoundFileThatCannotPlayIsNamedOnceAndTheOthersPlayOn) {
         looped.loop = true;
         AudioSource& good = Source("world/tone");
         for (AudioSource* s : {&bad, &looped, &good}) s->Play();
-        StepFor(sound.world.engine, 0.5, Frame);
+        StepFor(sound.world.engine, 0.5, MixFrame);
         bad.Play();
-        StepFor(sound.world.engine, 0.5, Frame);
+        StepFor(sound.world.engine, 0.5, MixFrame);
         std::size_t errors = 0;
         for (const LogEntry& e : log.entries()) errors += e.level == LogLevel::Error;
         EXPECT_EQ(errors, 1u) << c.clip;
@@ -200,7 +200,7 @@ TEST(SoundMixer, AnIndexThatCannotBeUsedIsOneErrorAndTheSoundsStillPlay) {
         Heard heard;
         stage.mixer().SetSink(&heard);
         Source("world/tone").Play();
-        StepFor(world.engine, 0.3, Frame);
+        StepFor(world.engine, 0.3, MixFrame);
         EXPECT_TRUE(log.Contains(LogLevel::Error, c.said)) << c.index;
         EXPECT_GT(heard.Loudness(0.1, 0.3), 0.3) << c.index;
         stage.mixer().SetSink(nullptr);
@@ -216,7 +216,7 @@ TEST(SoundMixer, ARecordingIsAWavFileOfWhatWasMixed) {
         ASSERT_NE(recorder, nullptr) << error;
         sound.stage.Record(std::move(recorder));
         Source("world/tone").Play();
-        StepFor(sound.world.engine, 1, Frame);
+        StepFor(sound.world.engine, 1, MixFrame);
     }
     std::ifstream wav(dir / "out.wav", std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(wav)), {});

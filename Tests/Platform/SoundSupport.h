@@ -46,6 +46,31 @@ struct Heard final : MixSink {
     double Loudness(double from, double to) const {
         return std::max(Loudness(from, to, 0), Loudness(from, to, 1));
     }
+    // The loudness of the frequency `hz` over the stretch (both sides together): the amplitude a sine
+    // of that frequency would have.
+    double Tone(double from, double to, double hz) const {
+        const auto [first, last] = Frames(from, to);
+        const double w = 2 * 3.141592653589793 * hz / Mixer::Rate;
+        double re = 0, im = 0;
+        for (std::size_t i = first; i < last; ++i) {
+            const double x = (double(samples[2 * i]) + samples[2 * i + 1]) / 2;
+            re += x * std::cos(w * double(i));
+            im += x * std::sin(w * double(i));
+        }
+        return last > first ? 2 * std::sqrt(re * re + im * im) / double(last - first) : 0.0;
+    }
+    // The moments sounds start at: where a stretch of `window` seconds is louder than `level` after one
+    // that is not.
+    std::vector<double> Onsets(double level, double window = 0.005) const {
+        std::vector<double> at;
+        bool loud = false;
+        for (double t = 0; t + window <= seconds(); t += window) {
+            const bool now = Loudness(t, t + window) > level;
+            if (now && !loud) at.push_back(t);
+            loud = now;
+        }
+        return at;
+    }
     // The frequency of a tone over the stretch, in Hz: its rises through zero a second.
     double Pitch(double from, double to) const {
         const auto [first, last] = Frames(from, to);
