@@ -471,6 +471,8 @@ TEST_F(HeadlessGameTest, UnusableCommandLineEndsWithStatus2AndSaysWhy) {
         {"--script " + sceneNumber.string(),
          "roadwise: " + sceneNumber.string() + ": 1 bad line(s) were skipped", true,
          "roadwise --headless --script S, S a line with \"scene\": 5: every later line held back, status 0"},
+        {"--audio-out " + dir_.string(),
+         "roadwise: --audio-out " + dir_.string() + " cannot be written: Is a directory", false},
     };
     for (const Case& c : cases) {
         const RunResult run = Game("--headless --seconds 1 " + c.arguments + " " + DataDir());
@@ -485,6 +487,30 @@ TEST_F(HeadlessGameTest, UnusableCommandLineEndsWithStatus2AndSaysWhy) {
               sceneNumber.string() + ": line 1: \"scene\" must be a scene name");
     ASSERT_EQ(held.Of("print").size(), 1u) << "the later line plays";
     EXPECT_EQ(held.Of("print")[0]["line"], 2);
+}
+
+// A headless run with --audio-out writes the game's sound in game time; a sound file that cannot be
+// played is one error line naming it, and the run goes on.
+TEST_F(HeadlessGameTest, AudioOutWritesTheGamesSoundAndASoundFileThatCannotPlayIsNamed) {
+    const fs::path content = dir_ / "Content";
+    fs::create_directories(content);
+    for (const auto& entry : fs::directory_iterator(test::GameContent()))
+        if (entry.path().filename() != "Sounds")
+            fs::create_symlink(entry.path(), content / entry.path().filename());
+    fs::copy(fs::path(ROADWISE_TEST_FIXTURES) / "Sounds", content / "Sounds", fs::copy_options::recursive);
+    fs::create_directories(content / "Sounds" / "ambience");
+    std::ofstream(content / "Sounds" / "ambience" / "birds.ogg") << "OggS, but no more of it";
+    const fs::path wav = dir_ / "lesson.wav";
+    const RunResult run = Game("--headless --seconds 6 --autopilot good --audio-out " + wav.string() +
+                               " --content " + content.string() + " " + DataDir());
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    std::size_t named = 0;
+    for (const Json& log : run.Of("log"))
+        named += log["level"] == "error" &&
+                 log["message"].get<std::string>().find("birds.ogg") != std::string::npos;
+    EXPECT_EQ(named, 1u);
+    EXPECT_EQ(run.Of("summary").size(), 1u);
+    EXPECT_EQ(fs::file_size(wav), 44u + 6u * 44100u * 4u);
 }
 
 TEST_F(HeadlessGameTest, UnknownOptionIsRefused) {
