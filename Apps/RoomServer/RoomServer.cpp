@@ -3,6 +3,7 @@
 #include "Apps/RoomServer/RefusalLog.h"
 #include "Apps/RoomServer/SocketBatch.h"
 
+#include "Platform/Networking/Protocol/PlainText.h"
 #include "Platform/Networking/Protocol/RoomProtocol.h"
 
 #include <enet/enet.h>
@@ -28,8 +29,6 @@ using wire::JoinKind;
 
 // How often the server refreshes its directory entry and the room lists of its lobbies.
 constexpr std::chrono::milliseconds RefreshPeriod{1000};
-// A member may own this many objects at once.
-constexpr std::size_t MaxObjectsPerMember = 16;
 // Attempts at a free name for a room the server names.
 constexpr int NamingAttempts = 16;
 constexpr int SocketBuffer = 4 << 20;
@@ -143,8 +142,13 @@ wire::ListedRoom ToWire(const ListedRoom& r) {
             false};
 }
 
+// Names in the log, escaped: what a client or the directory named cannot pass for more of the line.
+std::string Quoted(const std::string& name) {
+    return "'" + wire::Escaped(name) + "'";
+}
+
 std::string Shown(const std::string& lobby) {
-    return lobby.empty() ? "(default)" : lobby;
+    return lobby.empty() ? "(default)" : wire::Escaped(lobby);
 }
 
 } // namespace
@@ -421,7 +425,7 @@ struct RoomServer::Impl {
         SendToMembers(room, &client, wire::PlayerEntered{{client.actor, client.nickname}});
         for (const RoomObject& o : room.objects) Send(client, wire::ObjectCreated{o.object});
         Listed(room);
-        Log("'" + client.nickname + "' (" + client.address + ") joined room '" + room.name + "' (" +
+        Log(Quoted(client.nickname) + " (" + client.address + ") joined room " + Quoted(room.name) + " (" +
             std::to_string(room.members.size()) + "/" + std::to_string(room.options.maxPlayers) + ")");
     }
 
@@ -441,7 +445,7 @@ struct RoomServer::Impl {
         for (const RoomObject& o : room->objects)
             if (o.owner == &client) SendToMembers(*room, &client, wire::ObjectDestroyed{o.object.id});
         std::erase_if(room->objects, [&](const RoomObject& o) { return o.owner == &client; });
-        Log("'" + client.nickname + "' (" + client.address + ") left room '" + room->name + "' (" +
+        Log(Quoted(client.nickname) + " (" + client.address + ") left room " + Quoted(room->name) + " (" +
             std::to_string(room->members.size()) + "/" + std::to_string(room->options.maxPlayers) + ")");
         client.actor = 0;
         if (room->members.empty()) {
@@ -454,7 +458,7 @@ struct RoomServer::Impl {
             rooms.erase(name);
             roomCount = static_cast<int>(rooms.size());
             lobbies[lobby].dirty = true;
-            Log("room '" + name + "' closed");
+            Log("room " + Quoted(name) + " closed");
         } else {
             Listed(*room);
         }
@@ -492,8 +496,8 @@ struct RoomServer::Impl {
         clockOrder.push_back(&made);
         rooms.emplace(name, std::move(room));
         roomCount = static_cast<int>(rooms.size());
-        Log("room '" + name + "' created in lobby " + Shown(lobby) + " by '" + client.nickname +
-            "' (at most " + std::to_string(options.maxPlayers) + ", " + (options.open ? "open" : "closed") +
+        Log("room " + Quoted(name) + " created in lobby " + Shown(lobby) + " by " + Quoted(client.nickname) +
+            " (at most " + std::to_string(options.maxPlayers) + ", " + (options.open ? "open" : "closed") +
             ", " + (options.visible ? "visible" : "hidden") + ")");
         return &made;
     }
@@ -519,8 +523,8 @@ struct RoomServer::Impl {
 
     void SendElsewhere(Client& client, JoinKind kind, const ListedRoom& held, const wire::Options& options,
                        const wire::LobbyRef& lobby) {
-        Log("sending '" + client.nickname + "' (" + client.address + ") to " + held.server + " for room '" +
-            held.name + "'");
+        Log("sending " + Quoted(client.nickname) + " (" + client.address + ") to " +
+            wire::Escaped(held.server) + " for room " + Quoted(held.name));
         Send(client, wire::Redirect{kind, held.server, held.name, options, lobby});
     }
 
@@ -531,8 +535,20 @@ struct RoomServer::Impl {
         return false;
     }
 
+    // A room that may be made here meets no more players than free ride does.
+    bool ReadyToMake(Client& client, JoinKind kind, const wire::Options& options) {
+        if (!ReadyToJoin(client, kind)) return false;
+        if (options.maxPlayers <= wire::MaxFreeRidePlayers) return true;
+        const std::string most = std::to_string(wire::MaxFreeRidePlayers);
+        const std::string what = "a room of more than " + most + " players";
+        Offence(client, forbidden, what.c_str());
+        if (!client.closing)
+            Fail(client, kind, JoinError::BadRequest, "a room holds at most " + most + " players");
+        return false;
+    }
+
     void OnCreate(Client& client, const wire::CreateRoom& m) {
-        if (!ReadyToJoin(client, JoinKind::Create)) return;
+        if (!ReadyToMake(client, JoinKind::Create, m.options)) return;
         Room* room = Make(client, m.name, m.options, wire::LobbyKey(m.lobby));
         if (!room) {
             Fail(client, JoinKind::Create, JoinError::NameTaken, "a room named '" + m.name + "' exists");
@@ -558,13 +574,13 @@ struct RoomServer::Impl {
                 room && room->options.open && room->members.size() < room->options.maxPlayers)
                 return Join(client, *room, false);
         }
-        Log("no open room in lobby " + Shown(lobby) + " for '" + client.nickname + "' (" + client.address +
-            ")");
+        Log("no open room in lobby " + Shown(lobby) + " for " + Quoted(client.nickname) + " (" +
+            client.address + ")");
         Fail(client, JoinKind::Random, JoinError::NoMatch, "No match found");
     }
 
     void OnJoinOrCreate(Client& client, const wire::JoinOrCreateRoom& m) {
-        if (!ReadyToJoin(client, JoinKind::ByNameOrCreate)) return;
+        if (!ReadyToMake(client, JoinKind::ByNameOrCreate, m.options)) return;
         for (int attempt = 0; attempt < 2; ++attempt) {
             if (Room* room = Local(m.name)) return JoinHere(client, *room, JoinKind::ByNameOrCreate);
             if (const auto held = directory.FindRoom(m.name); held && held->server != address)
@@ -589,8 +605,10 @@ struct RoomServer::Impl {
         const std::size_t owned = std::count_if(room->objects.begin(), room->objects.end(),
                                                 [&](const RoomObject& o) { return o.owner == &client; });
         if (wire::OwnerOf(m.object.id) != client.actor || (m.object.id & 0xFFFF) == 0 ||
-            room->Find(m.object.id) || owned >= MaxObjectsPerMember)
+            room->Find(m.object.id))
             return Offence(client, forbidden, "an object with another's or a used id");
+        if (owned >= wire::MaxObjectsPerMember)
+            return Offence(client, forbidden, "an object past the one a member drives");
         m.object.owner = client.actor;
         room->objects.push_back({m.object, &client});
         // The owner hears of it too: the room's confirmation.
@@ -664,7 +682,7 @@ struct RoomServer::Impl {
         client.welcomed = true;
         client.version = hello->version;
         client.nickname = hello->nickname;
-        Log("'" + client.nickname + "' (" + client.address + ") greeted");
+        Log(Quoted(client.nickname) + " (" + client.address + ") greeted");
         Send(client, wire::Welcome{});
     }
 
@@ -776,7 +794,7 @@ struct RoomServer::Impl {
         if (it == clients.end()) return;
         Client& client = *it->second;
         Forget(client);
-        Log("'" + client.nickname + "' (" + client.address + ") disconnected");
+        Log(Quoted(client.nickname) + " (" + client.address + ") disconnected");
         peer->data = nullptr;
         clients.erase(it);
         clientCount = static_cast<int>(clients.size());

@@ -19,7 +19,7 @@ constexpr const char* Usage =
                   [--busy-poll] [--gather-window MICROSECONDS] [--turn MICROSECONDS]
 
 The room server of Roadwise's online free ride. Players connect over UDP (ENet), meet in lobbies and
-rooms of up to 64 members, and every member sees the others' cars.
+rooms of up to 8 players, each with the one car they drive, and every member sees the others' cars.
 
   --port N             the UDP port to listen on (default 7780; $ROADWISE_ROOMSERVER_PORT)
   --bind ADDRESS       the address to listen on (default 0.0.0.0, every address;
@@ -44,8 +44,9 @@ rooms of up to 64 members, and every member sees the others' cars.
                        under `taskset -c N`): no delay waking up when a message comes, at the
                        price of the whole core
 
-Names (nicknames, lobbies, rooms) are at most 32 bytes. It logs one line per connection and room
-event to standard error and stops cleanly on SIGINT or SIGTERM.
+Names (nicknames, lobbies, rooms) are at most 32 bytes of UTF-8 with no control characters and none
+that turn the text's direction. It logs one line per connection and room event to standard error,
+the names it quotes escaped, and stops cleanly on SIGINT or SIGTERM.
 )";
 
 std::atomic<bool> stopping{false};
