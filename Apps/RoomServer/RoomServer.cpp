@@ -179,7 +179,7 @@ struct RoomServer::Impl {
     std::atomic<std::uint64_t> malformed{0}, oversized{0}, forbidden{0}, offendersDisconnected{0}, relayed{0},
         relays{0};
     std::atomic<std::uint64_t> flooding{0}, silentLetGo{0}, versionsRefused{0}, handshakesRefused{0},
-        cooledRequests{0};
+        cooledRequests{0}, crowdedRequests{0}, madeWay{0};
     // The addresses of offenders let go, until they may connect again.
     std::unordered_map<enet_uint32, Clock::time_point> coolingDown;
     RefusalLog refusals{[this](const std::string& line) { Write(line); }};
@@ -784,6 +784,7 @@ struct RoomServer::Impl {
         enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
                                      ENET_PEER_PACKET_THROTTLE_SCALE, 0);
         peer->data = client.get();
+        WaitingSince(*peer, client->connectedAt);
         clients.emplace(peer, std::move(client));
         clientCount = static_cast<int>(clients.size());
         Log("connection from " + PeerName(peer));
@@ -895,22 +896,88 @@ struct RoomServer::Impl {
         return false;
     }
 
-    // The connections not yet greeted, by address: counted at the first connection request of a turn,
-    // with those admitted since added, so that a flood of requests costs one look at every place a
-    // turn.
+    // The connections not yet greeted, by address, and the free places: counted at the first connection
+    // request of a turn, with those admitted and let go since taken into account, so that a flood of
+    // requests costs one look at every place a turn.
     std::unordered_map<enet_uint32, int> halfOpenByAddress;
+    int mostHalfOpen = 0; // of one address
+    std::size_t freePlaces = 0;
     bool halfOpenCounted = false;
+    // Since when each place has held a connection that has not greeted (known by its connection id).
+    struct Waiting {
+        enet_uint32 connectId = 0;
+        Clock::time_point since{};
+    };
+    std::vector<Waiting> waiting;
+
+    static bool HalfOpen(const ENetPeer& p) {
+        const bool handshaking = p.state >= ENET_PEER_STATE_ACKNOWLEDGING_CONNECT &&
+                                 p.state <= ENET_PEER_STATE_CONNECTION_SUCCEEDED;
+        const auto* client = static_cast<const Client*>(p.data);
+        return handshaking || (p.state == ENET_PEER_STATE_CONNECTED && client && !client->welcomed);
+    }
+
+    // When the connection in a place was first seen; one seen for the first time is the newest.
+    Clock::time_point WaitingSince(const ENetPeer& p, Clock::time_point now) {
+        Waiting& w = waiting[static_cast<std::size_t>(&p - host->peers)];
+        if (w.connectId != p.connectID) w = {p.connectID, now};
+        return w.since;
+    }
 
     void CountHalfOpen() {
         halfOpenByAddress.clear();
+        freePlaces = 0;
+        const auto now = Clock::now();
         for (const ENetPeer* p = host->peers; p < host->peers + host->peerCount; ++p) {
-            const bool handshaking = p->state >= ENET_PEER_STATE_ACKNOWLEDGING_CONNECT &&
-                                     p->state <= ENET_PEER_STATE_CONNECTION_SUCCEEDED;
-            const auto* client = static_cast<const Client*>(p->data);
-            if (handshaking || (p->state == ENET_PEER_STATE_CONNECTED && client && !client->welcomed))
-                ++halfOpenByAddress[p->address.host];
+            if (p->state == ENET_PEER_STATE_DISCONNECTED) ++freePlaces;
+            if (!HalfOpen(*p)) continue;
+            ++halfOpenByAddress[p->address.host];
+            WaitingSince(*p, now);
         }
+        CountMostHalfOpen();
         halfOpenCounted = true;
+    }
+
+    void CountMostHalfOpen() {
+        mostHalfOpen = 0;
+        for (const auto& [address, count] : halfOpenByAddress) mostHalfOpen = std::max(mostHalfOpen, count);
+    }
+
+    // Every place taken: the oldest connection that has not greeted, of the addresses that hold the most
+    // such, makes way for a request from an address that holds less than half as many. A flood from
+    // however many addresses thus leaves a place to a newcomer, whose address holds none, and the
+    // newcomer greets long before its connection could be the oldest of the most; while addresses that
+    // hold about as many as each other keep what they hold rather than take each other's places.
+    bool MakeWay(int requesterHolds) {
+        if (2 * requesterHolds >= mostHalfOpen) return false;
+        const auto now = Clock::now();
+        ENetPeer* oldest = nullptr;
+        Clock::time_point oldestSince = Clock::time_point::max();
+        for (ENetPeer* p = host->peers; p < host->peers + host->peerCount; ++p) {
+            if (!HalfOpen(*p)) continue;
+            const auto holds = halfOpenByAddress.find(p->address.host);
+            if (holds == halfOpenByAddress.end() || holds->second < mostHalfOpen) continue;
+            if (const auto since = WaitingSince(*p, now); since < oldestSince) {
+                oldest = p;
+                oldestSince = since;
+            }
+        }
+        if (!oldest) return false;
+        --halfOpenByAddress[oldest->address.host];
+        ++madeWay;
+        refusals.Refused(Refusal::MadeWay, [&, name = PeerName(oldest)] {
+            return "letting " + name +
+                   " go to make way for a newcomer: every place is taken and it has not greeted";
+        });
+        if (const auto client = clients.find(oldest); client != clients.end()) {
+            clients.erase(client);
+            clientCount = static_cast<int>(clients.size());
+        }
+        oldest->data = nullptr;
+        enet_peer_reset(oldest);
+        ++freePlaces;
+        CountMostHalfOpen();
+        return true;
     }
 
     bool AdmitHandshake(const ENetAddress& from) {
@@ -929,16 +996,26 @@ struct RoomServer::Impl {
         }
         if (!halfOpenCounted) CountHalfOpen();
         int& halfOpen = halfOpenByAddress[from.host];
-        if (halfOpen < settings.halfOpenPerAddress) {
-            ++halfOpen;
-            return true;
+        if (halfOpen >= settings.halfOpenPerAddress) {
+            ++handshakesRefused;
+            refusals.Refused(Refusal::Handshake, [&] {
+                return "refusing a connection request from " + shown() + ": " + std::to_string(halfOpen) +
+                       " connections from there have not greeted yet";
+            });
+            return false;
         }
-        ++handshakesRefused;
-        refusals.Refused(Refusal::Handshake, [&] {
-            return "refusing a connection request from " + shown() + ": " + std::to_string(halfOpen) +
-                   " connections from there have not greeted yet";
-        });
-        return false;
+        if (freePlaces == 0 && !MakeWay(halfOpen)) {
+            ++crowdedRequests;
+            refusals.Refused(Refusal::Crowded, [&] {
+                return "refusing a connection request from " + shown() + ": every place is taken, and " +
+                       std::to_string(halfOpen) + " connections from there have not greeted yet";
+            });
+            return false;
+        }
+        ++halfOpen;
+        mostHalfOpen = std::max(mostHalfOpen, halfOpen);
+        --freePlaces;
+        return true;
     }
 
     void Periodic() {
@@ -999,6 +1076,7 @@ bool RoomServer::Start(std::string& error) {
                 " (the port may be in use)";
         return false;
     }
+    i.waiting.resize(i.host->peerCount);
     i.socketBatch = std::make_unique<SocketBatch>(i.host->socket);
     i.host->maximumPacketSize = MaxAssembledPacket;
     i.host->intercept = &Impl::Screen;
@@ -1097,6 +1175,8 @@ ServerStats RoomServer::Stats() const {
     stats.versionsRefused = i.versionsRefused;
     stats.handshakesRefused = i.handshakesRefused;
     stats.cooledRequests = i.cooledRequests;
+    stats.crowdedRequests = i.crowdedRequests;
+    stats.madeWay = i.madeWay;
     stats.statesRelayed = i.relayed;
     stats.relays = i.relays;
     stats.clients = i.clientCount;

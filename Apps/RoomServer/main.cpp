@@ -33,7 +33,10 @@ rooms of up to 8 players, each with the one car they drive, and every member see
                        them finds the rooms of all, and a server silent for 5 seconds is dropped
   --max-clients N      connections at once (default and most 4095)
   --half-open N        connections one address may hold before it greets (default 256): its
-                       further requests go unanswered, so that no one address takes every place
+                       further requests go unanswered, so that no one address takes every place;
+                       when many addresses together take them all, the oldest connection that has
+                       not greeted, of the addresses that hold the most such, makes way for a
+                       request from an address that holds less than half as many
   --gather-window US   how long the states of one send of a room are gathered at most before they
                        are relayed together, one datagram to each member (default 1500; 0 relays
                        each state as it comes)

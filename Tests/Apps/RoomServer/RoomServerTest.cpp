@@ -15,25 +15,6 @@ namespace {
 using Kind = NetworkEvent::Kind;
 using Clock = std::chrono::steady_clock;
 
-const Lobby FreeRide{"FreeRide", LobbyKind::Sql};
-
-// Connects, enters the lobby and joins a room at random, making one when none is open; as the game
-// does it.
-bool EnterRoom(Player& p, const ServerAddress& server, const std::string& nickname) {
-    if (!p.backend.Connect(server, nickname)) return false;
-    if (!WaitUntil({&p}, [&] { return p.Count(Kind::ConnectedToMaster) > 0; })) return false;
-    p.backend.JoinLobby(FreeRide);
-    if (!WaitUntil({&p}, [&] { return p.Count(Kind::JoinedLobby) > 0; })) return false;
-    p.backend.JoinRandomRoom();
-    if (!WaitUntil({&p}, [&] { return p.Count(Kind::JoinedRoom) + p.Count(Kind::JoinRandomFailed) > 0; }))
-        return false;
-    if (p.Count(Kind::JoinedRoom) == 0) {
-        p.backend.CreateRoom("", RoomOptions{});
-        if (!WaitUntil({&p}, [&] { return p.Count(Kind::JoinedRoom) > 0; })) return false;
-    }
-    return true;
-}
-
 NetworkedObject Car(const std::string& look) {
     NetworkedObject car;
     car.templateName = "car15";
