@@ -2,6 +2,7 @@
 
 #include "Platform/Debug.h"
 #include "Platform/Networking/NetworkSettings.h"
+#include "Platform/Networking/Protocol/PlainText.h"
 #include "Platform/Networking/Protocol/RoomProtocol.h"
 #include "Platform/Time.h"
 
@@ -29,19 +30,6 @@ bool EnetReady() {
 
 wire::LobbyRef ToWire(const Lobby& lobby) {
     return {lobby.name, lobby.kind == LobbyKind::Sql};
-}
-
-// Names go out within the server's limits: control characters become spaces, and a long name is cut
-// where a character ends.
-std::string Fitted(const std::string& name) {
-    std::string out;
-    for (const char c : name) out += (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) ? ' ' : c;
-    if (out.size() > wire::MaxNameLength) {
-        std::size_t end = wire::MaxNameLength;
-        while (end > 0 && (static_cast<unsigned char>(out[end]) & 0xC0) == 0x80) --end;
-        out.resize(end);
-    }
-    return out;
 }
 
 std::optional<wire::Options> ToWire(const RoomOptions& options) {
@@ -370,7 +358,8 @@ ServerAddress EnetBackend::Server() const {
 bool EnetBackend::Connect(const ServerAddress& server, const std::string& nickname) {
     Impl& i = *impl_;
     if (i.state != ClientState::Disconnected) return false;
-    i.nickname = Fitted(nickname);
+    // The nickname goes out as the server takes it: plain text within a name's length.
+    i.nickname = wire::Plain(nickname, wire::MaxNameLength);
     i.triedFallback = false;
     i.cause.clear();
     i.following.reset();
@@ -450,7 +439,7 @@ bool EnetBackend::LeaveRoom(bool /*becomeInactive*/) {
 
 void EnetBackend::SetNickName(const std::string& nickname) {
     Impl& i = *impl_;
-    i.nickname = Fitted(nickname);
+    i.nickname = wire::Plain(nickname, wire::MaxNameLength);
     if (i.welcomed) i.Send(wire::SetNickname{i.nickname});
 }
 
