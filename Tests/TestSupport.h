@@ -9,6 +9,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -80,6 +81,13 @@ struct KilledRuns {
 void RunKilledAtRandomMoments(const KilledRuns& runs);
 // The seed of a test's random kills: $ROADWISE_KILL_SEED when it is set, else `seed`.
 unsigned KillSeed(unsigned seed);
+
+// Runs `work` in a child process that sees the empty folder `folder` as a file system of its own of
+// `bytes` bytes (a tmpfs in a mount namespace of the child's, gone when the child ends), to fill up, say.
+// Returns the child's exit status: what `work` returns, or the status of a program it executes (never
+// 125). nullopt when no file system can be mounted here: that needs root.
+std::optional<int> RunOnASmallFileSystem(const std::filesystem::path& folder, std::size_t bytes,
+                                         const std::function<int()>& work);
 
 // The full path of a program on PATH, or "" when there is none.
 std::string FindProgram(const std::string& name);

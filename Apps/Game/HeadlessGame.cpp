@@ -153,7 +153,11 @@ int HeadlessGame::Run() {
         PrefsDatabase prefs(options_.prefsFile);
         PrefsStore::Use(&prefs);
         AnalyticsService::Settings analyticsSettings;
-        analyticsSettings.logFile = AnalyticsService::FileInDataDir(options_.prefsFile.parent_path());
+        // The event log lives beside the store. Where the store cannot save (a full disk, a folder that
+        // cannot be written to), the log is kept in memory for the run: the store's error says why nothing
+        // is saved, once.
+        if (prefs.durable())
+            analyticsSettings.logFile = AnalyticsService::FileInDataDir(options_.prefsFile.parent_path());
         analyticsSettings.uploadAddress = AnalyticsService::ConfiguredUploadAddress();
         AnalyticsService analytics(analyticsSettings);
         AnalyticsService::Use(&analytics);

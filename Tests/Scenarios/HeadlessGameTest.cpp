@@ -21,6 +21,7 @@
 #include <set>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace rw;
 namespace fs = std::filesystem;
@@ -66,17 +67,24 @@ protected:
     ~HeadlessGameTest() override { fs::remove_all(dir_); }
 
     RunResult Game(const std::string& arguments) const {
-        RunResult result;
-        const fs::path errors = dir_ / ("stderr-" + std::to_string(++runs_) + ".txt");
+        const fs::path errors = ErrorsFile();
         const std::string command =
             std::string(ROADWISE_GAME_BINARY) + " " + arguments + " 2>" + errors.string();
+        std::string output;
         FILE* pipe = ::popen(command.c_str(), "r");
         char buffer[4096];
-        while (pipe && std::fgets(buffer, sizeof buffer, pipe)) result.output += buffer;
+        while (pipe && std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
         const int status = pipe ? ::pclose(pipe) : -1;
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::ifstream errorText(errors);
-        result.errors.assign(std::istreambuf_iterator<char>(errorText), std::istreambuf_iterator<char>());
+        return Outcome(WIFEXITED(status) ? WEXITSTATUS(status) : -1, std::move(output), errors);
+    }
+    fs::path ErrorsFile() const { return dir_ / ("stderr-" + std::to_string(++runs_) + ".txt"); }
+    static std::string Text(const fs::path& file) {
+        std::ifstream in(file);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    // A run's exit code, output and events, and what it wrote to the file `errors`.
+    static RunResult Outcome(int exitCode, std::string output, const fs::path& errors) {
+        RunResult result{exitCode, {}, std::move(output), Text(errors)};
         std::size_t start = 0;
         while (start < result.output.size()) {
             const std::size_t end = result.output.find('\n', start);
@@ -348,6 +356,54 @@ TEST_F(HeadlessGameTest, PrefsCommandFailsWhenItCannotReadOrSaveTheStore) {
             EXPECT_NE(run.errors.find(c.path), std::string::npos) << run.errors;
     }
     EXPECT_FALSE(fs::exists(missing)) << "dump creates no store";
+}
+
+// A store that cannot save keeps the player's progress: a full disk, on which the store is read and the game
+// plays on with it, and a folder that cannot be made, which holds nothing to read. Either way one error line
+// says that changes will not be saved and why; the event log beside the store is kept in memory, quietly.
+// (Found: the full disk read as a first start, each with two more lines, from the event log and "Could
+// not resolve all Tally dependencies: UnavailablePermission".)
+TEST_F(HeadlessGameTest, AStoreThatCannotSaveStillPlaysWithOneErrorLine) {
+    const fs::path coins = Write(
+        "coins.jsonl",
+        R"({"at": 0.5, "scene": "Menu", "do": "print", "component": "MenuScript", "field": "coinsTopTxt"})"
+        "\n");
+    const auto expectOneErrorLine = [](const RunResult& run, const fs::path& store, const std::string& why) {
+        std::vector<std::string> errors;
+        for (const Json& e : run.events)
+            if (e["event"] == "error" || (e["event"] == "log" && e["level"] == "error"))
+                errors.push_back(e["message"]);
+        ASSERT_EQ(errors.size(), 1u) << run.output;
+        EXPECT_NE(errors[0].find(store.string()), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find("changes will not be saved"), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find(why), std::string::npos) << errors[0];
+    };
+
+    const fs::path underAFile = Write("notes.txt", "not a folder") / "roadwise";
+    const RunResult nowhere = Game("--headless --seconds 1 --data-dir " + underAFile.string());
+    EXPECT_EQ(nowhere.exitCode, 0) << nowhere.errors;
+    EXPECT_EQ(nowhere.Scenes(), (std::vector<std::string>{"Start", "LoadScreen", "Level1"}));
+    expectOneErrorLine(nowhere, underAFile / "prefs.db", "Not a directory");
+
+    const fs::path full = dir_ / "full";
+    fs::create_directories(full);
+    const fs::path output = dir_ / "full.jsonl", errors = ErrorsFile();
+    const std::string game = ROADWISE_GAME_BINARY, store = " --data-dir " + full.string();
+    const std::string commands = game + " prefs set FirstStart 1 --type int" + store + " && " + game +
+                                 " prefs set Coins 12345 --type int" + store + " && { cat /dev/zero >" +
+                                 (full / "filler").string() + " 2>/dev/null; exec " + game +
+                                 " --headless --seconds 1 --script " + coins.string() + store + " >" +
+                                 output.string() + " 2>" + errors.string() + "; }";
+    const auto status = test::RunOnASmallFileSystem(full, 256 * 1024, [&] {
+        execl("/bin/sh", "sh", "-c", commands.c_str(), nullptr);
+        return 127;
+    });
+    if (!status) GTEST_SKIP() << "a small file system to fill up can be mounted only as root";
+    const RunResult onAFullDisk = Outcome(*status, Text(output), errors);
+    EXPECT_EQ(onAFullDisk.exitCode, 0) << onAFullDisk.errors;
+    EXPECT_EQ(onAFullDisk.Scenes(), (std::vector<std::string>{"Start", "LoadScreen", "Menu"}));
+    EXPECT_EQ(onAFullDisk.Printed(), (std::vector<Json>{"12345"}));
+    expectOneErrorLine(onAFullDisk, full / "prefs.db", "No space left on device");
 }
 
 // The first lesson played by the scripted driver: careful, then reckless on a fresh store.
