@@ -44,7 +44,7 @@ struct PrefEntry {
 // say) is read.
 //
 // Not thread-safe: use one store from one thread. The in-memory copy does not see writes that another
-// process makes to the same file after this store opened it.
+// process makes to the same file after this store opened it: a program that writes holds a PrefsLock.
 class PrefsDatabase {
 public:
     explicit PrefsDatabase(std::filesystem::path file);

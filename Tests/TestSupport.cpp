@@ -189,6 +189,10 @@ int ChildProcess::Wait() {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+void ChildProcess::Signal(int signal) {
+    if (pid_ >= 0) kill(pid_, signal);
+}
+
 void ChildProcess::Kill(int signal) {
     if (pid_ < 0) return;
     kill(pid_, signal);

@@ -108,6 +108,8 @@ public:
     bool Running();
     // Sends the signal (SIGKILL by default) and waits for the program to end.
     void Kill(int signal = SIGKILL);
+    // Sends the signal and returns at once: SIGSTOP holds the program where it is, SIGCONT lets it go on.
+    void Signal(int signal);
     // Waits for the program to end by itself; its exit status, or -1 when a signal ended it.
     int Wait();
 

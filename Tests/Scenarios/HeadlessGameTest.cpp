@@ -358,6 +358,71 @@ TEST_F(HeadlessGameTest, PrefsCommandFailsWhenItCannotReadOrSaveTheStore) {
     EXPECT_FALSE(fs::exists(missing)) << "dump creates no store";
 }
 
+// One game at a time plays on a store, as each keeps the values in memory and writes its changes back:
+// a second game started while the first holds the store is refused before it reads or writes anything,
+// and so is prefs set, while what only reads the store goes on working. (Found: game A loads 100,000
+// coins, game B buys car 2 for 9,000, then A buys car 1 for 6,500: both cars owned, 93,500 coins left.)
+TEST_F(HeadlessGameTest, ASecondGameOnAStoreInUseIsRefused) {
+    ASSERT_TRUE(StoreInts({"FirstStart 1", "Coins 100000", "currentSelectedCar 0", "firstCarUnlocked 1"}));
+    // Opens the garage at `at` seconds, pages from car 0 to car `car` and buys it.
+    const auto buy = [](int car, double at) {
+        const std::string when = R"({"at": )" + std::to_string(at) + R"(, "do": "call", "object": ")";
+        std::string script = when +
+                             R"(Canvas/FirstMenuScreen/GarageButton", "component": "Button", "op": "Press"})"
+                             "\n";
+        for (int page = 0; page < car; ++page)
+            script += when + R"(Canvas/CarSelectionScreen/NextButton", "component": "Button", "op": "Press"})"
+                             "\n";
+        return script + when +
+               R"(Canvas/CarSelectionScreen/BuyButton", "component": "Button", "op": "Press"})"
+               "\n";
+    };
+    // Game A buys car 1 at 100 s of short frames, a million frames after it has loaded the store, and plays
+    // on until it is asked to stop.
+    test::ChildProcess a({ROADWISE_GAME_BINARY, "--headless", "--frame-dt", "0.0001", "--seconds", "100000",
+                          "--script", Write("a.jsonl", buy(1, 100)).string(), "--data-dir", dir_.string()},
+                         dir_ / "a.log");
+    // Held once it plays in the menu, where its first gameplay event gives the installation its id.
+    for (int wait = 0; wait < 1200; ++wait) {
+        const Json store = Json::parse(Game("prefs dump " + DataDir()).output, nullptr, false);
+        if (store.contains("Analytics.InstallationId")) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    a.Signal(SIGSTOP);
+    const RunResult b =
+        Game("--headless --seconds 2 --script " + Write("b.jsonl", buy(2, 0.5)).string() + " " + DataDir());
+    const RunResult set = Game("prefs set Coins 5 --type int " + DataDir());
+    const RunResult dump = Game("prefs dump " + DataDir());
+    const RunResult events = Game("analytics dump " + DataDir());
+    a.Signal(SIGCONT);
+    Json store;
+    for (int wait = 0; wait < 1200 && !store.contains("carUnlocked1"); ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        store = Json::parse(Game("prefs dump " + DataDir()).output);
+    }
+    a.Signal(SIGTERM);
+    EXPECT_EQ(a.Wait(), 0) << Text(dir_ / "a.log");
+
+    const std::string inUse =
+        "roadwise: the saved state " + (dir_ / "prefs.db").string() + " is in use by a game (process ";
+    EXPECT_EQ(b.exitCode, 2) << b.output;
+    EXPECT_TRUE(b.errors.starts_with(inUse)) << b.errors;
+    EXPECT_TRUE(b.errors.ends_with("); one game at a time plays on it\n")) << b.errors;
+    EXPECT_EQ(b.Of("error").size(), 1u) << b.output;
+    EXPECT_TRUE(b.Scenes().empty());
+    EXPECT_EQ(set.exitCode, 1);
+    EXPECT_TRUE(set.errors.starts_with("roadwise prefs: the saved state ")) << set.errors;
+    EXPECT_EQ(dump.exitCode, 0) << dump.errors;
+    EXPECT_EQ(Json::parse(dump.output)["Coins"]["value"], 100000);
+    EXPECT_EQ(events.exitCode, 0) << events.errors;
+
+    store = Json::parse(Game("prefs dump " + DataDir()).output);
+    EXPECT_EQ(store["Coins"]["value"], 100000 - 6500);
+    EXPECT_EQ(store["carUnlocked1"]["value"], 1);
+    EXPECT_FALSE(store.contains("carUnlocked2")) << "car 2 owned, its price not taken: " << store.dump();
+    EXPECT_EQ(store["currentSelectedCar"]["value"], 1);
+}
+
 // A store that cannot save keeps the player's progress: a full disk, on which the store is read and the game
 // plays on with it, and a folder that cannot be made, which holds nothing to read. Either way one error line
 // says that changes will not be saved and why; the event log beside the store is kept in memory, quietly.
