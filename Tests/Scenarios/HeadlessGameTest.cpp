@@ -366,23 +366,21 @@ TEST_F(HeadlessGameTest, ASecondGameOnAStoreInUseIsRefused) {
     ASSERT_TRUE(StoreInts({"FirstStart 1", "Coins 100000", "currentSelectedCar 0", "firstCarUnlocked 1"}));
     // Opens the garage at `at` seconds, pages from car 0 to car `car` and buys it.
     const auto buy = [](int car, double at) {
-        const std::string when = R"({"at": )" + std::to_string(at) + R"(, "do": "call", "object": ")";
-        std::string script = when +
-                             R"(Canvas/FirstMenuScreen/GarageButton", "component": "Button", "op": "Press"})"
-                             "\n";
-        for (int page = 0; page < car; ++page)
-            script += when + R"(Canvas/CarSelectionScreen/NextButton", "component": "Button", "op": "Press"})"
-                             "\n";
-        return script + when +
-               R"(Canvas/CarSelectionScreen/BuyButton", "component": "Button", "op": "Press"})"
-               "\n";
+        const auto press = [at](const std::string& object) {
+            return R"({"at": )" + std::to_string(at) + R"(, "do": "call", "object": ")" + object +
+                   R"(", "component": "Button", "op": "Press"})" + "\n";
+        };
+        std::string script = press("Canvas/FirstMenuScreen/GarageButton");
+        for (int page = 0; page < car; ++page) script += press("Canvas/CarSelectionScreen/NextButton");
+        return script + press("Canvas/CarSelectionScreen/BuyButton");
     };
     // Game A buys car 1 at 100 s of short frames, a million frames after it has loaded the store, and plays
     // on until it is asked to stop.
     test::ChildProcess a({ROADWISE_GAME_BINARY, "--headless", "--frame-dt", "0.0001", "--seconds", "100000",
                           "--script", Write("a.jsonl", buy(1, 100)).string(), "--data-dir", dir_.string()},
                          dir_ / "a.log");
-    // Held once it plays in the menu, where its first gameplay event gives the installation its id.
+    // A is held once it plays in the menu (its first gameplay event there gives the installation its id),
+    // where it does nothing with the store until its purchase.
     for (int wait = 0; wait < 1200; ++wait) {
         const Json store = Json::parse(Game("prefs dump " + DataDir()).output, nullptr, false);
         if (store.contains("Analytics.InstallationId")) break;
@@ -398,7 +396,7 @@ TEST_F(HeadlessGameTest, ASecondGameOnAStoreInUseIsRefused) {
     Json store;
     for (int wait = 0; wait < 1200 && !store.contains("carUnlocked1"); ++wait) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        store = Json::parse(Game("prefs dump " + DataDir()).output);
+        store = Json::parse(Game("prefs dump " + DataDir()).output, nullptr, false);
     }
     a.Signal(SIGTERM);
     EXPECT_EQ(a.Wait(), 0) << Text(dir_ / "a.log");
@@ -426,8 +424,8 @@ TEST_F(HeadlessGameTest, ASecondGameOnAStoreInUseIsRefused) {
 // A store that cannot save keeps the player's progress: a full disk, on which the store is read and the game
 // plays on with it, and a folder that cannot be made, which holds nothing to read. Either way one error line
 // says that changes will not be saved and why; the event log beside the store is kept in memory, quietly.
-// (Found: the full disk read as a first start, each with two more lines, from the event log and "Could
-// not resolve all Tally dependencies: UnavailablePermission".)
+// (Found: the full disk played as a first start, and each gave three error lines: the store's, the event
+// log's and "Could not resolve all Tally dependencies: UnavailablePermission".)
 TEST_F(HeadlessGameTest, AStoreThatCannotSaveStillPlaysWithOneErrorLine) {
     const fs::path coins = Write(
         "coins.jsonl",
