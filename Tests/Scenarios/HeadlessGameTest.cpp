@@ -22,6 +22,7 @@
 #include <set>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace rw;
 namespace fs = std::filesystem;
@@ -67,17 +68,24 @@ protected:
     ~HeadlessGameTest() override { fs::remove_all(dir_); }
 
     RunResult Game(const std::string& arguments) const {
-        RunResult result;
-        const fs::path errors = dir_ / ("stderr-" + std::to_string(++runs_) + ".txt");
+        const fs::path errors = ErrorsFile();
         const std::string command =
             std::string(ROADWISE_GAME_BINARY) + " " + arguments + " 2>" + errors.string();
+        std::string output;
         FILE* pipe = ::popen(command.c_str(), "r");
         char buffer[4096];
-        while (pipe && std::fgets(buffer, sizeof buffer, pipe)) result.output += buffer;
+        while (pipe && std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
         const int status = pipe ? ::pclose(pipe) : -1;
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::ifstream errorText(errors);
-        result.errors.assign(std::istreambuf_iterator<char>(errorText), std::istreambuf_iterator<char>());
+        return Outcome(WIFEXITED(status) ? WEXITSTATUS(status) : -1, std::move(output), errors);
+    }
+    fs::path ErrorsFile() const { return dir_ / ("stderr-" + std::to_string(++runs_) + ".txt"); }
+    static std::string Text(const fs::path& file) {
+        std::ifstream in(file);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    // A run's exit code, output and events, and what it wrote to the file `errors`.
+    static RunResult Outcome(int exitCode, std::string output, const fs::path& errors) {
+        RunResult result{exitCode, {}, std::move(output), Text(errors)};
         std::size_t start = 0;
         while (start < result.output.size()) {
             const std::size_t end = result.output.find('\n', start);
@@ -349,6 +357,117 @@ TEST_F(HeadlessGameTest, PrefsCommandFailsWhenItCannotReadOrSaveTheStore) {
             EXPECT_NE(run.errors.find(c.path), std::string::npos) << run.errors;
     }
     EXPECT_FALSE(fs::exists(missing)) << "dump creates no store";
+}
+
+// One game at a time plays on a store, as each keeps the values in memory and writes its changes back:
+// a second game started while the first holds the store is refused before it reads or writes anything,
+// and so is prefs set, while what only reads the store goes on working. (Found: game A loads 100,000
+// coins, game B buys car 2 for 9,000, then A buys car 1 for 6,500: both cars owned, 93,500 coins left.)
+TEST_F(HeadlessGameTest, ASecondGameOnAStoreInUseIsRefused) {
+    ASSERT_TRUE(StoreInts({"FirstStart 1", "Coins 100000", "currentSelectedCar 0", "firstCarUnlocked 1"}));
+    // Opens the garage at `at` seconds, pages from car 0 to car `car` and buys it.
+    const auto buy = [](int car, double at) {
+        const auto press = [at](const std::string& object) {
+            return R"({"at": )" + std::to_string(at) + R"(, "do": "call", "object": ")" + object +
+                   R"(", "component": "Button", "op": "Press"})" + "\n";
+        };
+        std::string script = press("Canvas/FirstMenuScreen/GarageButton");
+        for (int page = 0; page < car; ++page) script += press("Canvas/CarSelectionScreen/NextButton");
+        return script + press("Canvas/CarSelectionScreen/BuyButton");
+    };
+    // Game A buys car 1 at 100 s of short frames, a million frames after it has loaded the store, and plays
+    // on until it is asked to stop.
+    test::ChildProcess a({ROADWISE_GAME_BINARY, "--headless", "--frame-dt", "0.0001", "--seconds", "100000",
+                          "--script", Write("a.jsonl", buy(1, 100)).string(), "--data-dir", dir_.string()},
+                         dir_ / "a.log");
+    // A is held once it plays in the menu (its first gameplay event there gives the installation its id),
+    // where it does nothing with the store until its purchase.
+    for (int wait = 0; wait < 1200; ++wait) {
+        const Json store = Json::parse(Game("prefs dump " + DataDir()).output, nullptr, false);
+        if (store.contains("Analytics.InstallationId")) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    a.Signal(SIGSTOP);
+    const RunResult b =
+        Game("--headless --seconds 2 --script " + Write("b.jsonl", buy(2, 0.5)).string() + " " + DataDir());
+    const RunResult set = Game("prefs set Coins 5 --type int " + DataDir());
+    const RunResult dump = Game("prefs dump " + DataDir());
+    const RunResult events = Game("analytics dump " + DataDir());
+    a.Signal(SIGCONT);
+    Json store;
+    for (int wait = 0; wait < 1200 && !store.contains("carUnlocked1"); ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        store = Json::parse(Game("prefs dump " + DataDir()).output, nullptr, false);
+    }
+    a.Signal(SIGTERM);
+    EXPECT_EQ(a.Wait(), 0) << Text(dir_ / "a.log");
+
+    const std::string inUse =
+        "roadwise: the saved state " + (dir_ / "prefs.db").string() + " is in use by a game (process ";
+    EXPECT_EQ(b.exitCode, 2) << b.output;
+    EXPECT_TRUE(b.errors.starts_with(inUse)) << b.errors;
+    EXPECT_TRUE(b.errors.ends_with("); one game at a time plays on it\n")) << b.errors;
+    EXPECT_EQ(b.Of("error").size(), 1u) << b.output;
+    EXPECT_TRUE(b.Scenes().empty());
+    EXPECT_EQ(set.exitCode, 1);
+    EXPECT_TRUE(set.errors.starts_with("roadwise prefs: the saved state ")) << set.errors;
+    EXPECT_EQ(dump.exitCode, 0) << dump.errors;
+    EXPECT_EQ(Json::parse(dump.output)["Coins"]["value"], 100000);
+    EXPECT_EQ(events.exitCode, 0) << events.errors;
+
+    store = Json::parse(Game("prefs dump " + DataDir()).output);
+    EXPECT_EQ(store["Coins"]["value"], 100000 - 6500);
+    EXPECT_EQ(store["carUnlocked1"]["value"], 1);
+    EXPECT_FALSE(store.contains("carUnlocked2")) << "car 2 owned, its price not taken: " << store.dump();
+    EXPECT_EQ(store["currentSelectedCar"]["value"], 1);
+}
+
+// A store that cannot save keeps the player's progress: a full disk, on which the store is read and the game
+// plays on with it, and a folder that cannot be made, which holds nothing to read. Either way one error line
+// says that changes will not be saved and why; the event log beside the store is kept in memory, quietly.
+// (Found: the full disk played as a first start, and each gave three error lines: the store's, the event
+// log's and "Could not resolve all Tally dependencies: UnavailablePermission".)
+TEST_F(HeadlessGameTest, AStoreThatCannotSaveStillPlaysWithOneErrorLine) {
+    const fs::path coins = Write(
+        "coins.jsonl",
+        R"({"at": 0.5, "scene": "Menu", "do": "print", "component": "MenuScript", "field": "coinsTopTxt"})"
+        "\n");
+    const auto expectOneErrorLine = [](const RunResult& run, const fs::path& store, const std::string& why) {
+        std::vector<std::string> errors;
+        for (const Json& e : run.events)
+            if (e["event"] == "error" || (e["event"] == "log" && e["level"] == "error"))
+                errors.push_back(e["message"]);
+        ASSERT_EQ(errors.size(), 1u) << run.output;
+        EXPECT_NE(errors[0].find(store.string()), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find("changes will not be saved"), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find(why), std::string::npos) << errors[0];
+    };
+
+    const fs::path underAFile = Write("notes.txt", "not a folder") / "roadwise";
+    const RunResult nowhere = Game("--headless --seconds 1 --data-dir " + underAFile.string());
+    EXPECT_EQ(nowhere.exitCode, 0) << nowhere.errors;
+    EXPECT_EQ(nowhere.Scenes(), (std::vector<std::string>{"Start", "LoadScreen", "Level1"}));
+    expectOneErrorLine(nowhere, underAFile / "prefs.db", "Not a directory");
+
+    const fs::path full = dir_ / "full";
+    fs::create_directories(full);
+    const fs::path output = dir_ / "full.jsonl", errors = ErrorsFile();
+    const std::string game = ROADWISE_GAME_BINARY, store = " --data-dir " + full.string();
+    const std::string commands = game + " prefs set FirstStart 1 --type int" + store + " && " + game +
+                                 " prefs set Coins 12345 --type int" + store + " && { cat /dev/zero >" +
+                                 (full / "filler").string() + " 2>/dev/null; exec " + game +
+                                 " --headless --seconds 1 --script " + coins.string() + store + " >" +
+                                 output.string() + " 2>" + errors.string() + "; }";
+    const auto status = test::RunOnASmallFileSystem(full, 256 * 1024, [&] {
+        execl("/bin/sh", "sh", "-c", commands.c_str(), nullptr);
+        return 127;
+    });
+    if (!status) GTEST_SKIP() << "a small file system to fill up can be mounted only as root";
+    const RunResult onAFullDisk = Outcome(*status, Text(output), errors);
+    EXPECT_EQ(onAFullDisk.exitCode, 0) << onAFullDisk.errors;
+    EXPECT_EQ(onAFullDisk.Scenes(), (std::vector<std::string>{"Start", "LoadScreen", "Menu"}));
+    EXPECT_EQ(onAFullDisk.Printed(), (std::vector<Json>{"12345"}));
+    expectOneErrorLine(onAFullDisk, full / "prefs.db", "No space left on device");
 }
 
 // The first lesson played by the scripted driver: careful, then reckless on a fresh store.
