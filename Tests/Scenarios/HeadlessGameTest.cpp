@@ -18,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sys/wait.h>
 #include <thread>
@@ -304,6 +305,36 @@ TEST_F(HeadlessGameTest, BrokenSceneFileStopsTheGameWithOneMessageNamingFileAndP
     EXPECT_EQ(errors[0]["message"], (content / "Scenes" / "Start.json").string() +
                                         ": /objects/0/components/0/type: unknown component 'FirstScen'");
     EXPECT_TRUE(run.Of("summary").empty());
+}
+
+// Content whose build order cannot be read ends the game with status 2 and one line naming the file,
+// and nothing made before the engine (the online session, the store) reaches into the engine that was
+// never made as it ends.
+TEST_F(HeadlessGameTest, UnusableBuildOrderEndsWithStatus2AndNamesTheFile) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> buildOrder; // nullopt: no file
+        const char* says;
+    };
+    const Case cases[] = {{"missing", std::nullopt, "cannot be opened"},
+                          {"empty", "", "line 1, column 1: malformed JSON"},
+                          {"cut", R"({"scenes": ["Sta)", "line 1, column 17: malformed JSON"}};
+    std::vector<std::pair<fs::path, std::string>> contents;
+    for (const Case& c : cases) {
+        const fs::path scenes = dir_ / c.name / "Scenes";
+        fs::create_directories(scenes);
+        if (c.buildOrder) std::ofstream(scenes / "BuildOrder.json") << *c.buildOrder;
+        contents.emplace_back(dir_ / c.name, c.says);
+    }
+    contents.emplace_back(dir_ / "nowhere", "cannot be opened");
+    for (const auto& [content, says] : contents) {
+        const RunResult run = Game("--headless --seconds 1 --content " + content.string() + " " + DataDir());
+        const std::string file = (content / "Scenes" / "BuildOrder.json").string();
+        EXPECT_EQ(run.exitCode, 2) << content << ": " << run.errors;
+        EXPECT_EQ(run.errors.rfind("roadwise: " + file + ": " + says, 0), 0u) << run.errors;
+        EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+        EXPECT_TRUE(run.Scenes().empty()) << content;
+    }
 }
 
 TEST_F(HeadlessGameTest, PrefsCommandWritesTypedValuesAndRefusesBadOnes) {
