@@ -1,6 +1,7 @@
 #include "Platform/GameObject.h"
 #include "Platform/Networking/NetworkView.h"
 #include "Tests/Apps/RoomServer/RoomTestSupport.h"
+#include "Tests/Platform/Networking/FakeRooms.h"
 #include "Tests/TestSupport.h"
 
 #include <cstdlib>
@@ -163,6 +164,69 @@ TEST_F(NetworkServiceTest, TheServiceMeetsAnotherPlayerAndCarriesTheirObjectsOnT
     NetworkService::Disconnect();
     ASSERT_TRUE(Until({}, [&] { return calls.Saw("disconnected"); }));
     EXPECT_FALSE(NetworkService::IsConnected());
+}
+
+// Counts the states it reads.
+class StateCounter : public Component, public NetworkObserver {
+public:
+    int read = 0;
+    void Start() override { gameObject().GetComponent<NetworkView>()->AddObserver(this); }
+    void WriteState(std::vector<std::uint8_t>&) override {}
+    void ReadState(const std::vector<std::uint8_t>&, double) override { ++read; }
+};
+
+// In a room that holds more than the game's rooms do (twelve other members with two objects each), the
+// client keeps the objects of the seven members that came first, one each, and takes no more than a
+// copy's share of the states a member floods it with.
+struct NetworkServiceCopiesTest : ::testing::Test {
+    NetworkServiceCopiesTest() { NetworkService::Use(&me); }
+    ~NetworkServiceCopiesTest() override { NetworkService::Use(nullptr); }
+    World world;
+    FakeRooms rooms;
+    FakeClient me{rooms};
+    std::vector<std::unique_ptr<FakeClient>> others;
+};
+
+TEST_F(NetworkServiceCopiesTest, AClientKeepsOneObjectOfSevenMembersAndAShareOfTheirStates) {
+    ASSERT_TRUE(NetworkService::ConnectUsingSettings());
+    world.engine.Step(0.02f);
+    ASSERT_TRUE(NetworkService::JoinOrCreateRoom("Crowd", RoomOptions{true, true, 16}, {}));
+    world.engine.Step(0.02f);
+    ASSERT_EQ(NetworkService::State(), ClientState::Joined);
+    std::vector<NetworkViewId> firsts;
+    for (int i = 0; i < 12; ++i) {
+        FakeClient& other = *others.emplace_back(std::make_unique<FakeClient>(rooms));
+        other.Connect({}, "P" + std::to_string(i));
+        other.Poll();
+        other.JoinRoom("Crowd");
+        other.Poll();
+        NetworkedObject car;
+        car.templateName = "Box";
+        firsts.push_back(other.CreateObject(car));
+        other.CreateObject(car);
+    }
+    LogCapture log;
+    world.engine.Step(0.02f);
+    std::vector<NetworkView*> copies;
+    for (NetworkView* view : GameObject::FindObjectsOfType<NetworkView>())
+        if (!view->IsMine()) copies.push_back(view);
+    ASSERT_EQ(copies.size(), static_cast<std::size_t>(MaxCopiedMembers * MaxCopiesPerMember));
+    for (int i = 0; i < MaxCopiedMembers; ++i) {
+        EXPECT_EQ(copies[i]->viewId, firsts[i]);
+        EXPECT_EQ(copies[i]->ownerActor, others[i]->LocalActorNumber());
+    }
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "the others are not shown"));
+    EXPECT_EQ(NetworkService::CurrentRoomMembers().size(), 13u);
+
+    // A flood of a thousand states in one frame, and again a second later: a second's share each time.
+    auto& counter = copies[0]->gameObject().AddComponent<StateCounter>();
+    world.engine.Step(0.02f);
+    for (int burst = 1; burst <= 2; ++burst) {
+        for (int i = 0; i < 1000; ++i) others[0]->SendState(firsts[0], {0, 0});
+        world.engine.Step(0.02f);
+        EXPECT_EQ(counter.read, burst * static_cast<int>(NetworkView::StatesTakenPerSecond)) << burst;
+        StepFor(world.engine, 1.0, 0.02f);
+    }
 }
 
 } // namespace
