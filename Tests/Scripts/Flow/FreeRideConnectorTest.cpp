@@ -280,8 +280,11 @@ struct FreeRideInTheCityTest : OnlineLookTest {};
 
 TEST_F(FreeRideInTheCityTest, AFailedConnectionIsToldOnScreenAndTheMenuOpens) {
     OpenFreeRide();
-    const Text* status =
-        GameObject::Find("OnlineCanvas")->transform().Find("Status")->gameObject().GetComponent<Text>();
+    const GameObject* canvas = GameObject::Find("OnlineCanvas");
+    ASSERT_NE(canvas, nullptr);
+    const Transform* label = canvas->transform().Find("Status");
+    ASSERT_NE(label, nullptr);
+    const Text* status = label->gameObject().GetComponent<Text>();
     ASSERT_NE(status, nullptr);
     EXPECT_EQ(status->text, "");
     me.Lose("127.0.0.1:7780 took the connection but did not greet");
