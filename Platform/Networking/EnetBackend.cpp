@@ -85,7 +85,8 @@ struct EnetBackend::Impl {
     std::optional<wire::LobbyRef> lobby;
     bool inLobby = false;
     bool welcomed = false;
-    // A server greets within the connect timeout of the connection being opened, or is taken as silent.
+    // A server answers the connection, then greets, each within the connect timeout, or is taken as
+    // silent.
     std::chrono::steady_clock::time_point greetBy;
     bool triedFallback = false;
     std::string cause;
@@ -523,7 +524,10 @@ std::vector<NetworkEvent> EnetBackend::Poll() {
          ++packets) {
         switch (event.type) {
         case ENET_EVENT_TYPE_CONNECT:
-            if (event.peer == i.peer) i.Send(wire::Hello{wire::ProtocolVersion, i.nickname});
+            if (event.peer == i.peer) {
+                i.greetBy = std::chrono::steady_clock::now() + i.settings.connectTimeout;
+                i.Send(wire::Hello{wire::ProtocolVersion, i.nickname});
+            }
             break;
         case ENET_EVENT_TYPE_RECEIVE:
             if (event.peer == i.peer) i.Received({event.packet->data, event.packet->dataLength});
