@@ -15,6 +15,11 @@ namespace {
 
 // A followed redirect may itself be redirected, but not without end.
 constexpr int MaximumRedirects = 3;
+// What one Poll takes from the connection at most: a room's traffic is a few messages a frame, and a
+// server that sends more than that waits for later frames (or loses it from the socket's buffer), so
+// that the frame stays short and the game still hears a signal to end.
+constexpr int MostPacketsPerPoll = 256;
+constexpr std::size_t MostEventsPerPoll = 1024;
 
 // The room's send clock runs on the wall clock: the server keeps it in real time.
 double WallSeconds() {
@@ -68,6 +73,9 @@ struct EnetBackend::Impl {
     std::optional<wire::LobbyRef> lobby;
     bool inLobby = false;
     bool welcomed = false;
+    // A server answers the connection, then greets, each within the connect timeout, or is taken as
+    // silent.
+    std::chrono::steady_clock::time_point greetBy;
     bool triedFallback = false;
     std::string cause;
     wire::JoinKind joinKind = wire::JoinKind::ByName;
@@ -119,6 +127,7 @@ struct EnetBackend::Impl {
         peer = opened;
         server = to;
         welcomed = false;
+        greetBy = std::chrono::steady_clock::now() + settings.connectTimeout;
         return true;
     }
 
@@ -148,8 +157,9 @@ struct EnetBackend::Impl {
         state = ClientState::Joining;
     }
 
-    void Lost(const ENetEvent& event) {
-        if (event.peer != peer) return; // a server left behind by a redirect
+    // The connection to the server ended; `silence` says why when the server did not say it and the
+    // client was still connecting.
+    void Lost(const std::string& silence) {
         peer = nullptr;
         if (state == ClientState::Connecting && !welcomed && cause.empty() && settings.whenNoAnswer &&
             !triedFallback) {
@@ -158,10 +168,20 @@ struct EnetBackend::Impl {
         }
         std::string why = !cause.empty() ? cause
                           : state == ClientState::Connecting
-                              ? "no answer from " + ToString(server)
+                              ? silence
                               : "the connection to " + ToString(server) + " was lost";
         cause.clear();
         Close(std::move(why));
+    }
+
+    // A server that took the connection but has not greeted in time (it says nothing, or nothing this
+    // client understands) is let go as one that does not answer.
+    void GreetingOverdue() {
+        if (!peer || welcomed || std::chrono::steady_clock::now() < greetBy) return;
+        const bool answered = peer->state == ENET_PEER_STATE_CONNECTED;
+        enet_peer_disconnect_now(peer, 0);
+        Lost(answered ? ToString(server) + " took the connection but did not greet"
+                      : "no answer from " + ToString(server));
     }
 
     void Received(std::span<const std::uint8_t> bytes) {
@@ -488,22 +508,29 @@ void EnetBackend::ReceiveUnwired(std::span<const std::uint8_t> message) {
 std::vector<NetworkEvent> EnetBackend::Poll() {
     Impl& i = *impl_;
     ENetEvent event;
-    while (i.host && enet_host_service(i.host, &event, 0) > 0) {
+    for (int packets = 0; packets < MostPacketsPerPoll && i.events.size() < MostEventsPerPoll && i.host &&
+                          enet_host_service(i.host, &event, 0) > 0;
+         ++packets) {
         switch (event.type) {
         case ENET_EVENT_TYPE_CONNECT:
-            if (event.peer == i.peer) i.Send(wire::Hello{wire::ProtocolVersion, i.nickname});
+            if (event.peer == i.peer) {
+                i.greetBy = std::chrono::steady_clock::now() + i.settings.connectTimeout;
+                i.Send(wire::Hello{wire::ProtocolVersion, i.nickname});
+            }
             break;
         case ENET_EVENT_TYPE_RECEIVE:
             if (event.peer == i.peer) i.Received({event.packet->data, event.packet->dataLength});
             enet_packet_destroy(event.packet);
             break;
         case ENET_EVENT_TYPE_DISCONNECT:
-            i.Lost(event);
+            // Not a server left behind by a redirect.
+            if (event.peer == i.peer) i.Lost("no answer from " + ToString(i.server));
             break;
         case ENET_EVENT_TYPE_NONE:
             break;
         }
     }
+    i.GreetingOverdue();
     return std::exchange(i.events, {});
 }
 

@@ -5,6 +5,7 @@
 #include "Platform/ColorPrefs.h"
 #include "Platform/Json.h"
 #include "Tests/Apps/RoomServer/RoomTestSupport.h"
+#include "Tests/Scenarios/HostileRoomServer.h"
 #include "Tests/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -54,6 +56,82 @@ struct RunResult {
         for (const auto& e : Of("print")) values.push_back(e["value"]);
         return values;
     }
+
+    // What a run printed (its output, and the file of its errors) and how it ended (its exit code).
+    static RunResult Of(std::string output, int exitCode, const fs::path& errors) {
+        RunResult result;
+        result.output = std::move(output);
+        result.exitCode = exitCode;
+        std::ifstream errorText(errors);
+        result.errors.assign(std::istreambuf_iterator<char>(errorText), std::istreambuf_iterator<char>());
+        std::size_t start = 0;
+        while (start < result.output.size()) {
+            const std::size_t end = result.output.find('\n', start);
+            const std::string line = result.output.substr(start, end - start);
+            start = end == std::string::npos ? result.output.size() : end + 1;
+            const Json j = Json::parse(line, nullptr, false);
+            if (!j.is_discarded()) result.events.push_back(j);
+        }
+        return result;
+    }
+};
+
+// The exit code of a wait status, or -1 when a signal ended the program.
+int ExitCodeOf(int waitStatus) {
+    return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
+}
+
+// A run of the game that goes on while the test watches it, its output read as it comes: it can be
+// sent a signal, and a run that does not end in time is killed.
+class RunningGame {
+public:
+    RunningGame(const std::string& arguments, fs::path errors) : errors_(std::move(errors)) {
+        const std::string command = "sh -c 'echo $$; exec " + std::string(ROADWISE_GAME_BINARY) + " " +
+                                    arguments + " 2>" + errors_.string() + "'";
+        pipe_ = ::popen(command.c_str(), "r");
+        char line[64];
+        if (pipe_ && std::fgets(line, sizeof line, pipe_)) pid_ = std::atoi(line);
+        reader_ = std::thread([this] {
+            char buffer[4096];
+            while (pipe_ && std::fgets(buffer, sizeof buffer, pipe_)) {
+                std::lock_guard lock(mutex_);
+                output_ += buffer;
+            }
+            const int status = pipe_ ? ::pclose(pipe_) : -1;
+            std::lock_guard lock(mutex_);
+            status_ = status;
+            ended_.notify_all();
+        });
+    }
+    ~RunningGame() {
+        if (!EndsWithin(std::chrono::seconds(0))) ::kill(pid_, SIGKILL);
+        reader_.join();
+    }
+    RunningGame(const RunningGame&) = delete;
+    RunningGame& operator=(const RunningGame&) = delete;
+
+    bool Started() const { return pid_ > 0; }
+    void Signal(int signal) const { ::kill(pid_, signal); }
+    // Whether the run ends within `bound`.
+    bool EndsWithin(std::chrono::milliseconds bound) {
+        std::unique_lock lock(mutex_);
+        return ended_.wait_for(lock, bound, [&] { return status_.has_value(); });
+    }
+    // Once it has ended.
+    RunResult Result() {
+        std::lock_guard lock(mutex_);
+        return RunResult::Of(output_, ExitCodeOf(status_.value_or(-1)), errors_);
+    }
+
+private:
+    fs::path errors_;
+    FILE* pipe_ = nullptr;
+    pid_t pid_ = -1;
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    std::string output_;
+    std::optional<int> status_;
+    std::thread reader_;
 };
 
 class HeadlessGameTest : public ::testing::Test {
@@ -71,31 +149,20 @@ protected:
         const fs::path errors = ErrorsFile();
         const std::string command =
             std::string(ROADWISE_GAME_BINARY) + " " + arguments + " 2>" + errors.string();
-        std::string output;
         FILE* pipe = ::popen(command.c_str(), "r");
+        std::string output;
         char buffer[4096];
         while (pipe && std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
-        const int status = pipe ? ::pclose(pipe) : -1;
-        return Outcome(WIFEXITED(status) ? WEXITSTATUS(status) : -1, std::move(output), errors);
+        return RunResult::Of(std::move(output), ExitCodeOf(pipe ? ::pclose(pipe) : -1), errors);
     }
-    fs::path ErrorsFile() const { return dir_ / ("stderr-" + std::to_string(++runs_) + ".txt"); }
     static std::string Text(const fs::path& file) {
         std::ifstream in(file);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
-    // A run's exit code, output and events, and what it wrote to the file `errors`.
-    static RunResult Outcome(int exitCode, std::string output, const fs::path& errors) {
-        RunResult result{exitCode, {}, std::move(output), Text(errors)};
-        std::size_t start = 0;
-        while (start < result.output.size()) {
-            const std::size_t end = result.output.find('\n', start);
-            const std::string line = result.output.substr(start, end - start);
-            start = end == std::string::npos ? result.output.size() : end + 1;
-            const Json j = Json::parse(line, nullptr, false);
-            if (!j.is_discarded()) result.events.push_back(j);
-        }
-        return result;
+    std::unique_ptr<RunningGame> Start(const std::string& arguments) const {
+        return std::make_unique<RunningGame>(arguments, ErrorsFile());
     }
+    fs::path ErrorsFile() const { return dir_ / ("stderr-" + std::to_string(++runs_) + ".txt"); }
     std::string DataDir() const { return "--data-dir " + dir_.string(); }
     // Stores whole numbers ("Coins 5000") with the game's prefs command; false if one is refused.
     bool StoreInts(std::initializer_list<const char*> keyValues) const {
@@ -315,6 +382,36 @@ TEST_F(HeadlessGameTest, BrokenSceneFileStopsTheGameWithOneMessageNamingFileAndP
     EXPECT_TRUE(run.Of("summary").empty());
 }
 
+// Content whose build order cannot be read ends the game with status 2 and one line naming the file,
+// and nothing made before the engine (the online session, the store) reaches into the engine that was
+// never made as it ends.
+TEST_F(HeadlessGameTest, UnusableBuildOrderEndsWithStatus2AndNamesTheFile) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> buildOrder; // nullopt: no file
+        const char* says;
+    };
+    const Case cases[] = {{"missing", std::nullopt, "cannot be opened"},
+                          {"empty", "", "line 1, column 1: malformed JSON"},
+                          {"cut", R"({"scenes": ["Sta)", "line 1, column 17: malformed JSON"}};
+    std::vector<std::pair<fs::path, std::string>> contents;
+    for (const Case& c : cases) {
+        const fs::path scenes = dir_ / c.name / "Scenes";
+        fs::create_directories(scenes);
+        if (c.buildOrder) std::ofstream(scenes / "BuildOrder.json") << *c.buildOrder;
+        contents.emplace_back(dir_ / c.name, c.says);
+    }
+    contents.emplace_back(dir_ / "nowhere", "cannot be opened");
+    for (const auto& [content, says] : contents) {
+        const RunResult run = Game("--headless --seconds 1 --content " + content.string() + " " + DataDir());
+        const std::string file = (content / "Scenes" / "BuildOrder.json").string();
+        EXPECT_EQ(run.exitCode, 2) << content << ": " << run.errors;
+        EXPECT_EQ(run.errors.rfind("roadwise: " + file + ": " + says, 0), 0u) << run.errors;
+        EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+        EXPECT_TRUE(run.Scenes().empty()) << content;
+    }
+}
+
 TEST_F(HeadlessGameTest, PrefsCommandWritesTypedValuesAndRefusesBadOnes) {
     const fs::path file = dir_ / "store.db";
     EXPECT_EQ(Game("prefs set Coins 5000 --type int --prefs " + file.string()).exitCode, 0);
@@ -463,7 +560,7 @@ TEST_F(HeadlessGameTest, AStoreThatCannotSaveStillPlaysWithOneErrorLine) {
         return 127;
     });
     if (!status) GTEST_SKIP() << "a small file system to fill up can be mounted only as root";
-    const RunResult onAFullDisk = Outcome(*status, Text(output), errors);
+    const RunResult onAFullDisk = RunResult::Of(Text(output), *status, errors);
     EXPECT_EQ(onAFullDisk.exitCode, 0) << onAFullDisk.errors;
     EXPECT_EQ(onAFullDisk.Scenes(), (std::vector<std::string>{"Start", "LoadScreen", "Menu"}));
     EXPECT_EQ(onAFullDisk.Printed(), (std::vector<Json>{"12345"}));
@@ -634,21 +731,15 @@ TEST_F(HeadlessGameTest, MemoryFiguresComeWithEachSceneAndTheSummary) {
 // Asked to stop (SIGTERM), a headless run ends after its frame as if its time were up: with its summary
 // and status 0. (It catches the signal before it opens the store, whose file tells that it runs.)
 TEST_F(HeadlessGameTest, ARunAskedToStopEndsWithItsSummary) {
-    const std::string command = "sh -c 'echo $$; exec " + std::string(ROADWISE_GAME_BINARY) +
-                                " --headless --seconds 1000000 " + DataDir() + "'";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    ASSERT_TRUE(pipe);
-    char buffer[4096];
-    ASSERT_TRUE(std::fgets(buffer, sizeof buffer, pipe));
-    const pid_t game = std::atoi(buffer);
+    const auto game = Start("--headless --seconds 1000000 " + DataDir());
+    ASSERT_TRUE(game->Started());
     for (int wait = 0; wait < 6000 && !fs::exists(dir_ / "prefs.db"); ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ::kill(game, SIGTERM);
-    std::string output;
-    while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
-    const int status = ::pclose(pipe);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-    EXPECT_NE(output.find(R"({"event":"summary")"), std::string::npos) << output;
+    game->Signal(SIGTERM);
+    ASSERT_TRUE(game->EndsWithin(std::chrono::seconds(60)));
+    const RunResult run = game->Result();
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.Of("summary").size(), 1u) << run.output;
 }
 
 // An upload address whose answer never ends (200 and 100,000 bytes, one a second) keeps no game from
@@ -736,6 +827,85 @@ TEST_F(HeadlessGameTest, TwoPlayersFromTheMenuMeetInOneOnlineRoom) {
         roomNames.insert(summary["room"]["name"].get<std::string>());
     }
     EXPECT_EQ(roomNames.size(), 1u);
+}
+
+// Online free ride against a room server of its own rules: the player's store chooses it, and the run
+// opens the city at once and goes on until it is asked to stop (or a condition of the test's holds).
+class HostileServerTest : public HeadlessGameTest {
+protected:
+    std::unique_ptr<RunningGame> OnlineRun(const test::HostileRoomServer& server, const std::string& until) {
+        EXPECT_NE(server.Port(), 0);
+        EXPECT_TRUE(StoreInts({"FirstStart 1", "isMultiplayer 1", "GameplayType 2"}));
+        ::setenv("ROADWISE_SERVER", ("127.0.0.1:" + std::to_string(server.Port())).c_str(), 1);
+        auto game =
+            Start("--headless --memory --scene GameScene --seconds 1000000 " + until + " " + DataDir());
+        ::unsetenv("ROADWISE_SERVER");
+        return game;
+    }
+    // Waits, within a generous bound, for the player to have the room and to have played `seconds` of
+    // game time since.
+    static bool PlaysOnInTheRoom(const test::HostileRoomServer& server, double seconds, bool whole) {
+        std::optional<double> from;
+        for (int wait = 0; wait < 12000; ++wait) {
+            const auto clock = server.PlayerClock();
+            if (!from && clock && (!whole || server.PlayerHasTheRoom())) from = clock;
+            if (from && clock && *clock >= *from + seconds) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+};
+
+// A server that takes the connection and never greets, or answers with garbage, is let go after the
+// connect timeout: the player reads why (the log has what the screen shows) and is back in the menu.
+TEST_F(HostileServerTest, AServerThatDoesNotGreetSendsThePlayerBackToTheMenu) {
+    using Greeting = test::HostileRoomServer::Greeting;
+    for (const Greeting greeting : {Greeting::None, Greeting::Garbage}) {
+        test::HostileRoomServer server({.greeting = greeting});
+        const auto game = OnlineRun(server, "--until-scene Menu");
+        ASSERT_TRUE(game->EndsWithin(std::chrono::seconds(60))) << "still waiting for the server's greeting";
+        const RunResult run = game->Result();
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_EQ(run.Scenes(), (std::vector<std::string>{"GameScene", "LoadScreen", "Menu"}));
+        const std::string told = "Online play is not available: 127.0.0.1:" + std::to_string(server.Port()) +
+                                 " took the connection but did not greet";
+        const std::vector<Json> logs = run.Of("log");
+        EXPECT_TRUE(std::any_of(logs.begin(), logs.end(), [&](const Json& e) {
+            return e["message"] == told;
+        })) << run.output;
+    }
+}
+
+// In a room of 63 members with 16 cars each, every car sending its state 20 times a second, the game
+// shows the cars of seven others beside the player's own, and ends at once when asked to.
+TEST_F(HostileServerTest, ACrowdedRoomShowsTheCarsOfSevenOthers) {
+    test::HostileRoomServer server({});
+    const auto game = OnlineRun(server, "");
+    ASSERT_TRUE(PlaysOnInTheRoom(server, 10, true)) << "the crowded room's game came to a stop";
+    game->Signal(SIGTERM);
+    ASSERT_TRUE(game->EndsWithin(std::chrono::seconds(20))) << "not ended 20 s after SIGTERM";
+    const RunResult run = game->Result();
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    ASSERT_EQ(run.Of("summary").size(), 1u) << run.output;
+    EXPECT_EQ(run.Of("summary")[0]["room"]["cars"], 8) << run.Of("summary")[0].dump();
+}
+
+// A server that makes new cars without end, or floods the room with states, holds the game to the
+// cars of seven others, and the game ends promptly when asked to whatever still arrives.
+TEST_F(HostileServerTest, AFloodingServerNeitherGrowsTheGameNorHoldsItsEnd) {
+    using Traffic = test::HostileRoomServer::Traffic;
+    for (const Traffic traffic : {Traffic::EndlessCars, Traffic::StateFlood}) {
+        SCOPED_TRACE(traffic == Traffic::EndlessCars ? "endless cars" : "state flood");
+        test::HostileRoomServer server({.carsPerMember = 1, .traffic = traffic});
+        const auto game = OnlineRun(server, "");
+        ASSERT_TRUE(PlaysOnInTheRoom(server, 10, false)) << "the flooded game came to a stop";
+        game->Signal(SIGTERM);
+        ASSERT_TRUE(game->EndsWithin(std::chrono::seconds(20))) << "not ended 20 s after SIGTERM";
+        const RunResult run = game->Result();
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        ASSERT_EQ(run.Of("summary").size(), 1u) << run.output;
+        EXPECT_LE(run.Of("summary")[0]["room"]["cars"], 8) << run.Of("summary")[0].dump();
+    }
 }
 
 } // namespace
