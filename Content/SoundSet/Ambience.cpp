@@ -114,7 +114,8 @@ Clip City() {
         const double pass = random.Between(2.5, 5), at = car * seconds / 7 + random.Between(0, 1);
         const std::size_t n = Frames(pass);
         const double engine = random.Between(70, 120), pan = car % 2 == 0 ? 1 : -1;
-        const Signal roar = BandPass(WhiteNoise(n, random), Curve(random.Between(500, 900)), 0.7);
+        const double tyres = random.Between(500, 900);
+        const Signal roar = BandPass(WhiteNoise(n, random), Curve(tyres), 0.7);
         const Signal note =
             LowPass(Tone(pass, {{0.0, engine * 1.04}, {pass, engine * 0.96}}, Wave::Saw), Curve(400));
         Signal by = Mixed({{roar, 1.0}, {note, 0.5}});

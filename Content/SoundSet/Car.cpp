@@ -48,8 +48,11 @@ Clip SkidOnGrass() {
     const Signal rumble = LowPass(BrownNoise(total, random, frames), Curve(140), 1.2);
     Signal crackle(total);
     for (int i = 0; i < 150; ++i) {
-        const Signal grain = Click(random, random.Between(500, 2500), 1.2, random.Between(0.001, 0.004));
-        AddRepeating(crackle, grain, random.Between(0, seconds), seconds, random.Between(0.2, 1.0));
+        // One draw a statement: the order of a call's arguments is the compiler's choice.
+        const double hz = random.Between(500, 2500), halfLife = random.Between(0.001, 0.004);
+        const Signal grain = Click(random, hz, 1.2, halfLife);
+        const double at = random.Between(0, seconds), gain = random.Between(0.2, 1.0);
+        AddRepeating(crackle, grain, at, seconds, gain);
     }
     Signal skid = Mixed({{swish, 1.0}, {rumble, 1.4}, {crackle, 0.9}});
     skid = Looped(skid, frames);
@@ -66,11 +69,12 @@ Clip Impact(const std::string& name, double strength, double peak, std::uint64_t
     AddAt(hit, Knock(170 - 110 * strength, 1.8, 0.025 + 0.12 * strength, seconds), 0, 1.0);
     const int grains = 3 + static_cast<int>(60 * strength * strength);
     for (int i = 0; i < grains; ++i) {
-        const double at =
-            0.12 * strength * random.Next() * random.Next() + 0.3 * strength * random.Next() * (i % 3 == 0);
-        AddAt(hit,
-              Click(random, random.Between(900, 4500), 1.0, random.Between(0.002, 0.006 + 0.01 * strength)),
-              at, random.Between(0.3, 1.0) * (1 - at / seconds));
+        const double soon = random.Next() * random.Next(), later = random.Next();
+        const double at = 0.12 * strength * soon + 0.3 * strength * later * (i % 3 == 0);
+        const double hz = random.Between(900, 4500),
+                     halfLife = random.Between(0.002, 0.006 + 0.01 * strength);
+        const Signal grain = Click(random, hz, 1.0, halfLife);
+        AddAt(hit, grain, at, random.Between(0.3, 1.0) * (1 - at / seconds));
     }
     const double ring[] = {410, 987, 1730, 2650};
     for (double hz : ring)
@@ -79,9 +83,10 @@ Clip Impact(const std::string& name, double strength, double peak, std::uint64_t
                       seconds),
               0, 0.08);
     if (strength > 0.8)
-        for (int i = 0; i < 14; ++i)
-            AddAt(hit, Partial(random.Between(3500, 9000), 0.03, 0.2), random.Between(0.05, 0.7),
-                  random.Between(0.03, 0.1));
+        for (int i = 0; i < 14; ++i) {
+            const double hz = random.Between(3500, 9000), at = random.Between(0.05, 0.7);
+            AddAt(hit, Partial(hz, 0.03, 0.2), at, random.Between(0.03, 0.1));
+        }
     hit.resize(Frames(seconds));
     hit = Saturated(std::move(hit), 1 + 2 * strength);
     hit = LowPass(hit, Curve(4000 + 8000 * strength));

@@ -29,7 +29,8 @@ Signal EngineNote(const Signal& rpm, const Signal& load, std::uint64_t seed, std
                  : static_cast<std::size_t>(frames * 200.0 / Rate) + 1;
     std::vector<double> strength(firings), lateness(firings), noisiness(firings);
     for (std::size_t k = 0; k < firings; ++k) {
-        strength[k] = 1 + 0.16 * random.Noise() + 0.08 * random.Noise();
+        const double coarse = random.Noise(), fine = random.Noise();
+        strength[k] = 1 + 0.16 * coarse + 0.08 * fine;
         lateness[k] = 0.025 * random.Noise();
         noisiness[k] = 0.6 + 0.8 * random.Next();
     }
@@ -124,9 +125,10 @@ Clip EngineStart() {
     Signal mesh(frames), buzz(frames);
     for (std::size_t i = 0; i < frames; ++i) {
         const double t = double(i) / Rate;
-        const double on = t < caught ? 1 : 0;
-        mesh[i] = static_cast<float>(on * rpm[i] / 60 * 110);
-        buzz[i] = static_cast<float>(on * rpm[i] / 60 * 9 + (on > 0 ? 0 : 1));
+        // Once the engine runs, the pinion spins free a moment before it springs back.
+        const double turning = t < caught ? rpm[i] : 300.0;
+        mesh[i] = static_cast<float>(turning / 60 * 110);
+        buzz[i] = static_cast<float>(turning / 60 * 9);
     }
     Signal starter = Mixed({{BandPass(Tone(mesh, Wave::Saw), Curve(900), 1.2), 0.6},
                             {LowPass(Tone(buzz, Wave::Square), Curve(600), 0.7), 0.25}});

@@ -375,17 +375,14 @@ void Normalise(Stereo& in, double peak) {
     in.right = Scaled(std::move(in.right), peak / now);
 }
 
-// A ringing partial: a sine at `hz` struck and dying away by half every `halfLife` seconds.
 Signal Partial(double hz, double halfLife, double seconds, double attack) {
     return Times(Tone(seconds, hz), Strike(Frames(seconds), attack, halfLife));
 }
 
-// A knock: a sine falling from `hz` times `fall` to `hz` in the first 40 ms, dying away.
 Signal Knock(double hz, double fall, double halfLife, double seconds) {
     return Times(Tone(seconds, {{0.0, hz * fall}, {0.04, hz}}), Strike(Frames(seconds), 0.0008, halfLife));
 }
 
-// A click: a burst of noise round `hz`, over in a few milliseconds.
 Signal Click(Random& random, double hz, double q, double halfLife) {
     const std::size_t n = Frames(halfLife * 10);
     return Times(BandPass(WhiteNoise(n, random), Curve(hz), q), Strike(n, 0.0002, halfLife));

@@ -57,11 +57,14 @@ int main(int argc, char** argv) {
             return 1;
         }
         // A clip no longer described goes too.
+        std::vector<fs::path> stale;
         for (const auto& entry : fs::recursive_directory_iterator(out))
-            if (entry.path().extension() == ".ogg" && !written.contains(entry.path())) {
-                std::printf("removed %s\n", entry.path().c_str());
-                fs::remove(entry.path());
-            }
+            if (entry.path().extension() == ".ogg" && !written.contains(entry.path()))
+                stale.push_back(entry.path());
+        for (const fs::path& file : stale) {
+            std::printf("removed %s\n", file.c_str());
+            fs::remove(file);
+        }
         std::printf("%zu clips, %.1f s of sound, %zu bytes, in %s\n", clips.size(), seconds, bytes,
                     out.c_str());
         return 0;
