@@ -6,6 +6,7 @@ packages=(build-essential cmake pkg-config git nlohmann-json3-dev libsqlite3-dev
           libbenchmark-dev libbullet-dev libsdl2-dev libgl-dev libegl-dev zlib1g-dev
           libsdl2-ttf-dev libcpp-httplib-dev fonts-dejavu-core xvfb xauth libgl1-mesa-dri libtinygltf-dev python3
           libenet-dev redis-server libhiredis-dev
+          libvorbis-dev libstb-dev espeak-ng # the sound set: its encoder, the decoder its tests use, the voice
           clang libclang-rt-14-dev llvm) # the sanitizer builds (llvm: llvm-symbolizer for their reports)
 
 missing=()
