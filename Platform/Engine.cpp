@@ -25,9 +25,15 @@ constexpr double MaximumStepSeconds = 1.0 / 3.0;
 Engine::Engine(std::filesystem::path contentDir) : contentDir_(std::move(contentDir)), previous_(current) {
     current = this;
     Time::Reset();
-    resources_ = std::make_unique<Resources>(contentDir_ / "Resources");
-    scenes_ = std::make_unique<SceneManager>(*this, contentDir_ / "Scenes");
-    sceneLoader_ = std::make_unique<SceneLoader>(*scenes_);
+    try {
+        resources_ = std::make_unique<Resources>(contentDir_ / "Resources");
+        scenes_ = std::make_unique<SceneManager>(*this, contentDir_ / "Scenes");
+        sceneLoader_ = std::make_unique<SceneLoader>(*scenes_);
+    } catch (...) {
+        // An engine whose content cannot be used never ran: what outlives it must not reach into it.
+        current = previous_;
+        throw;
+    }
 }
 
 Engine::~Engine() {

@@ -48,7 +48,13 @@ struct StatementFinalizer {
 using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
 std::string ErrorText(sqlite3* db) {
-    return db ? sqlite3_errmsg(db) : "out of memory";
+    if (!db) return "out of memory";
+    std::string text = sqlite3_errmsg(db);
+    // SQLite's words for a failed system call ("disk I/O error") do not tell which failure it was.
+    const int primary = sqlite3_errcode(db) & 0xff;
+    if ((primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN) && sqlite3_system_errno(db) != 0)
+        text += ": " + std::generic_category().message(sqlite3_system_errno(db));
+    return text;
 }
 
 // Damage shows as these codes; anything else (a busy lock, an I/O error, no permission) says nothing about
@@ -68,10 +74,16 @@ bool FolderWritable(const fs::path& file) {
     return faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
+// Whether a journal beside the file may hold writes that are not in the file yet. An empty one holds none:
+// a look that could not make the -shm index (on a full disk, say) leaves an empty -wal behind.
 bool HasJournal(const fs::path& file) {
-    std::error_code ec;
-    return fs::exists(fs::symlink_status(WithSuffix(file, "-wal"), ec)) ||
-           fs::exists(fs::symlink_status(WithSuffix(file, "-journal"), ec));
+    const auto holdsWrites = [](const fs::path& journal) {
+        std::error_code ec;
+        const auto status = fs::symlink_status(journal, ec);
+        if (!fs::exists(status)) return false;
+        return !fs::is_regular_file(status) || fs::file_size(journal, ec) != 0;
+    };
+    return holdsWrites(WithSuffix(file, "-wal")) || holdsWrites(WithSuffix(file, "-journal"));
 }
 
 // The file as an SQLite URI, whatever characters its path holds.
@@ -207,31 +219,9 @@ std::optional<std::string> ReadRow(sqlite3_stmt* stmt, std::unordered_map<std::s
     }
 }
 
-// Looks at the file without writing to it: opened read-only, nothing is ever checkpointed or rolled back.
-Inspection Inspect(const fs::path& file) {
-    std::error_code ec;
-    const auto status = fs::status(file, ec);
-    if (status.type() == fs::file_type::not_found) return {};
-    if (ec) return Inspection::Unreadable(ec.message());
-    if (status.type() != fs::file_type::regular) return Inspection::Unreadable("not a regular file");
-    const auto size = fs::file_size(file, ec);
-    if (ec) return Inspection::Unreadable(ec.message());
-    if (size == 0) return {Inspection::State::Fresh, {}, {}};
-    // SQLite's unix layer reports a one-byte file as empty (a work-around for a file system that writes a
-    // byte into every new file), so a file that does not begin as every database does is recognised here.
-    {
-        std::ifstream in(file, std::ios::binary);
-        if (!in.is_open()) return Inspection::Unreadable(std::generic_category().message(errno));
-        char header[kDatabaseHeader.size()] = {};
-        in.read(header, sizeof header);
-        if (std::string_view(header, sizeof header) != kDatabaseHeader)
-            return Inspection::Damaged("file is not a database");
-    }
-
-    // SQLite reads a WAL database through a -shm index that it makes beside the file, which a folder it
-    // cannot write to cannot take. With no journal there (the store was closed: everything is in the file),
-    // the file is read as immutable, which needs no index.
-    const bool immutable = !FolderWritable(file) && !HasJournal(file);
+// Reads a database file: opened read-only, nothing is ever checkpointed or rolled back. Read as immutable, it
+// needs no -shm index beside it but must not change meanwhile, and a -wal beside it is not seen.
+Inspection ReadDatabase(const fs::path& file, bool immutable) {
     const std::string name = immutable ? FileUri(file) + "?immutable=1" : file.string();
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(name.c_str(), &raw, SQLITE_OPEN_READONLY | (immutable ? SQLITE_OPEN_URI : 0),
@@ -275,6 +265,41 @@ Inspection Inspect(const fs::path& file) {
         if (auto wrong = ReadRow(select, found.values)) return Inspection::Damaged(*wrong);
     if (rc != SQLITE_DONE) return FailedStep(raw, rc);
     return found;
+}
+
+// Looks at the file without writing to it.
+Inspection Inspect(const fs::path& file) {
+    std::error_code ec;
+    const auto status = fs::status(file, ec);
+    if (status.type() == fs::file_type::not_found) return {};
+    if (ec) return Inspection::Unreadable(ec.message());
+    if (status.type() != fs::file_type::regular) return Inspection::Unreadable("not a regular file");
+    const auto size = fs::file_size(file, ec);
+    if (ec) return Inspection::Unreadable(ec.message());
+    if (size == 0) return {Inspection::State::Fresh, {}, {}};
+    // SQLite's unix layer reports a one-byte file as empty (a work-around for a file system that writes a
+    // byte into every new file), so a file that does not begin as every database does is recognised here.
+    {
+        std::ifstream in(file, std::ios::binary);
+        if (!in.is_open()) return Inspection::Unreadable(std::generic_category().message(errno));
+        char header[kDatabaseHeader.size()] = {};
+        in.read(header, sizeof header);
+        if (std::string_view(header, sizeof header) != kDatabaseHeader)
+            return Inspection::Damaged("file is not a database");
+    }
+
+    // SQLite reads a WAL database through a -shm index that it makes beside the file, which neither a folder
+    // it cannot write to nor a full disk can take. With no journal there (the store was closed: everything
+    // is in the file), the file is read as immutable, which needs no index: at once where the folder cannot
+    // be written to, and after a first look that failed where it can (a full disk shows only so).
+    const bool journal = HasJournal(file);
+    if (!FolderWritable(file) && !journal) return ReadDatabase(file, true);
+    Inspection found = ReadDatabase(file, false);
+    if (found.state != Inspection::State::Unreadable || journal) return found;
+    // Only a store of ours is taken from the second look: anything else it finds is left to the first, so
+    // that no file is moved aside or replaced on its word.
+    Inspection again = ReadDatabase(file, true);
+    return again.state == Inspection::State::Ours ? again : found;
 }
 
 std::string Timestamp() {

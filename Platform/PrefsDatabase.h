@@ -40,10 +40,11 @@ struct PrefEntry {
 // killed meanwhile leaves no store or a whole one. A file that is damaged or is not a Roadwise preferences
 // file is never written to: it is moved aside to `<name>.damaged-YYYYMMDD-HHMMSS` and a fresh store starts
 // at its path. When the file cannot be opened or created at all the store logs one error and keeps its
-// values in memory only; a file that can be read but not written (in a read-only folder, say) is read.
+// values in memory only; a file that can be read but not written (in a read-only folder or on a full disk,
+// say) is read.
 //
 // Not thread-safe: use one store from one thread. The in-memory copy does not see writes that another
-// process makes to the same file after this store opened it.
+// process makes to the same file after this store opened it: a program that writes holds a PrefsLock.
 class PrefsDatabase {
 public:
     explicit PrefsDatabase(std::filesystem::path file);

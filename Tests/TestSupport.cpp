@@ -19,8 +19,10 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <random>
+#include <sched.h>
 #include <spawn.h>
 #include <stdexcept>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
@@ -114,6 +116,26 @@ void RunKilledAtRandomMoments(const KilledRuns& runs) {
 unsigned KillSeed(unsigned seed) {
     const char* text = std::getenv("ROADWISE_KILL_SEED");
     return text && *text ? static_cast<unsigned>(std::strtoul(text, nullptr, 10)) : seed;
+}
+
+std::optional<int> RunOnASmallFileSystem(const std::filesystem::path& folder, std::size_t bytes,
+                                         const std::function<int()>& work) {
+    constexpr int kCannotMount = 125;
+    if (geteuid() != 0) return std::nullopt;
+    const std::string options = "size=" + std::to_string(bytes);
+    const pid_t pid = fork();
+    if (pid < 0) return std::nullopt;
+    if (pid == 0) {
+        // Mounts made in the child's own namespace stay there: none reaches the rest of the machine.
+        if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("roadwise-test", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0)
+            _exit(kCannotMount);
+        _exit(work());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kCannotMount) return std::nullopt;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 std::string FindProgram(const std::string& name) {

@@ -85,6 +85,13 @@ void RunKilledAtRandomMoments(const KilledRuns& runs);
 // The seed of a test's random kills: $ROADWISE_KILL_SEED when it is set, else `seed`.
 unsigned KillSeed(unsigned seed);
 
+// Runs `work` in a child process that sees the empty folder `folder` as a file system of its own of
+// `bytes` bytes (a tmpfs in a mount namespace of the child's, gone when the child ends), to fill up, say.
+// Returns the child's exit status: what `work` returns, or the status of a program it executes (never
+// 125). nullopt when no file system can be mounted here: that needs root.
+std::optional<int> RunOnASmallFileSystem(const std::filesystem::path& folder, std::size_t bytes,
+                                         const std::function<int()>& work);
+
 // The full path of a program on PATH, or "" when there is none.
 std::string FindProgram(const std::string& name);
 
@@ -104,12 +111,12 @@ public:
     bool Running();
     // Sends the signal (SIGKILL by default) and waits for the program to end.
     void Kill(int signal = SIGKILL);
+    // Sends the signal and returns at once: SIGSTOP holds the program where it is, SIGCONT lets it go on.
+    void Signal(int signal);
     // Waits for the program to end by itself; its exit status, or -1 when a signal ended it.
     int Wait();
     // The same, waiting no longer than `bound`: nothing when the program still runs then.
     std::optional<int> Wait(std::chrono::milliseconds bound);
-    // Sends the signal and returns at once.
-    void Signal(int signal);
 
 private:
     int pid_ = -1;

@@ -70,6 +70,6 @@ fi
 # is left out: its child ends with _exit on purpose, leaving the loading thread unjoined, which
 # ThreadSanitizer reports as a leak.
 threaded='Apps/RoomServer/|Platform/Networking/|Platform/(AnalyticsService|ContentFile|NetworkSync|SceneLoader)Test[.]cpp'
-threaded+='|Scenarios/HeadlessGameTest[.]cpp|Scripts/Analytics/|Scripts/Flow/(FreeRideConnector|RoomBrowser|Startup)Test[.]cpp'
+threaded+='|Scenarios/(HeadlessGameTest|HostileRoomServer)[.]cpp|Scripts/Analytics/|Scripts/Flow/(FreeRideConnector|RoomBrowser|Startup)Test[.]cpp'
 sanitized build-tsan thread -DROADWISE_WINDOW=OFF -DROADWISE_SANITIZE_OPTIMIZE=-O0 -DROADWISE_TEST_SOURCES="$threaded"
 shards build-tsan '*-StartupTest.FirstStartKilledAtAnyMomentLeavesAllTheFirstRunValuesOrNone'

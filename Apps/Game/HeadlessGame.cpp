@@ -14,6 +14,7 @@
 #include "Platform/Networking/NetworkService.h"
 #include "Platform/Networking/NetworkView.h"
 #include "Platform/PrefsDatabase.h"
+#include "Platform/PrefsLock.h"
 #include "Platform/PrefsStore.h"
 #include "Platform/SceneManager.h"
 #include "Platform/ScriptPlayer.h"
@@ -31,6 +32,7 @@
 #include <malloc.h>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 #include <unistd.h>
 
@@ -56,6 +58,12 @@ void HeadlessGame::Emit(const Json& event) const {
 
 namespace {
 std::atomic<bool> stopRequested{false};
+
+// Another game holds the store (PrefsLock).
+class StoreInUse : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 void RequestStop(int) {
     stopRequested = true;
@@ -103,6 +111,12 @@ HeadlessGame::Line MemoryHeld() {
             {"residentKiB", resident * sysconf(_SC_PAGESIZE) / 1024}};
 }
 } // namespace
+
+int HeadlessGame::Refuse(const std::string& problem) const {
+    Emit(Line{{"event", "error"}, {"message", problem}});
+    std::fprintf(stderr, "roadwise: %s\n", problem.c_str());
+    return 2;
+}
 
 HeadlessGame::Line HeadlessGame::Summary(Engine& engine) const {
     Line summary = {{"event", "summary"},
@@ -159,10 +173,17 @@ int HeadlessGame::Run() {
             recording = WavRecorder::Open(*options_.audioOut, error);
             if (!recording) throw ContentError("--audio-out " + error);
         }
+        // One game at a time on a store: each keeps its values in memory and writes its changes back.
+        const PrefsLock hold(options_.prefsFile);
+        if (hold.heldElsewhere()) throw StoreInUse(hold.InUse() + "; one game at a time plays on it");
         PrefsDatabase prefs(options_.prefsFile);
         PrefsStore::Use(&prefs);
         AnalyticsService::Settings analyticsSettings;
-        analyticsSettings.logFile = AnalyticsService::FileInDataDir(options_.prefsFile.parent_path());
+        // The event log lives beside the store. Where the store cannot save (a full disk, a folder that
+        // cannot be written to), the log is kept in memory for the run: the store's error says why nothing
+        // is saved, once.
+        if (prefs.durable())
+            analyticsSettings.logFile = AnalyticsService::FileInDataDir(options_.prefsFile.parent_path());
         analyticsSettings.uploadAddress = AnalyticsService::ConfiguredUploadAddress();
         AnalyticsService analytics(analyticsSettings);
         AnalyticsService::Use(&analytics);
@@ -217,9 +238,9 @@ int HeadlessGame::Run() {
             exitCode = 2;
         }
     } catch (const ContentError& e) {
-        Emit(Line{{"event", "error"}, {"message", e.what()}});
-        std::fprintf(stderr, "roadwise: %s\n", e.what());
-        exitCode = 2;
+        exitCode = Refuse(e.what());
+    } catch (const StoreInUse& e) {
+        exitCode = Refuse(e.what());
     }
     PrefsStore::Use(nullptr);
     CatchStopSignals(options_.headless, false);

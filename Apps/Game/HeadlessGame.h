@@ -37,13 +37,15 @@ public:
     explicit HeadlessGame(GameOptions options, Hooks hooks = {})
         : hooks_(std::move(hooks)), options_(std::move(options)) {}
     // The process exit code: 0, or 2 when a content file or the script cannot be used, the script has
-    // bad lines or --scene names no scene of the build order.
+    // bad lines, --scene names no scene of the build order or another game holds the store.
     int Run();
 
 private:
     // Writes one line: the time first, unless the event places it itself.
     void Emit(const Line& event) const;
     void Emit(const Json& event) const;
+    // Says why the game cannot run, as an error line and on standard error; the exit code.
+    int Refuse(const std::string& problem) const;
     double Now() const;
     Line Summary(Engine& engine) const;
     void AttachAutopilot() const;

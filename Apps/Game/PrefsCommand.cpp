@@ -3,6 +3,7 @@
 #include "Apps/Game/Options.h"
 #include "Platform/Json.h"
 #include "Platform/PrefsDatabase.h"
+#include "Platform/PrefsLock.h"
 
 #include <charconv>
 #include <cmath>
@@ -22,7 +23,7 @@ int Usage(const std::string& problem) {
     return 2;
 }
 
-// The store could not be read or written; the store has logged why.
+// The store could not be read or written (the store has logged why), or a game holds it.
 int Failure(const std::string& problem) {
     std::fprintf(stderr, "roadwise prefs: %s\n", problem.c_str());
     return 1;
@@ -87,25 +88,29 @@ int RunPrefsCommand(const std::vector<std::string>& args) {
         if (!type) return Usage("set needs --type int|float|string");
         const std::string& key = words[1];
         const std::string& text = words[2];
-        bool saved = false;
+        // A game on the store would not see the value, and would write over it with what it holds.
+        const auto save = [&](const auto& write) {
+            const PrefsLock hold(file);
+            if (hold.heldElsewhere()) return Failure(hold.InUse() + "; close that game first");
+            PrefsDatabase prefs(file);
+            return write(prefs) ? 0 : Failure(key + " was not saved to " + file.string());
+        };
         if (*type == "int") {
             int v = 0;
             const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
             if (error != std::errc() || end != text.data() + text.size())
                 return Usage("'" + text + "' is not a 32-bit whole number");
-            saved = PrefsDatabase(file).SetInt(key, v);
-        } else if (*type == "float") {
+            return save([&](PrefsDatabase& prefs) { return prefs.SetInt(key, v); });
+        }
+        if (*type == "float") {
             char* end = nullptr;
             const float v = std::strtof(text.c_str(), &end);
             if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(v))
                 return Usage("'" + text + "' is not a finite number");
-            saved = PrefsDatabase(file).SetFloat(key, v);
-        } else if (*type == "string") {
-            saved = PrefsDatabase(file).SetString(key, text);
-        } else {
-            return Usage("--type must be int, float or string");
+            return save([&](PrefsDatabase& prefs) { return prefs.SetFloat(key, v); });
         }
-        return saved ? 0 : Failure(key + " was not saved to " + file.string());
+        if (*type == "string") return save([&](PrefsDatabase& prefs) { return prefs.SetString(key, text); });
+        return Usage("--type must be int, float or string");
     }
     return Usage("unknown command '" + words[0] + "'");
 }

@@ -77,9 +77,13 @@ options:
   --help               show this text
 
 exit status: 0 on success, 2 when the command line, a content file or the script cannot be used
-(a script's bad lines are reported and skipped, and the run ends with 2), or when no window can be
-opened (no display); prefs exits 1 when it cannot read the store (dump) or save to it (set);
-analytics dump exits 1 when the event log cannot be read.
+(a script's bad lines are reported and skipped, and the run ends with 2), when no window can be
+opened (no display), or when another game plays on the same store (one game at a time: a game
+holds a lock on the file beside the store, prefs.db.lock, while it runs); prefs exits 1 when it
+cannot read the store (dump) or save to it (set), or when a game holds the store (set); analytics
+dump exits 1 when the event log cannot be read. A store that cannot be saved to (a full disk, a
+folder that cannot be written to) is still read: the game plays with it, says once that changes
+will not be saved, and keeps its gameplay events in memory.
 
 gameplay events are kept in the event log and, when $ROADWISE_ANALYTICS_URL or the stored
 "Analytics.UploadAddress" names an http://host:port/path, sent there as JSON; the settings panel

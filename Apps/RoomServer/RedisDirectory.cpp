@@ -1,5 +1,8 @@
 #include "Apps/RoomServer/RedisDirectory.h"
 
+#include "Platform/Networking/Protocol/PlainText.h"
+#include "Platform/Networking/Protocol/RoomProtocol.h"
+
 #include <hiredis/hiredis.h>
 
 #include <algorithm>
@@ -226,8 +229,8 @@ std::optional<int> Number(const redisReply& reply) {
     return value;
 }
 
-// Reads a room from seven values of a script's answer; a room whose stored values are not ours is
-// reported and skipped.
+// Reads a room from seven values of a script's answer; a room whose stored values are not ours (a name
+// no client may give among them) is reported and skipped.
 std::optional<ListedRoom> ReadRoom(redisReply* const* values, const RedisDirectory::LogLine& log) {
     for (size_t i = 0; i < RoomValues; ++i)
         if (values[i]->type != REDIS_REPLY_STRING) {
@@ -236,10 +239,15 @@ std::optional<ListedRoom> ReadRoom(redisReply* const* values, const RedisDirecto
         }
     ListedRoom room{std::string(Text(*values[0])), std::string(Text(*values[1])),
                     std::string(Text(*values[2]))};
+    if (!wire::IsValidName(room.name)) {
+        log("room directory: the room \"" + wire::Escaped(room.name) +
+            "\" in Redis has a name no client may give; it is skipped");
+        return std::nullopt;
+    }
     const auto players = Number(*values[3]);
     const auto maxPlayers = Number(*values[4]);
     if (!players || !maxPlayers) {
-        log("room directory: the room \"" + room.name +
+        log("room directory: the room \"" + wire::Escaped(room.name) +
             "\" in Redis has no readable player counts; it is skipped");
         return std::nullopt;
     }
@@ -396,8 +404,8 @@ void RedisDirectory::PutRoom(const ListedRoom& room) {
                  std::to_string(room.maxPlayers), room.isOpen ? "1" : "0", room.isVisible ? "1" : "0"});
     if (reply && reply->type == REDIS_REPLY_INTEGER && reply->integer == 0) {
         listed_.erase(room.name);
-        connection_->log("room directory: the room \"" + room.name + "\" is held by another server; " +
-                         room.server + " cannot list it");
+        connection_->log("room directory: the room \"" + wire::Escaped(room.name) +
+                         "\" is held by another server; " + wire::Escaped(room.server) + " cannot list it");
         return;
     }
     // Kept also while Redis is out of reach, to be listed once it answers again.

@@ -21,6 +21,8 @@ constexpr KindName KindNames[RefusalKinds] = {
     {"client of another protocol version", "clients of another protocol version"},
     {"connection request past the cap from one address", "connection requests past the cap from one address"},
     {"connection request from an offender's address", "connection requests from an offender's address"},
+    {"connection request while every place is taken", "connection requests while every place is taken"},
+    {"connection let go to make way for a newcomer", "connections let go to make way for a newcomer"},
 };
 
 std::string Counted(std::uint64_t count, const KindName& name) {

@@ -19,8 +19,10 @@ enum class Refusal {
     Version,   // a client of another protocol version
     Handshake, // a connection request past the cap of those not yet greeted from one address
     Cooling,   // a connection request from the address of a client let go a moment ago
+    Crowded,   // a connection request while every place is taken, none to make way for it
+    MadeWay,   // a connection that had not greeted, let go to make way for a newcomer
 };
-constexpr std::size_t RefusalKinds = 9;
+constexpr std::size_t RefusalKinds = 11;
 
 // The server's log under a flood: every refusal is counted by kind and the first few of each kind in
 // a period get a line of their own; so do the first lines of the server's ordinary events (the

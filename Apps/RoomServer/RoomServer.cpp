@@ -3,6 +3,7 @@
 #include "Apps/RoomServer/RefusalLog.h"
 #include "Apps/RoomServer/SocketBatch.h"
 
+#include "Platform/Networking/Protocol/PlainText.h"
 #include "Platform/Networking/Protocol/RoomProtocol.h"
 
 #include <enet/enet.h>
@@ -28,8 +29,6 @@ using wire::JoinKind;
 
 // How often the server refreshes its directory entry and the room lists of its lobbies.
 constexpr std::chrono::milliseconds RefreshPeriod{1000};
-// A member may own this many objects at once.
-constexpr std::size_t MaxObjectsPerMember = 16;
 // Attempts at a free name for a room the server names.
 constexpr int NamingAttempts = 16;
 constexpr int SocketBuffer = 4 << 20;
@@ -143,8 +142,13 @@ wire::ListedRoom ToWire(const ListedRoom& r) {
             false};
 }
 
+// Names in the log, escaped: what a client or the directory named cannot pass for more of the line.
+std::string Quoted(const std::string& name) {
+    return "'" + wire::Escaped(name) + "'";
+}
+
 std::string Shown(const std::string& lobby) {
-    return lobby.empty() ? "(default)" : lobby;
+    return lobby.empty() ? "(default)" : wire::Escaped(lobby);
 }
 
 } // namespace
@@ -175,7 +179,7 @@ struct RoomServer::Impl {
     std::atomic<std::uint64_t> malformed{0}, oversized{0}, forbidden{0}, offendersDisconnected{0}, relayed{0},
         relays{0};
     std::atomic<std::uint64_t> flooding{0}, silentLetGo{0}, versionsRefused{0}, handshakesRefused{0},
-        cooledRequests{0};
+        cooledRequests{0}, crowdedRequests{0}, madeWay{0};
     // The addresses of offenders let go, until they may connect again.
     std::unordered_map<enet_uint32, Clock::time_point> coolingDown;
     RefusalLog refusals{[this](const std::string& line) { Write(line); }};
@@ -421,7 +425,7 @@ struct RoomServer::Impl {
         SendToMembers(room, &client, wire::PlayerEntered{{client.actor, client.nickname}});
         for (const RoomObject& o : room.objects) Send(client, wire::ObjectCreated{o.object});
         Listed(room);
-        Log("'" + client.nickname + "' (" + client.address + ") joined room '" + room.name + "' (" +
+        Log(Quoted(client.nickname) + " (" + client.address + ") joined room " + Quoted(room.name) + " (" +
             std::to_string(room.members.size()) + "/" + std::to_string(room.options.maxPlayers) + ")");
     }
 
@@ -441,7 +445,7 @@ struct RoomServer::Impl {
         for (const RoomObject& o : room->objects)
             if (o.owner == &client) SendToMembers(*room, &client, wire::ObjectDestroyed{o.object.id});
         std::erase_if(room->objects, [&](const RoomObject& o) { return o.owner == &client; });
-        Log("'" + client.nickname + "' (" + client.address + ") left room '" + room->name + "' (" +
+        Log(Quoted(client.nickname) + " (" + client.address + ") left room " + Quoted(room->name) + " (" +
             std::to_string(room->members.size()) + "/" + std::to_string(room->options.maxPlayers) + ")");
         client.actor = 0;
         if (room->members.empty()) {
@@ -454,7 +458,7 @@ struct RoomServer::Impl {
             rooms.erase(name);
             roomCount = static_cast<int>(rooms.size());
             lobbies[lobby].dirty = true;
-            Log("room '" + name + "' closed");
+            Log("room " + Quoted(name) + " closed");
         } else {
             Listed(*room);
         }
@@ -492,8 +496,8 @@ struct RoomServer::Impl {
         clockOrder.push_back(&made);
         rooms.emplace(name, std::move(room));
         roomCount = static_cast<int>(rooms.size());
-        Log("room '" + name + "' created in lobby " + Shown(lobby) + " by '" + client.nickname +
-            "' (at most " + std::to_string(options.maxPlayers) + ", " + (options.open ? "open" : "closed") +
+        Log("room " + Quoted(name) + " created in lobby " + Shown(lobby) + " by " + Quoted(client.nickname) +
+            " (at most " + std::to_string(options.maxPlayers) + ", " + (options.open ? "open" : "closed") +
             ", " + (options.visible ? "visible" : "hidden") + ")");
         return &made;
     }
@@ -519,8 +523,8 @@ struct RoomServer::Impl {
 
     void SendElsewhere(Client& client, JoinKind kind, const ListedRoom& held, const wire::Options& options,
                        const wire::LobbyRef& lobby) {
-        Log("sending '" + client.nickname + "' (" + client.address + ") to " + held.server + " for room '" +
-            held.name + "'");
+        Log("sending " + Quoted(client.nickname) + " (" + client.address + ") to " +
+            wire::Escaped(held.server) + " for room " + Quoted(held.name));
         Send(client, wire::Redirect{kind, held.server, held.name, options, lobby});
     }
 
@@ -531,8 +535,20 @@ struct RoomServer::Impl {
         return false;
     }
 
+    // A room that may be made here meets no more players than free ride does.
+    bool ReadyToMake(Client& client, JoinKind kind, const wire::Options& options) {
+        if (!ReadyToJoin(client, kind)) return false;
+        if (options.maxPlayers <= wire::MaxFreeRidePlayers) return true;
+        const std::string most = std::to_string(wire::MaxFreeRidePlayers);
+        const std::string what = "a room of more than " + most + " players";
+        Offence(client, forbidden, what.c_str());
+        if (!client.closing)
+            Fail(client, kind, JoinError::BadRequest, "a room holds at most " + most + " players");
+        return false;
+    }
+
     void OnCreate(Client& client, const wire::CreateRoom& m) {
-        if (!ReadyToJoin(client, JoinKind::Create)) return;
+        if (!ReadyToMake(client, JoinKind::Create, m.options)) return;
         Room* room = Make(client, m.name, m.options, wire::LobbyKey(m.lobby));
         if (!room) {
             Fail(client, JoinKind::Create, JoinError::NameTaken, "a room named '" + m.name + "' exists");
@@ -558,13 +574,13 @@ struct RoomServer::Impl {
                 room && room->options.open && room->members.size() < room->options.maxPlayers)
                 return Join(client, *room, false);
         }
-        Log("no open room in lobby " + Shown(lobby) + " for '" + client.nickname + "' (" + client.address +
-            ")");
+        Log("no open room in lobby " + Shown(lobby) + " for " + Quoted(client.nickname) + " (" +
+            client.address + ")");
         Fail(client, JoinKind::Random, JoinError::NoMatch, "No match found");
     }
 
     void OnJoinOrCreate(Client& client, const wire::JoinOrCreateRoom& m) {
-        if (!ReadyToJoin(client, JoinKind::ByNameOrCreate)) return;
+        if (!ReadyToMake(client, JoinKind::ByNameOrCreate, m.options)) return;
         for (int attempt = 0; attempt < 2; ++attempt) {
             if (Room* room = Local(m.name)) return JoinHere(client, *room, JoinKind::ByNameOrCreate);
             if (const auto held = directory.FindRoom(m.name); held && held->server != address)
@@ -589,8 +605,10 @@ struct RoomServer::Impl {
         const std::size_t owned = std::count_if(room->objects.begin(), room->objects.end(),
                                                 [&](const RoomObject& o) { return o.owner == &client; });
         if (wire::OwnerOf(m.object.id) != client.actor || (m.object.id & 0xFFFF) == 0 ||
-            room->Find(m.object.id) || owned >= MaxObjectsPerMember)
+            room->Find(m.object.id))
             return Offence(client, forbidden, "an object with another's or a used id");
+        if (owned >= wire::MaxObjectsPerMember)
+            return Offence(client, forbidden, "an object past the one a member drives");
         m.object.owner = client.actor;
         room->objects.push_back({m.object, &client});
         // The owner hears of it too: the room's confirmation.
@@ -664,7 +682,7 @@ struct RoomServer::Impl {
         client.welcomed = true;
         client.version = hello->version;
         client.nickname = hello->nickname;
-        Log("'" + client.nickname + "' (" + client.address + ") greeted");
+        Log(Quoted(client.nickname) + " (" + client.address + ") greeted");
         Send(client, wire::Welcome{});
     }
 
@@ -766,6 +784,7 @@ struct RoomServer::Impl {
         enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
                                      ENET_PEER_PACKET_THROTTLE_SCALE, 0);
         peer->data = client.get();
+        WaitingSince(*peer, client->connectedAt);
         clients.emplace(peer, std::move(client));
         clientCount = static_cast<int>(clients.size());
         Log("connection from " + PeerName(peer));
@@ -776,7 +795,7 @@ struct RoomServer::Impl {
         if (it == clients.end()) return;
         Client& client = *it->second;
         Forget(client);
-        Log("'" + client.nickname + "' (" + client.address + ") disconnected");
+        Log(Quoted(client.nickname) + " (" + client.address + ") disconnected");
         peer->data = nullptr;
         clients.erase(it);
         clientCount = static_cast<int>(clients.size());
@@ -877,22 +896,88 @@ struct RoomServer::Impl {
         return false;
     }
 
-    // The connections not yet greeted, by address: counted at the first connection request of a turn,
-    // with those admitted since added, so that a flood of requests costs one look at every place a
-    // turn.
+    // The connections not yet greeted, by address, and the free places: counted at the first connection
+    // request of a turn, with those admitted and let go since taken into account, so that a flood of
+    // requests costs one look at every place a turn.
     std::unordered_map<enet_uint32, int> halfOpenByAddress;
+    int mostHalfOpen = 0; // of one address
+    std::size_t freePlaces = 0;
     bool halfOpenCounted = false;
+    // Since when each place has held a connection that has not greeted (known by its connection id).
+    struct Waiting {
+        enet_uint32 connectId = 0;
+        Clock::time_point since{};
+    };
+    std::vector<Waiting> waiting;
+
+    static bool HalfOpen(const ENetPeer& p) {
+        const bool handshaking = p.state >= ENET_PEER_STATE_ACKNOWLEDGING_CONNECT &&
+                                 p.state <= ENET_PEER_STATE_CONNECTION_SUCCEEDED;
+        const auto* client = static_cast<const Client*>(p.data);
+        return handshaking || (p.state == ENET_PEER_STATE_CONNECTED && client && !client->welcomed);
+    }
+
+    // When the connection in a place was first seen; one seen for the first time is the newest.
+    Clock::time_point WaitingSince(const ENetPeer& p, Clock::time_point now) {
+        Waiting& w = waiting[static_cast<std::size_t>(&p - host->peers)];
+        if (w.connectId != p.connectID) w = {p.connectID, now};
+        return w.since;
+    }
 
     void CountHalfOpen() {
         halfOpenByAddress.clear();
+        freePlaces = 0;
+        const auto now = Clock::now();
         for (const ENetPeer* p = host->peers; p < host->peers + host->peerCount; ++p) {
-            const bool handshaking = p->state >= ENET_PEER_STATE_ACKNOWLEDGING_CONNECT &&
-                                     p->state <= ENET_PEER_STATE_CONNECTION_SUCCEEDED;
-            const auto* client = static_cast<const Client*>(p->data);
-            if (handshaking || (p->state == ENET_PEER_STATE_CONNECTED && client && !client->welcomed))
-                ++halfOpenByAddress[p->address.host];
+            if (p->state == ENET_PEER_STATE_DISCONNECTED) ++freePlaces;
+            if (!HalfOpen(*p)) continue;
+            ++halfOpenByAddress[p->address.host];
+            WaitingSince(*p, now);
         }
+        CountMostHalfOpen();
         halfOpenCounted = true;
+    }
+
+    void CountMostHalfOpen() {
+        mostHalfOpen = 0;
+        for (const auto& [address, count] : halfOpenByAddress) mostHalfOpen = std::max(mostHalfOpen, count);
+    }
+
+    // Every place taken: the oldest connection that has not greeted, of the addresses that hold the most
+    // such, makes way for a request from an address that holds less than half as many. A flood from
+    // however many addresses thus leaves a place to a newcomer, whose address holds none, and the
+    // newcomer greets long before its connection could be the oldest of the most; while addresses that
+    // hold about as many as each other keep what they hold rather than take each other's places.
+    bool MakeWay(int requesterHolds) {
+        if (2 * requesterHolds >= mostHalfOpen) return false;
+        const auto now = Clock::now();
+        ENetPeer* oldest = nullptr;
+        Clock::time_point oldestSince = Clock::time_point::max();
+        for (ENetPeer* p = host->peers; p < host->peers + host->peerCount; ++p) {
+            if (!HalfOpen(*p)) continue;
+            const auto holds = halfOpenByAddress.find(p->address.host);
+            if (holds == halfOpenByAddress.end() || holds->second < mostHalfOpen) continue;
+            if (const auto since = WaitingSince(*p, now); since < oldestSince) {
+                oldest = p;
+                oldestSince = since;
+            }
+        }
+        if (!oldest) return false;
+        --halfOpenByAddress[oldest->address.host];
+        ++madeWay;
+        refusals.Refused(Refusal::MadeWay, [&, name = PeerName(oldest)] {
+            return "letting " + name +
+                   " go to make way for a newcomer: every place is taken and it has not greeted";
+        });
+        if (const auto client = clients.find(oldest); client != clients.end()) {
+            clients.erase(client);
+            clientCount = static_cast<int>(clients.size());
+        }
+        oldest->data = nullptr;
+        enet_peer_reset(oldest);
+        ++freePlaces;
+        CountMostHalfOpen();
+        return true;
     }
 
     bool AdmitHandshake(const ENetAddress& from) {
@@ -911,16 +996,26 @@ struct RoomServer::Impl {
         }
         if (!halfOpenCounted) CountHalfOpen();
         int& halfOpen = halfOpenByAddress[from.host];
-        if (halfOpen < settings.halfOpenPerAddress) {
-            ++halfOpen;
-            return true;
+        if (halfOpen >= settings.halfOpenPerAddress) {
+            ++handshakesRefused;
+            refusals.Refused(Refusal::Handshake, [&] {
+                return "refusing a connection request from " + shown() + ": " + std::to_string(halfOpen) +
+                       " connections from there have not greeted yet";
+            });
+            return false;
         }
-        ++handshakesRefused;
-        refusals.Refused(Refusal::Handshake, [&] {
-            return "refusing a connection request from " + shown() + ": " + std::to_string(halfOpen) +
-                   " connections from there have not greeted yet";
-        });
-        return false;
+        if (freePlaces == 0 && !MakeWay(halfOpen)) {
+            ++crowdedRequests;
+            refusals.Refused(Refusal::Crowded, [&] {
+                return "refusing a connection request from " + shown() + ": every place is taken, and " +
+                       std::to_string(halfOpen) + " connections from there have not greeted yet";
+            });
+            return false;
+        }
+        ++halfOpen;
+        mostHalfOpen = std::max(mostHalfOpen, halfOpen);
+        --freePlaces;
+        return true;
     }
 
     void Periodic() {
@@ -981,6 +1076,7 @@ bool RoomServer::Start(std::string& error) {
                 " (the port may be in use)";
         return false;
     }
+    i.waiting.resize(i.host->peerCount);
     i.socketBatch = std::make_unique<SocketBatch>(i.host->socket);
     i.host->maximumPacketSize = MaxAssembledPacket;
     i.host->intercept = &Impl::Screen;
@@ -1079,6 +1175,8 @@ ServerStats RoomServer::Stats() const {
     stats.versionsRefused = i.versionsRefused;
     stats.handshakesRefused = i.handshakesRefused;
     stats.cooledRequests = i.cooledRequests;
+    stats.crowdedRequests = i.crowdedRequests;
+    stats.madeWay = i.madeWay;
     stats.statesRelayed = i.relayed;
     stats.relays = i.relays;
     stats.clients = i.clientCount;

@@ -50,7 +50,10 @@ struct ServerSettings {
     // this long: it cannot come straight back for another round.
     std::chrono::milliseconds offenderCoolDown{3000};
     // Connections one address may hold that have not greeted yet, handshakes under way included; its
-    // requests past that go unanswered, so that no one address can take the server's places.
+    // requests past that go unanswered, so that no one address can take the server's places. When many
+    // addresses together take every place, the oldest connection that has not greeted, of the
+    // addresses that hold the most such, makes way for a request from an address that holds less
+    // than half as many.
     int halfOpenPerAddress = 256;
     // Where the log lines go; standard error when empty.
     std::function<void(const std::string&)> log;
@@ -67,6 +70,8 @@ struct ServerStats {
     std::uint64_t versionsRefused = 0;   // clients of another protocol version
     std::uint64_t handshakesRefused = 0; // connection requests past the cap from one address
     std::uint64_t cooledRequests = 0;    // connection requests from an offender's address, cooling down
+    std::uint64_t crowdedRequests = 0;   // connection requests while every place is taken
+    std::uint64_t madeWay = 0;           // connections that had not greeted, let go for a newcomer
     std::uint64_t statesRelayed = 0;
     std::uint64_t relays = 0; // gathered states sent on together
     int clients = 0;

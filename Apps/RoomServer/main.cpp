@@ -19,7 +19,7 @@ constexpr const char* Usage =
                   [--busy-poll] [--gather-window MICROSECONDS] [--turn MICROSECONDS]
 
 The room server of Roadwise's online free ride. Players connect over UDP (ENet), meet in lobbies and
-rooms of up to 64 members, and every member sees the others' cars.
+rooms of up to 8 players, each with the one car they drive, and every member sees the others' cars.
 
   --port N             the UDP port to listen on (default 7780; $ROADWISE_ROOMSERVER_PORT)
   --bind ADDRESS       the address to listen on (default 0.0.0.0, every address;
@@ -33,7 +33,10 @@ rooms of up to 64 members, and every member sees the others' cars.
                        them finds the rooms of all, and a server silent for 5 seconds is dropped
   --max-clients N      connections at once (default and most 4095)
   --half-open N        connections one address may hold before it greets (default 256): its
-                       further requests go unanswered, so that no one address takes every place
+                       further requests go unanswered, so that no one address takes every place;
+                       when many addresses together take them all, the oldest connection that has
+                       not greeted, of the addresses that hold the most such, makes way for a
+                       request from an address that holds less than half as many
   --gather-window US   how long the states of one send of a room are gathered at most before they
                        are relayed together, one datagram to each member (default 1500; 0 relays
                        each state as it comes)
@@ -44,8 +47,9 @@ rooms of up to 64 members, and every member sees the others' cars.
                        under `taskset -c N`): no delay waking up when a message comes, at the
                        price of the whole core
 
-Names (nicknames, lobbies, rooms) are at most 32 bytes. It logs one line per connection and room
-event to standard error and stops cleanly on SIGINT or SIGTERM.
+Names (nicknames, lobbies, rooms) are at most 32 bytes of UTF-8 with no control characters and none
+that turn the text's direction. It logs one line per connection and room event to standard error,
+the names it quotes escaped, and stops cleanly on SIGINT or SIGTERM.
 )";
 
 std::atomic<bool> stopping{false};

@@ -29,7 +29,7 @@ bool ReadInt(std::string_view text, int low, int high, int& value) {
 
 constexpr const char* Usage =
     "usage: roomserver_attack [--attacks NAME,NAME,...] [--rate N] [--clients N] [--players N]\n"
-    "                         [--seconds S] [--max-clients N] [--cool-down MS] [--log]\n"
+    "                         [--seconds S] [--max-clients N] [--cool-down MS] [--sources N] [--log]\n"
     "  attacks: connections, half-open, handshakes, datagrams, malformed, oversized, forbidden,\n"
     "           state-flood (default: all)\n"
     "  --rate N         packets (connection attempts) a second, instead of each attack's own\n"
@@ -39,13 +39,15 @@ constexpr const char* Usage =
     "  --max-clients N  the server's connections at once (default 4095)\n"
     "  --cool-down MS   how long an offender's address waits to connect again (default the server's;\n"
     "                   0 lets the attack's clients come straight back, for a flood that never stops)\n"
+    "  --sources N      loopback addresses the raw attacks (handshakes, datagrams) come from, 127.0.0.2\n"
+    "                   and those after it (default 1)\n"
     "  --log            print the server's log lines written under each attack\n";
 
 } // namespace
 
 int main(int argc, char** argv) {
     std::vector<attack::AttackKind> attacks(std::begin(attack::AllAttacks), std::end(attack::AllAttacks));
-    int rate = 0, clients = 16, players = 6, seconds = 3, maxClients = 4095, coolDown = -1;
+    int rate = 0, clients = 16, players = 6, seconds = 3, maxClients = 4095, coolDown = -1, sources = 1;
     bool printLog = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -74,6 +76,8 @@ int main(int argc, char** argv) {
             ok = ReadInt(value, 1, 60, seconds);
         } else if (arg == "--cool-down") {
             ok = ReadInt(value, 0, 600000, coolDown);
+        } else if (arg == "--sources") {
+            ok = ReadInt(value, 1, 250, sources);
         } else if (arg == "--max-clients") {
             ok = ReadInt(value, 16, 4095, maxClients);
         } else {
@@ -121,6 +125,7 @@ int main(int argc, char** argv) {
         a.cars = room.Cars();
         a.rate = rate > 0 ? rate : attack::TypicalRate(kind);
         a.clients = clients;
+        a.sources = sources;
         const rooms::ServerStats before = server.Stats();
         const std::size_t firstLine = log.Size();
         const attack::Trial t = attack::RunTrial(room, a, std::chrono::seconds(seconds));
@@ -141,6 +146,8 @@ int main(int argc, char** argv) {
             {"other versions", after.versionsRefused - before.versionsRefused},
             {"handshakes past the cap", after.handshakesRefused - before.handshakesRefused},
             {"handshakes cooling down", after.cooledRequests - before.cooledRequests},
+            {"handshakes with every place taken", after.crowdedRequests - before.crowdedRequests},
+            {"let go to make way", after.madeWay - before.madeWay},
         };
         std::string counts;
         for (const auto& [what, count] : refused)

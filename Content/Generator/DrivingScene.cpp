@@ -76,10 +76,19 @@ DrivingScene::DrivingScene(double groundSize, J spawnPosition, double spawnYaw, 
                  {"KartCameraObj", Ref("kartCamera")},
                  {"KartCanvasObj", Ref("kartCanvas")}};
     if (online) {
-        objects.push_back({{"id", "freeRideConnector"},
-                           {"name", "FreeRideConnector"},
-                           {"active", false},
-                           {"components", J::array({{{"type", "FreeRideConnector"}}})}});
+        // How the connection goes, across the top of the screen: while it is made, and why it failed.
+        objects.push_back(
+            {{"name", "OnlineCanvas"},
+             {"layer", UiLayer},
+             {"components", J::array({PhoneCanvas(10)})},
+             {"children", J::array({WithId("onlineStatus",
+                                           UiObject("Status", J::array({At(0.5, 0.75, 1100, 120),
+                                                                        Label("", 30, Vec(1, 1, 1))})))})}});
+        objects.push_back(
+            {{"id", "freeRideConnector"},
+             {"name", "FreeRideConnector"},
+             {"active", false},
+             {"components", J::array({{{"type", "FreeRideConnector"}, {"status", Ref("onlineStatus")}}})}});
         spawner["FreeRideConnectorObj"] = Ref("freeRideConnector");
     }
     objects.push_back({{"id", "level"},

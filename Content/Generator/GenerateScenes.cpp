@@ -39,6 +39,9 @@ int Generate(int argc, char** argv) {
             return 2;
         }
     }
+    // Every lesson is checked before a scene is written, so that one it cannot use writes none.
+    for (const char* lessons : {"lessons", "testTracks"})
+        for (const auto& lesson : design[lessons]) CheckLesson(lesson);
     const std::string folder = argv[2];
     const std::filesystem::path models = content / "Models";
     std::vector<std::string> order{"Start", "LoadScreen", "Menu"};

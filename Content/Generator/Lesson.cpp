@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -17,10 +19,56 @@ namespace scenegen {
 
 std::string SceneName(const J& lesson) {
     return lesson.contains("scene") ? lesson["scene"].get<std::string>()
-                                    : "Level" + std::to_string(lesson["number"].get<int>());
+                                    : "Level" + std::to_string(lesson.at("number").get<int>());
 }
 
 namespace {
+
+// What a lesson may hold: far more than any lesson needs, little enough that its scene is made in a
+// moment.
+constexpr std::size_t MostRoadPoints = 100;
+constexpr double FarthestRoadPoint = 10000; // metres from the origin, along x and along z
+constexpr double LongestRoad = 20000;       // metres
+constexpr double WidestRoad = 50;           // metres
+constexpr std::size_t MostCheckpoints = 50;
+
+// A number of metres as the errors give it.
+std::string Metres(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.7g", v);
+    return text;
+}
+
+// The lesson's field `key`, which must be a number.
+double NumberField(const J& lesson, const std::string& name, const char* key) {
+    const auto field = lesson.find(key);
+    if (field == lesson.end() || !field->is_number() || !std::isfinite(field->get<double>()))
+        throw std::runtime_error(name + ": \"" + key + "\" must be a number");
+    return field->get<double>();
+}
+
+// The lesson's road, checked point by point.
+std::vector<Point> CheckedRoad(const J& lesson, const std::string& name) {
+    const auto road = lesson.find("road");
+    if (road == lesson.end() || !road->is_array() || road->size() < 2 || road->size() > MostRoadPoints)
+        throw std::runtime_error(name + ": \"road\" must be a list of 2 to " +
+                                 std::to_string(MostRoadPoints) + " points");
+    std::vector<Point> points;
+    for (const J& p : *road) {
+        const auto inRange = [](const J& v) {
+            return v.is_number() && std::fabs(v.get<double>()) <= FarthestRoadPoint;
+        };
+        if (!p.is_array() || p.size() != 2 || !inRange(p[0]) || !inRange(p[1]))
+            throw std::runtime_error(name + ": road point " + std::to_string(points.size() + 1) +
+                                     " must be [x, z], each from -" + Metres(FarthestRoadPoint) + " m to " +
+                                     Metres(FarthestRoadPoint) + " m");
+        points.push_back({p[0].get<double>(), p[1].get<double>()});
+        if (points.size() > 1 && Length(points[points.size() - 2], points.back()) == 0)
+            throw std::runtime_error(name + ": road points " + std::to_string(points.size() - 1) + " and " +
+                                     std::to_string(points.size()) + " stand at the same place");
+    }
+    return points;
+}
 
 // The camera of a lesson's loading picture (tools/loading-pictures.sh renders what it sees), kept
 // inactive: where the lesson's "loadingView" puts it, {"from": [x, y, z], "at": [x, y, z]}, else
@@ -52,6 +100,58 @@ J LoadingView(const J& lesson, const std::vector<Point>& road) {
             {"components", J::array({{{"type", "Camera"}, {"fieldOfView", 50}}})}};
 }
 } // namespace
+
+void CheckLesson(const J& lesson) {
+    const std::string name = SceneName(lesson);
+    const double length = RoadLength(CheckedRoad(lesson, name));
+    if (length > LongestRoad)
+        throw std::runtime_error(name + ": the road is " + Metres(length) + " m long, longer than " +
+                                 Metres(LongestRoad) + " m");
+    const double width = NumberField(lesson, name, "roadWidth");
+    if (width <= 0 || width > WidestRoad)
+        throw std::runtime_error(name + ": \"roadWidth\" must be more than 0 m and at most " +
+                                 Metres(WidestRoad) + " m");
+    NumberField(lesson, name, "speed");
+    // A distance along the road, `what` in errors.
+    const auto onTheRoad = [&](double at, const std::string& what) {
+        if (at < 0 || at > length)
+            throw std::runtime_error(name + ": " + what + " at " + Metres(at) +
+                                     " m is off the road, which is " + Metres(length) + " m long");
+    };
+    for (const char* key : {"seatBelt", "finish"})
+        onTheRoad(NumberField(lesson, name, key), "\"" + std::string(key) + "\"");
+    const auto checkpoints = lesson.find("checkpoints");
+    if (checkpoints == lesson.end() || !checkpoints->is_array() || checkpoints->size() > MostCheckpoints)
+        throw std::runtime_error(name + ": \"checkpoints\" must be a list of at most " +
+                                 std::to_string(MostCheckpoints) + " distances");
+    for (std::size_t i = 0; i < checkpoints->size(); ++i) {
+        const std::string what = "checkpoint " + std::to_string(i + 1);
+        const J& at = (*checkpoints)[i];
+        if (!at.is_number())
+            throw std::runtime_error(name + ": " + what + " must be a distance along the road");
+        onTheRoad(at.get<double>(), what);
+    }
+    const auto rules = lesson.find("rules");
+    if (rules == lesson.end() || !rules->is_array())
+        throw std::runtime_error(name + ": \"rules\" must be a list");
+    for (std::size_t i = 0; i < rules->size(); ++i) {
+        const J& rule = (*rules)[i];
+        const std::string what = "rule " + std::to_string(i + 1);
+        if (!rule.is_object()) throw std::runtime_error(name + ": " + what + " must be {\"kind\": ...}");
+        const std::string kind = what + " (" + rule.value("kind", J("")).dump() + ")";
+        // The distances a rule's kind needs are its builder's to ask for; those it gives are checked here.
+        auto distance = [&](const char* key) {
+            const auto field = rule.find(key);
+            if (field == rule.end() || !field->is_number()) return std::optional<double>();
+            onTheRoad(field->get<double>(), kind + ": \"" + key + "\"");
+            return std::optional<double>(field->get<double>());
+        };
+        const auto from = distance("from"), to = distance("to");
+        distance("at");
+        if (from && to && *from >= *to)
+            throw std::runtime_error(name + ": " + kind + ": \"from\" must come before \"to\"");
+    }
+}
 
 void WriteLesson(const J& lesson, const std::string& folder, const std::filesystem::path& models) {
     LessonPieces pieces;

@@ -12,6 +12,13 @@ namespace scenegen {
 // A lesson's scene name, "Level" + its number, or a test track's own name.
 std::string SceneName(const J& lesson);
 
+// Checks a lesson's description as Levels.json gives it, before anything is made of it: its road, 2 to
+// 100 points within 10 km of the origin and at most 20 km long; its road width, more than 0 and at
+// most 50 m; at most 50 checkpoints; every distance along the road (seat belt, checkpoints, finish,
+// the rules' "at", "from" and "to") on the road, and a rule's "from" before its "to". Anything else
+// throws, naming the lesson and the field.
+void CheckLesson(const J& lesson);
+
 // Writes the lesson's scene into the folder; `models` is the folder of the models.
 void WriteLesson(const J& lesson, const std::string& folder, const std::filesystem::path& models);
 

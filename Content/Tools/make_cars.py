@@ -35,13 +35,45 @@ SUSPENSION_PRICES = [750]
 SPOILER_PRICES = [600, 1200, 2000, 900]
 
 
+def fail(message):
+    """Ends the tool with one line saying what is wrong, and status 2."""
+    print(f"make_cars.py: {message}", file=sys.stderr)
+    sys.exit(2)
+
+
+def read_cars(path):
+    """The "cars" of a JSON file: Content/Models/cars.json or Content/Garage.json."""
+    try:
+        sheet = json.loads(path.read_text())
+    except (OSError, ValueError) as e:
+        fail(f"{path}: {e}")
+    cars = sheet.get("cars") if isinstance(sheet, dict) else None
+    if not isinstance(cars, list) or not all(isinstance(car, dict) for car in cars):
+        fail(f'{path}: expected {{"cars": [{{...}}, ...]}}')
+    return cars
+
+
+def read_figures(path):
+    """The garage's figures of each car, with every figure the templates are made of."""
+    figures = read_cars(path)
+    for n, car in enumerate(figures):
+        for key in ("index", "mass", "torque", "topSpeed", "grip"):
+            if isinstance(car.get(key), bool) or not isinstance(car.get(key), (int, float)):
+                fail(f'{path}: car {n}: "{key}" must be a number')
+        if car["mass"] <= 0:
+            fail(f'{path}: car {n}: "mass" must be a number more than 0')
+        if car.get("drive") not in DRIVES:
+            fail(f'{path}: car {n}: "drive" must be one of {", ".join(DRIVES)}')
+    return figures
+
+
 def read_gltf(path):
     """The JSON chunk of a glTF binary file."""
     data = path.read_bytes()
     magic, _, _ = struct.unpack_from("<III", data, 0)
     length, kind = struct.unpack_from("<II", data, 12)
     if magic != 0x46546C67 or kind != 0x4E4F534A:
-        sys.exit(f"make_cars.py: {path} is not a glTF binary file")
+        fail(f"{path} is not a glTF binary file")
     return json.loads(data[20:20 + length])
 
 
@@ -56,7 +88,7 @@ class CarModel:
 
     def node(self, name):
         if name not in self.nodes:
-            sys.exit(f"make_cars.py: the model {self.name} has no node {name}")
+            fail(f"the model {self.name} has no node {name}")
         return self.nodes[name]
 
     def at(self, name):
@@ -69,7 +101,7 @@ class CarModel:
         """The material slot of a node's mesh drawn in `material`."""
         names = [self.gltf["materials"][p["material"]]["name"] for p in self.primitives(name)]
         if material not in names:
-            sys.exit(f"make_cars.py: {self.name}/{name} has no {material}")
+            fail(f"{self.name}/{name} has no {material}")
         return names.index(material)
 
     def bounds(self, name):
@@ -259,10 +291,10 @@ def template(entry, car):
 
 def main():
     out = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else CONTENT / "Resources"
-    catalogue = json.loads((CONTENT / "Models" / "cars.json").read_text())["cars"]
-    figures = json.loads((CONTENT / "Garage.json").read_text())["cars"]
-    if [c["index"] for c in figures] != [c["index"] for c in catalogue]:
-        sys.exit("make_cars.py: Content/Garage.json and Content/Models/cars.json list different cars")
+    catalogue = read_cars(CONTENT / "Models" / "cars.json")
+    figures = read_figures(CONTENT / "Garage.json")
+    if [c["index"] for c in figures] != [c.get("index") for c in catalogue]:
+        fail("Content/Garage.json and Content/Models/cars.json list different cars")
     out.mkdir(parents=True, exist_ok=True)
     for entry, car in zip(catalogue, figures):
         path = out / f"car{entry['index']}.json"

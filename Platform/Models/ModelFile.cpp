@@ -1,6 +1,7 @@
 #include "Platform/Models/ModelFile.h"
 
 #include "Platform/ContentError.h"
+#include "Platform/Json.h"
 #include "Platform/Models/PictureFile.h"
 
 #define TINYGLTF_NO_INCLUDE_STB_IMAGE
@@ -74,6 +75,46 @@ bool LoadPicture(tinygltf::Image* image, const int index, std::string* err, std:
         return false;
     }
     return tinygltf::LoadImageData(image, index, err, warn, w, h, bytes, size, nullptr);
+}
+
+// ---- Numbers that count from 0 ----------------------------------------------------------------
+
+// The members of a glTF file that hold an index into one of its tables, or an offset, length or count:
+// whole numbers from 0 up. tinygltf reads a negative index as "none" and a negative offset as 0, so a
+// file that gives one would load as something other than it says. Below "attributes" and "targets"
+// every member is the index of an accessor, whatever its name.
+bool CountsFromZero(std::string_view key) {
+    static constexpr std::string_view keys[] = {
+        "attributes", "buffer", "bufferView", "byteLength", "byteOffset", "byteStride", "camera",
+        "children",   "count",  "index",      "indices",    "input",      "joints",     "inverseBindMatrices",
+        "material",   "mesh",   "node",       "nodes",      "output",     "sampler",    "scene",
+        "skeleton",   "skin",   "source",     "targets",    "texCoord"};
+    return std::find(std::begin(keys), std::end(keys), key) != std::end(keys);
+}
+
+// A member's name as a step of a JSON pointer in an error line: control characters shown as '?'.
+std::string PointerStep(const std::string& name) {
+    std::string step = "/" + name;
+    for (char& c : step)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    return step;
+}
+
+// Refuses a negative number under a member that counts from 0 (`key`, the nearest member above it),
+// anywhere in the glTF JSON `value` (standing at `at`) but in extras and extensions, which are not
+// glTF's own.
+void RefuseNegativeCounts(const Json& value, const std::string& key, const std::string& at,
+                          const std::filesystem::path& file) {
+    if (value.is_number() && value.get<double>() < 0 && CountsFromZero(key))
+        ThrowContentError(file, at + ": " + value.dump() + " is negative (glTF counts from 0)");
+    if (value.is_array())
+        for (std::size_t i = 0; i < value.size(); ++i)
+            RefuseNegativeCounts(value[i], key, at + "/" + std::to_string(i), file);
+    if (value.is_object())
+        for (const auto& [member, below] : value.items())
+            if (member != "extras" && member != "extensions")
+                RefuseNegativeCounts(below, key == "attributes" || key == "targets" ? key : member,
+                                     at + PointerStep(member), file);
 }
 
 // ---- Accessors ---------------------------------------------------------------------------------
@@ -504,6 +545,11 @@ Model Model::Parse(std::string_view bytes, const std::filesystem::path& file) {
         std::replace(err.begin(), err.end(), '\n', ';');
         ThrowContentError(file, "damaged: " + (err.empty() ? std::string("cannot be read") : err));
     }
+
+    // The JSON chunk, which tinygltf has found whole: 20 bytes in, its length at byte 12.
+    std::uint32_t jsonLength = 0;
+    std::memcpy(&jsonLength, bytes.data() + 12, 4);
+    RefuseNegativeCounts(ParseJson(bytes.substr(20, jsonLength), file.string()), "", "", file);
 
     Model model;
     for (std::size_t i = 0; i < gltf.images.size(); ++i)

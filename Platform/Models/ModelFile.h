@@ -12,9 +12,9 @@ namespace rw {
 
 // A model read from a glTF 2.0 binary file (.glb): its meshes (each a list of primitives, one
 // material each), its materials, the pictures they use and its node tree. Everything is checked on
-// reading: every index points inside its table, every accessor inside its buffer, every vertex index
-// inside its primitive's vertices, and the node tree is a tree. Reading is pure (no engine state), so
-// it may run off the frame loop.
+// reading: no index or offset is negative, every index points inside its table, every accessor inside
+// its buffer, every vertex index inside its primitive's vertices, and the node tree is a tree. Reading
+// is pure (no engine state), so it may run off the frame loop.
 //
 // Colours are kept as the engine's materials keep them (Materials.json): in sRGB, as picked by eye.
 // glTF's factors are linear; the reader converts them (and the writer back).

@@ -2,6 +2,7 @@
 
 #include "Platform/Debug.h"
 #include "Platform/Networking/NetworkSettings.h"
+#include "Platform/Networking/Protocol/PlainText.h"
 #include "Platform/Networking/Protocol/RoomProtocol.h"
 #include "Platform/Time.h"
 
@@ -14,6 +15,11 @@ namespace {
 
 // A followed redirect may itself be redirected, but not without end.
 constexpr int MaximumRedirects = 3;
+// What one Poll takes from the connection at most: a room's traffic is a few messages a frame, and a
+// server that sends more than that waits for later frames (or loses it from the socket's buffer), so
+// that the frame stays short and the game still hears a signal to end.
+constexpr int MostPacketsPerPoll = 256;
+constexpr std::size_t MostEventsPerPoll = 1024;
 
 // The room's send clock runs on the wall clock: the server keeps it in real time.
 double WallSeconds() {
@@ -29,19 +35,6 @@ bool EnetReady() {
 
 wire::LobbyRef ToWire(const Lobby& lobby) {
     return {lobby.name, lobby.kind == LobbyKind::Sql};
-}
-
-// Names go out within the server's limits: control characters become spaces, and a long name is cut
-// where a character ends.
-std::string Fitted(const std::string& name) {
-    std::string out;
-    for (const char c : name) out += (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) ? ' ' : c;
-    if (out.size() > wire::MaxNameLength) {
-        std::size_t end = wire::MaxNameLength;
-        while (end > 0 && (static_cast<unsigned char>(out[end]) & 0xC0) == 0x80) --end;
-        out.resize(end);
-    }
-    return out;
 }
 
 std::optional<wire::Options> ToWire(const RoomOptions& options) {
@@ -80,6 +73,9 @@ struct EnetBackend::Impl {
     std::optional<wire::LobbyRef> lobby;
     bool inLobby = false;
     bool welcomed = false;
+    // A server answers the connection, then greets, each within the connect timeout, or is taken as
+    // silent.
+    std::chrono::steady_clock::time_point greetBy;
     bool triedFallback = false;
     std::string cause;
     wire::JoinKind joinKind = wire::JoinKind::ByName;
@@ -131,6 +127,7 @@ struct EnetBackend::Impl {
         peer = opened;
         server = to;
         welcomed = false;
+        greetBy = std::chrono::steady_clock::now() + settings.connectTimeout;
         return true;
     }
 
@@ -160,8 +157,9 @@ struct EnetBackend::Impl {
         state = ClientState::Joining;
     }
 
-    void Lost(const ENetEvent& event) {
-        if (event.peer != peer) return; // a server left behind by a redirect
+    // The connection to the server ended; `silence` says why when the server did not say it and the
+    // client was still connecting.
+    void Lost(const std::string& silence) {
         peer = nullptr;
         if (state == ClientState::Connecting && !welcomed && cause.empty() && settings.whenNoAnswer &&
             !triedFallback) {
@@ -170,10 +168,20 @@ struct EnetBackend::Impl {
         }
         std::string why = !cause.empty() ? cause
                           : state == ClientState::Connecting
-                              ? "no answer from " + ToString(server)
+                              ? silence
                               : "the connection to " + ToString(server) + " was lost";
         cause.clear();
         Close(std::move(why));
+    }
+
+    // A server that took the connection but has not greeted in time (it says nothing, or nothing this
+    // client understands) is let go as one that does not answer.
+    void GreetingOverdue() {
+        if (!peer || welcomed || std::chrono::steady_clock::now() < greetBy) return;
+        const bool answered = peer->state == ENET_PEER_STATE_CONNECTED;
+        enet_peer_disconnect_now(peer, 0);
+        Lost(answered ? ToString(server) + " took the connection but did not greet"
+                      : "no answer from " + ToString(server));
     }
 
     void Received(std::span<const std::uint8_t> bytes) {
@@ -370,7 +378,8 @@ ServerAddress EnetBackend::Server() const {
 bool EnetBackend::Connect(const ServerAddress& server, const std::string& nickname) {
     Impl& i = *impl_;
     if (i.state != ClientState::Disconnected) return false;
-    i.nickname = Fitted(nickname);
+    // The nickname goes out as the server takes it: plain text within a name's length.
+    i.nickname = wire::Plain(nickname, wire::MaxNameLength);
     i.triedFallback = false;
     i.cause.clear();
     i.following.reset();
@@ -450,7 +459,7 @@ bool EnetBackend::LeaveRoom(bool /*becomeInactive*/) {
 
 void EnetBackend::SetNickName(const std::string& nickname) {
     Impl& i = *impl_;
-    i.nickname = Fitted(nickname);
+    i.nickname = wire::Plain(nickname, wire::MaxNameLength);
     if (i.welcomed) i.Send(wire::SetNickname{i.nickname});
 }
 
@@ -499,22 +508,29 @@ void EnetBackend::ReceiveUnwired(std::span<const std::uint8_t> message) {
 std::vector<NetworkEvent> EnetBackend::Poll() {
     Impl& i = *impl_;
     ENetEvent event;
-    while (i.host && enet_host_service(i.host, &event, 0) > 0) {
+    for (int packets = 0; packets < MostPacketsPerPoll && i.events.size() < MostEventsPerPoll && i.host &&
+                          enet_host_service(i.host, &event, 0) > 0;
+         ++packets) {
         switch (event.type) {
         case ENET_EVENT_TYPE_CONNECT:
-            if (event.peer == i.peer) i.Send(wire::Hello{wire::ProtocolVersion, i.nickname});
+            if (event.peer == i.peer) {
+                i.greetBy = std::chrono::steady_clock::now() + i.settings.connectTimeout;
+                i.Send(wire::Hello{wire::ProtocolVersion, i.nickname});
+            }
             break;
         case ENET_EVENT_TYPE_RECEIVE:
             if (event.peer == i.peer) i.Received({event.packet->data, event.packet->dataLength});
             enet_packet_destroy(event.packet);
             break;
         case ENET_EVENT_TYPE_DISCONNECT:
-            i.Lost(event);
+            // Not a server left behind by a redirect.
+            if (event.peer == i.peer) i.Lost("no answer from " + ToString(i.server));
             break;
         case ENET_EVENT_TYPE_NONE:
             break;
         }
     }
+    i.GreetingOverdue();
     return std::exchange(i.events, {});
 }
 

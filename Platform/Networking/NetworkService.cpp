@@ -6,6 +6,7 @@
 #include "Platform/Networking/NetworkBackend.h"
 #include "Platform/Networking/NetworkSettings.h"
 #include "Platform/Networking/NetworkView.h"
+#include "Platform/Networking/RateAllowance.h"
 #include "Platform/Resources.h"
 #include "Platform/Time.h"
 
@@ -25,6 +26,9 @@ struct ServiceState {
     std::string roomName;
     std::vector<RoomMember> members;
     std::optional<Lobby> lobby;
+    // For the room in hand: the copies made lately, and whether one was not made for lack of room.
+    RateAllowance copiesMade{CopiesMadePerSecond};
+    bool toldOfCrowd = false;
 };
 
 ServiceState& Service() {
@@ -36,18 +40,40 @@ bool SameLobby(const Lobby& a, const Lobby& b) {
     return a.name == b.name && a.kind == b.kind;
 }
 
-// The copy of a networked object with this id in the running engine, or nullptr.
+bool Live(const NetworkView& view) {
+    return view.viewId != 0 && !view.isDestroyed() && !view.gameObject().isDestroyed();
+}
+
+// The copy of a networked object with this id, or nullptr.
 NetworkView* FindView(NetworkViewId id) {
-    for (NetworkView* view : GameObject::FindObjectsOfType<NetworkView>(true))
-        if (view->viewId == id) return view;
+    if (id == 0) return nullptr;
+    for (NetworkView* view : NetworkView::All())
+        if (view->viewId == id && Live(*view)) return view;
     return nullptr;
+}
+
+// Whether the client keeps a copy of one more object of `owner`: within the copies of a member and
+// the members whose objects it copies.
+bool RoomForCopyOf(int owner) {
+    int ownersCopies = 0;
+    std::vector<int> others;
+    for (const NetworkView* view : NetworkView::All()) {
+        if (!Live(*view) || view->IsMine()) continue;
+        if (view->ownerActor == owner)
+            ++ownersCopies;
+        else if (std::find(others.begin(), others.end(), view->ownerActor) == others.end())
+            others.push_back(view->ownerActor);
+    }
+    return ownersCopies < MaxCopiesPerMember &&
+           (ownersCopies > 0 || static_cast<int>(others.size()) < MaxCopiedMembers);
 }
 
 // Every networked object ends with the room it belonged to.
 void DestroyRoomObjects() {
     if (!Engine::Running()) return;
-    for (NetworkView* view : GameObject::FindObjectsOfType<NetworkView>(true))
-        if (view->viewId != 0) GameObject::Destroy(&view->gameObject());
+    const std::vector<NetworkView*> views = NetworkView::All();
+    for (NetworkView* view : views)
+        if (Live(*view)) GameObject::Destroy(&view->gameObject());
 }
 
 // Builds a copy of a template for a networked object, at its place, carrying its view.
@@ -63,6 +89,30 @@ NetworkView* BuildCopy(const NetworkedObject& object) {
     view->templateName = object.templateName;
     view->instantiationData = object.data;
     return view;
+}
+
+// A new room: what was made for the last one counts no more.
+void EnterRoom(ServiceState& s) {
+    s.copiesMade = RateAllowance{CopiesMadePerSecond};
+    s.toldOfCrowd = false;
+}
+
+// Another member's object, copied here when there is room for it.
+void CopyObject(const NetworkedObject& object) {
+    ServiceState& s = Service();
+    if (FindView(object.id)) return;
+    if (!RoomForCopyOf(object.ownerActor) || !s.copiesMade.Take(Time::unscaledTime())) {
+        if (!std::exchange(s.toldOfCrowd, true))
+            Debug::LogWarning("The room holds more networked objects than this client keeps (those of " +
+                              std::to_string(MaxCopiedMembers) + " other members, " +
+                              std::to_string(MaxCopiesPerMember) + " each, at most " +
+                              std::to_string(static_cast<int>(CopiesMadePerSecond)) +
+                              " made a second): the others are not shown");
+        return;
+    }
+    if (!BuildCopy(object))
+        Debug::LogWarning("The networked object " + std::to_string(object.id) + " of template '" +
+                          object.templateName + "' could not be made");
 }
 
 template <class F> void Notify(F&& call) {
@@ -92,6 +142,7 @@ void Deliver(const NetworkEvent& event) {
     case Kind::JoinedRoom:
         s.roomName = event.text;
         s.members = event.members;
+        EnterRoom(s);
         Notify([](NetworkCallbacks& t) { t.OnJoinedRoom(); });
         break;
     case Kind::RoomListUpdate:
@@ -115,6 +166,11 @@ void Deliver(const NetworkEvent& event) {
         Notify([&](NetworkCallbacks& t) { t.OnDisconnected(event.text); });
         break;
     case Kind::PlayerEntered:
+        // A member is in a room once, and a room holds no more than the largest room may.
+        if (std::any_of(s.members.begin(), s.members.end(),
+                        [&](const RoomMember& m) { return m.actorNumber == event.member.actorNumber; }) ||
+            static_cast<int>(s.members.size()) >= MaxRoomMembers)
+            break;
         s.members.push_back(event.member);
         Notify([&](NetworkCallbacks& t) { t.OnPlayerEnteredRoom(event.member); });
         break;
@@ -127,9 +183,7 @@ void Deliver(const NetworkEvent& event) {
         // The local player's own objects exist already (or were destroyed meanwhile); the room only
         // confirms them.
         if (event.object.ownerActor == NetworkService::LocalActorNumber() || !Engine::Running()) break;
-        if (!FindView(event.object.id) && !BuildCopy(event.object))
-            Debug::LogWarning("The networked object " + std::to_string(event.object.id) + " of template '" +
-                              event.object.templateName + "' could not be made");
+        CopyObject(event.object);
         break;
     case Kind::ObjectState:
         if (!Engine::Running()) break;
@@ -176,6 +230,7 @@ void NetworkService::Use(NetworkBackend* backend) {
     s.roomName.clear();
     s.members.clear();
     s.lobby.reset();
+    EnterRoom(s);
     EnsurePump();
 }
 

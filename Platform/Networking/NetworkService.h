@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Math.h"
+#include "Platform/Networking/Protocol/RoomProtocol.h"
 
 #include <cstdint>
 #include <memory>
@@ -34,7 +35,7 @@ struct Lobby {
 struct RoomOptions {
     bool isVisible = true;
     bool isOpen = true;
-    int maxPlayers = 8;
+    int maxPlayers = wire::MaxFreeRidePlayers;
 };
 
 // What a room list update says about one room.
@@ -59,6 +60,18 @@ struct ServerAddress {
     std::string host = "127.0.0.1";
     std::uint16_t port = 7780;
 };
+
+// What a client keeps of a room, whatever its server sends: copies of the objects of at most
+// MaxCopiedMembers other members, MaxCopiesPerMember each. The game's rooms hold eight players, the
+// local one among them, and each drives one car; a room that holds more shows the cars of the members
+// that came first.
+constexpr int MaxCopiedMembers = wire::MaxFreeRidePlayers - 1;
+constexpr int MaxCopiesPerMember = static_cast<int>(wire::MaxObjectsPerMember);
+// Copies made a second at most (of the game's clock): a whole room's cars at once, so that a server that
+// makes and takes away objects without end costs no more than that.
+constexpr double CopiesMadePerSecond = MaxCopiedMembers * MaxCopiesPerMember;
+// The members a room holds at most (the protocol's largest room); later ones are not taken in.
+constexpr int MaxRoomMembers = wire::MaxRoomPlayers;
 
 // The callbacks of the room service, delivered on the frame loop to every registered target.
 class NetworkCallbacks {

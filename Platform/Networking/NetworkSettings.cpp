@@ -65,8 +65,17 @@ std::optional<ServerAddress> ConfiguredServerSetting() {
     if (const char* server = std::getenv("ROADWISE_SERVER"); server && *server)
         return Checked(server, "ROADWISE_SERVER");
     const auto file = NetworkSettingsFile();
+    if (file.empty()) return std::nullopt;
+    // The file's type is read before it is opened: opening a FIFO would wait for something to write
+    // into it.
     std::error_code ec;
-    if (file.empty() || !std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+    const auto type = std::filesystem::status(file, ec).type();
+    if (type == std::filesystem::file_type::not_found) return std::nullopt;
+    if (type != std::filesystem::file_type::regular) {
+        Debug::LogError("The network settings " + file.string() +
+                        (ec ? " cannot be read (" + ec.message() + ")" : " are not a file"));
+        return std::nullopt;
+    }
     std::ifstream in(file);
     const auto settings = nlohmann::json::parse(in, nullptr, false);
     if (settings.is_discarded() || !settings.is_object()) {

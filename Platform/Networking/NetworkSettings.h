@@ -19,7 +19,8 @@ std::string ToString(const ServerAddress& address);
 std::filesystem::path NetworkSettingsFile();
 
 // The room server the player configured: $ROADWISE_SERVER, else the settings file's "server";
-// nullopt when neither is set. A value that is not an address is logged as an error and ignored.
+// nullopt when neither is set. A value that is not an address, or a settings file that is not a file
+// (a folder, a FIFO), is logged as an error and ignored.
 std::optional<ServerAddress> ConfiguredServerSetting();
 
 } // namespace rw

@@ -20,7 +20,24 @@ NetworkBackend* RoomBackend() {
     NetworkBackend* backend = NetworkService::Backend();
     return backend && backend->State() == ClientState::Joined ? backend : nullptr;
 }
+
+std::vector<NetworkView*>& Views() {
+    static std::vector<NetworkView*> views;
+    return views;
+}
 } // namespace
+
+NetworkView::NetworkView() {
+    Views().push_back(this);
+}
+
+NetworkView::~NetworkView() {
+    std::erase(Views(), this);
+}
+
+const std::vector<NetworkView*>& NetworkView::All() {
+    return Views();
+}
 
 bool NetworkView::IsMine() const {
     return ownerActor != 0 && ownerActor == NetworkService::LocalActorNumber();
@@ -70,6 +87,7 @@ void NetworkView::FixedUpdate() {
 }
 
 void NetworkView::Receive(const std::vector<std::uint8_t>& state, double sentAt) {
+    if (!statesTaken_.Take(Time::unscaledTime())) return;
     // Parts are handed over only when the whole state is well formed.
     std::vector<std::pair<std::size_t, std::size_t>> parts;
     for (std::size_t at = 0; at < state.size();) {

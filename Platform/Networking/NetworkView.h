@@ -2,6 +2,7 @@
 
 #include "Platform/Component.h"
 #include "Platform/Networking/NetworkService.h"
+#include "Platform/Networking/RateAllowance.h"
 
 #include <cstdint>
 #include <optional>
@@ -21,10 +22,22 @@ public:
 
 // The identity of one copy of a networked object: made by NetworkService::Instantiate on every
 // member's device. The owner's view sends its observers' state `sendRate` times a second; the
-// others hand each state that arrives to their observers. Destroying the owner's object destroys
-// every copy.
+// others hand each state that arrives to their observers, at most StatesTakenPerSecond of them a
+// second. Destroying the owner's object destroys every copy.
 class NetworkView : public Component {
 public:
+    // Three times the usual send rate, so that the states of a burst after a stall still pass; a flood
+    // beyond it is dropped.
+    static constexpr double StatesTakenPerSecond = 60;
+
+    NetworkView();
+    ~NetworkView() override;
+    NetworkView(const NetworkView&) = delete;
+    NetworkView& operator=(const NetworkView&) = delete;
+    // Every view that exists, oldest first: a room's objects are found among these few rather than
+    // among every object of the scene.
+    static const std::vector<NetworkView*>& All();
+
     NetworkViewId viewId = 0;
     int ownerActor = 0;
     std::string templateName;
@@ -45,6 +58,7 @@ public:
 
 private:
     std::vector<NetworkObserver*> observers_;
+    RateAllowance statesTaken_{StatesTakenPerSecond};
     double sinceSent_ = 0;
     // On a room's send clock: the last of its send moments this view sent at.
     std::optional<double> lastSend_;

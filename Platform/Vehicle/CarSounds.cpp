@@ -27,7 +27,7 @@ constexpr float QuietestSlide = 2.5f, LoudestSlide = 7.0f;
 constexpr float LoudestHit = 12.0f;
 // Physics steps a hit is measured over.
 constexpr int HitSteps = 3;
-constexpr float Near = 6, Far = 120;
+constexpr float CarHeardNear = 6, CarHeardFar = 120;
 
 } // namespace
 
@@ -38,8 +38,8 @@ AudioSource& CarSounds::NewSource(const char* clip, bool loop) {
     source.clip = clip;
     source.loop = loop;
     source.spatialBlend = 1;
-    source.minDistance = Near;
-    source.maxDistance = Far;
+    source.minDistance = CarHeardNear;
+    source.maxDistance = CarHeardFar;
     return source;
 }
 

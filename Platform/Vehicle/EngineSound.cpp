@@ -24,7 +24,7 @@ constexpr const char* LayerClips[] = {"engine/idle", "engine/low", "engine/mid",
 constexpr float RecordedRpm[] = {900, 2000, 3500, 5500};
 constexpr float RedlineRpm = 7000;
 // Heard in full within this many metres of the car: the driver's own engine.
-constexpr float Near = 6, Far = 150;
+constexpr float EngineHeardNear = 6, EngineHeardFar = 150;
 // How fast the load the engine is heard under follows the throttle, a second.
 constexpr float LoadFollow = 6;
 // Seconds a gear change holds the clutch in, as heard: a little longer than the gearbox takes.
@@ -39,8 +39,8 @@ AudioSource& EngineSound::NewSource(const char* clip, bool loop) {
     source.clip = clip;
     source.loop = loop;
     source.spatialBlend = 1;
-    source.minDistance = Near;
-    source.maxDistance = Far;
+    source.minDistance = EngineHeardNear;
+    source.maxDistance = EngineHeardFar;
     return source;
 }
 

@@ -3,6 +3,8 @@
 #include "Platform/Debug.h"
 #include "Platform/PrefsStore.h"
 #include "Platform/Reflection.h"
+#include "Platform/SceneLoader.h"
+#include "Platform/UI/Text.h"
 #include "Scripts/Flow/SpawnLevel.h"
 
 namespace rw {
@@ -10,8 +12,11 @@ namespace rw {
 static const auto freeRideConnectorRegistration =
     Reflect<FreeRideConnector>("FreeRideConnector")
         .Field("reconnectIfFails", &FreeRideConnector::reconnectIfFails)
+        .Field("status", &FreeRideConnector::status)
+        .Field("secondsToShowFailure", &FreeRideConnector::secondsToShowFailure, FieldLimits::AtLeast(0))
         .Operation("ExitLobby", &FreeRideConnector::ExitLobby)
-        .Operation("ExitRoom", &FreeRideConnector::ExitRoom);
+        .Operation("ExitRoom", &FreeRideConnector::ExitRoom)
+        .Operation("BackToMenu", &FreeRideConnector::BackToMenu);
 
 namespace {
 const Lobby FreeRideLobby{"FreeRide", LobbyKind::Sql};
@@ -33,8 +38,13 @@ void FreeRideConnector::Start() {
         ConnectToRelay();
 }
 
+void FreeRideConnector::Show(const std::string& text) {
+    if (status) status->text = text;
+}
+
 void FreeRideConnector::ConnectToRelay() {
     Debug::Log("Connecting To Relay Server");
+    Show("Connecting to other players...");
     if (NetworkService::State() == ClientState::Joined) NetworkService::LeaveRoom(true);
     connectedWithThis = true;
     NetworkService::SetNickName(PrefsStore::GetString("drivername"));
@@ -62,8 +72,21 @@ void FreeRideConnector::OnJoinRandomFailed(int, const std::string&) {
 
 void FreeRideConnector::OnJoinedRoom() {
     if (!connectedWithThis) return;
+    Show("");
     if (SpawnLevel::instance) SpawnLevel::instance->SpawnCar();
     Debug::Log(NetworkService::CurrentRoomName());
+}
+
+void FreeRideConnector::OnDisconnected(const std::string& cause) {
+    if (!std::exchange(connectedWithThis, false)) return;
+    const std::string failure = "Online play is not available: " + cause;
+    Debug::Log(failure);
+    Show(failure);
+    Invoke("BackToMenu", secondsToShowFailure);
+}
+
+void FreeRideConnector::BackToMenu() {
+    SceneLoader::Instance().LoadScene("Menu", "LoadScreen");
 }
 
 void FreeRideConnector::OnDestroy() {

@@ -20,7 +20,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <sys/wait.h>
 
 namespace fs = std::filesystem;
 using namespace rw;
@@ -43,6 +46,42 @@ TEST(CarTemplatesTest, CommittedTemplatesAreCurrent) {
         const std::string name = "car" + std::to_string(n) + ".json";
         EXPECT_EQ(rw::ReadTextFile(out / name), rw::ReadTextFile(GameContent() / "Resources" / name))
             << name << " is out of date: run `python3 Content/Tools/make_cars.py`";
+    }
+}
+
+// A garage sheet the tool cannot use ends it with status 2 and one line naming the file and what is
+// wrong, never a Python traceback.
+TEST(CarTemplatesTest, AGarageSheetItCannotUseIsOneClearError) {
+    const std::string sheet = rw::ReadTextFile(GameContent() / "Garage.json");
+    const struct {
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {sheet.substr(0, sheet.size() / 2), "Expecting"},
+        {"", "Expecting value"},
+        {R"({"cars": 5})", R"(expected {"cars": [{...}, ...]})"},
+        {R"({"cars": [{"index": 0, "torque": 150, "topSpeed": 150, "drive": "FWD", "grip": 1.15}]})",
+         R"(car 0: "mass" must be a number)"},
+        {R"({"cars": [{"index": 0, "mass": 0, "torque": 150, "topSpeed": 150, "drive": "FWD", "grip": 1.15}]})",
+         R"(car 0: "mass" must be a number more than 0)"},
+        {R"({"cars": [{"index": 0, "mass": 950, "torque": 150, "topSpeed": 150, "drive": "4WD", "grip": 1.15}]})",
+         R"(car 0: "drive" must be one of RWD, AWD, FWD)"},
+    };
+    // The tool reads the content folder it stands in: a copy of it beside the models and the sheet.
+    TempDir dir;
+    fs::create_directories(dir / "Tools");
+    fs::copy_file(GameContent() / "Tools" / "make_cars.py", dir / "Tools" / "make_cars.py");
+    fs::create_directory_symlink(GameContent() / "Models", dir / "Models");
+    for (const auto& [text, message] : cases) {
+        std::ofstream(dir / "Garage.json") << text;
+        const std::string command = "python3 " + (dir / "Tools" / "make_cars.py").string() + " " +
+                                    (dir / "out").string() + " >/dev/null 2>" + (dir / "errors.txt").string();
+        const int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << message;
+        const std::string errors = rw::ReadTextFile(dir / "errors.txt");
+        EXPECT_TRUE(errors.starts_with("make_cars.py: " + (dir / "Garage.json").string() + ": ")) << errors;
+        EXPECT_NE(errors.find(message), std::string::npos) << errors;
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
     }
 }
 

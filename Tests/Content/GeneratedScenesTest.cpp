@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -123,7 +124,7 @@ TEST(GeneratedScenesTest, EveryLessonHasItsLoadingPicture) {
 }
 
 // A description the generator cannot use ends it with status 2 and one line saying what is wrong,
-// never a crash.
+// never a crash or a hang.
 TEST(GeneratedScenesTest, ADescriptionItCannotUseIsOneClearError) {
     const fs::path content = rw::test::GameContent();
     const nlohmann::json design = nlohmann::json::parse(rw::ReadTextFile(content / "Levels.json"));
@@ -134,7 +135,48 @@ TEST(GeneratedScenesTest, ADescriptionItCannotUseIsOneClearError) {
              d["lessons"][0]["loadingView"] = {{"from", {1, 2}}, {"at", {0, 0, 0}}};
          },
          badView},
-        {[](nlohmann::json& d) { d["lessons"][0]["roadWidth"] = "wide"; }, "type must be number"},
+        {[](nlohmann::json& d) { d["lessons"][0]["roadWidth"] = "wide"; },
+         "Level1: \"roadWidth\" must be a number"},
+        {[](nlohmann::json& d) { d["lessons"][0]["roadWidth"] = 0; },
+         "Level1: \"roadWidth\" must be more than 0 m and at most 50 m"},
+        {[](nlohmann::json& d) {
+             d["lessons"][0]["road"] = {{0, 0}};
+         },
+         "Level1: \"road\" must be a list of 2 to 100 points"},
+        {[](nlohmann::json& d) {
+             d["lessons"][0]["road"] = nlohmann::json::array();
+             for (int i = 0; i < 101; ++i) d["lessons"][0]["road"].push_back({i % 2, i});
+         },
+         "Level1: \"road\" must be a list of 2 to 100 points"},
+        {[](nlohmann::json& d) {
+             d["lessons"][0]["road"] = {{0, 0}, {0, 1e300}};
+         },
+         "Level1: road point 2 must be [x, z], each from -10000 m to 10000 m"},
+        {[](nlohmann::json& d) {
+             d["lessons"][0]["road"] = {{0, 0}, {10000, 10000}, {-10000, -10000}};
+         },
+         "Level1: the road is 42426.41 m long, longer than 20000 m"},
+        {[](nlohmann::json& d) {
+             d["lessons"][0]["road"] = {{0, 0}, {0, 160}, {0, 160}, {40, 200}};
+         },
+         "Level1: road points 2 and 3 stand at the same place"},
+        {[](nlohmann::json& d) { d["lessons"][0].erase("finish"); }, "Level1: \"finish\" must be a number"},
+        {[](nlohmann::json& d) {
+             d["lessons"][0]["checkpoints"] = nlohmann::json::array();
+             for (int i = 0; i < 20000; ++i) d["lessons"][0]["checkpoints"].push_back(10);
+         },
+         "Level1: \"checkpoints\" must be a list of at most 50 distances"},
+        {[](nlohmann::json& d) { d["lessons"][0]["checkpoints"][1] = 400; },
+         "Level1: checkpoint 2 at 400 m is off the road, which is 336.5685 m long"},
+        {[](nlohmann::json& d) {
+             d["lessons"][0]["rules"][0] = {
+                 {"kind", "indicator"}, {"side", "right"}, {"from", 155}, {"to", 115}};
+         },
+         "Level1: rule 1 (\"indicator\"): \"from\" must come before \"to\""},
+        {[](nlohmann::json& d) { d["lessons"][0]["rules"][1]["at"] = -50; },
+         "Level1: rule 2 (\"sign\"): \"at\" at -50 m is off the road, which is 336.5685 m long"},
+        {[](nlohmann::json& d) { d["lessons"][0]["rules"][2]["at"] = 5000; },
+         "Level1: rule 3 (\"stop\"): \"at\" at 5000 m is off the road, which is 336.5685 m long"},
         {[](nlohmann::json& d) {
              d["city"]["route"][1] = {2, 1};
          },
@@ -170,14 +212,17 @@ TEST(GeneratedScenesTest, ADescriptionItCannotUseIsOneClearError) {
         nlohmann::json broken = design;
         edit(broken);
         std::ofstream(dir / "Levels.json") << broken.dump();
-        const std::string command = std::string(ROADWISE_GENERATOR) + " " + (dir / "Levels.json").string() +
-                                    " " + (dir / "Scenes").string() + " 2>" + (dir / "errors.txt").string();
+        // A generous bound that stops a generator that hangs over a description.
+        const std::string command = "timeout -s KILL 60 " + std::string(ROADWISE_GENERATOR) + " " +
+                                    (dir / "Levels.json").string() + " " + (dir / "Scenes").string() + " 2>" +
+                                    (dir / "errors.txt").string();
         const int status = std::system(command.c_str());
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << message;
         const std::string errors = rw::ReadTextFile(dir / "errors.txt");
         EXPECT_TRUE(errors.starts_with("roadwise_generate: " + (dir / "Levels.json").string() + ": "))
             << errors;
         EXPECT_NE(errors.find(message), std::string::npos) << errors;
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
     }
 }
 

@@ -1,3 +1,4 @@
+#include "Platform/ContentError.h"
 #include "Platform/GameObject.h"
 #include "Platform/Reflection.h"
 #include "Tests/TestSupport.h"
@@ -253,6 +254,21 @@ TEST(EngineEndTest, DisablesAndDestroysEveryComponentLeft) {
     std::vector<std::string> ends = std::exchange(Recorder::journal, {});
     std::sort(ends.begin(), ends.end());
     EXPECT_EQ(ends, (std::vector<std::string>{"k.OnDestroy", "k.OnDisable", "s.OnDestroy", "s.OnDisable"}));
+}
+
+// An engine whose content cannot be used is not made, and leaves no engine running behind it: what
+// ends after it (the online session, the store) finds no engine to reach into.
+TEST(EngineEndTest, AnEngineThatCannotBeMadeLeavesNoEngineRunning) {
+    const TempDir content;
+    std::filesystem::create_directories(content / "Scenes");
+    EXPECT_THROW(Engine{content.path()}, ContentError);
+    EXPECT_FALSE(Engine::Running());
+    {
+        World outer;
+        EXPECT_THROW(Engine{content.path()}, ContentError);
+        EXPECT_EQ(&Engine::Current(), &outer.engine);
+    }
+    EXPECT_FALSE(Engine::Running());
 }
 
 } // namespace

@@ -276,6 +276,22 @@ const BadModel badModels[] = {
     {"indices naming an accessor that does not exist",
      [] { return Edited([](Glb& g) { g.json["meshes"][1]["primitives"][0]["indices"] = 12345; }); },
      "indices accessor out of bounds"},
+    {"a buffer view at a negative offset",
+     [] { return Edited([](Glb& g) { g.json["bufferViews"][1]["byteOffset"] = -4; }); },
+     "/bufferViews/1/byteOffset: -4 is negative (glTF counts from 0)"},
+    {"an accessor at a negative offset",
+     [] { return Edited([](Glb& g) { g.json["accessors"][1]["byteOffset"] = -12; }); },
+     "/accessors/1/byteOffset: -12 is negative (glTF counts from 0)"},
+    {"indices naming accessor -1",
+     [] {
+         return Edited([](Glb& g) {
+             // The wheel's quad cut to its first three vertices, which read as a triangle without indices.
+             for (const auto& [name, accessor] : g.json["meshes"][1]["primitives"][0]["attributes"].items())
+                 g.json["accessors"][accessor.get<int>()]["count"] = 3;
+             g.json["meshes"][1]["primitives"][0]["indices"] = -1;
+         });
+     },
+     "/meshes/1/primitives/0/indices: -1 is negative (glTF counts from 0)"},
     {"a buffer view past its buffer",
      [] { return Edited([](Glb& g) { g.json["bufferViews"][2]["byteOffset"] = 1u << 31; }); },
      "reaches past the end of its buffer"},

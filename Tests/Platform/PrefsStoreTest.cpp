@@ -547,6 +547,61 @@ TEST(PrefsDatabase, StoreInAReadOnlyFolderIsRead) {
     }
 }
 
+// Writes zeros into `file` until the file system that holds it has no room left.
+void FillUp(const fs::path& file) {
+    std::ofstream out(file, std::ios::binary);
+    const std::string block(4096, '\0');
+    while (out.write(block.data(), static_cast<std::streamsize>(block.size())).flush()) {
+    }
+}
+
+// Nor can a full disk take the -shm index: a store closed normally is read all the same, on every start
+// (the first leaves an empty -wal behind), and keeps what changes in memory, saying once why.
+TEST(PrefsDatabase, StoreOnAFullDiskIsRead) {
+    TempDir dir, reports;
+    const fs::path file = dir / "prefs.db";
+    const auto status = test::RunOnASmallFileSystem(dir.path(), 256 * 1024, [&] {
+        {
+            PrefsDatabase db(file);
+            db.SetInt("Coins", 500);
+            db.SetString("drivername", "Ann");
+        }
+        FillUp(dir / "filler");
+        Json starts = Json::array();
+        for (int start = 0; start < 2; ++start) {
+            LogCapture log;
+            PrefsDatabase db(file);
+            Json found{{"loaded", db.loaded()},
+                       {"coins", db.GetInt("Coins")},
+                       {"drivername", db.GetString("drivername")},
+                       {"saved", db.SetInt("Coins", 1)},
+                       {"kept", db.GetInt("Coins")},
+                       {"log", Json::array()}};
+            for (const auto& e : log.entries()) found["log"].push_back({ToString(e.level), e.message});
+            starts.push_back(found);
+        }
+        std::ofstream(reports / "starts.json") << starts.dump();
+        return 0;
+    });
+    if (!status) GTEST_SKIP() << "a small file system to fill up can be mounted only as root";
+    ASSERT_EQ(*status, 0);
+    const Json starts = Json::parse(ReadBytes(reports / "starts.json"));
+    ASSERT_EQ(starts.size(), 2u);
+    for (const Json& found : starts) {
+        EXPECT_EQ(found["loaded"], true) << found.dump();
+        EXPECT_EQ(found["coins"], 500);
+        EXPECT_EQ(found["drivername"], "Ann");
+        EXPECT_EQ(found["saved"], false);
+        EXPECT_EQ(found["kept"], 1);
+        ASSERT_EQ(found["log"].size(), 1u) << found.dump();
+        EXPECT_EQ(found["log"][0][0], "error");
+        const std::string message = found["log"][0][1];
+        EXPECT_NE(message.find(file.string()), std::string::npos) << message;
+        EXPECT_NE(message.find("changes will not be saved"), std::string::npos) << message;
+        EXPECT_NE(message.find("No space left on device"), std::string::npos) << message;
+    }
+}
+
 TEST(PrefsDatabase, DefaultFileFollowsTheEnvironment) {
     using Env = std::optional<std::string>;
     struct Case {

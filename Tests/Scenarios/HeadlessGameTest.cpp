@@ -5,6 +5,7 @@
 #include "Platform/ColorPrefs.h"
 #include "Platform/Json.h"
 #include "Tests/Apps/RoomServer/RoomTestSupport.h"
+#include "Tests/Scenarios/HostileRoomServer.h"
 #include "Tests/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +24,7 @@
 #include <set>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace rw;
 namespace fs = std::filesystem;
@@ -53,6 +56,82 @@ struct RunResult {
         for (const auto& e : Of("print")) values.push_back(e["value"]);
         return values;
     }
+
+    // What a run printed (its output, and the file of its errors) and how it ended (its exit code).
+    static RunResult Of(std::string output, int exitCode, const fs::path& errors) {
+        RunResult result;
+        result.output = std::move(output);
+        result.exitCode = exitCode;
+        std::ifstream errorText(errors);
+        result.errors.assign(std::istreambuf_iterator<char>(errorText), std::istreambuf_iterator<char>());
+        std::size_t start = 0;
+        while (start < result.output.size()) {
+            const std::size_t end = result.output.find('\n', start);
+            const std::string line = result.output.substr(start, end - start);
+            start = end == std::string::npos ? result.output.size() : end + 1;
+            const Json j = Json::parse(line, nullptr, false);
+            if (!j.is_discarded()) result.events.push_back(j);
+        }
+        return result;
+    }
+};
+
+// The exit code of a wait status, or -1 when a signal ended the program.
+int ExitCodeOf(int waitStatus) {
+    return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
+}
+
+// A run of the game that goes on while the test watches it, its output read as it comes: it can be
+// sent a signal, and a run that does not end in time is killed.
+class RunningGame {
+public:
+    RunningGame(const std::string& arguments, fs::path errors) : errors_(std::move(errors)) {
+        const std::string command = "sh -c 'echo $$; exec " + std::string(ROADWISE_GAME_BINARY) + " " +
+                                    arguments + " 2>" + errors_.string() + "'";
+        pipe_ = ::popen(command.c_str(), "r");
+        char line[64];
+        if (pipe_ && std::fgets(line, sizeof line, pipe_)) pid_ = std::atoi(line);
+        reader_ = std::thread([this] {
+            char buffer[4096];
+            while (pipe_ && std::fgets(buffer, sizeof buffer, pipe_)) {
+                std::lock_guard lock(mutex_);
+                output_ += buffer;
+            }
+            const int status = pipe_ ? ::pclose(pipe_) : -1;
+            std::lock_guard lock(mutex_);
+            status_ = status;
+            ended_.notify_all();
+        });
+    }
+    ~RunningGame() {
+        if (!EndsWithin(std::chrono::seconds(0))) ::kill(pid_, SIGKILL);
+        reader_.join();
+    }
+    RunningGame(const RunningGame&) = delete;
+    RunningGame& operator=(const RunningGame&) = delete;
+
+    bool Started() const { return pid_ > 0; }
+    void Signal(int signal) const { ::kill(pid_, signal); }
+    // Whether the run ends within `bound`.
+    bool EndsWithin(std::chrono::milliseconds bound) {
+        std::unique_lock lock(mutex_);
+        return ended_.wait_for(lock, bound, [&] { return status_.has_value(); });
+    }
+    // Once it has ended.
+    RunResult Result() {
+        std::lock_guard lock(mutex_);
+        return RunResult::Of(output_, ExitCodeOf(status_.value_or(-1)), errors_);
+    }
+
+private:
+    fs::path errors_;
+    FILE* pipe_ = nullptr;
+    pid_t pid_ = -1;
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    std::string output_;
+    std::optional<int> status_;
+    std::thread reader_;
 };
 
 class HeadlessGameTest : public ::testing::Test {
@@ -67,27 +146,23 @@ protected:
     ~HeadlessGameTest() override { fs::remove_all(dir_); }
 
     RunResult Game(const std::string& arguments) const {
-        RunResult result;
-        const fs::path errors = dir_ / ("stderr-" + std::to_string(++runs_) + ".txt");
+        const fs::path errors = ErrorsFile();
         const std::string command =
             std::string(ROADWISE_GAME_BINARY) + " " + arguments + " 2>" + errors.string();
         FILE* pipe = ::popen(command.c_str(), "r");
+        std::string output;
         char buffer[4096];
-        while (pipe && std::fgets(buffer, sizeof buffer, pipe)) result.output += buffer;
-        const int status = pipe ? ::pclose(pipe) : -1;
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::ifstream errorText(errors);
-        result.errors.assign(std::istreambuf_iterator<char>(errorText), std::istreambuf_iterator<char>());
-        std::size_t start = 0;
-        while (start < result.output.size()) {
-            const std::size_t end = result.output.find('\n', start);
-            const std::string line = result.output.substr(start, end - start);
-            start = end == std::string::npos ? result.output.size() : end + 1;
-            const Json j = Json::parse(line, nullptr, false);
-            if (!j.is_discarded()) result.events.push_back(j);
-        }
-        return result;
+        while (pipe && std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+        return RunResult::Of(std::move(output), ExitCodeOf(pipe ? ::pclose(pipe) : -1), errors);
     }
+    static std::string Text(const fs::path& file) {
+        std::ifstream in(file);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    std::unique_ptr<RunningGame> Start(const std::string& arguments) const {
+        return std::make_unique<RunningGame>(arguments, ErrorsFile());
+    }
+    fs::path ErrorsFile() const { return dir_ / ("stderr-" + std::to_string(++runs_) + ".txt"); }
     std::string DataDir() const { return "--data-dir " + dir_.string(); }
     // Stores whole numbers ("Coins 5000") with the game's prefs command; false if one is refused.
     bool StoreInts(std::initializer_list<const char*> keyValues) const {
@@ -307,6 +382,36 @@ TEST_F(HeadlessGameTest, BrokenSceneFileStopsTheGameWithOneMessageNamingFileAndP
     EXPECT_TRUE(run.Of("summary").empty());
 }
 
+// Content whose build order cannot be read ends the game with status 2 and one line naming the file,
+// and nothing made before the engine (the online session, the store) reaches into the engine that was
+// never made as it ends.
+TEST_F(HeadlessGameTest, UnusableBuildOrderEndsWithStatus2AndNamesTheFile) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> buildOrder; // nullopt: no file
+        const char* says;
+    };
+    const Case cases[] = {{"missing", std::nullopt, "cannot be opened"},
+                          {"empty", "", "line 1, column 1: malformed JSON"},
+                          {"cut", R"({"scenes": ["Sta)", "line 1, column 17: malformed JSON"}};
+    std::vector<std::pair<fs::path, std::string>> contents;
+    for (const Case& c : cases) {
+        const fs::path scenes = dir_ / c.name / "Scenes";
+        fs::create_directories(scenes);
+        if (c.buildOrder) std::ofstream(scenes / "BuildOrder.json") << *c.buildOrder;
+        contents.emplace_back(dir_ / c.name, c.says);
+    }
+    contents.emplace_back(dir_ / "nowhere", "cannot be opened");
+    for (const auto& [content, says] : contents) {
+        const RunResult run = Game("--headless --seconds 1 --content " + content.string() + " " + DataDir());
+        const std::string file = (content / "Scenes" / "BuildOrder.json").string();
+        EXPECT_EQ(run.exitCode, 2) << content << ": " << run.errors;
+        EXPECT_EQ(run.errors.rfind("roadwise: " + file + ": " + says, 0), 0u) << run.errors;
+        EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+        EXPECT_TRUE(run.Scenes().empty()) << content;
+    }
+}
+
 TEST_F(HeadlessGameTest, PrefsCommandWritesTypedValuesAndRefusesBadOnes) {
     const fs::path file = dir_ / "store.db";
     EXPECT_EQ(Game("prefs set Coins 5000 --type int --prefs " + file.string()).exitCode, 0);
@@ -349,6 +454,117 @@ TEST_F(HeadlessGameTest, PrefsCommandFailsWhenItCannotReadOrSaveTheStore) {
             EXPECT_NE(run.errors.find(c.path), std::string::npos) << run.errors;
     }
     EXPECT_FALSE(fs::exists(missing)) << "dump creates no store";
+}
+
+// One game at a time plays on a store, as each keeps the values in memory and writes its changes back:
+// a second game started while the first holds the store is refused before it reads or writes anything,
+// and so is prefs set, while what only reads the store goes on working. (Found: game A loads 100,000
+// coins, game B buys car 2 for 9,000, then A buys car 1 for 6,500: both cars owned, 93,500 coins left.)
+TEST_F(HeadlessGameTest, ASecondGameOnAStoreInUseIsRefused) {
+    ASSERT_TRUE(StoreInts({"FirstStart 1", "Coins 100000", "currentSelectedCar 0", "firstCarUnlocked 1"}));
+    // Opens the garage at `at` seconds, pages from car 0 to car `car` and buys it.
+    const auto buy = [](int car, double at) {
+        const auto press = [at](const std::string& object) {
+            return R"({"at": )" + std::to_string(at) + R"(, "do": "call", "object": ")" + object +
+                   R"(", "component": "Button", "op": "Press"})" + "\n";
+        };
+        std::string script = press("Canvas/FirstMenuScreen/GarageButton");
+        for (int page = 0; page < car; ++page) script += press("Canvas/CarSelectionScreen/NextButton");
+        return script + press("Canvas/CarSelectionScreen/BuyButton");
+    };
+    // Game A buys car 1 at 100 s of short frames, a million frames after it has loaded the store, and plays
+    // on until it is asked to stop.
+    test::ChildProcess a({ROADWISE_GAME_BINARY, "--headless", "--frame-dt", "0.0001", "--seconds", "100000",
+                          "--script", Write("a.jsonl", buy(1, 100)).string(), "--data-dir", dir_.string()},
+                         dir_ / "a.log");
+    // A is held once it plays in the menu (its first gameplay event there gives the installation its id),
+    // where it does nothing with the store until its purchase.
+    for (int wait = 0; wait < 1200; ++wait) {
+        const Json store = Json::parse(Game("prefs dump " + DataDir()).output, nullptr, false);
+        if (store.contains("Analytics.InstallationId")) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    a.Signal(SIGSTOP);
+    const RunResult b =
+        Game("--headless --seconds 2 --script " + Write("b.jsonl", buy(2, 0.5)).string() + " " + DataDir());
+    const RunResult set = Game("prefs set Coins 5 --type int " + DataDir());
+    const RunResult dump = Game("prefs dump " + DataDir());
+    const RunResult events = Game("analytics dump " + DataDir());
+    a.Signal(SIGCONT);
+    Json store;
+    for (int wait = 0; wait < 1200 && !store.contains("carUnlocked1"); ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        store = Json::parse(Game("prefs dump " + DataDir()).output, nullptr, false);
+    }
+    a.Signal(SIGTERM);
+    EXPECT_EQ(a.Wait(), 0) << Text(dir_ / "a.log");
+
+    const std::string inUse =
+        "roadwise: the saved state " + (dir_ / "prefs.db").string() + " is in use by a game (process ";
+    EXPECT_EQ(b.exitCode, 2) << b.output;
+    EXPECT_TRUE(b.errors.starts_with(inUse)) << b.errors;
+    EXPECT_TRUE(b.errors.ends_with("); one game at a time plays on it\n")) << b.errors;
+    EXPECT_EQ(b.Of("error").size(), 1u) << b.output;
+    EXPECT_TRUE(b.Scenes().empty());
+    EXPECT_EQ(set.exitCode, 1);
+    EXPECT_TRUE(set.errors.starts_with("roadwise prefs: the saved state ")) << set.errors;
+    EXPECT_EQ(dump.exitCode, 0) << dump.errors;
+    EXPECT_EQ(Json::parse(dump.output)["Coins"]["value"], 100000);
+    EXPECT_EQ(events.exitCode, 0) << events.errors;
+
+    store = Json::parse(Game("prefs dump " + DataDir()).output);
+    EXPECT_EQ(store["Coins"]["value"], 100000 - 6500);
+    EXPECT_EQ(store["carUnlocked1"]["value"], 1);
+    EXPECT_FALSE(store.contains("carUnlocked2")) << "car 2 owned, its price not taken: " << store.dump();
+    EXPECT_EQ(store["currentSelectedCar"]["value"], 1);
+}
+
+// A store that cannot save keeps the player's progress: a full disk, on which the store is read and the game
+// plays on with it, and a folder that cannot be made, which holds nothing to read. Either way one error line
+// says that changes will not be saved and why; the event log beside the store is kept in memory, quietly.
+// (Found: the full disk played as a first start, and each gave three error lines: the store's, the event
+// log's and "Could not resolve all Tally dependencies: UnavailablePermission".)
+TEST_F(HeadlessGameTest, AStoreThatCannotSaveStillPlaysWithOneErrorLine) {
+    const fs::path coins = Write(
+        "coins.jsonl",
+        R"({"at": 0.5, "scene": "Menu", "do": "print", "component": "MenuScript", "field": "coinsTopTxt"})"
+        "\n");
+    const auto expectOneErrorLine = [](const RunResult& run, const fs::path& store, const std::string& why) {
+        std::vector<std::string> errors;
+        for (const Json& e : run.events)
+            if (e["event"] == "error" || (e["event"] == "log" && e["level"] == "error"))
+                errors.push_back(e["message"]);
+        ASSERT_EQ(errors.size(), 1u) << run.output;
+        EXPECT_NE(errors[0].find(store.string()), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find("changes will not be saved"), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find(why), std::string::npos) << errors[0];
+    };
+
+    const fs::path underAFile = Write("notes.txt", "not a folder") / "roadwise";
+    const RunResult nowhere = Game("--headless --seconds 1 --data-dir " + underAFile.string());
+    EXPECT_EQ(nowhere.exitCode, 0) << nowhere.errors;
+    EXPECT_EQ(nowhere.Scenes(), (std::vector<std::string>{"Start", "LoadScreen", "Level1"}));
+    expectOneErrorLine(nowhere, underAFile / "prefs.db", "Not a directory");
+
+    const fs::path full = dir_ / "full";
+    fs::create_directories(full);
+    const fs::path output = dir_ / "full.jsonl", errors = ErrorsFile();
+    const std::string game = ROADWISE_GAME_BINARY, store = " --data-dir " + full.string();
+    const std::string commands = game + " prefs set FirstStart 1 --type int" + store + " && " + game +
+                                 " prefs set Coins 12345 --type int" + store + " && { cat /dev/zero >" +
+                                 (full / "filler").string() + " 2>/dev/null; exec " + game +
+                                 " --headless --seconds 1 --script " + coins.string() + store + " >" +
+                                 output.string() + " 2>" + errors.string() + "; }";
+    const auto status = test::RunOnASmallFileSystem(full, 256 * 1024, [&] {
+        execl("/bin/sh", "sh", "-c", commands.c_str(), nullptr);
+        return 127;
+    });
+    if (!status) GTEST_SKIP() << "a small file system to fill up can be mounted only as root";
+    const RunResult onAFullDisk = RunResult::Of(Text(output), *status, errors);
+    EXPECT_EQ(onAFullDisk.exitCode, 0) << onAFullDisk.errors;
+    EXPECT_EQ(onAFullDisk.Scenes(), (std::vector<std::string>{"Start", "LoadScreen", "Menu"}));
+    EXPECT_EQ(onAFullDisk.Printed(), (std::vector<Json>{"12345"}));
+    expectOneErrorLine(onAFullDisk, full / "prefs.db", "No space left on device");
 }
 
 // The first lesson played by the scripted driver: careful, then reckless on a fresh store.
@@ -541,21 +757,15 @@ TEST_F(HeadlessGameTest, MemoryFiguresComeWithEachSceneAndTheSummary) {
 // Asked to stop (SIGTERM), a headless run ends after its frame as if its time were up: with its summary
 // and status 0. (It catches the signal before it opens the store, whose file tells that it runs.)
 TEST_F(HeadlessGameTest, ARunAskedToStopEndsWithItsSummary) {
-    const std::string command = "sh -c 'echo $$; exec " + std::string(ROADWISE_GAME_BINARY) +
-                                " --headless --seconds 1000000 " + DataDir() + "'";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    ASSERT_TRUE(pipe);
-    char buffer[4096];
-    ASSERT_TRUE(std::fgets(buffer, sizeof buffer, pipe));
-    const pid_t game = std::atoi(buffer);
+    const auto game = Start("--headless --seconds 1000000 " + DataDir());
+    ASSERT_TRUE(game->Started());
     for (int wait = 0; wait < 6000 && !fs::exists(dir_ / "prefs.db"); ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ::kill(game, SIGTERM);
-    std::string output;
-    while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
-    const int status = ::pclose(pipe);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-    EXPECT_NE(output.find(R"({"event":"summary")"), std::string::npos) << output;
+    game->Signal(SIGTERM);
+    ASSERT_TRUE(game->EndsWithin(std::chrono::seconds(60)));
+    const RunResult run = game->Result();
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.Of("summary").size(), 1u) << run.output;
 }
 
 // An upload address whose answer never ends (200 and 100,000 bytes, one a second) keeps no game from
@@ -643,6 +853,85 @@ TEST_F(HeadlessGameTest, TwoPlayersFromTheMenuMeetInOneOnlineRoom) {
         roomNames.insert(summary["room"]["name"].get<std::string>());
     }
     EXPECT_EQ(roomNames.size(), 1u);
+}
+
+// Online free ride against a room server of its own rules: the player's store chooses it, and the run
+// opens the city at once and goes on until it is asked to stop (or a condition of the test's holds).
+class HostileServerTest : public HeadlessGameTest {
+protected:
+    std::unique_ptr<RunningGame> OnlineRun(const test::HostileRoomServer& server, const std::string& until) {
+        EXPECT_NE(server.Port(), 0);
+        EXPECT_TRUE(StoreInts({"FirstStart 1", "isMultiplayer 1", "GameplayType 2"}));
+        ::setenv("ROADWISE_SERVER", ("127.0.0.1:" + std::to_string(server.Port())).c_str(), 1);
+        auto game =
+            Start("--headless --memory --scene GameScene --seconds 1000000 " + until + " " + DataDir());
+        ::unsetenv("ROADWISE_SERVER");
+        return game;
+    }
+    // Waits, within a generous bound, for the player to have the room and to have played `seconds` of
+    // game time since.
+    static bool PlaysOnInTheRoom(const test::HostileRoomServer& server, double seconds, bool whole) {
+        std::optional<double> from;
+        for (int wait = 0; wait < 12000; ++wait) {
+            const auto clock = server.PlayerClock();
+            if (!from && clock && (!whole || server.PlayerHasTheRoom())) from = clock;
+            if (from && clock && *clock >= *from + seconds) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+};
+
+// A server that takes the connection and never greets, or answers with garbage, is let go after the
+// connect timeout: the player reads why (the log has what the screen shows) and is back in the menu.
+TEST_F(HostileServerTest, AServerThatDoesNotGreetSendsThePlayerBackToTheMenu) {
+    using Greeting = test::HostileRoomServer::Greeting;
+    for (const Greeting greeting : {Greeting::None, Greeting::Garbage}) {
+        test::HostileRoomServer server({.greeting = greeting});
+        const auto game = OnlineRun(server, "--until-scene Menu");
+        ASSERT_TRUE(game->EndsWithin(std::chrono::seconds(60))) << "still waiting for the server's greeting";
+        const RunResult run = game->Result();
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_EQ(run.Scenes(), (std::vector<std::string>{"GameScene", "LoadScreen", "Menu"}));
+        const std::string told = "Online play is not available: 127.0.0.1:" + std::to_string(server.Port()) +
+                                 " took the connection but did not greet";
+        const std::vector<Json> logs = run.Of("log");
+        EXPECT_TRUE(std::any_of(logs.begin(), logs.end(), [&](const Json& e) {
+            return e["message"] == told;
+        })) << run.output;
+    }
+}
+
+// In a room of 63 members with 16 cars each, every car sending its state 20 times a second, the game
+// shows the cars of seven others beside the player's own, and ends at once when asked to.
+TEST_F(HostileServerTest, ACrowdedRoomShowsTheCarsOfSevenOthers) {
+    test::HostileRoomServer server({});
+    const auto game = OnlineRun(server, "");
+    ASSERT_TRUE(PlaysOnInTheRoom(server, 10, true)) << "the crowded room's game came to a stop";
+    game->Signal(SIGTERM);
+    ASSERT_TRUE(game->EndsWithin(std::chrono::seconds(20))) << "not ended 20 s after SIGTERM";
+    const RunResult run = game->Result();
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    ASSERT_EQ(run.Of("summary").size(), 1u) << run.output;
+    EXPECT_EQ(run.Of("summary")[0]["room"]["cars"], 8) << run.Of("summary")[0].dump();
+}
+
+// A server that makes new cars without end, or floods the room with states, holds the game to the
+// cars of seven others, and the game ends promptly when asked to whatever still arrives.
+TEST_F(HostileServerTest, AFloodingServerNeitherGrowsTheGameNorHoldsItsEnd) {
+    using Traffic = test::HostileRoomServer::Traffic;
+    for (const Traffic traffic : {Traffic::EndlessCars, Traffic::StateFlood}) {
+        SCOPED_TRACE(traffic == Traffic::EndlessCars ? "endless cars" : "state flood");
+        test::HostileRoomServer server({.carsPerMember = 1, .traffic = traffic});
+        const auto game = OnlineRun(server, "");
+        ASSERT_TRUE(PlaysOnInTheRoom(server, 10, false)) << "the flooded game came to a stop";
+        game->Signal(SIGTERM);
+        ASSERT_TRUE(game->EndsWithin(std::chrono::seconds(20))) << "not ended 20 s after SIGTERM";
+        const RunResult run = game->Result();
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        ASSERT_EQ(run.Of("summary").size(), 1u) << run.output;
+        EXPECT_LE(run.Of("summary")[0]["room"]["cars"], 8) << run.Of("summary")[0].dump();
+    }
 }
 
 } // namespace

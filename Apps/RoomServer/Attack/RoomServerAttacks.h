@@ -92,6 +92,8 @@ struct AttackSettings {
     int clients = 16;
     // The loopback address they come from: one of their own, as an attacker's would be.
     std::string source = "127.0.0.2";
+    // How many addresses the raw attacks' sockets are spread over: `source` and those after it.
+    int sources = 1;
 };
 
 // What an attack did.

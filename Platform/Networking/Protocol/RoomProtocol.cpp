@@ -1,5 +1,7 @@
 #include "Platform/Networking/Protocol/RoomProtocol.h"
 
+#include "Platform/Networking/Protocol/PlainText.h"
+
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -14,10 +16,7 @@ std::string LobbyKey(const LobbyRef& lobby) {
 }
 
 bool IsValidName(std::string_view name) {
-    if (name.size() > MaxNameLength) return false;
-    for (const char c : name)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
-    return true;
+    return name.size() <= MaxNameLength && IsPlainText(name);
 }
 
 std::optional<Type> TypeOf(std::span<const std::uint8_t> packet) {

@@ -4,8 +4,8 @@
 // library only, so the server needs nothing of the engine.
 //
 // Every message is one ENet packet: a type byte, then its fields in order, little-endian. Names are
-// a length byte and at most MaxNameLength bytes of text with no control characters; free data is a
-// 16-bit length and its bytes. A message decodes only when its type is known, every field is within
+// a length byte and at most MaxNameLength bytes of plain text (PlainText.h); free data is a 16-bit
+// length and its bytes. A message decodes only when its type is known, every field is within
 // its bounds and nothing is left over.
 
 #include <array>
@@ -39,6 +39,10 @@ constexpr std::size_t MaxServerMessage = 1 << 20;
 constexpr int MaxRoomPlayers = 64;
 constexpr std::size_t MaxListedRooms = 4096;
 constexpr std::size_t MaxRoomMembers = MaxRoomPlayers;
+// Free ride, the game's online mode, meets at most eight players in a room, each with the one car they
+// drive: the server holds every room and member to these.
+constexpr int MaxFreeRidePlayers = 8;
+constexpr std::size_t MaxObjectsPerMember = 1;
 
 // ENet channels: requests and answers in order, reliably; object states unreliably, the latest wins.
 constexpr std::uint8_t ReliableChannel = 0;
@@ -115,7 +119,7 @@ struct Options {
     std::uint8_t maxPlayers = 8;
 };
 
-// Whether a name is within MaxNameLength and has no control characters.
+// Whether a name is within MaxNameLength and plain text.
 bool IsValidName(std::string_view name);
 
 // The messages. Each lists its fields once, for writing and for reading.

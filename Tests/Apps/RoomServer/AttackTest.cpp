@@ -2,11 +2,13 @@
 #include "Apps/RoomServer/LocalRoomDirectory.h"
 #include "Apps/RoomServer/RefusalLog.h"
 #include "Apps/RoomServer/RoomServer.h"
+#include "Tests/Apps/RoomServer/RoomTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 
 namespace rw::test {
 namespace {
@@ -140,6 +142,46 @@ INSTANTIATE_TEST_SUITE_P(
         AttackCase{AttackKind::Forbidden, &S::forbidden, "forbidden messages"},
         AttackCase{AttackKind::StateFlood, &S::flooding, "messages past the rate"}),
     Shown);
+
+// Thirty-two addresses asking for connections they never finish take every place of a roomserver
+// program (each may hold 256 connections that have not greeted, and 32 of them pass its 4095 places);
+// a newcomer who greets still gets in and plays while they go on, as the oldest connection that has not
+// greeted, of the addresses that hold the most, makes way for it.
+TEST(RoomServerFlood, ANewcomerWhoGreetsGetsInWhileThirtyTwoAddressesTakeEveryPlace) {
+    TempDir logs;
+    RoomServerProcess server(logs, "flooded");
+    attack::AttackSettings flood;
+    flood.kind = AttackKind::Handshakes;
+    flood.port = static_cast<std::uint16_t>(server.port);
+    flood.rate = 10000;
+    flood.clients = 64;
+    flood.source = "127.0.0.2";
+    flood.sources = 32;
+    attack::Attacker attacker(flood);
+    attacker.Start();
+    // A while for the program to start and for the flood to send many times the places it takes.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+
+    Player newcomer;
+    EXPECT_TRUE(EnterRoom(newcomer, server.address(), "Newcomer"));
+    const attack::AttackCounts counts = attacker.Stop();
+    EXPECT_GT(counts.sent, 4u * 4095);
+    // Its log says that places ran short: it counts the connections that made way in its summary.
+    std::vector<std::string> summaries;
+    const auto madeWay = [&] {
+        summaries.clear();
+        std::ifstream log(server.log);
+        for (std::string line; std::getline(log, line);)
+            if (line.find("in the last") != std::string::npos) summaries.push_back(line);
+        return std::any_of(summaries.begin(), summaries.end(), [](const std::string& line) {
+            return line.find("to make way") != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(WaitUntil({}, madeWay));
+    std::printf("[ flood    ] %llu requests from 32 addresses; the server's summaries:\n",
+                static_cast<unsigned long long>(counts.sent));
+    for (const std::string& line : summaries) std::printf("[ flood    ]   %s\n", line.c_str());
+}
 
 } // namespace
 } // namespace rw::test

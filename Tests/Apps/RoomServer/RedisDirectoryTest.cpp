@@ -115,6 +115,32 @@ TEST(RedisDirectoryTest, ARoomInRedisThatIsNotOneOfOursIsReportedAndSkipped) {
               "room directory: the room \"odd\" in Redis has no readable player counts; it is skipped");
 }
 
+// A name no client may give (here bytes that are no UTF-8 and a right-to-left override), stored in the
+// Redis by someone else, never reaches a room list: the room is skipped, and the log escapes its name.
+TEST(RedisDirectoryTest, ARoomWhoseNameIsNotPlainTextIsSkippedAndLoggedEscaped) {
+    ROADWISE_SKIP_WITHOUT_REDIS();
+    LocalRedis redis;
+    std::vector<std::string> log;
+    RedisDirectory directory(redis.address(), RoomDirectory::ServerTimeout,
+                             [&](const std::string& line) { log.push_back(line); });
+    directory.RefreshServer("a:1", 0);
+    const std::string odd = "\xff\xe2\x80\xae"
+                            "odd";
+    ASSERT_TRUE(directory.ClaimName(odd, "a:1"));
+    directory.PutRoom({odd, "FreeRide", "a:1", 2, 8});
+    ASSERT_TRUE(directory.ClaimName("fine", "a:1"));
+    directory.PutRoom({"fine", "FreeRide", "a:1", 1, 8});
+
+    const auto rooms = directory.RoomsOf("FreeRide");
+    ASSERT_EQ(rooms.size(), 1u);
+    EXPECT_EQ(rooms[0].name, "fine");
+    EXPECT_FALSE(directory.FindRoom(odd));
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(
+        log.front(),
+        "room directory: the room \"\\xFF\\u202Eodd\" in Redis has a name no client may give; it is skipped");
+}
+
 TEST(RedisDirectoryTest, JoinRandomLooksPastTheManyFullerRoomsOfASilentServer) {
     ROADWISE_SKIP_WITHOUT_REDIS();
     LocalRedis redis;

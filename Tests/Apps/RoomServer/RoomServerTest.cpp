@@ -1,3 +1,4 @@
+#include "Platform/Networking/Protocol/PlainText.h"
 #include "Platform/Networking/Protocol/RoomProtocol.h"
 #include "Tests/Apps/RoomServer/RoomTestSupport.h"
 
@@ -13,25 +14,6 @@ namespace {
 
 using Kind = NetworkEvent::Kind;
 using Clock = std::chrono::steady_clock;
-
-const Lobby FreeRide{"FreeRide", LobbyKind::Sql};
-
-// Connects, enters the lobby and joins a room at random, making one when none is open; as the game
-// does it.
-bool EnterRoom(Player& p, const ServerAddress& server, const std::string& nickname) {
-    if (!p.backend.Connect(server, nickname)) return false;
-    if (!WaitUntil({&p}, [&] { return p.Count(Kind::ConnectedToMaster) > 0; })) return false;
-    p.backend.JoinLobby(FreeRide);
-    if (!WaitUntil({&p}, [&] { return p.Count(Kind::JoinedLobby) > 0; })) return false;
-    p.backend.JoinRandomRoom();
-    if (!WaitUntil({&p}, [&] { return p.Count(Kind::JoinedRoom) + p.Count(Kind::JoinRandomFailed) > 0; }))
-        return false;
-    if (p.Count(Kind::JoinedRoom) == 0) {
-        p.backend.CreateRoom("", RoomOptions{});
-        if (!WaitUntil({&p}, [&] { return p.Count(Kind::JoinedRoom) > 0; })) return false;
-    }
-    return true;
-}
 
 NetworkedObject Car(const std::string& look) {
     NetworkedObject car;
@@ -662,6 +644,91 @@ TEST(RoomServerUnwired, MessagesOfConnectionsWithoutASocketAreHandledAsThoseFrom
     server.DisconnectUnwired(ben);
     EXPECT_EQ(server.Stats().clients, 0);
     EXPECT_EQ(server.Stats().rooms, 0);
+}
+
+// Free ride meets at most eight players in a room, each with the one car they drive: a room asked for
+// more players and a member's second car are refused and counted as every message that is not the
+// sender's to send, and a line of the log says so.
+TEST(RoomServerUnwired, ARoomIsHeldToEightPlayersAndAMemberToItsOneCar) {
+    std::vector<std::string> lines;
+    auto settings = LoopbackServer::Settings();
+    settings.log = [&](const std::string& line) { lines.push_back(line); };
+    rooms::LocalRoomDirectory directory;
+    rooms::RoomServer server(settings, directory);
+    std::string error;
+    ASSERT_TRUE(server.Start(error)) << error;
+    const int ann = server.ConnectUnwired(), ben = server.ConnectUnwired();
+    server.ReceiveUnwired(ann, wire::Encode(wire::Hello{wire::ProtocolVersion, "Ann"}));
+    server.ReceiveUnwired(ben, wire::Encode(wire::Hello{wire::ProtocolVersion, "Ben"}));
+    server.ReceiveUnwired(ann, wire::Encode(wire::CreateRoom{"Crowded", {true, true, 64}, {}}));
+    server.ReceiveUnwired(ann, wire::Encode(wire::JoinOrCreateRoom{"Crowded", {true, true, 9}, {}}));
+    EXPECT_EQ(server.Stats().rooms, 0);
+    EXPECT_EQ(server.Stats().forbidden, 2u);
+
+    server.ReceiveUnwired(ann, wire::Encode(wire::CreateRoom{"Free ride", {true, true, 8}, {}}));
+    server.ReceiveUnwired(ben, wire::Encode(wire::JoinRoom{"Free ride"}));
+    ASSERT_EQ(server.Stats().rooms, 1);
+    const std::uint32_t car = (1u << 16) | 1, second = (1u << 16) | 2;
+    server.ReceiveUnwired(ann, wire::Encode(wire::CreateObject{Raw(car)}));
+    server.ReceiveUnwired(ann, wire::Encode(wire::CreateObject{Raw(second)}));
+    EXPECT_EQ(server.Stats().forbidden, 3u);
+    // The second car is nowhere: its states go to no one.
+    server.ReceiveUnwired(ann, wire::Encode(wire::SendState{second, 1.0, {1}}));
+    server.ReceiveUnwired(ann, wire::Encode(wire::SendState{car, 1.0, {2}}));
+    EXPECT_EQ(server.Stats().statesRelayed, 1u);
+    const auto said = [&](const std::string& part) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& line) { return line.find(part) != std::string::npos; });
+    };
+    EXPECT_TRUE(said("refused a room of more than 8 players from "));
+    EXPECT_TRUE(said("refused an object past the one a member drives from "));
+}
+
+// Names are plain text: a message that names a player, a lobby or a room with bytes that are no UTF-8,
+// a control character or a character that turns the text's direction is refused as malformed; and the
+// log escapes the names it quotes, so that none passes for more of the line.
+TEST(RoomServerUnwired, NamesThatAreNotPlainTextAreRefusedAndTheLogEscapesTheNamesItQuotes) {
+    std::vector<std::string> lines;
+    auto settings = LoopbackServer::Settings();
+    settings.log = [&](const std::string& line) { lines.push_back(line); };
+    rooms::LocalRoomDirectory directory;
+    rooms::RoomServer server(settings, directory);
+    std::string error;
+    ASSERT_TRUE(server.Start(error)) << error;
+    const std::string notPlain[] = {std::string(32, '\xff'), "\xc0\xaf",
+                                    "Ann\xe2\x80\xae"
+                                    "evil",
+                                    "x\xe2\x81\xa6", "x\xe2\x80\x8f"};
+    std::uint64_t refused = 0;
+    for (const std::string& name : notPlain) {
+        SCOPED_TRACE(wire::Escaped(name));
+        const int c = server.ConnectUnwired();
+        ASSERT_GE(c, 0);
+        server.ReceiveUnwired(c, wire::Encode(wire::Hello{wire::ProtocolVersion, name}));
+        EXPECT_EQ(server.Stats().malformed, ++refused) << "a greeting";
+        server.ReceiveUnwired(c, wire::Encode(wire::Hello{wire::ProtocolVersion, "Fine"}));
+        for (const auto& message :
+             {wire::Encode(wire::SetNickname{name}), wire::Encode(wire::JoinLobby{{name, true}}),
+              wire::Encode(wire::CreateRoom{name, {}, {}}), wire::Encode(wire::JoinRoom{name}),
+              wire::Encode(wire::JoinOrCreateRoom{name, {}, {}})}) {
+            server.ReceiveUnwired(c, message);
+            EXPECT_EQ(server.Stats().malformed, ++refused) << "message type " << int{message[0]};
+        }
+        server.DisconnectUnwired(c);
+    }
+    EXPECT_EQ(server.Stats().rooms, 0);
+
+    const int quoting = server.ConnectUnwired();
+    server.ReceiveUnwired(quoting, wire::Encode(wire::Hello{wire::ProtocolVersion, "O'Brien \\"}));
+    server.ReceiveUnwired(quoting, wire::Encode(wire::CreateRoom{"It's \"ours\"", {}, {"Free'", true}}));
+    const auto said = [&](const std::string& start, const std::string& end) {
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.starts_with(start) && line.find(end) != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(said("'O\\'Brien \\\\' (", ") greeted"));
+    EXPECT_TRUE(
+        said("room 'It\\'s \\\"ours\\\"' created in lobby sql/Free\\' by 'O\\'Brien \\\\' (", "at most 8"));
 }
 
 } // namespace

@@ -7,19 +7,6 @@ namespace {
 
 using Kind = NetworkEvent::Kind;
 
-// A roomserver program on a free loopback port, listing its rooms in the Redis given.
-struct RoomServerProcess {
-    RoomServerProcess(const LocalRedis& redis, const TempDir& logs, const std::string& name)
-        : port(FreeLoopbackPort(Transport::Udp)),
-          process({ROADWISE_ROOMSERVER, "--bind", "127.0.0.1", "--port", std::to_string(port), "--directory",
-                   redis.url()},
-                  logs / (name + ".log")) {}
-    ServerAddress address() const { return {"127.0.0.1", static_cast<std::uint16_t>(port)}; }
-
-    int port;
-    ChildProcess process;
-};
-
 bool Connect(Player& p, const ServerAddress& server, const std::string& nickname) {
     return p.backend.Connect(server, nickname) &&
            WaitUntil({&p}, [&] { return p.Count(Kind::ConnectedToMaster) > 0; });
@@ -35,7 +22,9 @@ TEST(RoomServersOnRedis, PlayersOfTwoServersMeetAndAKilledServersRoomsLeaveTheDi
     ROADWISE_SKIP_WITHOUT_REDIS();
     LocalRedis redis;
     TempDir logs;
-    RoomServerProcess first(redis, logs, "first"), second(redis, logs, "second");
+    // Two roomserver programs listing their rooms in that Redis.
+    RoomServerProcess first(logs, "first", {"--directory", redis.url()}),
+        second(logs, "second", {"--directory", redis.url()});
 
     Player ann, ben, cid;
     ASSERT_TRUE(EnterFreeRide(ann, first.address(), "Ann"));

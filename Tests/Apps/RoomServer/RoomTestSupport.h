@@ -3,6 +3,7 @@
 #include "Apps/RoomServer/LocalRoomDirectory.h"
 #include "Apps/RoomServer/RoomServer.h"
 #include "Platform/Networking/EnetBackend.h"
+#include "Tests/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,26 @@ struct LoopbackServer {
     bool started = false;
 };
 
+// A roomserver program on a free loopback port, with the arguments given after its address; its
+// output goes to NAME.log in `logs`.
+struct RoomServerProcess {
+    RoomServerProcess(const TempDir& logs, const std::string& name,
+                      const std::vector<std::string>& arguments = {})
+        : port(FreeLoopbackPort(Transport::Udp)), log(logs / (name + ".log")),
+          process(Command(port, arguments), log) {}
+    static std::vector<std::string> Command(int port, const std::vector<std::string>& arguments) {
+        std::vector<std::string> command{ROADWISE_ROOMSERVER, "--bind", "127.0.0.1", "--port",
+                                         std::to_string(port)};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return command;
+    }
+    ServerAddress address() const { return {"127.0.0.1", static_cast<std::uint16_t>(port)}; }
+
+    int port;
+    std::filesystem::path log;
+    ChildProcess process;
+};
+
 // One player's client, keeping every event it was given.
 struct Player {
     Player() = default;
@@ -69,6 +90,26 @@ inline bool WaitUntil(const std::vector<Player*>& players, const std::function<b
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return false;
+}
+
+inline const Lobby FreeRide{"FreeRide", LobbyKind::Sql};
+
+// Connects, enters the lobby and joins a room at random, making one when none is open; as the game
+// does it.
+inline bool EnterRoom(Player& p, const ServerAddress& server, const std::string& nickname) {
+    using Kind = NetworkEvent::Kind;
+    if (!p.backend.Connect(server, nickname)) return false;
+    if (!WaitUntil({&p}, [&] { return p.Count(Kind::ConnectedToMaster) > 0; })) return false;
+    p.backend.JoinLobby(FreeRide);
+    if (!WaitUntil({&p}, [&] { return p.Count(Kind::JoinedLobby) > 0; })) return false;
+    p.backend.JoinRandomRoom();
+    if (!WaitUntil({&p}, [&] { return p.Count(Kind::JoinedRoom) + p.Count(Kind::JoinRandomFailed) > 0; }))
+        return false;
+    if (p.Count(Kind::JoinedRoom) == 0) {
+        p.backend.CreateRoom("", RoomOptions{});
+        if (!WaitUntil({&p}, [&] { return p.Count(Kind::JoinedRoom) > 0; })) return false;
+    }
+    return true;
 }
 
 } // namespace rw::test

@@ -141,6 +141,13 @@ void FakeClient::Drop() {
     state_ = ClientState::Disconnected;
 }
 
+void FakeClient::Lose(const std::string& cause) {
+    Drop();
+    NetworkEvent e = Event(Kind::Disconnected);
+    e.text = cause;
+    Tell(e);
+}
+
 bool FakeClient::JoinLobby(const Lobby& lobby) {
     return Request("JoinLobby", OnMaster(), [this, lobby] {
         lobby_ = lobby.name;

@@ -77,6 +77,9 @@ public:
 
     // The connection is lost without a word: the room sees the player go.
     void Drop();
+    // The connection ends from the server's side: the room sees the player go, and the player hears
+    // why at the next Poll.
+    void Lose(const std::string& cause);
     const std::string& nickname() const { return nickname_; }
     FakeRooms::Room* room() const { return room_; }
     // What this client has been told of the room's objects, by id (kept up by Poll).

@@ -1,6 +1,7 @@
 #include "Platform/GameObject.h"
 #include "Platform/Networking/NetworkView.h"
 #include "Tests/Apps/RoomServer/RoomTestSupport.h"
+#include "Tests/Platform/Networking/FakeRooms.h"
 #include "Tests/TestSupport.h"
 
 #include <cstdlib>
@@ -163,6 +164,90 @@ TEST_F(NetworkServiceTest, TheServiceMeetsAnotherPlayerAndCarriesTheirObjectsOnT
     NetworkService::Disconnect();
     ASSERT_TRUE(Until({}, [&] { return calls.Saw("disconnected"); }));
     EXPECT_FALSE(NetworkService::IsConnected());
+}
+
+// Counts the states it reads.
+class StateCounter : public Component, public NetworkObserver {
+public:
+    int read = 0;
+    void Start() override { gameObject().GetComponent<NetworkView>()->AddObserver(this); }
+    void WriteState(std::vector<std::uint8_t>&) override {}
+    void ReadState(const std::vector<std::uint8_t>&, double) override { ++read; }
+};
+
+// A room that holds more than the game's rooms do: the local player and `members` others, each with
+// `objectsEach` objects.
+struct NetworkServiceCopiesTest : ::testing::Test {
+    NetworkServiceCopiesTest() { NetworkService::Use(&me); }
+    ~NetworkServiceCopiesTest() override { NetworkService::Use(nullptr); }
+
+    // The first object of each other member.
+    std::vector<NetworkViewId> Crowd(int members, int objectsEach) {
+        NetworkService::ConnectUsingSettings();
+        world.engine.Step(0.02f);
+        NetworkService::JoinOrCreateRoom("Crowd", RoomOptions{true, true, members + 1}, {});
+        world.engine.Step(0.02f);
+        EXPECT_EQ(NetworkService::State(), ClientState::Joined);
+        std::vector<NetworkViewId> firsts;
+        for (int i = 0; i < members; ++i) {
+            FakeClient& other = *others.emplace_back(std::make_unique<FakeClient>(rooms));
+            other.Connect({}, "P" + std::to_string(i));
+            other.Poll();
+            other.JoinRoom("Crowd");
+            other.Poll();
+            NetworkedObject car;
+            car.templateName = "Box";
+            firsts.push_back(other.CreateObject(car));
+            for (int more = 1; more < objectsEach; ++more) other.CreateObject(car);
+        }
+        world.engine.Step(0.02f);
+        return firsts;
+    }
+    static std::vector<NetworkView*> Copies() {
+        std::vector<NetworkView*> copies;
+        for (NetworkView* view : GameObject::FindObjectsOfType<NetworkView>())
+            if (!view->IsMine()) copies.push_back(view);
+        return copies;
+    }
+
+    World world;
+    FakeRooms rooms;
+    FakeClient me{rooms};
+    std::vector<std::unique_ptr<FakeClient>> others;
+};
+
+// Of twelve other members with two objects each, the client keeps the first object of the seven that
+// came first, and says once that it shows no more.
+TEST_F(NetworkServiceCopiesTest, AClientKeepsOneObjectOfEachOfTheFirstSevenMembers) {
+    LogCapture log;
+    const std::vector<NetworkViewId> firsts = Crowd(12, 2);
+    const std::vector<NetworkView*> copies = Copies();
+    ASSERT_EQ(copies.size(), static_cast<std::size_t>(MaxCopiedMembers * MaxCopiesPerMember));
+    for (int i = 0; i < MaxCopiedMembers; ++i) {
+        EXPECT_EQ(copies[i]->viewId, firsts[i]);
+        EXPECT_EQ(copies[i]->ownerActor, others[i]->LocalActorNumber());
+    }
+    EXPECT_EQ(std::count_if(log.entries().begin(), log.entries().end(),
+                            [](const LogEntry& e) {
+                                return e.message.find("the others are not shown") != std::string::npos;
+                            }),
+              1);
+    EXPECT_EQ(NetworkService::CurrentRoomMembers().size(), 13u);
+}
+
+// A member who floods the room with a thousand states in one frame, and again a second later, has a
+// second's share of them taken each time.
+TEST_F(NetworkServiceCopiesTest, ACopyTakesASecondsShareOfAFloodOfStates) {
+    const std::vector<NetworkViewId> firsts = Crowd(1, 1);
+    ASSERT_EQ(Copies().size(), 1u);
+    auto& counter = Copies()[0]->gameObject().AddComponent<StateCounter>();
+    world.engine.Step(0.02f);
+    for (int burst = 1; burst <= 2; ++burst) {
+        for (int i = 0; i < 1000; ++i) others[0]->SendState(firsts[0], {0, 0});
+        world.engine.Step(0.02f);
+        EXPECT_EQ(counter.read, burst * static_cast<int>(NetworkView::StatesTakenPerSecond)) << burst;
+        StepFor(world.engine, 1.0, 0.02f);
+    }
 }
 
 } // namespace

@@ -3,8 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
+#include <functional>
+#include <future>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 
 namespace rw::test {
 namespace {
@@ -37,15 +45,28 @@ TEST(NetworkSettingsTest, AServerIsHostColonPort) {
     }
 }
 
-TEST(NetworkSettingsTest, TheEnvironmentComesBeforeTheSettingsFileAndABadValueIsIgnored) {
-    TempDir config;
-    const auto keep = [](const char* name) {
+// A settings folder of its own under $XDG_CONFIG_HOME and no $ROADWISE_SERVER, for one test; both put
+// back as they were at the end.
+class NetworkSettingsFileTest : public ::testing::Test {
+protected:
+    NetworkSettingsFileTest() {
+        setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+        unsetenv("ROADWISE_SERVER");
+    }
+    ~NetworkSettingsFileTest() override {
+        oldConfig ? setenv("XDG_CONFIG_HOME", oldConfig->c_str(), 1) : unsetenv("XDG_CONFIG_HOME");
+        if (oldServer) setenv("ROADWISE_SERVER", oldServer->c_str(), 1);
+    }
+
+    static std::optional<std::string> Kept(const char* name) {
         const char* v = std::getenv(name);
         return v ? std::optional<std::string>(v) : std::nullopt;
-    };
-    const auto oldConfig = keep("XDG_CONFIG_HOME"), oldServer = keep("ROADWISE_SERVER");
-    setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
-    unsetenv("ROADWISE_SERVER");
+    }
+    const std::optional<std::string> oldConfig = Kept("XDG_CONFIG_HOME"), oldServer = Kept("ROADWISE_SERVER");
+    TempDir config;
+};
+
+TEST_F(NetworkSettingsFileTest, TheEnvironmentComesBeforeTheSettingsFileAndABadValueIsIgnored) {
     EXPECT_EQ(NetworkSettingsFile(), config / "roadwise" / "network.json");
     EXPECT_FALSE(ConfiguredServerSetting());
     EXPECT_EQ(NetworkService::ConfiguredServer().port, 7780);
@@ -65,8 +86,30 @@ TEST(NetworkSettingsTest, TheEnvironmentComesBeforeTheSettingsFileAndABadValueIs
         EXPECT_TRUE(log.Contains(LogLevel::Error, "ROADWISE_SERVER"));
         EXPECT_TRUE(log.Contains(LogLevel::Error, "network.json"));
     }
-    oldConfig ? setenv("XDG_CONFIG_HOME", oldConfig->c_str(), 1) : unsetenv("XDG_CONFIG_HOME");
-    if (oldServer) setenv("ROADWISE_SERVER", oldServer->c_str(), 1);
+}
+
+// A settings file that is not a file is one error line naming it and no server; a FIFO, which would
+// hold a reader until something writes into it, is not opened.
+TEST_F(NetworkSettingsFileTest, ASettingsFileThatIsNotAFileIsOneErrorNamingIt) {
+    const std::filesystem::path file = config / "roadwise" / "network.json";
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"a folder", [&] { std::filesystem::create_directories(file / "inside"); }},
+        {"a FIFO", [&] { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }},
+    };
+    for (const auto& [what, make] : cases) {
+        std::filesystem::remove_all(config / "roadwise");
+        std::filesystem::create_directories(config / "roadwise");
+        make();
+        LogCapture log;
+        auto read = std::async(std::launch::async, ConfiguredServerSetting);
+        if (read.wait_for(std::chrono::seconds(30)) == std::future_status::timeout) {
+            ADD_FAILURE() << what << " held the reader";
+            ::close(::open(file.c_str(), O_WRONLY | O_NONBLOCK)); // lets it go
+        }
+        EXPECT_FALSE(read.get()) << what;
+        EXPECT_EQ(log.entries().size(), 1u) << what;
+        EXPECT_TRUE(log.Contains(LogLevel::Error, file.string())) << what;
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "Platform/PrefsStore.h"
 #include "Platform/Rendering/Material.h"
 #include "Platform/SceneManager.h"
+#include "Platform/UI/Text.h"
 #include "Platform/Vehicle/NetworkSync.h"
 #include "Platform/Vehicle/VehicleController.h"
 #include "Scripts/Flow/Boundary.h"
@@ -271,6 +272,31 @@ TEST_F(OnlineLookTest, EveryCarWearsItsOwnersLookOnEveryDevice) {
     ASSERT_TRUE(look) << error;
     ASSERT_TRUE(look->paint);
     EXPECT_EQ(*look->paint, (Vector3{0, 0, 1}));
+}
+
+// When the connection ends (no answer, no greeting, lost in a room), the player reads why on screen, and
+// a moment later the menu opens, where free ride offline waits.
+struct FreeRideInTheCityTest : OnlineLookTest {};
+
+TEST_F(FreeRideInTheCityTest, AFailedConnectionIsToldOnScreenAndTheMenuOpens) {
+    OpenFreeRide();
+    const GameObject* canvas = GameObject::Find("OnlineCanvas");
+    ASSERT_NE(canvas, nullptr);
+    const Transform* label = canvas->transform().Find("Status");
+    ASSERT_NE(label, nullptr);
+    const Text* status = label->gameObject().GetComponent<Text>();
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->text, "");
+    me.Lose("127.0.0.1:7780 took the connection but did not greet");
+    world.engine.Step(1.0f / 60.0f);
+    const std::string told =
+        "Online play is not available: 127.0.0.1:7780 took the connection but did not greet";
+    EXPECT_EQ(status->text, told);
+    EXPECT_TRUE(log.Contains(told));
+    StepFor(world.engine, 2.5);
+    EXPECT_EQ(world.engine.scenes().activeScene(), "GameScene");
+    StepFor(world.engine, 1.0);
+    EXPECT_EQ(world.engine.scenes().activeScene(), "Menu");
 }
 
 // The game against the room server itself on loopback; another player on an ENet client of its own.
