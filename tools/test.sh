@@ -64,12 +64,13 @@ if [ -x tools/fuzz.sh ]; then
 fi
 
 # The tests of what runs threads: loading scenes in the background, the analytics upload, the room
-# server, its directories (Redis too), the ENet client, the network service and the headless games
-# online (with the test components of ContentFileTest, which the loader's scenes hold); built alone,
+# server, its directories (Redis too), the ENet client, the network service, the headless games
+# online and the mixer that the sound card's thread pulls (with the test components of ContentFileTest, which the loader's scenes hold); built alone,
 # without optimisation, as they are few. The first start killed at random moments
 # is left out: its child ends with _exit on purpose, leaving the loading thread unjoined, which
 # ThreadSanitizer reports as a leak.
 threaded='Apps/RoomServer/|Platform/Networking/|Platform/(AnalyticsService|ContentFile|NetworkSync|SceneLoader)Test[.]cpp'
 threaded+='|Scenarios/(HeadlessGameTest|HostileRoomServer)[.]cpp|Scripts/Analytics/|Scripts/Flow/(FreeRideConnector|RoomBrowser|Startup)Test[.]cpp'
+threaded+='|Platform/SoundMixerTest[.]cpp'
 sanitized build-tsan thread -DROADWISE_WINDOW=OFF -DROADWISE_SANITIZE_OPTIMIZE=-O0 -DROADWISE_TEST_SOURCES="$threaded"
 shards build-tsan '*-StartupTest.FirstStartKilledAtAnyMomentLeavesAllTheFirstRunValuesOrNone'

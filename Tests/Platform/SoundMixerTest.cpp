@@ -4,6 +4,7 @@
 #include "Platform/Audio/AudioListener.h"
 #include "Platform/Audio/AudioSource.h"
 #include "Platform/Audio/InterfaceSound.h"
+#include "Platform/Audio/SoundBank.h"
 #include "Platform/Audio/SoundFile.h"
 #include "Platform/Audio/WavRecorder.h"
 #include "Platform/GameObject.h"
@@ -12,7 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cmath>
 #include <fstream>
+#include <thread>
 
 namespace rw::test {
 namespace {
@@ -225,6 +230,44 @@ TEST(SoundMixer, ARecordingIsAWavFileOfWhatWasMixed) {
     EXPECT_EQ(std::string(bytes.data() + 8, 8), "WAVEfmt ");
     EXPECT_FALSE(WavRecorder::Open(dir / "no" / "such" / "folder.wav", error));
     EXPECT_NE(error.find("folder.wav cannot be written"), std::string::npos) << error;
+}
+
+// The sound card's thread pulls blocks while the game starts, changes and stops voices.
+TEST(SoundMixer, MixesOnTheSoundCardsThreadWhileTheGamePlaysVoices) {
+    SoundBank bank(FixtureSounds());
+    const auto tone = bank.Get("world/tone"), music = bank.Get("music/menu");
+    ASSERT_TRUE(tone && music);
+    Mixer mixer;
+    std::atomic<bool> playing{true};
+    std::atomic<int> blocks{0};
+    std::thread card([&] {
+        std::vector<float> block(2 * 1024);
+        while (playing) {
+            mixer.Mix(block.data(), 1024);
+            for (const float sample : block) ASSERT_TRUE(std::isfinite(sample));
+            ++blocks;
+        }
+    });
+    std::vector<Mixer::Voice> voices;
+    for (int round = 0; round < 400; ++round) {
+        VoiceSound sound;
+        sound.pitch = 0.5f + 0.01f * static_cast<float>(round % 100);
+        voices.push_back(mixer.Play(round % 3 ? tone : music, sound, 0.1 * round));
+        sound.left = 0.3f;
+        mixer.Set(voices.back(), sound);
+        mixer.SetMaster(round % 2 ? 1.0f : 0.5f);
+        if (voices.size() > 20) {
+            mixer.Stop(voices.front());
+            voices.erase(voices.begin());
+        }
+        std::this_thread::yield();
+    }
+    // Ends within a few blocks; the bound only keeps a hang from lasting.
+    for (int wait = 0; wait < 1000 && blocks < 4; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    playing = false;
+    card.join();
+    EXPECT_GE(blocks, 4);
 }
 
 } // namespace
