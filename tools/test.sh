@@ -65,8 +65,9 @@ fi
 
 # The tests of what runs threads: loading scenes in the background, the analytics upload, the room
 # server, its directories (Redis too), the ENet client, the network service, the headless games
-# online and the mixer that the sound card's thread pulls (with the test components of ContentFileTest, which the loader's scenes hold); built alone,
-# without optimisation, as they are few. The first start killed at random moments
+# online and the mixer that the sound card's thread pulls (with the test components of
+# ContentFileTest, which the loader's scenes hold); built alone, without optimisation, as they are
+# few. The first start killed at random moments
 # is left out: its child ends with _exit on purpose, leaving the loading thread unjoined, which
 # ThreadSanitizer reports as a leak.
 threaded='Apps/RoomServer/|Platform/Networking/|Platform/(AnalyticsService|ContentFile|NetworkSync|SceneLoader)Test[.]cpp'
