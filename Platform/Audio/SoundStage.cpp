@@ -104,7 +104,7 @@ void SoundStage::FindEars(float dt) {
     ears_.rotation = at->rotation();
 }
 
-VoiceSound SoundStage::Place(AudioSource& source, const SoundClip& clip, float dt, bool moving) {
+VoiceSound SoundStage::Place(AudioSource& source, const SoundClip& clip, float dt, bool follow) {
     VoiceSound sound;
     sound.loop = source.loop || clip.entry.loop;
     sound.paused = source.isPaused();
@@ -114,11 +114,13 @@ VoiceSound SoundStage::Place(AudioSource& source, const SoundClip& clip, float d
     AudioSource::Playback& playback = source.playback_;
     if (blend > 0 && ears_.present) {
         const Vector3 position = source.transform().position();
-        if (moving && playback.placed && dt >= ShortestMeasure)
-            playback.velocity = Measured(playback.velocity, playback.lastPosition, position, dt);
-        if (!playback.placed) playback.velocity = Vector3::zero();
-        playback.placed = true;
-        playback.lastPosition = position;
+        if (follow) {
+            if (playback.placed && dt >= ShortestMeasure)
+                playback.velocity = Measured(playback.velocity, playback.lastPosition, position, dt);
+            if (!playback.placed) playback.velocity = Vector3::zero();
+            playback.placed = true;
+            playback.lastPosition = position;
+        }
         const Vector3 offset = position - ears_.position;
         const float distance = offset.magnitude();
         // Where the source stands as the ears see it: to the right is +x.

@@ -62,7 +62,9 @@ private:
     };
     void FindEars(float dt);
     void Follow(AudioSource& source, float dt);
-    VoiceSound Place(AudioSource& source, const SoundClip& clip, float dt, bool moving);
+    // How the source's clip sounds from where it stands. `follow` for the source's own voice, which
+    // follows its motion frame to frame; a one-shot takes the motion as it was.
+    VoiceSound Place(AudioSource& source, const SoundClip& clip, float dt, bool follow);
 
     SoundBank bank_;
     Mixer mixer_;

@@ -67,10 +67,11 @@ void EngineSound::Keep(AudioSource& source, bool playing, float loudness, float 
 void EngineSound::LateUpdate() {
     SoundStage* stage = SoundStage::Find();
     if (!car_ || !stage) return;
-    for (std::size_t i = 0; i < layers_.size(); ++i) {
-        const SoundEntry* entry = stage->bank().catalog().Find(LayerClips[i]);
-        layerRpm_[i] = entry && entry->rpm > 0 ? entry->rpm : RecordedRpm[i];
-    }
+    if (layerRpm_[0] == 0)
+        for (std::size_t i = 0; i < layers_.size(); ++i) {
+            const SoundEntry* entry = stage->bank().catalog().Find(LayerClips[i]);
+            layerRpm_[i] = entry && entry->rpm > 0 ? entry->rpm : RecordedRpm[i];
+        }
     const bool running = car_->engineRunning() || car_->engineStarting();
     if (running && !running_) start_->Play();
     float rpm = std::max(car_->engineRPM(), layerRpm_[0] * 0.8f);
