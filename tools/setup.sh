@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Roadwise builds with, when any is missing.
+# Installs the Debian packages Roadwise builds with, when any is missing; --web adds those of the web
+# build (tools/web.sh) and its browser tests.
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config git nlohmann-json3-dev libsqlite3-dev libgtest-dev libgmock-dev
@@ -7,6 +8,11 @@ packages=(build-essential cmake pkg-config git nlohmann-json3-dev libsqlite3-dev
           libsdl2-ttf-dev libcpp-httplib-dev fonts-dejavu-core xvfb xauth libgl1-mesa-dri libtinygltf-dev python3
           libenet-dev redis-server libhiredis-dev
           clang libclang-rt-14-dev llvm) # the sanitizer builds (llvm: llvm-symbolizer for their reports)
+if [ "${1:-}" = --web ]; then
+    # The toolchain, the tools that unpack and prepare the libraries' source packages, and the browser.
+    packages+=(emscripten dpkg-dev tcl chromium-headless-shell libstb-dev)
+    command -v npm >/dev/null || packages+=(npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
