@@ -15,10 +15,17 @@ bool started = false;
 // browser have its turn (its console, its timers).
 constexpr std::chrono::milliseconds UnpacedTurn{10};
 
+// The page writes what the game saved in the browser's turn to the browser's persistent storage (the
+// page's keepSaves; under Node there is none).
+void KeepSaves() {
+    EM_ASM(if (Module.keepSaves) Module.keepSaves(););
+}
+
 void End() {
     emscripten_cancel_main_loop();
     const int exitCode = playing->Finish();
     playing.reset();
+    KeepSaves();
     emscripten_force_exit(exitCode);
 }
 
@@ -27,14 +34,11 @@ void Frame() {
         started = true;
         if (!playing->Start()) return End();
     }
-    if (playing->paced()) {
-        if (!playing->Step()) End();
-        return;
-    }
     const auto until = std::chrono::steady_clock::now() + UnpacedTurn;
     do {
         if (!playing->Step()) return End();
-    } while (std::chrono::steady_clock::now() < until);
+    } while (!playing->paced() && std::chrono::steady_clock::now() < until);
+    KeepSaves();
 }
 
 } // namespace

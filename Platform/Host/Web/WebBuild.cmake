@@ -29,18 +29,23 @@ function(roadwise_web_page target)
   target_link_options(${target} PRIVATE
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=128MB
     -sFORCE_FILESYSTEM=1 -lidbfs.js -sENVIRONMENT=web,node
+    # A command (prefs dump) ends when main returns, the game when its frame loop is over (FrameLoop).
+    -sEXIT_RUNTIME=1
     "SHELL:-sEXPORTED_RUNTIME_METHODS=FS,callMain"
+    # SDL2's sound and timers call these of emscripten's JavaScript library.
+    "SHELL:-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_FUNCTION_LIST_DIR}/SdlLibraryFunctions.json"
     "SHELL:--preload-file ${content}/Scenes@/Content/Scenes"
     "SHELL:--preload-file ${content}/Resources@/Content/Resources"
     "SHELL:--preload-file ${content}/Models@/Content/Models"
     "SHELL:--preload-file ${content}/Pictures@/Content/Pictures"
+    "SHELL:--preload-file ${content}/Fonts@/Content/Fonts"
     "SHELL:--exclude-file *.md")
   foreach(file Levels.json Garage.json Materials.json)
     target_link_options(${target} PRIVATE "SHELL:--preload-file ${content}/${file}@/Content/${file}")
   endforeach()
   # The link reads the content: a change in it makes a new package.
   file(GLOB_RECURSE packaged CONFIGURE_DEPENDS ${content}/Scenes/* ${content}/Resources/* ${content}/Models/*
-       ${content}/Pictures/*)
+       ${content}/Pictures/* ${content}/Fonts/*)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${packaged})
   configure_file(${CMAKE_SOURCE_DIR}/Apps/Game/Web/index.html ${ROADWISE_WEB_SITE}/index.html COPYONLY)
 endfunction()

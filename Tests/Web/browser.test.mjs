@@ -1,0 +1,96 @@
+// The page in Debian's headless Chromium (WebGL 2 on SwiftShader), as a player opens it.
+
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+
+import { exitCode, jsonLines, openBrowser, openPage, servePage, storeOf } from './support.mjs';
+
+test('a fresh profile plays the first lesson through the loading screen to three stars, and keeps them', async (t) => {
+  const url = await servePage(t);
+  const browser = await openBrowser(t);
+  const { page, lines } = await openPage(browser, url, '?autopilot=good&seconds=120&headless=1');
+  assert.equal(await exitCode(page), 0, lines.join('\n'));
+  const events = jsonLines(lines.join('\n'));
+  assert.deepEqual(events.filter((e) => e.event === 'scene').map((e) => e.name), ['Start', 'LoadScreen', 'Level1']);
+  assert.equal(events.find((e) => e.event === 'summary').warningsNbr, 0);
+  await page.close();
+  // Another visit of the same profile finds the lesson's stars, its coins and the next lesson open.
+  const store = await storeOf(browser, url);
+  assert.equal(store['0_LevelStars0'].value, 3);
+  assert.equal(store['0_currentLevel'].value, 1);
+  assert.ok(store.Coins.value > 0);
+});
+
+test('the store survives a reload: coins set by one visit are there on the next', async (t) => {
+  const url = await servePage(t);
+  const browser = await openBrowser(t);
+  const { page, lines } = await openPage(browser, url, '?command=prefs+set+Coins+5000+--type+int');
+  assert.equal(await exitCode(page), 0, lines.join('\n'));
+  await page.reload();
+  await page.close();
+  assert.equal((await storeOf(browser, url)).Coins.value, 5000);
+});
+
+// The share of the screenshot's pixels of each kind: near black, the hazy sky, the grass and the road's
+// blue-grey asphalt.
+async function pixelsOf(browser, picture) {
+  const page = await browser.newPage();
+  const shares = await page.evaluate(async (data) => {
+    const image = new Image();
+    image.src = 'data:image/png;base64,' + data;
+    await image.decode();
+    const canvas = new OffscreenCanvas(image.width, image.height);
+    const context = canvas.getContext('2d');
+    context.drawImage(image, 0, 0);
+    const pixels = context.getImageData(0, 0, image.width, image.height).data;
+    let black = 0, sky = 0, grass = 0, road = 0;
+    const colours = new Set();
+    for (let i = 0; i < pixels.length; i += 4) {
+      const [r, g, b] = [pixels[i], pixels[i + 1], pixels[i + 2]];
+      if (r + g + b < 30) ++black;
+      const light = (r + g + b) / 3;
+      if (b > r + 30 && light > 130) ++sky;
+      if (g > r + 30 && g > b + 30) ++grass;
+      if (Math.abs(r - g) < 15 && b - r >= 5 && b - r <= 30 && light > 40 && light < 160) ++road;
+      colours.add((r >> 4) << 8 | (g >> 4) << 4 | (b >> 4));
+    }
+    const count = pixels.length / 4;
+    return { black: black / count, sky: sky / count, grass: grass / count, road: road / count,
+             colours: colours.size };
+  }, picture);
+  await page.close();
+  return shares;
+}
+
+test('a screenshot of the first lesson shows its sky, grass and road under the controls, not a black canvas', async (t) => {
+  const url = await servePage(t);
+  const browser = await openBrowser(t);
+  const { page, lines } = await openPage(browser, url, '?scene=Level1');
+  await page.waitForFunction(() => document.getElementById('status').hidden, { timeout: 120_000 });
+  // A few frames into the lesson.
+  const started = Date.now();
+  while (!lines.some((line) => line.includes('"name":"Level1"')) && Date.now() - started < 60_000)
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  await new Promise((resolve) => setTimeout(resolve, 3000));
+  const shares = await pixelsOf(browser, await page.screenshot({ encoding: 'base64' }));
+  assert.ok(shares.black < 0.2, JSON.stringify(shares));
+  for (const kind of ['sky', 'grass', 'road']) assert.ok(shares[kind] > 0.05, `${kind}: ${JSON.stringify(shares)}`);
+  assert.ok(shares.colours > 50, JSON.stringify(shares));
+  assert.ok(!lines.some((line) => line.startsWith('pageerror')), lines.join('\n'));
+});
+
+for (const [fault, respond, said] of [
+  ['missing', (answer) => answer.writeHead(404).end(), /package cannot be loaded/],
+  ['cut short', (answer) => { answer.writeHead(200, { 'Content-Length': 1000 }); answer.end(Buffer.alloc(1000)); },
+   /package is incomplete/],
+]) {
+  test(`a package that is ${fault} is one clear message on the page`, async (t) => {
+    const url = await servePage(t, (file, answer) => file === '/roadwise.data' && (respond(answer), true));
+    const browser = await openBrowser(t);
+    const { page } = await openPage(browser, url);
+    await page.waitForFunction(() => document.getElementById('status').className === 'problem', { timeout: 60_000 });
+    const text = await page.evaluate(() => document.getElementById('status').innerText);
+    assert.match(text, said);
+    assert.equal(await page.evaluate(() => document.getElementById('canvas').style.visibility), 'hidden');
+  });
+}
