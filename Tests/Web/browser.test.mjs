@@ -65,18 +65,46 @@ async function pixelsOf(browser, picture) {
 test('a screenshot of the first lesson shows its sky, grass and road under the controls, not a black canvas', async (t) => {
   const url = await servePage(t);
   const browser = await openBrowser(t);
-  const { page, lines } = await openPage(browser, url, '?scene=Level1');
-  await page.waitForFunction(() => document.getElementById('status').hidden, { timeout: 120_000 });
+  const { page, lines } = await openPage(browser, url, '?scene=Level1', { width: 640, height: 360 });
+  await sceneLoaded(lines, 'Level1');
   // A few frames into the lesson.
-  const started = Date.now();
-  while (!lines.some((line) => line.includes('"name":"Level1"')) && Date.now() - started < 60_000)
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  await new Promise((resolve) => setTimeout(resolve, 3000));
+  await new Promise((resolve) => setTimeout(resolve, 2000));
   const shares = await pixelsOf(browser, await page.screenshot({ encoding: 'base64' }));
   assert.ok(shares.black < 0.2, JSON.stringify(shares));
   for (const kind of ['sky', 'grass', 'road']) assert.ok(shares[kind] > 0.05, `${kind}: ${JSON.stringify(shares)}`);
   assert.ok(shares.colours > 50, JSON.stringify(shares));
   assert.ok(!lines.some((line) => line.startsWith('pageerror')), lines.join('\n'));
+});
+
+// Waits until the page's console tells that the scene is loaded.
+async function sceneLoaded(lines, scene) {
+  const started = Date.now();
+  while (!lines.some((line) => line.includes(`"name":"${scene}"`)) && Date.now() - started < 120_000)
+    await new Promise((resolve) => setTimeout(resolve, 50));
+}
+
+// The software renderer draws a few frames a second on two cores: the pictures of these tests are small.
+test('a finger on the gas pedal moves the car, on a screen of twice the pixels', async (t) => {
+  const url = await servePage(t);
+  const browser = await openBrowser(t);
+  // The lesson hands the car over after its three seconds of introduction; long frames make few of them.
+  const { page, lines } = await openPage(browser, url, '?scene=Level1&seconds=5&frame-dt=0.05',
+                                         { width: 320, height: 180, deviceScaleFactor: 2, hasTouch: true });
+  await sceneLoaded(lines, 'Level1');
+  // The canvas fills the page at the device's pixel ratio.
+  assert.deepEqual(await page.evaluate(() => [canvas.width, canvas.height]), [640, 360]);
+  // The gas pedal stands near the bottom right corner. The finger presses it again and again (the pedal
+  // takes a press once the car is handed over), and holds it a quarter of a second each time.
+  let playing = true;
+  const ended = exitCode(page).finally(() => { playing = false; });
+  while (playing) {
+    await page.touchscreen.touchStart(0.92 * 320, 0.86 * 180);
+    await new Promise((resolve) => setTimeout(resolve, 250));
+    if (playing) await page.touchscreen.touchEnd().catch(() => {});
+  }
+  assert.equal(await ended, 0, lines.join('\n'));
+  const summary = jsonLines(lines.join('\n')).find((e) => e.event === 'summary');
+  assert.ok(summary.vehicle.distance > 0.1, JSON.stringify(summary));
 });
 
 for (const [fault, respond, said] of [

@@ -83,9 +83,10 @@ export async function openPage(browser, url, query = '', viewport = { width: 128
   return { page, lines };
 }
 
-// Waits for the game in the page to end; its exit status.
+// Waits for the game in the page to end and what it saved to reach the browser's storage; its exit status.
 export async function exitCode(page, timeout = 240_000) {
-  await page.waitForFunction(() => window.roadwiseExitCode !== undefined, { timeout, polling: 100 });
+  await page.waitForFunction(() => window.roadwiseExitCode !== undefined && window.roadwiseSavesWritten(),
+                             { timeout, polling: 50 });
   return page.evaluate(() => window.roadwiseExitCode);
 }
 
