@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { exitCode, jsonLines, openBrowser, openPage, servePage, storeOf } from './support.mjs';
+import { exitCode, jsonLines, openBrowser, openPage, scratch, servePage, storeOf } from './support.mjs';
 
 test('a fresh profile plays the first lesson through the loading screen to three stars, and keeps them', async (t) => {
   const url = await servePage(t);
@@ -29,6 +29,20 @@ test('the store survives a reload: coins set by one visit are there on the next'
   await page.reload();
   await page.close();
   assert.equal((await storeOf(browser, url)).Coins.value, 5000);
+});
+
+test('a tab killed a second after a write keeps the write', async (t) => {
+  const url = await servePage(t);
+  const profile = scratch(t, 'kept-profile');
+  const killed = await openBrowser(t, profile);
+  const { page, lines } = await openPage(killed, url, '?command=prefs+set+Coins+7777+--type+int');
+  assert.equal(await exitCode(page, { saved: false }), 0, lines.join('\n'));
+  await new Promise((resolve) => setTimeout(resolve, 1000));
+  // The whole browser at once, as a phone ends it: its own process and every one it started.
+  const gone = new Promise((resolve) => killed.process().once('exit', resolve));
+  process.kill(-killed.process().pid, 'SIGKILL');
+  await gone;
+  assert.equal((await storeOf(await openBrowser(t, profile), url)).Coins.value, 7777);
 });
 
 // The share of the screenshot's pixels of each kind: near black, the hazy sky, the grass and the road's

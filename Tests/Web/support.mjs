@@ -59,16 +59,18 @@ export async function servePage(t, respond = () => false) {
   return `http://127.0.0.1:${server.address().port}/`;
 }
 
-// Debian's headless Chromium with WebGL 2 on its software renderer, on a fresh profile of its own.
-export async function openBrowser(t) {
+// Debian's headless Chromium with WebGL 2 on its software renderer, on the profile given, else a fresh
+// one of its own.
+export async function openBrowser(t, profile = scratch(t, 'profile')) {
   const { default: puppeteer } = await import('puppeteer-core');
   const executablePath = process.env.ROADWISE_CHROMIUM ||
     ['/usr/bin/chromium-headless-shell', '/usr/bin/chromium'].find((file) => existsSync(file));
   const browser = await puppeteer.launch({
-    executablePath, userDataDir: scratch(t, 'profile'), protocolTimeout: 300_000,
+    executablePath, userDataDir: profile, protocolTimeout: 300_000,
     args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox', '--mute-audio'],
   });
-  t.after(() => browser.close());
+  // A browser a test has killed is gone already.
+  t.after(() => browser.close().catch(() => {}));
   return browser;
 }
 
@@ -83,10 +85,11 @@ export async function openPage(browser, url, query = '', viewport = { width: 128
   return { page, lines };
 }
 
-// Waits for the game in the page to end and what it saved to reach the browser's storage; its exit status.
-export async function exitCode(page, timeout = 240_000) {
-  await page.waitForFunction(() => window.roadwiseExitCode !== undefined && window.roadwiseSavesWritten(),
-                             { timeout, polling: 50 });
+// Waits for the game in the page to end and, unless told not to, for what it saved to reach the browser's
+// storage; its exit status.
+export async function exitCode(page, { timeout = 240_000, saved = true } = {}) {
+  await page.waitForFunction((saved) => window.roadwiseExitCode !== undefined && (!saved || window.roadwiseSavesWritten()),
+                             { timeout, polling: 50 }, saved);
   return page.evaluate(() => window.roadwiseExitCode);
 }
 
