@@ -4,6 +4,7 @@
 #include "Platform/ContentFile.h"
 #include "Platform/Debug.h"
 #include "Platform/Engine.h"
+#include "Platform/Host/Threads.h"
 #include "Platform/Json.h"
 
 #include <algorithm>
@@ -46,7 +47,7 @@ void SceneManager::LoadScene(const std::string& name) {
 }
 
 SceneManager::PreparedScene SceneManager::Prepare(const std::string& name) {
-    return std::async(std::launch::async, [this, name] { return ReadScene(name); }).share();
+    return WorkOutBeside([this, name] { return ReadScene(name); });
 }
 
 void SceneManager::LoadPrepared(const std::string& name, PreparedScene prepared) {

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the build in build/ with its tests, then the whole suite built
+# Sets up, builds and runs every test: the build in build/ with its tests, the web build in build-web/ with
+# its tests under Node and in a headless browser, then the whole suite built
 # with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/) with a short run of the fuzz
 # targets, then the tests that run threads built with ThreadSanitizer (build-tsan/). Any sanitizer
 # report fails.
@@ -10,6 +11,11 @@ tools/setup.sh
 unity=-DCMAKE_UNITY_BUILD=ON
 tools/build.sh "$unity"
 (cd build && ctest --output-on-failure -j"$(nproc)" --timeout 300)
+
+# The web build (build-web/) and its tests: the headless game as WebAssembly under Node against the native
+# game just built, and the page in Debian's headless Chromium, driven by the pinned puppeteer-core.
+tools/web.sh --build-only
+(cd Tests/Web && npm ci --no-audit --no-fund --loglevel=error && node --test --test-concurrency=1)
 
 jobs=$(nproc)
 # A sanitizer build: clang, no benchmarks, with the options given.

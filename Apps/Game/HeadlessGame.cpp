@@ -1,6 +1,6 @@
 #include "Apps/Game/HeadlessGame.h"
 
-#include "Apps/Game/OnlineSession.h"
+#include "Apps/Game/OnlineService.h"
 #include "Platform/Analytics/AnalyticsService.h"
 #include "Platform/Audio/SoundStage.h"
 #include "Platform/Audio/WavRecorder.h"
@@ -112,12 +112,6 @@ HeadlessGame::Line MemoryHeld() {
 }
 } // namespace
 
-int HeadlessGame::Refuse(const std::string& problem) const {
-    Emit(Line{{"event", "error"}, {"message", problem}});
-    std::fprintf(stderr, "roadwise: %s\n", problem.c_str());
-    return 2;
-}
-
 HeadlessGame::Line HeadlessGame::Summary(Engine& engine) const {
     Line summary = {{"event", "summary"},
                     {"scene", engine.scenes().activeScene()},
@@ -155,17 +149,40 @@ void HeadlessGame::MeasureDistance() {
     lastPosition_ = p;
 }
 
-int HeadlessGame::Run() {
-    const int sink = Debug::AddSink([this](const LogEntry& entry) {
+struct HeadlessGame::Session {
+    std::unique_ptr<ScriptPlayer> script;
+    std::unique_ptr<PrefsLock> hold;
+    std::unique_ptr<PrefsDatabase> prefs;
+    std::unique_ptr<AnalyticsService> analytics;
+    std::unique_ptr<OnlineService> online;
+    std::unique_ptr<Engine> engine;
+    bool reachedTarget = false;
+    bool metInRoom = false;
+};
+
+HeadlessGame::HeadlessGame(GameOptions options, Hooks hooks)
+    : hooks_(std::move(hooks)), options_(std::move(options)) {}
+
+HeadlessGame::~HeadlessGame() = default;
+
+void HeadlessGame::Fail(const std::string& message) {
+    Emit(Line{{"event", "error"}, {"message", message}});
+    std::fprintf(stderr, "roadwise: %s\n", message.c_str());
+    exitCode_ = 2;
+    failed_ = true;
+}
+
+bool HeadlessGame::Start() {
+    logSink_ = Debug::AddSink([this](const LogEntry& entry) {
         Emit(Line{{"event", "log"}, {"level", ToString(entry.level)}, {"message", entry.message}});
     });
-    int exitCode = 0;
     CatchStopSignals(options_.headless, true);
+    session_ = std::make_unique<Session>();
+    Session& s = *session_;
     try {
         // The script first: one that cannot be read stops the game before anything is saved.
-        std::unique_ptr<ScriptPlayer> script;
         if (options_.script)
-            script = std::make_unique<ScriptPlayer>(*options_.script, [this](Json e) { Emit(e); });
+            s.script = std::make_unique<ScriptPlayer>(*options_.script, [this](Json e) { Emit(e); });
         // So is a recording that cannot be written.
         std::unique_ptr<WavRecorder> recording;
         if (options_.audioOut) {
@@ -174,36 +191,36 @@ int HeadlessGame::Run() {
             if (!recording) throw ContentError("--audio-out " + error);
         }
         // One game at a time on a store: each keeps its values in memory and writes its changes back.
-        const PrefsLock hold(options_.prefsFile);
-        if (hold.heldElsewhere()) throw StoreInUse(hold.InUse() + "; one game at a time plays on it");
-        PrefsDatabase prefs(options_.prefsFile);
-        PrefsStore::Use(&prefs);
+        s.hold = std::make_unique<PrefsLock>(options_.prefsFile);
+        if (s.hold->heldElsewhere()) throw StoreInUse(s.hold->InUse() + "; one game at a time plays on it");
+        s.prefs = std::make_unique<PrefsDatabase>(options_.prefsFile);
+        PrefsStore::Use(s.prefs.get());
         AnalyticsService::Settings analyticsSettings;
         // The event log lives beside the store. Where the store cannot save (a full disk, a folder that
         // cannot be written to), the log is kept in memory for the run: the store's error says why nothing
         // is saved, once.
-        if (prefs.durable())
+        if (s.prefs->durable())
             analyticsSettings.logFile = AnalyticsService::FileInDataDir(options_.prefsFile.parent_path());
         analyticsSettings.uploadAddress = AnalyticsService::ConfiguredUploadAddress();
-        AnalyticsService analytics(analyticsSettings);
-        AnalyticsService::Use(&analytics);
-        OnlineSession online;
+        s.analytics = std::make_unique<AnalyticsService>(analyticsSettings);
+        AnalyticsService::Use(s.analytics.get());
+        s.online = OpenOnlineService();
         // Headless runs are the same every time: the events' service is ready before the first frame.
-        if (options_.headless) analytics.WaitForCheck(std::chrono::seconds(30));
+        if (options_.headless) s.analytics->WaitForCheck(std::chrono::seconds(30));
         SettingsChoices::ApplyStoredControl();
-        Engine engine(options_.contentDir);
+        s.engine = std::make_unique<Engine>(options_.contentDir);
+        Engine& engine = *s.engine;
         if (options_.startScene && !engine.scenes().Exists(*options_.startScene))
             throw ContentError("--scene " + *options_.startScene + ": no such scene in " +
                                (options_.contentDir / "Scenes" / "BuildOrder.json").string());
-        bool reachedTarget = false;
-        engine.scenes().AddLoadedListener([&](const std::string& scene) {
+        engine.scenes().AddLoadedListener([this, &s](const std::string& scene) {
             Line line{{"event", "scene"}, {"name", scene}};
             if (options_.memory) line["memory"] = MemoryHeld();
             Emit(line);
             distance_ = 0;
             measuredVehicle_ = nullptr;
             AttachAutopilot();
-            if (options_.untilScene && scene == *options_.untilScene) reachedTarget = true;
+            if (options_.untilScene && scene == *options_.untilScene) s.reachedTarget = true;
         });
         // The game's sound, when someone hears it: the sound card, or the recording in game time.
         if (recording || hooks_.soundOutput) {
@@ -214,39 +231,60 @@ int HeadlessGame::Run() {
         if (hooks_.started) hooks_.started(engine);
         engine.scenes().LoadScene(options_.startScene.value_or(engine.scenes().firstScene()));
         engine.scenes().FrameEnd();
-        bool metInRoom = false;
-        while (!reachedTarget && !metInRoom && !stopRequested &&
-               Time::unscaledTime() + 1e-9 < options_.seconds) {
-            if (hooks_.beforeFrame && !hooks_.beforeFrame()) break;
-            engine.Step(options_.frameSeconds);
-            MeasureDistance();
-            if (script) script->Run(Time::unscaledTime(), engine.scenes().activeScene());
-            if (options_.untilRoomCars && CarsInRoom().value_or(0) >= *options_.untilRoomCars)
-                metInRoom = true;
-            if (hooks_.afterFrame && !hooks_.afterFrame(engine)) break;
-        }
-        CatchStopSignals(options_.headless, false);
-        Line summary = Summary(engine);
-        if (hooks_.summary) hooks_.summary(summary);
-        Emit(summary);
-        if (metInRoom) StayInRoom();
-        if (hooks_.stopping) hooks_.stopping(engine);
-        PrefsStore::Use(nullptr);
-        if (script && script->badLines() > 0) {
-            std::fprintf(stderr, "roadwise: %s: %zu bad line(s) were skipped\n", options_.script->c_str(),
-                         script->badLines());
-            exitCode = 2;
-        }
     } catch (const ContentError& e) {
-        exitCode = Refuse(e.what());
+        Fail(e.what());
+        return false;
     } catch (const StoreInUse& e) {
-        exitCode = Refuse(e.what());
+        Fail(e.what());
+        return false;
+    }
+    return true;
+}
+
+bool HeadlessGame::Step() {
+    Session& s = *session_;
+    if (s.reachedTarget || s.metInRoom || stopRequested || Time::unscaledTime() + 1e-9 >= options_.seconds)
+        return false;
+    try {
+        if (hooks_.beforeFrame && !hooks_.beforeFrame()) return false;
+        Engine& engine = *s.engine;
+        engine.Step(options_.frameSeconds);
+        MeasureDistance();
+        if (s.script) s.script->Run(Time::unscaledTime(), engine.scenes().activeScene());
+        if (options_.untilRoomCars && CarsInRoom().value_or(0) >= *options_.untilRoomCars) s.metInRoom = true;
+        if (hooks_.afterFrame && !hooks_.afterFrame(engine)) return false;
+    } catch (const ContentError& e) {
+        Fail(e.what());
+        return false;
+    }
+    return true;
+}
+
+int HeadlessGame::Finish() {
+    CatchStopSignals(options_.headless, false);
+    if (!failed_) {
+        Session& s = *session_;
+        try {
+            Line summary = Summary(*s.engine);
+            if (hooks_.summary) hooks_.summary(summary);
+            Emit(summary);
+            if (s.metInRoom) StayInRoom();
+            if (hooks_.stopping) hooks_.stopping(*s.engine);
+            PrefsStore::Use(nullptr);
+            if (s.script && s.script->badLines() > 0) {
+                std::fprintf(stderr, "roadwise: %s: %zu bad line(s) were skipped\n", options_.script->c_str(),
+                             s.script->badLines());
+                exitCode_ = 2;
+            }
+        } catch (const ContentError& e) {
+            Fail(e.what());
+        }
     }
     PrefsStore::Use(nullptr);
-    CatchStopSignals(options_.headless, false);
-    Debug::RemoveSink(sink);
+    session_.reset();
+    Debug::RemoveSink(logSink_);
     std::fflush(stdout);
-    return exitCode;
+    return exitCode_;
 }
 
 } // namespace rw

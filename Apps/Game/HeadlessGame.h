@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Apps/Game/FrameLoop.h"
 #include "Apps/Game/Options.h"
 #include "Platform/Json.h"
 #include "Platform/Math.h"
@@ -15,8 +16,9 @@ class SoundOutput;
 
 // Runs the game at a fixed frame length and writes what happens to standard output, one JSON object
 // per line: scene changes, log lines, errors, script prints and a closing summary. Without hooks it
-// runs headless; a window back end hooks itself into the same run (WindowGame).
-class HeadlessGame {
+// runs headless; a window back end hooks itself into the same run (WindowGame). The host's frame loop
+// steps it (PlayToTheEnd).
+class HeadlessGame final : public SteppedRun {
 public:
     using Line = nlohmann::ordered_json;
 
@@ -34,18 +36,29 @@ public:
         std::function<std::unique_ptr<SoundOutput>(Mixer&)> soundOutput;
     };
 
-    explicit HeadlessGame(GameOptions options, Hooks hooks = {})
-        : hooks_(std::move(hooks)), options_(std::move(options)) {}
-    // The process exit code: 0, or 2 when a content file or the script cannot be used, the script has
-    // bad lines, --scene names no scene of the build order or another game holds the store.
-    int Run();
+    explicit HeadlessGame(GameOptions options, Hooks hooks = {});
+    ~HeadlessGame() override;
+
+    // The script, the store, the log of gameplay events, the room service, the engine and the first
+    // scene; false when one of them cannot be used.
+    bool Start() override;
+    bool Step() override;
+    // The summary, leaving the room and closing the store. The process exit code: 0, or 2 when a
+    // content file or the script cannot be used, the script has bad lines, --scene names no scene of
+    // the build order or another game holds the store.
+    int Finish() override;
+    bool paced() const override { return false; }
 
 private:
+    // What the run holds from its start to its end.
+    struct Session;
+
+    // Ends the run on a content file that cannot be used or a store another game holds: the error's
+    // line, and no summary.
+    void Fail(const std::string& message);
     // Writes one line: the time first, unless the event places it itself.
     void Emit(const Line& event) const;
     void Emit(const Json& event) const;
-    // Says why the game cannot run, as an error line and on standard error; the exit code.
-    int Refuse(const std::string& problem) const;
     double Now() const;
     Line Summary(Engine& engine) const;
     void AttachAutopilot() const;
@@ -58,6 +71,10 @@ private:
 
     Hooks hooks_;
     GameOptions options_;
+    std::unique_ptr<Session> session_;
+    int logSink_ = 0;
+    int exitCode_ = 0;
+    bool failed_ = false;
 };
 
 } // namespace rw

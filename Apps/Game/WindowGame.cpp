@@ -93,44 +93,23 @@ bool PassedFirstCheckpoint() {
 
 } // namespace
 
-int WindowGame::Run() {
+struct WindowGame::Shown {
     // Declared in the order they are made; the renderer draws with the interface's sprites.
     std::unique_ptr<Window> window;
     std::unique_ptr<UiBackend> ui;
     std::unique_ptr<GlRenderer> renderer;
-    try {
-        Window::Settings settings;
-        settings.width = options_.windowWidth;
-        settings.height = options_.windowHeight;
-        window = std::make_unique<Window>(settings);
-        ui = std::make_unique<UiBackend>(options_.contentDir);
-        renderer = std::make_unique<GlRenderer>(*window, ui->sprites());
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "roadwise: %s; run with --headless to play without a window\n", e.what());
-        return 2;
-    }
+    std::unique_ptr<HeadlessGame> game;
 
-    GameOptions options = options_;
-    const bool screenshot = options.screenshot.has_value();
-    const std::filesystem::path screenshotFile = options.screenshot.value_or("");
-    const double screenshotAt = options.screenshotAt;
-    const bool atCheckpoint = options.screenshotAtCheckpoint;
-    const std::optional<std::string> view = options.view;
-    const auto frameLength = std::chrono::duration<double>(options.frameSeconds);
-    if (screenshot && atCheckpoint)
-        options.seconds = options.secondsGiven ? options.seconds : CheckpointWaitSeconds;
-    else if (screenshot)
-        options.seconds = std::max(options.secondsGiven ? options.seconds : 0.0, options.screenshotAt + 1.0);
-    else if (!options.secondsGiven)
-        options.seconds = std::numeric_limits<double>::infinity();
+    bool screenshot = false;
+    std::filesystem::path screenshotFile;
+    double screenshotAt = 0;
+    bool atCheckpoint = false;
+    std::optional<std::string> view;
+    std::chrono::duration<double> frameLength{0};
 
     bool screenshotTaken = false, screenshotFailed = false, viewMissing = false;
-    // The frame a screenshot keeps: the first at its time, or once the first checkpoint is passed.
-    const auto due = [&] {
-        return atCheckpoint ? PassedFirstCheckpoint() : Time::unscaledTime() + 1e-9 >= screenshotAt;
-    };
-    // A screenshot run draws that frame alone: the game steps as it would, without drawing the frames
-    // before it in software.
+    // A screenshot run draws the frame it keeps alone: the game steps as it would, without drawing the
+    // frames before it in software.
     bool drawn = false;
     // Where the run got to, for the message when no gate was passed.
     std::string lastScene;
@@ -140,14 +119,19 @@ int WindowGame::Run() {
     Clock::time_point frameStart;
     // The user interface's quads for the frame.
     std::vector<UiQuad> uiQuads;
-    window->onEvent = [&](const WindowEvent& e) {
-        ui->OnEvent(e, window->drawableWidth(), window->drawableHeight());
-    };
 
+    // The frame a screenshot keeps: the first at its time, or once the first checkpoint is passed.
+    bool Due() const {
+        return atCheckpoint ? PassedFirstCheckpoint() : Time::unscaledTime() + 1e-9 >= screenshotAt;
+    }
+    HeadlessGame::Hooks Hooks();
+};
+
+HeadlessGame::Hooks WindowGame::Shown::Hooks() {
     HeadlessGame::Hooks hooks;
-    hooks.started = [&](Engine& engine) {
-        engine.AddSystem<DrawScene>(*renderer, [&] {
-            drawn = !screenshot || due();
+    hooks.started = [this](Engine& engine) {
+        engine.AddSystem<DrawScene>(*renderer, [this] {
+            drawn = !screenshot || Due();
             if (drawn && view && !DrawFromCameraAlone(*view)) viewMissing = true;
             return drawn;
         });
@@ -157,11 +141,11 @@ int WindowGame::Run() {
         QualitySettings::HoldLevel(QualityOverride());
     };
     hooks.soundOutput = [](Mixer& mixer) { return std::make_unique<AudioDevice>(mixer); };
-    hooks.beforeFrame = [&] {
+    hooks.beforeFrame = [this] {
         frameStart = Clock::now();
         return window->PumpEvents();
     };
-    hooks.afterFrame = [&](Engine& engine) {
+    hooks.afterFrame = [this](Engine& engine) {
         if (viewMissing) {
             std::fprintf(stderr,
                          "roadwise: --view %s: the scene %s has no camera on an object of that name\n",
@@ -197,25 +181,76 @@ int WindowGame::Run() {
             std::this_thread::sleep_for(frameLength - worked);
         return goOn;
     };
-    hooks.summary = [&](HeadlessGame::Line& summary) {
+    hooks.summary = [this](HeadlessGame::Line& summary) {
         const GlRenderer::Stats& stats = renderer->stats();
         const double frameMs =
             frames > 0 ? std::round(workMs / static_cast<double>(frames) * 100) / 100 : 0.0;
         summary["render"] = {
             {"drawCalls", stats.drawCalls}, {"triangles", stats.triangles}, {"frameMs", frameMs}};
     };
+    return hooks;
+}
 
-    const int exitCode = HeadlessGame(std::move(options), std::move(hooks)).Run();
-    window->onEvent = nullptr;
-    renderer.reset();
-    ui.reset();
-    window.reset();
-    if (exitCode == 0 && atCheckpoint && !screenshotTaken) {
+WindowGame::WindowGame(GameOptions options) : options_(std::move(options)) {}
+
+WindowGame::~WindowGame() = default;
+
+bool WindowGame::Start() {
+    shown_ = std::make_unique<Shown>();
+    Shown& s = *shown_;
+    try {
+        Window::Settings settings;
+        settings.width = options_.windowWidth;
+        settings.height = options_.windowHeight;
+        s.window = std::make_unique<Window>(settings);
+        s.ui = std::make_unique<UiBackend>(options_.contentDir);
+        s.renderer = std::make_unique<GlRenderer>(*s.window, s.ui->sprites());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "roadwise: %s; run with --headless to play without a window\n", e.what());
+        return false;
+    }
+
+    GameOptions options = options_;
+    s.screenshot = options.screenshot.has_value();
+    s.screenshotFile = options.screenshot.value_or("");
+    s.screenshotAt = options.screenshotAt;
+    s.atCheckpoint = options.screenshotAtCheckpoint;
+    s.view = options.view;
+    s.frameLength = std::chrono::duration<double>(options.frameSeconds);
+    if (s.screenshot && s.atCheckpoint)
+        options.seconds = options.secondsGiven ? options.seconds : CheckpointWaitSeconds;
+    else if (s.screenshot)
+        options.seconds = std::max(options.secondsGiven ? options.seconds : 0.0, options.screenshotAt + 1.0);
+    else if (!options.secondsGiven)
+        options.seconds = std::numeric_limits<double>::infinity();
+
+    s.window->onEvent = [&s](const WindowEvent& e) {
+        s.ui->OnEvent(e, s.window->drawableWidth(), s.window->drawableHeight());
+    };
+    s.game = std::make_unique<HeadlessGame>(std::move(options), s.Hooks());
+    return s.game->Start();
+}
+
+bool WindowGame::Step() {
+    return shown_->game->Step();
+}
+
+int WindowGame::Finish() {
+    Shown& s = *shown_;
+    // No window: the game never started.
+    if (!s.game) return 2;
+    const int exitCode = s.game->Finish();
+    s.game.reset();
+    s.window->onEvent = nullptr;
+    s.renderer.reset();
+    s.ui.reset();
+    s.window.reset();
+    if (exitCode == 0 && s.atCheckpoint && !s.screenshotTaken) {
         std::fprintf(stderr, "roadwise: --at checkpoint: the car passed no checkpoint gate of %s in %.1f s\n",
-                     lastScene.c_str(), lastTime);
+                     s.lastScene.c_str(), s.lastTime);
         return 2;
     }
-    if (exitCode == 0 && (screenshotFailed || viewMissing)) return 2;
+    if (exitCode == 0 && (s.screenshotFailed || s.viewMissing)) return 2;
     return exitCode;
 }
 

@@ -1,6 +1,7 @@
 // The Roadwise game: in a window, or headless with --headless.
 
 #include "Apps/Game/AnalyticsCommand.h"
+#include "Apps/Game/FrameLoop.h"
 #include "Apps/Game/HeadlessGame.h"
 #include "Apps/Game/Options.h"
 #include "Apps/Game/PrefsCommand.h"
@@ -208,6 +209,6 @@ int main(int argc, char** argv) {
     if (atGiven && !options.screenshot) return Fail("--at needs --screenshot FILE");
     if (options.screenshotAtCheckpoint && !options.autopilot)
         return Fail("--at checkpoint needs --autopilot: the scripted driver takes the car to the gate");
-    if (options.headless) return rw::HeadlessGame(std::move(options)).Run();
+    if (options.headless) return rw::PlayToTheEnd(std::make_unique<rw::HeadlessGame>(std::move(options)));
     return rw::RunWindowGame(std::move(options));
 }

@@ -1,6 +1,7 @@
 #include "Platform/Analytics/AnalyticsService.h"
 
 #include "Platform/Debug.h"
+#include "Platform/Host/Threads.h"
 #include "Platform/PrefsStore.h"
 
 #include <httplib.h>
@@ -12,7 +13,6 @@
 #include <cstdlib>
 #include <mutex>
 #include <random>
-#include <thread>
 
 namespace rw {
 namespace fs = std::filesystem;
@@ -142,7 +142,7 @@ struct AnalyticsService::State {
     std::atomic<bool> enabled{false};
     std::atomic<bool> uploadAllowed{true};
     std::string installation; // frame loop only
-    std::thread checker, uploader;
+    BackgroundWork checker, uploader;
 
     // How the upload of a batch ended.
     enum class Sent { Acknowledged, Failed, Redirected };
@@ -323,7 +323,7 @@ AnalyticsService::AnalyticsService(Settings settings) : state_(std::make_unique<
     state_->settings = std::move(settings);
     state_->uploadAllowed = PlayerAllowsCollection();
     State& s = *state_;
-    s.checker = std::thread([&s] {
+    s.checker = BackgroundWork([&s] {
         std::string why;
         const DependencyStatus status = s.Check(why);
         if (status != DependencyStatus::Available)
@@ -338,7 +338,9 @@ AnalyticsService::AnalyticsService(Settings settings) : state_(std::make_unique<
         s.changed.notify_all();
         for (auto& done : waiting) done(status);
     });
-    if (!s.settings.uploadAddress.empty()) s.uploader = std::thread([&s] { s.Upload(); });
+    // The upload waits for events between its batches, which needs a thread of its own.
+    if (!s.settings.uploadAddress.empty() && HostHasThreads())
+        s.uploader = BackgroundWork([&s] { s.Upload(); });
 }
 
 AnalyticsService::~AnalyticsService() {

@@ -511,8 +511,10 @@ void GlRenderer::FrameEnd() {
 
     if (offscreen) {
         GLuint source = g.scene.fbo;
-        if (samples > 0 && (width != windowW || height != windowH)) {
-            // A multisampled picture resolves at its own size first, then scales to the window.
+        // A multisampled picture resolves at its own size first, then scales to the window. OpenGL ES
+        // (and so WebGL 2) resolves only into a framebuffer of the picture's own format, which the
+        // window's need not have: there it always resolves first.
+        if (samples > 0 && (g.gles || width != windowW || height != windowH)) {
             g.resolve.Ensure(width, height, 0);
             glBindFramebuffer(GL_READ_FRAMEBUFFER, g.scene.fbo);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.resolve.fbo);

@@ -19,14 +19,11 @@ namespace {
 
 constexpr std::uint64_t kKeepFrames = 120;
 
-std::string FindFont() {
+std::string FindFont(const std::filesystem::path& contentDir) {
     if (const char* chosen = std::getenv("ROADWISE_FONT"); chosen && *chosen) return chosen;
-    for (const char* path : {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-                             "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}) {
-        std::error_code ignored;
-        if (std::filesystem::exists(path, ignored)) return path;
-    }
-    return {};
+    const std::filesystem::path shipped = contentDir / "Fonts" / "DejaVuSans-Bold.ttf";
+    std::error_code ignored;
+    return std::filesystem::exists(shipped, ignored) ? shipped.string() : std::string();
 }
 
 } // namespace
@@ -38,7 +35,7 @@ struct TextRasterizer::Font {
     }
 };
 
-TextRasterizer::TextRasterizer() {
+TextRasterizer::TextRasterizer(const std::filesystem::path& contentDir) {
     if (!TTF_WasInit()) {
         if (TTF_Init() != 0) {
             Debug::LogError(std::string("Cannot start the font library: ") + TTF_GetError());
@@ -46,9 +43,11 @@ TextRasterizer::TextRasterizer() {
         }
         startedTtf_ = true;
     }
-    fontPath_ = FindFont();
+    fontPath_ = FindFont(contentDir);
     if (fontPath_.empty()) {
-        Debug::LogError("No font for the user interface (install fonts-dejavu-core or set ROADWISE_FONT)");
+        Debug::LogError(
+            "No font for the user interface: " + (contentDir / "Fonts" / "DejaVuSans-Bold.ttf").string() +
+            " is missing (or set ROADWISE_FONT)");
         return;
     }
     ready_ = FontOf(16) != nullptr;

@@ -4,6 +4,7 @@
 #include "Platform/Math.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,13 +16,14 @@ namespace rw {
 struct TextMetrics;
 struct UiDrawItem;
 
-// Writes the user interface's texts with a TrueType font (DejaVu Sans Bold unless $ROADWISE_FONT
-// names another) into white RGBA8 images, which the quads tint with the text's colour. An image is
-// kept while its text is drawn and let go a couple of seconds after it last was, so counters that
-// change every frame do not pile up.
+// Writes the user interface's texts with a TrueType font (DejaVu Sans Bold, shipped in Content/Fonts,
+// unless $ROADWISE_FONT names another) into white RGBA8 images, which the quads tint with the text's
+// colour. An image is kept while its text is drawn and let go a couple of seconds after it last was,
+// so counters that change every frame do not pile up.
 class TextRasterizer {
 public:
-    TextRasterizer();
+    // The font shipped in the content folder, unless $ROADWISE_FONT names another.
+    explicit TextRasterizer(const std::filesystem::path& contentDir);
     ~TextRasterizer();
     TextRasterizer(const TextRasterizer&) = delete;
     TextRasterizer& operator=(const TextRasterizer&) = delete;

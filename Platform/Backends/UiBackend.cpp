@@ -9,7 +9,8 @@
 namespace rw {
 
 struct UiBackend::Parts {
-    explicit Parts(const std::filesystem::path& contentDir) : sprites(contentDir / "Pictures") {}
+    explicit Parts(const std::filesystem::path& contentDir)
+        : texts(contentDir), sprites(contentDir / "Pictures") {}
     TextRasterizer texts;
     UiSprites sprites;
     UiInput input;

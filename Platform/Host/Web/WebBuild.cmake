@@ -1,0 +1,52 @@
+# The web build: emscripten's toolchain (Debian's) with the libraries tools/web.sh builds from Debian's
+# source packages. The game is one WebAssembly program (the window module linked in) with its content
+# in one package beside it, played by the page in Apps/Game/Web.
+
+# What libc++ 13 lacks of C++20, given by one header ahead of every source (Host/Web/include).
+# Its clang (14) takes the coroutines of std::experimental with a warning that newer ones drop them.
+add_compile_options(-fexceptions "SHELL:-isystem ${CMAKE_CURRENT_LIST_DIR}/include"
+                    "SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/include/coroutine" -Wno-deprecated-experimental-coroutine)
+add_link_options(-fexceptions)
+# A precompiled header would have to come before that one; the unity build batches the sources instead.
+set(CMAKE_DISABLE_PRECOMPILE_HEADERS ON)
+
+# WebGL comes with emscripten's own library, SDL2_ttf as the archive its package builds.
+add_library(OpenGL::GL INTERFACE IMPORTED)
+find_package(SDL2_ttf REQUIRED)
+add_library(SDL2_ttf::SDL2_ttf INTERFACE IMPORTED)
+target_link_libraries(SDL2_ttf::SDL2_ttf INTERFACE SDL2_ttf::SDL2_ttf-static)
+
+# The page's files (the page, the program and its package) go here.
+set(ROADWISE_WEB_SITE ${CMAKE_BINARY_DIR}/site CACHE PATH "The folder of the web page's files")
+# The content as the program sees it: the package's folder.
+set(ROADWISE_CONTENT_DIR /Content)
+
+# Makes TARGET the page's program: WebGL 2, memory that grows, a file system with the browser's
+# persistent storage, and the content the game reads at run time as its package.
+function(roadwise_web_page target)
+  set(content ${CMAKE_SOURCE_DIR}/Content)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ROADWISE_WEB_SITE})
+  target_link_options(${target} PRIVATE
+    -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=128MB
+    -sFORCE_FILESYSTEM=1 -lidbfs.js -sENVIRONMENT=web,node
+    # A command (prefs dump) ends when main returns, the game when its frame loop is over (FrameLoop).
+    -sEXIT_RUNTIME=1
+    "SHELL:-sEXPORTED_RUNTIME_METHODS=FS,callMain"
+    # SDL2's sound and timers call these of emscripten's JavaScript library.
+    "SHELL:-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_FUNCTION_LIST_DIR}/SdlLibraryFunctions.json"
+    "SHELL:--preload-file ${content}/Scenes@/Content/Scenes"
+    "SHELL:--preload-file ${content}/Resources@/Content/Resources"
+    "SHELL:--preload-file ${content}/Models@/Content/Models"
+    "SHELL:--preload-file ${content}/Pictures@/Content/Pictures"
+    "SHELL:--preload-file ${content}/Fonts@/Content/Fonts"
+    "SHELL:--preload-file ${content}/Sounds@/Content/Sounds"
+    "SHELL:--exclude-file *.md")
+  foreach(file Levels.json Garage.json Materials.json)
+    target_link_options(${target} PRIVATE "SHELL:--preload-file ${content}/${file}@/Content/${file}")
+  endforeach()
+  # The link reads the content: a change in it makes a new package.
+  file(GLOB_RECURSE packaged CONFIGURE_DEPENDS ${content}/Scenes/* ${content}/Resources/* ${content}/Models/*
+       ${content}/Pictures/* ${content}/Fonts/* ${content}/Sounds/*)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${packaged})
+  configure_file(${CMAKE_SOURCE_DIR}/Apps/Game/Web/index.html ${ROADWISE_WEB_SITE}/index.html COPYONLY)
+endfunction()

@@ -1,0 +1,138 @@
+// The page in Debian's headless Chromium (WebGL 2 on SwiftShader), as a player opens it.
+
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+
+import { exitCode, jsonLines, openBrowser, openPage, scratch, servePage, storeOf } from './support.mjs';
+
+test('a fresh profile plays the first lesson through the loading screen to three stars, and keeps them', async (t) => {
+  const url = await servePage(t);
+  const browser = await openBrowser(t);
+  const { page, lines } = await openPage(browser, url, '?autopilot=good&seconds=120&headless=1');
+  assert.equal(await exitCode(page), 0, lines.join('\n'));
+  const events = jsonLines(lines.join('\n'));
+  assert.deepEqual(events.filter((e) => e.event === 'scene').map((e) => e.name), ['Start', 'LoadScreen', 'Level1']);
+  assert.equal(events.find((e) => e.event === 'summary').warningsNbr, 0);
+  await page.close();
+  // Another visit of the same profile finds the lesson's stars, its coins and the next lesson open.
+  const store = await storeOf(browser, url);
+  assert.equal(store['0_LevelStars0'].value, 3);
+  assert.equal(store['0_currentLevel'].value, 1);
+  assert.ok(store.Coins.value > 0);
+});
+
+test('the store survives a reload: coins set by one visit are there on the next', async (t) => {
+  const url = await servePage(t);
+  const browser = await openBrowser(t);
+  const { page, lines } = await openPage(browser, url, '?command=prefs+set+Coins+5000+--type+int');
+  assert.equal(await exitCode(page), 0, lines.join('\n'));
+  await page.reload();
+  await page.close();
+  assert.equal((await storeOf(browser, url)).Coins.value, 5000);
+});
+
+test('a tab killed a second after a write keeps the write', async (t) => {
+  const url = await servePage(t);
+  const profile = scratch(t, 'kept-profile');
+  const killed = await openBrowser(t, profile);
+  const { page, lines } = await openPage(killed, url, '?command=prefs+set+Coins+7777+--type+int');
+  assert.equal(await exitCode(page, { saved: false }), 0, lines.join('\n'));
+  await new Promise((resolve) => setTimeout(resolve, 1000));
+  // The whole browser at once, as a phone ends it: its own process and every one it started.
+  const gone = new Promise((resolve) => killed.process().once('exit', resolve));
+  process.kill(-killed.process().pid, 'SIGKILL');
+  await gone;
+  assert.equal((await storeOf(await openBrowser(t, profile), url)).Coins.value, 7777);
+});
+
+// The share of the screenshot's pixels of each kind: near black, the hazy sky, the grass and the road's
+// blue-grey asphalt.
+async function pixelsOf(browser, picture) {
+  const page = await browser.newPage();
+  const shares = await page.evaluate(async (data) => {
+    const image = new Image();
+    image.src = 'data:image/png;base64,' + data;
+    await image.decode();
+    const canvas = new OffscreenCanvas(image.width, image.height);
+    const context = canvas.getContext('2d');
+    context.drawImage(image, 0, 0);
+    const pixels = context.getImageData(0, 0, image.width, image.height).data;
+    let black = 0, sky = 0, grass = 0, road = 0;
+    const colours = new Set();
+    for (let i = 0; i < pixels.length; i += 4) {
+      const [r, g, b] = [pixels[i], pixels[i + 1], pixels[i + 2]];
+      if (r + g + b < 30) ++black;
+      const light = (r + g + b) / 3;
+      if (b > r + 30 && light > 130) ++sky;
+      if (g > r + 30 && g > b + 30) ++grass;
+      if (Math.abs(r - g) < 15 && b - r >= 5 && b - r <= 30 && light > 40 && light < 160) ++road;
+      colours.add((r >> 4) << 8 | (g >> 4) << 4 | (b >> 4));
+    }
+    const count = pixels.length / 4;
+    return { black: black / count, sky: sky / count, grass: grass / count, road: road / count,
+             colours: colours.size };
+  }, picture);
+  await page.close();
+  return shares;
+}
+
+test('a screenshot of the first lesson shows its sky, grass and road under the controls, not a black canvas', async (t) => {
+  const url = await servePage(t);
+  const browser = await openBrowser(t);
+  const { page, lines } = await openPage(browser, url, '?scene=Level1', { width: 640, height: 360 });
+  await sceneLoaded(lines, 'Level1');
+  // A few frames into the lesson.
+  await new Promise((resolve) => setTimeout(resolve, 2000));
+  const shares = await pixelsOf(browser, await page.screenshot({ encoding: 'base64' }));
+  assert.ok(shares.black < 0.2, JSON.stringify(shares));
+  for (const kind of ['sky', 'grass', 'road']) assert.ok(shares[kind] > 0.05, `${kind}: ${JSON.stringify(shares)}`);
+  assert.ok(shares.colours > 50, JSON.stringify(shares));
+  assert.ok(!lines.some((line) => line.startsWith('pageerror')), lines.join('\n'));
+});
+
+// Waits until the page's console tells that the scene is loaded.
+async function sceneLoaded(lines, scene) {
+  const started = Date.now();
+  while (!lines.some((line) => line.includes(`"name":"${scene}"`)) && Date.now() - started < 120_000)
+    await new Promise((resolve) => setTimeout(resolve, 50));
+}
+
+// The software renderer draws a few frames a second on two cores: the pictures of these tests are small.
+test('a finger on the gas pedal moves the car, on a screen of twice the pixels', async (t) => {
+  const url = await servePage(t);
+  const browser = await openBrowser(t);
+  // The lesson hands the car over after its three seconds of introduction; long frames make few of them.
+  const { page, lines } = await openPage(browser, url, '?scene=Level1&seconds=5&frame-dt=0.05',
+                                         { width: 320, height: 180, deviceScaleFactor: 2, hasTouch: true });
+  await sceneLoaded(lines, 'Level1');
+  // The canvas fills the page at the device's pixel ratio.
+  assert.deepEqual(await page.evaluate(() => [canvas.width, canvas.height]), [640, 360]);
+  // The gas pedal stands near the bottom right corner. The finger presses it again and again (the pedal
+  // takes a press once the car is handed over), and holds it a quarter of a second each time.
+  let playing = true;
+  const ended = exitCode(page).finally(() => { playing = false; });
+  while (playing) {
+    await page.touchscreen.touchStart(0.92 * 320, 0.86 * 180);
+    await new Promise((resolve) => setTimeout(resolve, 250));
+    if (playing) await page.touchscreen.touchEnd().catch(() => {});
+  }
+  assert.equal(await ended, 0, lines.join('\n'));
+  const summary = jsonLines(lines.join('\n')).find((e) => e.event === 'summary');
+  assert.ok(summary.vehicle.distance > 0.1, JSON.stringify(summary));
+});
+
+for (const [fault, respond, said] of [
+  ['missing', (answer) => answer.writeHead(404).end(), /package cannot be loaded/],
+  ['cut short', (answer) => { answer.writeHead(200, { 'Content-Length': 1000 }); answer.end(Buffer.alloc(1000)); },
+   /package is incomplete/],
+]) {
+  test(`a package that is ${fault} is one clear message on the page`, async (t) => {
+    const url = await servePage(t, (file, answer) => file === '/roadwise.data' && (respond(answer), true));
+    const browser = await openBrowser(t);
+    const { page } = await openPage(browser, url);
+    await page.waitForFunction(() => document.getElementById('status').className === 'problem', { timeout: 60_000 });
+    const text = await page.evaluate(() => document.getElementById('status').innerText);
+    assert.match(text, said);
+    assert.equal(await page.evaluate(() => document.getElementById('canvas').style.visibility), 'hidden');
+  });
+}
