@@ -4,7 +4,6 @@
 #include <stb_vorbis.h>
 
 #include <algorithm>
-#include <memory>
 #include <system_error>
 
 namespace rw {
@@ -13,10 +12,6 @@ namespace {
 // Larger files are no sound of this game's: refused before they are read.
 constexpr std::uintmax_t LargestFile = 64u << 20;
 constexpr int LowestRate = 8000, HighestRate = 192000;
-// The decoder works in memory of its stream's own, which goes with the stream whatever the decoder
-// left in it (it leaves some behind after files it refuses): first this much, more for a file that
-// needs more, at most the largest.
-constexpr std::size_t FirstArena = 256u << 10, LargestArena = 16u << 20;
 
 std::string VorbisError(int code) {
     switch (code) {
@@ -39,7 +34,6 @@ std::string VorbisError(int code) {
 } // namespace
 
 struct SoundStream::Decoder {
-    std::vector<char> arena;
     stb_vorbis* vorbis = nullptr;
 };
 
@@ -66,15 +60,8 @@ std::unique_ptr<SoundStream> SoundStream::Open(const std::filesystem::path& file
         error = ec ? "cannot be read" : "is larger than 64 MiB";
         return nullptr;
     }
-    auto decoder = std::make_unique<Decoder>();
     int code = 0;
-    stb_vorbis* vorbis = nullptr;
-    for (std::size_t size = FirstArena; !vorbis && size <= LargestArena; size *= 4) {
-        decoder->arena.assign(size, 0);
-        const stb_vorbis_alloc arena{decoder->arena.data(), static_cast<int>(size)};
-        vorbis = stb_vorbis_open_filename(file.c_str(), &code, &arena);
-        if (code != VORBIS_outofmem) break;
-    }
+    stb_vorbis* vorbis = stb_vorbis_open_filename(file.c_str(), &code, nullptr);
     if (!vorbis) {
         error = VorbisError(code);
         return nullptr;
@@ -86,8 +73,7 @@ std::unique_ptr<SoundStream> SoundStream::Open(const std::filesystem::path& file
         error = "has a sample rate of " + std::to_string(info.sample_rate) + " Hz (8000 to 192000 play)";
     } else {
         std::unique_ptr<SoundStream> stream(new SoundStream);
-        decoder->vorbis = vorbis;
-        stream->decoder_ = decoder.release();
+        stream->decoder_ = new Decoder{vorbis};
         stream->channels_ = info.channels;
         stream->rate_ = static_cast<int>(info.sample_rate);
         stream->frames_ = stb_vorbis_stream_length_in_samples(vorbis);
