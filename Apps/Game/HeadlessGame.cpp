@@ -19,6 +19,7 @@
 #include "Platform/Time.h"
 #include "Platform/Vehicle/VehicleController.h"
 #include "Platform/Vehicle/VehicleSceneManager.h"
+#include "Scripts/Flow/SavedState.h"
 #include "Scripts/Rules/Warnings.h"
 #include "Scripts/Settings/SettingsChoices.h"
 
@@ -168,6 +169,7 @@ int HeadlessGame::Run() {
         const PrefsLock hold(options_.prefsFile);
         if (hold.heldElsewhere()) throw StoreInUse(hold.InUse() + "; one game at a time plays on it");
         PrefsDatabase prefs(options_.prefsFile);
+        SavedState::Upgrade(prefs);
         PrefsStore::Use(&prefs);
         AnalyticsService::Settings analyticsSettings;
         // The event log lives beside the store. Where the store cannot save (a full disk, a folder that
