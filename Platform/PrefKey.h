@@ -145,9 +145,8 @@ public:
             throw "the pattern names another count of numbers";
     }
 
-    template <std::integral... Numbers>
-    requires(sizeof...(Numbers) == N) JoinedPrefKey<T>
-    operator()(Numbers... numbers) const {
+    template <std::integral... Numbers> JoinedPrefKey<T> operator()(Numbers... numbers) const {
+        static_assert(sizeof...(Numbers) == N, "a key of the family is joined with each of its numbers");
         const std::array<std::int64_t, N> all{static_cast<std::int64_t>(numbers)...};
         return {JoinPrefKey(pattern_, all), absent_};
     }
