@@ -174,35 +174,51 @@ KeyTexts DeclaredTexts() {
     return texts;
 }
 
+// The code of every source of the game (Scripts/, Apps/) but the declarations, by its path there.
+std::map<std::string, std::string> GameSources() {
+    std::map<std::string, std::string> sources;
+    for (const char* folder : {"Scripts", "Apps"})
+        for (const auto& entry : fs::recursive_directory_iterator(kSourceDir / folder)) {
+            const fs::path& file = entry.path();
+            if ((file.extension() == ".cpp" || file.extension() == ".h") && file != kDeclarations)
+                sources.emplace(fs::relative(file, kSourceDir).string(), WithoutComments(TextOf(file)));
+        }
+    return sources;
+}
+
 // Components reach the store through the declared keys; a key spelled anywhere else is a second place
 // that must change with it (a comment may quote one).
 TEST(SavedState, NoSourceOfTheGameOutsideTheDeclarationsSpellsAKey) {
     const KeyTexts keys = DeclaredTexts();
     ASSERT_FALSE(keys.whole.empty());
     ASSERT_FALSE(keys.pieces.empty());
+    const auto sources = GameSources();
+    EXPECT_GT(sources.size(), 100u) << "the sources were not found under " << kSourceDir;
     const std::regex literal(R"re("((?:[^"\\\n]|\\.)*)")re");
     std::vector<std::string> spelled;
-    std::size_t sources = 0;
-    for (const char* folder : {"Scripts", "Apps"})
-        for (const auto& entry : fs::recursive_directory_iterator(kSourceDir / folder)) {
-            const fs::path& file = entry.path();
-            if (file.extension() != ".cpp" && file.extension() != ".h") continue;
-            if (file == kDeclarations) continue;
-            ++sources;
-            const std::string code = WithoutComments(TextOf(file));
-            for (auto it = std::sregex_iterator(code.begin(), code.end(), literal);
-                 it != std::sregex_iterator(); ++it) {
-                const std::string text = (*it)[1];
-                const bool whole = std::find(keys.whole.begin(), keys.whole.end(), text) != keys.whole.end();
-                const bool piece =
-                    std::any_of(keys.pieces.begin(), keys.pieces.end(),
-                                [&](const std::string& p) { return text.find(p) != std::string::npos; });
-                if (whole || piece)
-                    spelled.push_back(fs::relative(file, kSourceDir).string() + ": \"" + text + "\"");
-            }
+    for (const auto& [path, code] : sources)
+        for (auto it = std::sregex_iterator(code.begin(), code.end(), literal); it != std::sregex_iterator();
+             ++it) {
+            const std::string text = (*it)[1];
+            const bool whole = std::find(keys.whole.begin(), keys.whole.end(), text) != keys.whole.end();
+            const bool piece = std::any_of(keys.pieces.begin(), keys.pieces.end(), [&](const std::string& p) {
+                return text.find(p) != std::string::npos;
+            });
+            if (whole || piece) spelled.push_back(path + ": \"" + text + "\"");
         }
-    EXPECT_GT(sources, 100u) << "the sources were not found under " << kSourceDir;
     EXPECT_EQ(spelled, std::vector<std::string>{});
+}
+
+// Nor do they read or write the store by a key of their own making: a new key is declared with the others.
+TEST(SavedState, NoSourceOfTheGameCallsTheStoreByAKeyText) {
+    const std::regex call(R"(\b(PrefsStore::(GetInt|GetFloat|GetString|HasKey|SetInt|SetFloat|SetString)|)"
+                          R"(ColorPrefs::(GetColor|SetColor))\s*\()");
+    std::vector<std::string> calls;
+    for (const auto& [path, code] : GameSources())
+        for (auto it = std::sregex_iterator(code.begin(), code.end(), call); it != std::sregex_iterator();
+             ++it)
+            calls.push_back(path + ": " + (*it)[1].str());
+    EXPECT_EQ(calls, std::vector<std::string>{});
 }
 
 // Each declared key with a value of its type, joined with car 15, mode -1 and entry or level 2.
