@@ -14,7 +14,9 @@ class PrefsDatabase;
 // components that write it (the keeper first). The key texts are the players' saves: never change one.
 // Components read and write the store through these: SavedState::Coins.Get(),
 // SavedState::CarColor(15).Set(c). A key that holds nothing reads as its type's zero value (0, 0.0, "", the
-// colour (0,0,0,0)); absence means what each key's comment says. No key is ever deleted.
+// colour (0,0,0,0)); absence means what each key's comment says. No key is ever deleted. The platform keeps
+// entries of its own beside these, declared where they are used: the analytics service's ("Analytics."...)
+// and the version of the keys (PrefsDatabase::version()).
 namespace SavedState {
 
 // Progress and mode. <m> is a mode code (GameplayType), <i> a level index from 0.
@@ -55,6 +57,7 @@ inline constexpr PrefKey<int> firstCarUnlocked{"firstCarUnlocked", "UnlockCarFin
 // Appearance and upgrades of each car. <id> is the CarId of the car dressed (its catalogue index), <n> a shop
 // entry number. Absent, a car keeps the look its template gives it.
 
+// Paint of the body, tint of the windows, colour of the wheels and tint of the stickers.
 inline constexpr PrefKeyFamily<Color, 1> CarColor{"CarColor_<id>", "ColorPicker"};
 inline constexpr PrefKeyFamily<Color, 1> CarWindowsColor{"CarWindowsColor_<id>", "ColorPicker"};
 inline constexpr PrefKeyFamily<Color, 1> CarWheelsColor{"CarWheelsColor_<id>", "ColorPicker"};
