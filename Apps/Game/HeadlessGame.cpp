@@ -19,6 +19,7 @@
 #include "Platform/Time.h"
 #include "Platform/Vehicle/VehicleController.h"
 #include "Platform/Vehicle/VehicleSceneManager.h"
+#include "Scripts/Flow/SavedState.h"
 #include "Scripts/Rules/Warnings.h"
 #include "Scripts/Settings/SettingsChoices.h"
 
@@ -185,6 +186,7 @@ bool HeadlessGame::Start() {
         s.hold = std::make_unique<PrefsLock>(options_.prefsFile);
         if (s.hold->heldElsewhere()) throw StoreInUse(s.hold->InUse() + "; one game at a time plays on it");
         s.prefs = std::make_unique<PrefsDatabase>(options_.prefsFile);
+        SavedState::Upgrade(*s.prefs);
         PrefsStore::Use(s.prefs.get());
         AnalyticsService::Settings analyticsSettings;
         // The event log lives beside the store. Where the store cannot save (a full disk, a folder that

@@ -115,8 +115,6 @@ private:
     // Another player's networked car wears the look its owner sent with it, not the one saved here;
     // false for any other car.
     bool WearOwnersLook();
-    // A saved key of this car: the text followed by CarId ("CarColor_15").
-    std::string Key(std::string_view text) const;
     // This car's own copy of a material of an object's renderer, or nullptr (logged) when there is none.
     static Material* OwnMaterial(GameObject* object, int slot, std::string_view what);
     void DressWheels(const WheelsCollection& entry);

@@ -2,11 +2,11 @@
 
 #include "Platform/Engine.h"
 #include "Platform/GameObject.h"
-#include "Platform/PrefsStore.h"
 #include "Platform/Reflection.h"
 #include "Platform/SceneLoader.h"
 #include "Platform/SceneManager.h"
 #include "Scripts/Analytics/FireAnalytics.h"
+#include "Scripts/Flow/SavedState.h"
 #include "Scripts/Garage/CarOffer.h"
 #include "Scripts/Garage/CarSelection.h"
 
@@ -43,7 +43,7 @@ void UnlockCarFinishedLvlthree::Start() {
 
 void UnlockCarFinishedLvlthree::Choose(int number, GameObject* window, bool reported) {
     GrantCar(number, window, CarUnlockedPopup);
-    PrefsStore::SetInt("firstCarUnlocked", 1);
+    SavedState::firstCarUnlocked.Set(1);
     RefreshCar();
     if (reported && FireAnalytics::instance)
         FireAnalytics::instance->LogByName("Car" + std::to_string(number));

@@ -3,7 +3,6 @@
 #include "Platform/Animation/Animator.h"
 #include "Platform/Audio/AudioSource.h"
 #include "Platform/GameObject.h"
-#include "Platform/PrefsStore.h"
 #include "Platform/Reflection.h"
 #include "Platform/Rendering/Layers.h"
 #include "Platform/Rendering/Light.h"
@@ -13,6 +12,7 @@
 #include "Platform/Vehicle/VehicleLight.h"
 #include "Platform/Vehicle/VehicleSceneManager.h"
 #include "Scripts/Flow/GameplayType.h"
+#include "Scripts/Flow/SavedState.h"
 #include "Scripts/Rules/MobileControls.h"
 #include "Scripts/Rules/Warnings.h"
 
@@ -47,8 +47,8 @@ constexpr int DefaultLayer = 0;
 
 // The lesson being played is the lights lesson.
 bool InLightsLesson() {
-    return PrefsStore::GetInt("GameplayType") == GameplayType::Lessons &&
-           PrefsStore::GetInt(GameplayType::Key(GameplayType::Lessons, "_currentLevel")) == LightsLesson;
+    return SavedState::GameplayType.Get() == GameplayType::Lessons &&
+           SavedState::ModeCurrentLevel(GameplayType::Lessons).Get() == LightsLesson;
 }
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "Platform/Analytics/AnalyticsService.h"
 #include "Platform/ColorPrefs.h"
 #include "Platform/Json.h"
+#include "Platform/PrefsDatabase.h"
 #include "Tests/Apps/RoomServer/RoomTestSupport.h"
 #include "Tests/Scenarios/HostileRoomServer.h"
 #include "Tests/TestSupport.h"
@@ -454,6 +455,40 @@ TEST_F(HeadlessGameTest, PrefsCommandFailsWhenItCannotReadOrSaveTheStore) {
             EXPECT_NE(run.errors.find(c.path), std::string::npos) << run.errors;
     }
     EXPECT_FALSE(fs::exists(missing)) << "dump creates no store";
+}
+
+// A store an earlier game wrote holds no version of its keys: the game brings it to its own version as it
+// opens it, every value kept, and the version is not a preference that prefs set can change.
+TEST_F(HeadlessGameTest, StoreAnEarlierGameWroteIsBroughtToThisVersionWithEveryValue) {
+    const fs::path file = dir_ / "prefs.db";
+    {
+        PrefsDatabase earlier(file);
+        earlier.SetInt("FirstStart", 1);
+        earlier.SetInt("Coins", 4321);
+        earlier.SetInt("-1_LevelStars0", 3);
+        earlier.SetFloat("CarShine_15", 0.5f);
+        earlier.SetString("drivername", "Ann");
+        earlier.SetString("CarColor_15", ColorPrefs::Encode(Color::red()));
+    }
+    const std::vector<PrefEntry> values = PrefsDatabase(file).Entries();
+    ASSERT_EQ(PrefsDatabase(file).version(), 0);
+
+    const RunResult run = Game("--headless --until-scene Menu --seconds 5 " + DataDir());
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.Scenes(), (std::vector<std::string>{"Start", "LoadScreen", "Menu"}));
+    const PrefsDatabase after(file);
+    EXPECT_EQ(after.version(), 1);
+    const std::vector<PrefEntry> now = after.Entries();
+    for (const PrefEntry& e : values) {
+        const auto kept =
+            std::find_if(now.begin(), now.end(), [&](const PrefEntry& n) { return n.key == e.key; });
+        ASSERT_NE(kept, now.end()) << e.key;
+        EXPECT_EQ(kept->value, e.value) << e.key;
+    }
+
+    const RunResult refused = Game("prefs set Prefs.Version 7 --type int " + DataDir());
+    EXPECT_EQ(refused.exitCode, 1) << refused.errors;
+    EXPECT_EQ(PrefsDatabase(file).version(), 1);
 }
 
 // One game at a time plays on a store, as each keeps the values in memory and writes its changes back:

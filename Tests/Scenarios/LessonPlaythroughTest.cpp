@@ -62,7 +62,7 @@ protected:
         const int lesson = GetParam();
         PrefsStore::SetInt("currentSelectedCar", 15);
         PrefsStore::SetInt("GameplayType", GameplayType::Lessons);
-        PrefsStore::SetInt(GameplayType::Key(GameplayType::Lessons, "_currentLevel"), lesson);
+        PrefsStore::SetInt(std::to_string(GameplayType::Lessons) + "_currentLevel", lesson);
         const std::string scene = "Level" + std::to_string(lesson);
         world.engine.scenes().LoadScene(scene);
         world.engine.scenes().FrameEnd();
