@@ -18,6 +18,7 @@
 #include "Platform/Time.h"
 #include "Platform/Vehicle/VehicleController.h"
 #include "Platform/Vehicle/VehicleSceneManager.h"
+#include "Scripts/Rules/RuleBook.h"
 #include "Scripts/Rules/Warnings.h"
 #include "Scripts/Settings/SettingsChoices.h"
 
@@ -161,6 +162,9 @@ int HeadlessGame::Run() {
         // Headless runs are the same every time: the events' service is ready before the first frame.
         if (options_.headless) analytics.WaitForCheck(std::chrono::seconds(30));
         SettingsChoices::ApplyStoredControl();
+        // The rules the content's lessons judge, read before any scene of it.
+        const RuleBook rules = RuleBook::Read(options_.contentDir / "Rules.json");
+        const RuleBook::InUse rulesInUse(rules);
         Engine engine(options_.contentDir);
         if (options_.startScene && !engine.scenes().Exists(*options_.startScene))
             throw ContentError("--scene " + *options_.startScene + ": no such scene in " +

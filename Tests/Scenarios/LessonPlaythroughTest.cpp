@@ -17,41 +17,76 @@
 
 #include <map>
 #include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 using namespace rw;
 using namespace rw::test;
 
 namespace {
 
-// The failure popup of each kind of rule that judges the car (the other kinds only show things).
-const std::map<std::string, std::string> FailurePopups{
-    {"stop", "StopPopupFailed"},
-    {"slowdown", "SlowDownFailed"},
-    {"lights", "LightsFailed"},
-    {"trafficLights", "TrafficPopupFailed"},
-    {"crosswalk", "CrosswalkPopupFailed"},
-    {"construction", "ConstructionPopupFailed"},
-    {"police", "PoliceCheckupFailed"},
-    {"railroad", "RailroadCheckupFailed"},
-    {"rocks", "RockPopupFailed"},
-    {"deer", "DeerPopupFailed"},
-};
+using nlohmann::json;
+
+// The kinds of rule, as the rule table describes them.
+const json& RuleKinds() {
+    static const json table = json::parse(ReadTextFile(GameContent() / "Rules.json"));
+    return table["rules"];
+}
+
+const json& Kind(const std::string& id) {
+    for (const auto& kind : RuleKinds())
+        if (kind["id"] == id) return kind;
+    throw std::logic_error("the rule table has no rule " + id);
+}
+
+// The object of a lesson that shows the kind's popup of the verdict: named as its field on the hub, or
+// as it stands on its own.
+std::string PopupObject(const json& kind, const std::string& verdict) {
+    for (const auto& popup : kind.value("popups", json::array()))
+        if (popup["verdict"] == verdict)
+            return popup.contains("standalone") ? popup["standalone"]["name"] : popup["field"];
+    return "";
+}
+
+// The popup a playthrough by the driver is sure to show of the kind ("careful" or "reckless"): the
+// object's name, or empty.
+std::string Shows(const json& kind, const char* driver) {
+    const std::string verdict = kind.value("shows", json::object()).value(driver, "");
+    return verdict.empty() ? "" : PopupObject(kind, verdict);
+}
+
+// The kind a rule of a lesson's description places (the one whose placedBy it matches).
+const json* KindOf(const json& rule) {
+    for (const auto& kind : RuleKinds()) {
+        if (!kind.contains("placedBy")) continue;
+        bool matches = true;
+        for (const auto& [key, value] : kind["placedBy"].items())
+            matches = matches && rule.value(key, json()) == value;
+        if (matches) return &kind;
+    }
+    return nullptr;
+}
 
 // The popups a lesson's rules fail with: the seat belt's, then one per rule that judges.
 std::set<std::string> FailuresTaught(int lesson) {
-    const nlohmann::json design = nlohmann::json::parse(ReadTextFile(GameContent() / "Levels.json"));
-    std::set<std::string> popups{"SeatBeltWarning"};
+    const json design = json::parse(ReadTextFile(GameContent() / "Levels.json"));
+    std::set<std::string> popups{Shows(Kind("seatBelt"), "reckless")};
     for (const auto& described : design["lessons"])
         if (described["number"] == lesson)
-            for (const auto& rule : described["rules"]) {
-                const std::string kind = rule["kind"];
-                if (kind == "indicator")
-                    popups.insert(rule["side"] == "left" ? "SignalLeftPopupFailed"
-                                                         : "SignalRightPopupFailed");
-                else if (FailurePopups.contains(kind))
-                    popups.insert(FailurePopups.at(kind));
-            }
+            for (const auto& rule : described["rules"])
+                if (const json* kind = KindOf(rule); kind && !Shows(*kind, "reckless").empty())
+                    popups.insert(Shows(*kind, "reckless"));
     return popups;
+}
+
+// The kinds whose pass no zone judges: the careful drive shows their pass popup, the reckless one,
+// caught, does not.
+std::vector<const json*> PassedUnjudged() {
+    std::vector<const json*> kinds;
+    for (const auto& kind : RuleKinds())
+        if (!Shows(kind, "careful").empty()) kinds.push_back(&kind);
+    return kinds;
 }
 
 class LessonPlaythroughTest : public ::testing::TestWithParam<int> {
@@ -71,9 +106,10 @@ protected:
         driver.route = GameObject::FindObjectOfType<DrivingRoute>();
         driver.style = style;
 
-        std::set<std::string> names{"DeerPopupComplete",     "RockPopupComplete",      "LightsOnPopupPassed",
-                                    "SignalLeftPopupFailed", "SignalRightPopupFailed", "SeatBeltWarning"};
-        for (const auto& [kind, popup] : FailurePopups) names.insert(popup);
+        std::set<std::string> names{PopupObject(Kind("lights"), "pass")};
+        for (const auto& kind : RuleKinds())
+            for (const char* driver : {"careful", "reckless"})
+                if (const std::string popup = Shows(kind, driver); !popup.empty()) names.insert(popup);
         std::map<std::string, GameObject*> watched;
         for (const auto& o : Engine::Current().objects())
             if (names.contains(o->name)) watched[o->name] = o.get();
@@ -99,11 +135,11 @@ TEST_P(LessonPlaythroughTest, Good) {
     EXPECT_EQ(Warnings::instance->warningsNbr, 0);
     // The hazards that no zone judges are passed too.
     const std::set<std::string> taught = FailuresTaught(GetParam());
-    for (const auto& [failed, passed] : {std::pair{"DeerPopupFailed", "DeerPopupComplete"},
-                                         std::pair{"RockPopupFailed", "RockPopupComplete"}})
-        EXPECT_EQ(shown.contains(passed), taught.contains(failed)) << passed;
+    for (const json* kind : PassedUnjudged())
+        EXPECT_EQ(shown.contains(Shows(*kind, "careful")), taught.contains(Shows(*kind, "reckless")))
+            << Shows(*kind, "careful");
     // Lesson 3 is the lights lesson: switching the headlights on there is praised.
-    EXPECT_EQ(shown.contains("LightsOnPopupPassed"), GetParam() == 3);
+    EXPECT_EQ(shown.contains(PopupObject(Kind("lights"), "pass")), GetParam() == 3);
 }
 
 TEST_P(LessonPlaythroughTest, Reckless) {
@@ -114,8 +150,7 @@ TEST_P(LessonPlaythroughTest, Reckless) {
     ASSERT_NE(Warnings::instance, nullptr);
     EXPECT_GE(Warnings::instance->warningsNbr, static_cast<int>(taught.size()));
     // A hazard that was hit is not passed as well.
-    EXPECT_FALSE(shown.contains("DeerPopupComplete"));
-    EXPECT_FALSE(shown.contains("RockPopupComplete"));
+    for (const json* kind : PassedUnjudged()) EXPECT_FALSE(shown.contains(Shows(*kind, "careful")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Lessons, LessonPlaythroughTest, ::testing::Range(1, 16),
