@@ -7,6 +7,7 @@
 #include "Content/Generator/City.h"
 #include "Content/Generator/Lesson.h"
 #include "Content/Generator/MenuScene.h"
+#include "Content/Generator/RuleKinds.h"
 #include "Content/Generator/SceneFile.h"
 #include "Content/Generator/StuntCourses.h"
 
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -26,12 +28,12 @@ int Generate(int argc, char** argv) {
         std::fprintf(stderr, "usage: roadwise_generate <Levels.json> <Scenes folder>\n");
         return 2;
     }
-    // The level design, and beside it the modelled catalogue and how each car drives.
+    // The level design, and beside it the modelled catalogue, how each car drives and the rule table.
     const std::filesystem::path designFile = argv[1], content = designFile.parent_path();
-    J design, cars, figures;
+    J design, cars, figures, rules;
     for (auto [file, into] :
          {std::pair{designFile, &design}, std::pair{content / "Models" / "cars.json", &cars},
-          std::pair{content / "Garage.json", &figures}}) {
+          std::pair{content / "Garage.json", &figures}, std::pair{content / "Rules.json", &rules}}) {
         try {
             *into = J::parse(std::ifstream(file));
         } catch (const std::exception& e) {
@@ -39,13 +41,14 @@ int Generate(int argc, char** argv) {
             return 2;
         }
     }
+    const RuleKinds kinds(std::move(rules));
     const std::string folder = argv[2];
     const std::filesystem::path models = content / "Models";
     std::vector<std::string> order{"Start", "LoadScreen", "Menu"};
     WriteScene(folder, "Menu", MenuScene(cars, figures));
 
     for (const auto& lesson : design["lessons"]) {
-        WriteLesson(lesson, folder, models);
+        WriteLesson(lesson, folder, models, kinds);
         order.push_back(SceneName(lesson));
     }
     WriteCity(design["city"], folder, models);
@@ -56,7 +59,7 @@ int Generate(int argc, char** argv) {
     order.insert(order.end(), {"GameScene", "MegaRampScene", "BreakGameScene", "ParkingScene"});
     // Test tracks: lessons that hold every kind of rule, for tests and measurements; no menu opens them.
     for (const auto& track : design["testTracks"]) {
-        WriteLesson(track, folder, models);
+        WriteLesson(track, folder, models, kinds);
         order.push_back(SceneName(track));
     }
 

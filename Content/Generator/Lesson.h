@@ -12,7 +12,11 @@ namespace scenegen {
 // A lesson's scene name, "Level" + its number, or a test track's own name.
 std::string SceneName(const J& lesson);
 
-// Writes the lesson's scene into the folder; `models` is the folder of the models.
-void WriteLesson(const J& lesson, const std::string& folder, const std::filesystem::path& models);
+class RuleKinds;
+
+// Writes the lesson's scene into the folder; `models` is the folder of the models, `kinds` the kinds of
+// rule its rules are of.
+void WriteLesson(const J& lesson, const std::string& folder, const std::filesystem::path& models,
+                 const RuleKinds& kinds);
 
 } // namespace scenegen

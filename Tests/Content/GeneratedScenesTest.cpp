@@ -165,6 +165,7 @@ TEST(GeneratedScenesTest, ADescriptionItCannotUseIsOneClearError) {
     rw::test::TempDir dir;
     fs::create_directory_symlink(content / "Models", dir / "Models");
     fs::create_symlink(content / "Garage.json", dir / "Garage.json");
+    fs::create_symlink(content / "Rules.json", dir / "Rules.json");
     fs::create_directories(dir / "Scenes");
     for (const auto& [edit, message] : cases) {
         nlohmann::json broken = design;
