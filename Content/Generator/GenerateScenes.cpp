@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,14 +42,21 @@ int Generate(int argc, char** argv) {
             return 2;
         }
     }
-    const RuleKinds kinds(std::move(rules));
+    std::optional<RuleKinds> kinds;
+    try {
+        kinds.emplace(std::move(rules));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "roadwise_generate: %s: %s\n", (content / "Rules.json").string().c_str(),
+                     e.what());
+        return 2;
+    }
     const std::string folder = argv[2];
     const std::filesystem::path models = content / "Models";
     std::vector<std::string> order{"Start", "LoadScreen", "Menu"};
     WriteScene(folder, "Menu", MenuScene(cars, figures));
 
     for (const auto& lesson : design["lessons"]) {
-        WriteLesson(lesson, folder, models, kinds);
+        WriteLesson(lesson, folder, models, *kinds);
         order.push_back(SceneName(lesson));
     }
     WriteCity(design["city"], folder, models);
@@ -59,7 +67,7 @@ int Generate(int argc, char** argv) {
     order.insert(order.end(), {"GameScene", "MegaRampScene", "BreakGameScene", "ParkingScene"});
     // Test tracks: lessons that hold every kind of rule, for tests and measurements; no menu opens them.
     for (const auto& track : design["testTracks"]) {
-        WriteLesson(track, folder, models, kinds);
+        WriteLesson(track, folder, models, *kinds);
         order.push_back(SceneName(track));
     }
 

@@ -29,7 +29,7 @@ double Across(const J& size, double roadWidth) {
 class TableCheck {
 public:
     [[noreturn]] void Fail(const std::string& at, const std::string& what) const {
-        throw std::runtime_error("the rule table, at " + at + ": " + what);
+        throw std::runtime_error(at + ": " + what);
     }
     const J& Object(const J& value, const std::string& at) const {
         if (!value.is_object()) Fail(at, "expected an object");

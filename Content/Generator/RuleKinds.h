@@ -14,7 +14,7 @@ namespace scenegen {
 // its popups on the rule hub.
 class RuleKinds {
 public:
-    // A table the generator cannot use throws, naming the place in it.
+    // A table the generator cannot use throws, naming the place in it ("/rules/3/zones/0/place").
     explicit RuleKinds(J table);
 
     const J& table() const { return table_; }

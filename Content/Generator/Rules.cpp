@@ -477,6 +477,12 @@ void AddRule(const J& rule, const RuleKinds& kinds, LessonPieces& lesson) {
     const std::string n = std::to_string(lesson.zones.size());
     if (const auto builder = RuleBuilders().find(kind["id"]); builder != RuleBuilders().end())
         builder->second(rule, kind, lesson);
+    else if (kind.contains("zones"))
+        for (const J& zone : kind["zones"])
+            if (!zone.contains("place"))
+                throw std::runtime_error("the rule table's \"" + kind["id"].get<std::string>() +
+                                         "\" has a zone \"" + zone["zone"].get<std::string>() +
+                                         "\" without a place, and no builder of the generator places it");
     PlaceFromTable(rule, kind, lesson, n);
     // A stop sign or traffic lights at a junction: the side road crosses just past the line.
     if (rule.value("junction", false)) {

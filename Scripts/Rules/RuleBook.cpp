@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <initializer_list>
+#include <limits>
 #include <map>
 #include <utility>
 
@@ -144,8 +145,9 @@ RuleBook::Test ReadTest(const TableReader& in, const Json& test, const std::stri
     switch (out.reads) {
     case RuleBook::Reading::Speed: {
         const Json& below = in.Needed(test, "below", at);
-        if (!below.is_number() || !(below.get<double>() >= 0) || below.get<double>() > 1e6)
-            in.Fail(at + "/below", "expected a speed in km/h");
+        if (!below.is_number() || !(below.get<double>() >= 0) ||
+            below.get<double>() > std::numeric_limits<float>::max())
+            in.Fail(at + "/below", "expected a speed in km/h, 0 or more");
         out.below = true;
         out.value = below.get<float>();
         break;
@@ -376,7 +378,8 @@ RuleBook RuleBook::Parse(std::string_view text, const std::string& source) {
         const Rule& rule = data.rules[r];
         for (const Verdict verdict : {Verdict::Pass, Verdict::Failure}) {
             const Popup& popup = rule.popups[static_cast<int>(verdict)];
-            const std::string what = "a popup of \"" + rule.id + "\"";
+            const std::string what = std::string("the ") + (verdict == Verdict::Pass ? "pass" : "failure") +
+                                     " popup of \"" + rule.id + "\"";
             if (!popup.field.empty()) {
                 take(popup.field, what, true);
                 data.hubFields.push_back(FieldInfo{
@@ -388,12 +391,12 @@ RuleBook RuleBook::Parse(std::string_view text, const std::string& source) {
                     [=](const Component& c) { return TargetOf(constHub(c).Popup(r, verdict)); }});
             }
             if (!popup.show.empty()) {
-                take(popup.show, what, false);
+                take(popup.show, what + " (its show)", false);
                 data.hubOperations.push_back(OperationInfo{
                     popup.show, 0, [=](Component& c, std::span<const Json>) { hub(c).Show(r, verdict); }});
             }
             if (!popup.hide.empty()) {
-                take(popup.hide, what, false);
+                take(popup.hide, what + " (its hide)", false);
                 data.hubOperations.push_back(OperationInfo{
                     popup.hide, 0, [=](Component& c, std::span<const Json>) { hub(c).Hide(r, verdict); }});
             }
@@ -434,22 +437,22 @@ RuleBook RuleBook::Parse(std::string_view text, const std::string& source) {
     for (const std::string& name : order) {
         const auto& group = byComponent[name];
         const ZoneNames& first = *group.front().second;
-        const std::string at = "/rules: the component \"" + name + "\"";
+        const std::string at = "/rules", component = "the component \"" + name + "\" ";
         if (TypeRegistry::Instance().FindRegistered(name))
-            in.Fail(at, "is the name of a component of the game's");
+            in.Fail(at, component + "is the name of a component of the game's");
         std::vector<const Zone*> zones, byFlag[2];
         for (const auto& [zone, names] : group) {
             if (names->pairedField != first.pairedField || names->readingField != first.readingField ||
                 names->flag != first.flag || names->operation != first.operation)
-                in.Fail(at, "has other fields, flag or operation in another rule");
+                in.Fail(at, component + "has other fields, flag or operation in another rule");
             if (names->readingField != "" && zone->test.reads != group.front().first->test.reads)
-                in.Fail(at, "reads another value in another rule");
+                in.Fail(at, component + "reads another value in another rule");
             zones.push_back(zone);
             if (!first.flag.empty()) {
                 auto& chosen = byFlag[names->flagValue ? 1 : 0];
                 if (!chosen.empty())
-                    in.Fail(at,
-                            "has two zones of " + first.flag + " = " + (names->flagValue ? "true" : "false"));
+                    in.Fail(at, component + "has two zones of " + first.flag + " = " +
+                                    (names->flagValue ? "true" : "false"));
                 chosen.push_back(zone);
             }
         }
