@@ -240,8 +240,8 @@ void ReadZones(const TableReader& in, const Json& zones, const std::string& at, 
         if (zone.contains("meets")) out.meets = in.Text(zone, "meets", here, true);
         if (const Json* test = in.Optional(zone, "test")) out.test = ReadTest(in, *test, here + "/test");
         out.steps = in.Steps(in.Needed(zone, "then", here), here + "/then");
-        if (ShowsPopup(out.steps) && !rule.popups[static_cast<int>(out.verdict)].exists)
-            in.Fail(here + "/then", "shows a popup of a verdict the rule has none of");
+        if (ShowsPopup(out.steps) && rule.popups[static_cast<int>(out.verdict)].field.empty())
+            in.Fail(here + "/then", "shows the hub's popup of a verdict the rule has none of on the hub");
 
         ZoneNames zoneNames;
         zoneNames.component = in.Text(zone, "component", here, true);
@@ -274,7 +274,7 @@ void ReadZones(const TableReader& in, const Json& zones, const std::string& at, 
             } else {
                 const std::string other = in.Text(*paired, here + "/paired");
                 const bool known = std::ranges::any_of(zones, [&](const Json& z) {
-                    return z.is_object() && z.value("zone", "") == other && &z != &zone;
+                    return &z != &zone && z.is_object() && z.contains("zone") && z["zone"] == other;
                 });
                 if (!known) in.Fail(here + "/paired", "the rule has no other zone \"" + other + "\"");
             }
@@ -318,8 +318,9 @@ ReadRules ReadTable(const TableReader& in, const Json& table) {
                 if (!std::ranges::all_of(hubCall.steps, HubStep))
                     in.Fail(here + "/then",
                             "the hub counts and shows popups (count, countOnce, popup, failOnce)");
-                if (ShowsPopup(hubCall.steps) && !rule.popups[static_cast<int>(hubCall.verdict)].exists)
-                    in.Fail(here + "/then", "shows a popup of a verdict the rule has none of");
+                if (ShowsPopup(hubCall.steps) && rule.popups[static_cast<int>(hubCall.verdict)].field.empty())
+                    in.Fail(here + "/then",
+                            "shows the hub's popup of a verdict the rule has none of on the hub");
                 out.hubCalls.push_back(std::move(hubCall));
             }
         }

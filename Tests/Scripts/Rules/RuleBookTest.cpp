@@ -193,7 +193,7 @@ const BrokenTable BrokenTables[] = {
     {"UnknownStep", [](Json& t) { t["rules"][0]["zones"][0]["then"][0] = "jump"; },
      "Rules.json: /rules/0/zones/0/then/0: expected a step (pairedOff, "},
     {"PopupOfAVerdictItHasNone", [](Json& t) { t["rules"][0]["zones"][0]["verdict"] = "failure"; },
-     "Rules.json: /rules/0/zones/0/then: shows a popup of a verdict the rule has none of"},
+     "Rules.json: /rules/0/zones/0/then: shows the hub's popup of a verdict the rule has none of on the hub"},
     {"PairedWithNoZone", [](Json& t) { t["rules"][0]["zones"][0]["paired"] = "nowhere"; },
      "Rules.json: /rules/0/zones/0/paired: the rule has no other zone \"nowhere\""},
     {"SpeedWithoutALimit", [](Json& t) { t["rules"][0]["zones"][0]["test"].erase("below"); },
