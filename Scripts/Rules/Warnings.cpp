@@ -27,7 +27,7 @@ constexpr float PopupSeconds = 3.0f;
 constexpr std::string_view SeatBelt = "seatBelt";
 } // namespace
 
-Warnings::Warnings() : rules_(RuleBook::Current().rules().size()) {}
+Warnings::Warnings() : book_(RuleBook::Current()), rules_(book_.rules().size()) {}
 
 void Warnings::Awake() {
     instance = this;
@@ -37,8 +37,8 @@ void Warnings::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-std::size_t Warnings::PlaceOf(std::string_view rule) {
-    if (const auto place = RuleBook::Current().Find(rule)) return *place;
+std::size_t Warnings::PlaceOf(std::string_view rule) const {
+    if (const auto place = book_.Find(rule)) return *place;
     throw ContentError("the rule book has no rule \"" + std::string(rule) + "\"");
 }
 
@@ -79,7 +79,7 @@ void Warnings::Show(std::size_t rule, Verdict verdict) {
     GameObject* popup = Popup(rule, verdict);
     if (!popup) return;
     popup->SetActive(true);
-    const std::string& hide = RuleBook::Current().rules()[rule].popups[static_cast<int>(verdict)].hide;
+    const std::string& hide = book_.rules()[rule].popups[static_cast<int>(verdict)].hide;
     if (!hide.empty()) Invoke(hide, PopupSeconds);
 }
 

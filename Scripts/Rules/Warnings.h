@@ -58,9 +58,10 @@ private:
     };
     RuleState& State(std::size_t rule);
     const RuleState& State(std::size_t rule) const;
-    static std::size_t PlaceOf(std::string_view rule);
+    std::size_t PlaceOf(std::string_view rule) const;
 
-    // One for each rule of the book in use when the hub was made.
+    // The rule book in use when the hub was made, and a state for each of its rules.
+    const RuleBook& book_;
     std::vector<RuleState> rules_;
 };
 
