@@ -20,6 +20,7 @@
 #include "Platform/Vehicle/VehicleController.h"
 #include "Platform/Vehicle/VehicleSceneManager.h"
 #include "Scripts/Flow/SavedState.h"
+#include "Scripts/Rules/RuleBook.h"
 #include "Scripts/Rules/Warnings.h"
 #include "Scripts/Settings/SettingsChoices.h"
 
@@ -154,6 +155,8 @@ struct HeadlessGame::Session {
     std::unique_ptr<PrefsDatabase> prefs;
     std::unique_ptr<AnalyticsService> analytics;
     std::unique_ptr<OnlineService> online;
+    std::unique_ptr<RuleBook> rules;
+    std::unique_ptr<RuleBook::InUse> rulesInUse;
     std::unique_ptr<Engine> engine;
     bool reachedTarget = false;
     bool metInRoom = false;
@@ -201,6 +204,9 @@ bool HeadlessGame::Start() {
         // Headless runs are the same every time: the events' service is ready before the first frame.
         if (options_.headless) s.analytics->WaitForCheck(std::chrono::seconds(30));
         SettingsChoices::ApplyStoredControl();
+        // The rules the content's lessons judge, read before any scene of it.
+        s.rules = std::make_unique<RuleBook>(RuleBook::Read(options_.contentDir / "Rules.json"));
+        s.rulesInUse = std::make_unique<RuleBook::InUse>(*s.rules);
         s.engine = std::make_unique<Engine>(options_.contentDir);
         Engine& engine = *s.engine;
         if (options_.startScene && !engine.scenes().Exists(*options_.startScene))

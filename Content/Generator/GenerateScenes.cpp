@@ -7,13 +7,16 @@
 #include "Content/Generator/City.h"
 #include "Content/Generator/Lesson.h"
 #include "Content/Generator/MenuScene.h"
+#include "Content/Generator/RuleKinds.h"
 #include "Content/Generator/SceneFile.h"
 #include "Content/Generator/StuntCourses.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -26,18 +29,26 @@ int Generate(int argc, char** argv) {
         std::fprintf(stderr, "usage: roadwise_generate <Levels.json> <Scenes folder>\n");
         return 2;
     }
-    // The level design, and beside it the modelled catalogue and how each car drives.
+    // The level design, and beside it the modelled catalogue, how each car drives and the rule table.
     const std::filesystem::path designFile = argv[1], content = designFile.parent_path();
-    J design, cars, figures;
+    J design, cars, figures, rules;
     for (auto [file, into] :
          {std::pair{designFile, &design}, std::pair{content / "Models" / "cars.json", &cars},
-          std::pair{content / "Garage.json", &figures}}) {
+          std::pair{content / "Garage.json", &figures}, std::pair{content / "Rules.json", &rules}}) {
         try {
             *into = J::parse(std::ifstream(file));
         } catch (const std::exception& e) {
             std::fprintf(stderr, "roadwise_generate: %s: %s\n", file.string().c_str(), e.what());
             return 2;
         }
+    }
+    std::optional<RuleKinds> kinds;
+    try {
+        kinds.emplace(std::move(rules));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "roadwise_generate: %s: %s\n", (content / "Rules.json").string().c_str(),
+                     e.what());
+        return 2;
     }
     // Every lesson is checked before a scene is written, so that one it cannot use writes none.
     for (const char* lessons : {"lessons", "testTracks"})
@@ -48,7 +59,7 @@ int Generate(int argc, char** argv) {
     WriteScene(folder, "Menu", MenuScene(cars, figures));
 
     for (const auto& lesson : design["lessons"]) {
-        WriteLesson(lesson, folder, models);
+        WriteLesson(lesson, folder, models, *kinds);
         order.push_back(SceneName(lesson));
     }
     WriteCity(design["city"], folder, models);
@@ -59,7 +70,7 @@ int Generate(int argc, char** argv) {
     order.insert(order.end(), {"GameScene", "MegaRampScene", "BreakGameScene", "ParkingScene"});
     // Test tracks: lessons that hold every kind of rule, for tests and measurements; no menu opens them.
     for (const auto& track : design["testTracks"]) {
-        WriteLesson(track, folder, models);
+        WriteLesson(track, folder, models, *kinds);
         order.push_back(SceneName(track));
     }
 

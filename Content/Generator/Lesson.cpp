@@ -2,6 +2,7 @@
 
 #include "Content/Generator/DrivingScene.h"
 #include "Content/Generator/GarageScreen.h"
+#include "Content/Generator/RuleKinds.h"
 #include "Content/Generator/Rules.h"
 #include "Content/Generator/Scenery.h"
 #include "Content/Generator/UiElements.h"
@@ -153,7 +154,8 @@ void CheckLesson(const J& lesson) {
     }
 }
 
-void WriteLesson(const J& lesson, const std::string& folder, const std::filesystem::path& models) {
+void WriteLesson(const J& lesson, const std::string& folder, const std::filesystem::path& models,
+                 const RuleKinds& kinds) {
     LessonPieces pieces;
     for (const auto& p : lesson["road"]) pieces.road.push_back({p[0].get<double>(), p[1].get<double>()});
     const std::vector<Point>& road = pieces.road;
@@ -181,7 +183,7 @@ void WriteLesson(const J& lesson, const std::string& folder, const std::filesyst
         if (i + 2 < road.size()) pieces.slowStretches.push_back(total); // the road's corners
     }
     const double finishAt = lesson["finish"];
-    for (const auto& rule : lesson["rules"]) AddRule(rule, pieces);
+    for (const auto& rule : lesson["rules"]) AddRule(rule, kinds, pieces);
 
     scene.objects.push_back(RoadPieces(road, width));
     std::vector<double> clearings;
@@ -221,7 +223,7 @@ void WriteLesson(const J& lesson, const std::string& folder, const std::filesyst
 
     // The rule hub and its popups.
     J hub = {{"type", "Warnings"}, {"SeatBeltBtn", Ref("seatBeltButton")}};
-    J popups = RulePopups(hub);
+    J popups = RulePopups(hub, kinds.table());
     scene.objects.push_back({{"id", "ruleHub"}, {"name", "RuleHub"}, {"components", J::array({hub})}});
 
     popups.push_back(FinishPopup());

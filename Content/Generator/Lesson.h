@@ -19,7 +19,11 @@ std::string SceneName(const J& lesson);
 // throws, naming the lesson and the field.
 void CheckLesson(const J& lesson);
 
-// Writes the lesson's scene into the folder; `models` is the folder of the models.
-void WriteLesson(const J& lesson, const std::string& folder, const std::filesystem::path& models);
+class RuleKinds;
+
+// Writes the lesson's scene into the folder; `models` is the folder of the models, `kinds` the kinds of
+// rule its rules are of.
+void WriteLesson(const J& lesson, const std::string& folder, const std::filesystem::path& models,
+                 const RuleKinds& kinds);
 
 } // namespace scenegen

@@ -68,9 +68,9 @@ J SettingsToggleRow(const std::string& name, const std::string& caption, const s
 // opens (resume, restart, menu and the settings), on a canvas over everything else.
 J PauseCanvas();
 
-// The rule hub's popups, each set on its field of the hub (a Warnings component), and the headlights
-// check's own popup.
-J RulePopups(J& hub);
+// The popups of the rule table's rules (Content/Rules.json): each popup of the hub set on its field of
+// the hub (a Warnings component), and those that stand on their own (the headlights check's).
+J RulePopups(J& hub, const J& ruleTable);
 
 // The finish popup over the whole screen: the title, the stars, the rewards counting up beside their
 // labels, and next, restart and menu; beside the card, the coin reward (DoubleRewardFinish, its button

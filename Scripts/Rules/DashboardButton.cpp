@@ -98,7 +98,7 @@ void DashboardButton::PressDrift() {
 void DashboardButton::PressSeatBelt() {
     Warnings* hub = Warnings::instance;
     if (hub && !hub->SeatBeltOn) {
-        if (hub->SeatBeltSuccessPopup) hub->SeatBeltSuccessPopup->SetActive(true);
+        if (GameObject* fastened = hub->Popup("seatBelt", Verdict::Pass)) fastened->SetActive(true);
         // Fastened after the check warned: the warning's failure is taken back.
         if (hub->SeatBeltFailed) hub->warningsNbr -= 1;
     }
@@ -129,7 +129,7 @@ void DashboardButton::PressLights() {
                 lamp->cullingMask |= LayerBit(DefaultLayer);
         }
         if (ObjToHide) ObjToHide->SetActive(false);
-        if (Warnings* hub = Warnings::instance) hub->LightsOnPassPopupShow();
+        if (Warnings* hub = Warnings::instance) hub->Show("lights", Verdict::Pass);
     }
     if (MobileControls::instance) MobileControls::instance->LightsOn = true;
 }

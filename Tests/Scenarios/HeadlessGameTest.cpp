@@ -413,6 +413,19 @@ TEST_F(HeadlessGameTest, UnusableBuildOrderEndsWithStatus2AndNamesTheFile) {
     }
 }
 
+TEST_F(HeadlessGameTest, BrokenRuleTableStopsTheGameWithOneMessageNamingFileAndPlace) {
+    const fs::path content = dir_ / "Content";
+    fs::create_directories(content);
+    std::ofstream(content / "Rules.json") << R"({"rules": [{"id": "stop", "zones": 3}]})";
+    const RunResult run = Game("--headless --seconds 1 --content " + content.string() + " " + DataDir());
+    EXPECT_EQ(run.exitCode, 2);
+    const auto errors = run.Of("error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0]["message"],
+              (content / "Rules.json").string() + ": /rules/0/zones: expected an array of zones");
+    EXPECT_TRUE(run.Of("summary").empty());
+}
+
 TEST_F(HeadlessGameTest, PrefsCommandWritesTypedValuesAndRefusesBadOnes) {
     const fs::path file = dir_ / "store.db";
     EXPECT_EQ(Game("prefs set Coins 5000 --type int --prefs " + file.string()).exitCode, 0);
