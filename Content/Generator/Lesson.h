@@ -2,6 +2,7 @@
 // scripted driver's route, the intro flight and the camera of its loading picture.
 #pragma once
 
+#include "Content/Catalogue/CarCatalogue.h"
 #include "Content/Generator/SceneJson.h"
 
 #include <filesystem>
@@ -20,6 +21,7 @@ std::string SceneName(const J& lesson);
 void CheckLesson(const J& lesson);
 
 // Writes the lesson's scene into the folder; `models` is the folder of the models.
-void WriteLesson(const J& lesson, const std::string& folder, const std::filesystem::path& models);
+void WriteLesson(const J& lesson, const std::string& folder, const std::filesystem::path& models,
+                 const rw::catalogue::Catalogue& cars);
 
 } // namespace scenegen

@@ -1,8 +1,14 @@
 #include "Content/Generator/UiElements.h"
 
+#include "Scripts/Garage/OfferedCars.h"
+
 #include <vector>
 
 namespace scenegen {
+
+using rw::catalogue::CarWithId;
+using namespace rw;
+
 namespace {
 
 // An on-screen driving control that works while held: a pedal or a steering arrow, `x` units from the
@@ -415,7 +421,7 @@ J RulePopups(J& hub) {
     return popups;
 }
 
-J FinishPopup() {
+J FinishPopup(const catalogue::Catalogue& cars) {
     const J white = Vec(1, 1, 1), gold = Vec(1, 0.84, 0.25);
     auto row = [&](const std::string& id, const std::string& name, const std::string& caption, double y,
                    int size) {
@@ -473,19 +479,20 @@ J FinishPopup() {
     struct Offer {
         const char* field;
         const char* id;
-        const char* car;
+        std::string_view car;
         const char* op;
     };
     static constexpr Offer offers[] = {
-        {"FocusWindow", "finishOfferFocus", "Vela Hatch", "UnlockRewardedFocus"},
-        {"CivicRWindow", "finishOfferCivicR", "Aurel Saloon", "UnlockRewardedCivicR"},
-        {"SupraWindow", "finishOfferSupra", "Kestra Tourer", "UnlockRewardedSupra"},
-        {"BmwM4Window", "finishOfferM4", "Regalis Limo", "UnlockRewardedM4"}};
+        {"FocusWindow", "finishOfferFocus", offered::Focus, "UnlockRewardedFocus"},
+        {"CivicRWindow", "finishOfferCivicR", offered::CivicR, "UnlockRewardedCivicR"},
+        {"SupraWindow", "finishOfferSupra", offered::Supra, "UnlockRewardedSupra"},
+        {"BmwM4Window", "finishOfferM4", offered::M4, "UnlockRewardedM4"}};
     J carOffer = {{"type", "UnlockCarFinishLvl"}, {"CarUnlockedPopup", Ref("finishCarUnlocked")}};
     J windows = J::array();
     for (const Offer& offer : offers) {
         carOffer[offer.field] = Ref(offer.id);
-        windows.push_back(CarOfferWindow(offer.id, offer.car, "FREE CAR", 0.5, 0.5, 210, 300,
+        windows.push_back(CarOfferWindow(offer.id, CarWithId(cars, offer.car, "the finish's offer").name,
+                                         "FREE CAR", 0.5, 0.5, 210, 300,
                                          Calls("finishCarOffer", "UnlockCarFinishLvl", offer.op)));
     }
     windows.push_back(WithId("finishCarUnlocked",

@@ -206,7 +206,7 @@ TEST(GeneratedScenesTest, ADescriptionItCannotUseIsOneClearError) {
     };
     rw::test::TempDir dir;
     fs::create_directory_symlink(content / "Models", dir / "Models");
-    fs::create_symlink(content / "Garage.json", dir / "Garage.json");
+    fs::create_directory_symlink(content / "Cars", dir / "Cars");
     fs::create_directories(dir / "Scenes");
     for (const auto& [edit, message] : cases) {
         nlohmann::json broken = design;
