@@ -204,7 +204,9 @@ J FirstCarOffer(const rw::catalogue::Catalogue& cars) {
     auto choice = [](const std::string& op) {
         return Calls("carUnlockPopup", "UnlockCarFinishedLvlthree", op);
     };
-    auto name = [&](std::string_view id) { return CarWithId(cars, id, "the first-car offer").name; };
+    auto name = [&](std::string_view id) {
+        return rw::catalogue::CarWithId(cars, id, "the first-car offer").name;
+    };
     J later = TextButton("carUnlockLater", "LaterButton", "Later", 0.5, 0.13, 180, 80, Vec(0.3, 0.4, 0.6),
                          Calls("carUnlockLater", "HideObject", "HideObjNow"));
     later["components"].push_back({{"type", "HideObject"}, {"ObjToHide", Ref("carUnlockPopup")}});

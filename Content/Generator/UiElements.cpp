@@ -5,10 +5,6 @@
 #include <vector>
 
 namespace scenegen {
-
-using rw::catalogue::CarWithId;
-using namespace rw;
-
 namespace {
 
 // An on-screen driving control that works while held: a pedal or a steering arrow, `x` units from the
@@ -421,7 +417,7 @@ J RulePopups(J& hub) {
     return popups;
 }
 
-J FinishPopup(const catalogue::Catalogue& cars) {
+J FinishPopup(const rw::catalogue::Catalogue& cars) {
     const J white = Vec(1, 1, 1), gold = Vec(1, 0.84, 0.25);
     auto row = [&](const std::string& id, const std::string& name, const std::string& caption, double y,
                    int size) {
@@ -483,17 +479,17 @@ J FinishPopup(const catalogue::Catalogue& cars) {
         const char* op;
     };
     static constexpr Offer offers[] = {
-        {"FocusWindow", "finishOfferFocus", offered::Focus, "UnlockRewardedFocus"},
-        {"CivicRWindow", "finishOfferCivicR", offered::CivicR, "UnlockRewardedCivicR"},
-        {"SupraWindow", "finishOfferSupra", offered::Supra, "UnlockRewardedSupra"},
-        {"BmwM4Window", "finishOfferM4", offered::M4, "UnlockRewardedM4"}};
+        {"FocusWindow", "finishOfferFocus", rw::offered::Focus, "UnlockRewardedFocus"},
+        {"CivicRWindow", "finishOfferCivicR", rw::offered::CivicR, "UnlockRewardedCivicR"},
+        {"SupraWindow", "finishOfferSupra", rw::offered::Supra, "UnlockRewardedSupra"},
+        {"BmwM4Window", "finishOfferM4", rw::offered::M4, "UnlockRewardedM4"}};
     J carOffer = {{"type", "UnlockCarFinishLvl"}, {"CarUnlockedPopup", Ref("finishCarUnlocked")}};
     J windows = J::array();
     for (const Offer& offer : offers) {
         carOffer[offer.field] = Ref(offer.id);
-        windows.push_back(CarOfferWindow(offer.id, CarWithId(cars, offer.car, "the finish's offer").name,
-                                         "FREE CAR", 0.5, 0.5, 210, 300,
-                                         Calls("finishCarOffer", "UnlockCarFinishLvl", offer.op)));
+        windows.push_back(CarOfferWindow(
+            offer.id, rw::catalogue::CarWithId(cars, offer.car, "the finish's offer").name, "FREE CAR", 0.5,
+            0.5, 210, 300, Calls("finishCarOffer", "UnlockCarFinishLvl", offer.op)));
     }
     windows.push_back(WithId("finishCarUnlocked",
                              UiObject("CarUnlocked", J::array({Rect(Pair(0, 0.05), Pair(1, 0.3)),
