@@ -2,6 +2,7 @@
 // catalogue car, each carrying what its appearance applier dresses and standing and driving on its wheels.
 
 #include "Content/Modeller/Catalogue.h"
+#include "Platform/ContentError.h"
 #include "Platform/Debug.h"
 #include "Platform/GameObject.h"
 #include "Platform/Json.h"
@@ -199,6 +200,15 @@ TEST_P(CarTemplate, StandsOnItsWheelsAndDrivesOff) {
     EXPECT_GT(Vector3::Dot(car->transform().up(), Vector3::up()), 0.95f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogue, CarTemplate, ::testing::Range(0, 20));
+// Every car of the catalogue; none when it cannot be read (CommittedTemplatesAreCurrent says why).
+int CatalogueSize() {
+    try {
+        return static_cast<int>(Cars().size());
+    } catch (const rw::ContentError&) {
+        return 0;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, CarTemplate, ::testing::Range(0, CatalogueSize()));
 
 } // namespace
