@@ -155,7 +155,7 @@ void CheckLesson(const J& lesson) {
 }
 
 void WriteLesson(const J& lesson, const std::string& folder, const std::filesystem::path& models,
-                 const RuleKinds& kinds) {
+                 const rw::catalogue::Catalogue& cars, const RuleKinds& kinds) {
     LessonPieces pieces;
     for (const auto& p : lesson["road"]) pieces.road.push_back({p[0].get<double>(), p[1].get<double>()});
     const std::vector<Point>& road = pieces.road;
@@ -226,7 +226,7 @@ void WriteLesson(const J& lesson, const std::string& folder, const std::filesyst
     J popups = RulePopups(hub, kinds.table());
     scene.objects.push_back({{"id", "ruleHub"}, {"name", "RuleHub"}, {"components", J::array({hub})}});
 
-    popups.push_back(FinishPopup());
+    popups.push_back(FinishPopup(cars));
     scene.objects.push_back({{"name", "RulesCanvas"},
                              {"layer", UiLayer},
                              {"components", J::array({PhoneCanvas(10)})},
@@ -235,7 +235,7 @@ void WriteLesson(const J& lesson, const std::string& folder, const std::filesyst
     scene.objects.push_back({{"name", "OfferCanvas"},
                              {"layer", UiLayer},
                              {"components", J::array({PhoneCanvas(20)})},
-                             {"children", J::array({FirstCarOffer()})}});
+                             {"children", J::array({FirstCarOffer(cars)})}});
 
     // The first lesson reports that the player reached it.
     if (SceneName(lesson) == "Level1")

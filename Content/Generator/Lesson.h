@@ -2,6 +2,7 @@
 // scripted driver's route, the intro flight and the camera of its loading picture.
 #pragma once
 
+#include "Content/Catalogue/CarCatalogue.h"
 #include "Content/Generator/SceneJson.h"
 
 #include <filesystem>
@@ -21,9 +22,9 @@ void CheckLesson(const J& lesson);
 
 class RuleKinds;
 
-// Writes the lesson's scene into the folder; `models` is the folder of the models, `kinds` the kinds of
-// rule its rules are of.
+// Writes the lesson's scene into the folder; `models` is the folder of the models, `cars` the car
+// catalogue, `kinds` the kinds of rule its rules are of.
 void WriteLesson(const J& lesson, const std::string& folder, const std::filesystem::path& models,
-                 const RuleKinds& kinds);
+                 const rw::catalogue::Catalogue& cars, const RuleKinds& kinds);
 
 } // namespace scenegen

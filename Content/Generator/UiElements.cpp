@@ -1,5 +1,7 @@
 #include "Content/Generator/UiElements.h"
 
+#include "Scripts/Garage/OfferedCars.h"
+
 #include <vector>
 
 namespace scenegen {
@@ -381,7 +383,7 @@ J RulePopups(J& hub, const J& ruleTable) {
     return popups;
 }
 
-J FinishPopup() {
+J FinishPopup(const rw::catalogue::Catalogue& cars) {
     const J white = Vec(1, 1, 1), gold = Vec(1, 0.84, 0.25);
     auto row = [&](const std::string& id, const std::string& name, const std::string& caption, double y,
                    int size) {
@@ -439,20 +441,21 @@ J FinishPopup() {
     struct Offer {
         const char* field;
         const char* id;
-        const char* car;
+        std::string_view car;
         const char* op;
     };
     static constexpr Offer offers[] = {
-        {"FocusWindow", "finishOfferFocus", "Vela Hatch", "UnlockRewardedFocus"},
-        {"CivicRWindow", "finishOfferCivicR", "Aurel Saloon", "UnlockRewardedCivicR"},
-        {"SupraWindow", "finishOfferSupra", "Kestra Tourer", "UnlockRewardedSupra"},
-        {"BmwM4Window", "finishOfferM4", "Regalis Limo", "UnlockRewardedM4"}};
+        {"FocusWindow", "finishOfferFocus", rw::offered::Focus, "UnlockRewardedFocus"},
+        {"CivicRWindow", "finishOfferCivicR", rw::offered::CivicR, "UnlockRewardedCivicR"},
+        {"SupraWindow", "finishOfferSupra", rw::offered::Supra, "UnlockRewardedSupra"},
+        {"BmwM4Window", "finishOfferM4", rw::offered::M4, "UnlockRewardedM4"}};
     J carOffer = {{"type", "UnlockCarFinishLvl"}, {"CarUnlockedPopup", Ref("finishCarUnlocked")}};
     J windows = J::array();
     for (const Offer& offer : offers) {
         carOffer[offer.field] = Ref(offer.id);
-        windows.push_back(CarOfferWindow(offer.id, offer.car, "FREE CAR", 0.5, 0.5, 210, 300,
-                                         Calls("finishCarOffer", "UnlockCarFinishLvl", offer.op)));
+        windows.push_back(CarOfferWindow(
+            offer.id, rw::catalogue::CarWithId(cars, offer.car, "the finish's offer").name, "FREE CAR", 0.5,
+            0.5, 210, 300, Calls("finishCarOffer", "UnlockCarFinishLvl", offer.op)));
     }
     windows.push_back(WithId("finishCarUnlocked",
                              UiObject("CarUnlocked", J::array({Rect(Pair(0, 0.05), Pair(1, 0.3)),

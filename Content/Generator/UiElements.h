@@ -2,6 +2,7 @@
 // dashboard, the rule hub's popups and the finish popup.
 #pragma once
 
+#include "Content/Catalogue/CarCatalogue.h"
 #include "Content/Generator/SceneJson.h"
 
 #include <string>
@@ -74,8 +75,9 @@ J RulePopups(J& hub, const J& ruleTable);
 
 // The finish popup over the whole screen: the title, the stars, the rewards counting up beside their
 // labels, and next, restart and menu; beside the card, the coin reward (DoubleRewardFinish, its button
-// gone once pressed) and the free-car offer (UnlockCarFinishLvl, one window of a car not owned yet).
-J FinishPopup();
+// gone once pressed) and the free-car offer (UnlockCarFinishLvl, one window of a car not owned yet, each
+// showing the name the catalogue gives it).
+J FinishPopup(const rw::catalogue::Catalogue& cars);
 
 // What the player has to do in a level, shown across the top of the screen when the driving controls
 // show at the level's start, gone a few seconds later.

@@ -69,8 +69,6 @@ static const auto carCustomizationRegistration =
 
 namespace {
 
-// The suspension travel of a car with none saved.
-constexpr float DefaultSuspension = 0.15f;
 // Multi suspension values below this leave the axle as it is.
 constexpr float LeastSuspension = 0.05f;
 // The scenes where the car's own engine sound plays from the start.

@@ -40,6 +40,8 @@ class CarCustomization : public Component {
 public:
     // The applier enabled last.
     static inline CarCustomization* instance = nullptr;
+    // The suspension travel of a car with none saved (the car templates are built with it).
+    static constexpr float DefaultSuspension = 0.15f;
 
     int CarId = 0;
     // The body; its renderer's material CarBodyTextureNbr is the paint.

@@ -207,7 +207,7 @@ TEST(GeneratedScenesTest, ADescriptionItCannotUseIsOneClearError) {
     };
     rw::test::TempDir dir;
     fs::create_directory_symlink(content / "Models", dir / "Models");
-    fs::create_symlink(content / "Garage.json", dir / "Garage.json");
+    fs::create_directory_symlink(content / "Cars", dir / "Cars");
     fs::create_symlink(content / "Rules.json", dir / "Rules.json");
     fs::create_directories(dir / "Scenes");
     for (const auto& [edit, message] : cases) {
@@ -256,7 +256,7 @@ TEST(GeneratedScenesTest, ARuleTableItCannotUseIsOneClearError) {
     };
     rw::test::TempDir dir;
     fs::create_directory_symlink(content / "Models", dir / "Models");
-    fs::create_symlink(content / "Garage.json", dir / "Garage.json");
+    fs::create_directory_symlink(content / "Cars", dir / "Cars");
     fs::create_symlink(content / "Levels.json", dir / "Levels.json");
     fs::create_directories(dir / "Scenes");
     for (const auto& c : cases) {

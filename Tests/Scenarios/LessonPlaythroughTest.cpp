@@ -184,10 +184,9 @@ protected:
         design["testTracks"] = json::array({fixture["track"]});
         std::ofstream(content / "Rules.json") << table.dump();
         std::ofstream(content / "Levels.json") << design.dump();
-        for (const char* folder : {"Models", "Resources"})
+        for (const char* folder : {"Models", "Resources", "Cars"})
             fs::create_directory_symlink(game / folder, content / folder);
-        for (const char* file : {"Garage.json", "Materials.json"})
-            fs::create_symlink(game / file, content / file);
+        fs::create_symlink(game / "Materials.json", content / "Materials.json");
         fs::create_directories(content / "Scenes");
         const std::string command = std::string(ROADWISE_GENERATOR) + " " +
                                     (content / "Levels.json").string() + " " + (content / "Scenes").string();
