@@ -56,10 +56,10 @@ void GameObject::SetActive(bool active) {
     Engine::Current().SetHierarchyActive(*this, parent ? parent->gameObject().activeInHierarchy() : true);
 }
 
-void GameObject::Attach(std::unique_ptr<Component> component, std::uint8_t steps) {
+void GameObject::Attach(std::unique_ptr<Component> component, std::uint8_t steps, const TypeInfo* type) {
     component->gameObject_ = this;
     component->steps_ = steps;
-    component->type_ = TypeRegistry::Instance().Find(*component);
+    component->type_ = type ? type : TypeRegistry::Instance().Find(*component);
     Component& c = *component;
     components_.push_back(std::move(component));
     Engine::Current().RegisterComponent(c);
@@ -69,7 +69,7 @@ Component& GameObject::AddComponent(const TypeInfo& type) {
     if (!type.create) throw ContentError("component type '" + type.name + "' cannot be created on its own");
     auto component = type.create();
     Component& c = *component;
-    Attach(std::move(component), type.steps);
+    Attach(std::move(component), type.steps, &type);
     return c;
 }
 

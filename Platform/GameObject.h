@@ -83,7 +83,9 @@ private:
     friend class Engine;
     static std::vector<GameObject*> AllObjects();
     explicit GameObject(std::string objectName) : name(std::move(objectName)), transform_(*this) {}
-    void Attach(std::unique_ptr<Component> component, std::uint8_t steps);
+    // `type` is the registration it was made by, when known (a name that data gives a class stands
+    // for that class made as the data says); else the one of its class.
+    void Attach(std::unique_ptr<Component> component, std::uint8_t steps, const TypeInfo* type = nullptr);
     template <class F> void VisitSubtree(F&& visit, bool includeInactive) const;
 
     Transform transform_;

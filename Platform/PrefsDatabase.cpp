@@ -458,6 +458,11 @@ void PrefsDatabase::Open() {
         break;
     }
     case Inspection::State::Ours:
+        if (const auto it = found.values.find(std::string(kVersionKey)); it != found.values.end()) {
+            // Another kind than a whole number reads as no version, as any key reads as another kind.
+            if (const int* version = std::get_if<int>(&it->second)) version_ = *version;
+            found.values.erase(it);
+        }
         for (auto& [key, value] : found.values) values_.emplace(key, std::move(value));
         break;
     case Inspection::State::Missing:
@@ -567,7 +572,17 @@ bool PrefsDatabase::SetString(std::string_view key, std::string_view value) {
     return Store(key, std::string(value));
 }
 
+bool PrefsDatabase::SetVersion(int version) {
+    if (version == version_) return durable();
+    version_ = version;
+    return Write(kVersionKey, version);
+}
+
 bool PrefsDatabase::Store(std::string_view key, PrefValue value) {
+    if (key == kVersionKey) {
+        Debug::LogError(std::string(kVersionKey) + " is the version of the keys, not a preference: not set");
+        return false;
+    }
     const bool written = Write(key, value);
     if (const auto it = values_.find(key); it != values_.end())
         it->second = std::move(value);

@@ -84,6 +84,14 @@ public:
         PrefsDatabase& db_;
     };
 
+    // The version of the keys the game saved, which says what each key means (PrefsMigration); 0 for a
+    // store written before versions were kept. The file keeps it as an entry of its own under kVersionKey,
+    // so that a game that knows no versions reads the file as before; here it is no entry: the key reads as
+    // absent and the Set calls refuse it. SetVersion returns whether the version is in the file, as they do.
+    int version() const { return version_; }
+    bool SetVersion(int version);
+    static constexpr std::string_view kVersionKey = "Prefs.Version";
+
     // Every entry, sorted by key (byte order).
     std::vector<PrefEntry> Entries() const;
     std::size_t size() const { return values_.size(); }
@@ -100,7 +108,8 @@ public:
     static std::filesystem::path DefaultFile();
     static std::filesystem::path FileInDataDir(const std::filesystem::path& dataDir);
 
-    // Written to the header of every preferences file, so that a foreign SQLite file is not taken for ours.
+    // Written to the header of every preferences file, so that a foreign SQLite file is not taken for ours,
+    // with the version of the file's table (not of the keys in it: version()).
     static constexpr int kApplicationId = 0x52575046; // "RWPF"
     static constexpr int kSchemaVersion = 1;
 
@@ -128,6 +137,7 @@ private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     bool loaded_ = false;
+    int version_ = 0;
     int batches_ = 0;           // batches begun and not yet ended
     bool writeFailing_ = false; // the last write failed and was logged; log again only after one succeeds
 };

@@ -111,7 +111,7 @@ const FieldInfo* TypeInfo::FindField(std::string_view fieldName) const {
     for (const auto& base : bases)
         if (const TypeInfo* info = TypeRegistry::Instance().Find(base))
             if (const FieldInfo* f = info->FindField(fieldName)) return f;
-    return nullptr;
+    return findDataField ? findDataField(fieldName) : nullptr;
 }
 
 const OperationInfo* TypeInfo::FindOperation(std::string_view operationName) const {
@@ -120,7 +120,7 @@ const OperationInfo* TypeInfo::FindOperation(std::string_view operationName) con
     for (const auto& base : bases)
         if (const TypeInfo* info = TypeRegistry::Instance().Find(base))
             if (const OperationInfo* op = info->FindOperation(operationName)) return op;
-    return nullptr;
+    return findDataOperation ? findDataOperation(operationName) : nullptr;
 }
 
 TypeRegistry& TypeRegistry::Instance() {
@@ -139,7 +139,18 @@ TypeInfo& TypeRegistry::Add(std::string name, std::type_index type) {
     return ref;
 }
 
+void TypeRegistry::AddDataTypes(std::function<const TypeInfo*(std::string_view)> find) {
+    dataTypes_.push_back(std::move(find));
+}
+
 const TypeInfo* TypeRegistry::Find(std::string_view name) const {
+    if (const TypeInfo* type = FindRegistered(name)) return type;
+    for (const auto& find : dataTypes_)
+        if (const TypeInfo* type = find(name)) return type;
+    return nullptr;
+}
+
+const TypeInfo* TypeRegistry::FindRegistered(std::string_view name) const {
     const auto it = byName_.find(std::string(name));
     return it == byName_.end() ? nullptr : it->second.get();
 }

@@ -237,6 +237,11 @@ public:
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
     std::vector<std::type_index> bases;
+    // Fields and operations that data names while the game runs (the rule hub's popups, which the rule
+    // book names), asked for a name that neither the lists above nor the bases have. Empty for most
+    // classes. They may be asked from any thread.
+    std::function<const FieldInfo*(std::string_view)> findDataField;
+    std::function<const OperationInfo*(std::string_view)> findDataOperation;
 
     const FieldInfo* FindField(std::string_view fieldName) const;
     const OperationInfo* FindOperation(std::string_view operationName) const;
@@ -247,13 +252,19 @@ public:
     static TypeRegistry& Instance();
 
     TypeInfo& Add(std::string name, std::type_index type);
+    // Component types that data names while the game runs (the rule zones, by the names the rule book
+    // gives them), asked for a name that no class registered; added before any name is looked up.
+    void AddDataTypes(std::function<const TypeInfo*(std::string_view)> find);
     const TypeInfo* Find(std::string_view name) const;
+    // The class registered under the name, without asking the data.
+    const TypeInfo* FindRegistered(std::string_view name) const;
     const TypeInfo* Find(std::type_index type) const;
     const TypeInfo* Find(const Component& component) const { return Find(typeid(component)); }
 
 private:
     std::unordered_map<std::string, std::unique_ptr<TypeInfo>> byName_;
     std::unordered_map<std::type_index, TypeInfo*> byType_;
+    std::vector<std::function<const TypeInfo*(std::string_view)>> dataTypes_;
 };
 
 template <class T> std::string_view TypeNameOf() {
@@ -283,6 +294,14 @@ public:
             info_.create = [] { return std::unique_ptr<Component>(new T()); };
         info_.steps = Component::StepsOf<T>();
         info_.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+    }
+
+    // Fields and operations that data names while the game runs, found by name (TypeInfo::findDataField).
+    Reflect& DataMembers(std::function<const FieldInfo*(std::string_view)> findField,
+                         std::function<const OperationInfo*(std::string_view)> findOperation) {
+        info_.findDataField = std::move(findField);
+        info_.findDataOperation = std::move(findOperation);
+        return *this;
     }
 
     // Fields and operations of a registered base class count as this class's own.

@@ -11,7 +11,7 @@
 #   --seconds N    how long each target runs (default 10); a long run: tools/fuzz.sh --seconds 600 scene
 #   --parallel J   how many targets run at once (default 1)
 #   --merge        folds the inputs that found new coverage back into Fuzz/Corpus/<target>/
-#   TARGET         scene template color model roomserver client analytics script (default: all)
+#   TARGET         scene template color model roomserver client analytics script rules (default: all)
 #
 # Inputs that failed are kept in DIR/fuzz-artifacts/<target>/; run the target on one to see it again
 # (ROADWISE_FUZZ_LOG=1 shows the engine's log): DIR/bin/fuzz_<target> <file>.
@@ -23,7 +23,7 @@ seconds=10
 parallel=1
 merge=0
 targets=()
-all=(scene template color model roomserver client analytics script)
+all=(scene template color model roomserver client analytics script rules)
 while [ $# -gt 0 ]; do
     case "$1" in
     --build) build=$2; shift 2 ;;

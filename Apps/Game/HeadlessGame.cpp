@@ -21,6 +21,8 @@
 #include "Platform/Time.h"
 #include "Platform/Vehicle/VehicleController.h"
 #include "Platform/Vehicle/VehicleSceneManager.h"
+#include "Scripts/Flow/SavedState.h"
+#include "Scripts/Rules/RuleBook.h"
 #include "Scripts/Rules/Warnings.h"
 #include "Scripts/Settings/SettingsChoices.h"
 
@@ -155,6 +157,8 @@ struct HeadlessGame::Session {
     std::unique_ptr<PrefsDatabase> prefs;
     std::unique_ptr<AnalyticsService> analytics;
     std::unique_ptr<OnlineService> online;
+    std::unique_ptr<RuleBook> rules;
+    std::unique_ptr<RuleBook::InUse> rulesInUse;
     std::unique_ptr<Engine> engine;
     bool reachedTarget = false;
     bool metInRoom = false;
@@ -194,6 +198,7 @@ bool HeadlessGame::Start() {
         s.hold = std::make_unique<PrefsLock>(options_.prefsFile);
         if (s.hold->heldElsewhere()) throw StoreInUse(s.hold->InUse() + "; one game at a time plays on it");
         s.prefs = std::make_unique<PrefsDatabase>(options_.prefsFile);
+        SavedState::Upgrade(*s.prefs);
         PrefsStore::Use(s.prefs.get());
         AnalyticsService::Settings analyticsSettings;
         // The event log lives beside the store. Where the store cannot save (a full disk, a folder that
@@ -208,6 +213,9 @@ bool HeadlessGame::Start() {
         // Headless runs are the same every time: the events' service is ready before the first frame.
         if (options_.headless) s.analytics->WaitForCheck(std::chrono::seconds(30));
         SettingsChoices::ApplyStoredControl();
+        // The rules the content's lessons judge, read before any scene of it.
+        s.rules = std::make_unique<RuleBook>(RuleBook::Read(options_.contentDir / "Rules.json"));
+        s.rulesInUse = std::make_unique<RuleBook::InUse>(*s.rules);
         s.engine = std::make_unique<Engine>(options_.contentDir);
         Engine& engine = *s.engine;
         if (options_.startScene && !engine.scenes().Exists(*options_.startScene))

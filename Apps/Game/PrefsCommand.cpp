@@ -4,6 +4,7 @@
 #include "Platform/Json.h"
 #include "Platform/PrefsDatabase.h"
 #include "Platform/PrefsLock.h"
+#include "Scripts/Flow/SavedState.h"
 
 #include <charconv>
 #include <cmath>
@@ -86,6 +87,7 @@ int RunPrefsCommand(const std::vector<std::string>& args) {
     if (words[0] == "set") {
         if (words.size() != 3) return Usage("set takes KEY and VALUE");
         if (!type) return Usage("set needs --type int|float|string");
+        // Any key the command line names, declared or not: the store's own calls, not SavedState's keys.
         const std::string& key = words[1];
         const std::string& text = words[2];
         // A game on the store would not see the value, and would write over it with what it holds.
@@ -93,6 +95,8 @@ int RunPrefsCommand(const std::vector<std::string>& args) {
             const PrefsLock hold(file);
             if (hold.heldElsewhere()) return Failure(hold.InUse() + "; close that game first");
             PrefsDatabase prefs(file);
+            // The key is set as this game names it.
+            SavedState::Upgrade(prefs);
             return write(prefs) ? 0 : Failure(key + " was not saved to " + file.string());
         };
         if (*type == "int") {

@@ -1,6 +1,7 @@
 #include "Content/Generator/GarageScreen.h"
 
 #include "Content/Generator/UiElements.h"
+#include "Scripts/Garage/OfferedCars.h"
 
 #include <stdexcept>
 
@@ -90,24 +91,15 @@ J PageArrow(const std::string& id, const std::string& name, const std::string& s
 
 } // namespace
 
-J CarsInfoObject(const J& cars, const J& figures) {
-    const J& catalogue = cars.at("cars");
-    const J& sheets = figures.at("cars");
-    if (catalogue.size() != sheets.size())
-        throw std::runtime_error("the catalogue has " + std::to_string(catalogue.size()) +
-                                 " cars, their figures " + std::to_string(sheets.size()));
+J CarsInfoObject(const rw::catalogue::Catalogue& cars) {
     J records = J::array();
-    for (std::size_t i = 0; i < catalogue.size(); ++i) {
-        const J &car = catalogue[i], &sheet = sheets[i];
-        if (car.at("index") != i || sheet.at("index") != i)
-            throw std::runtime_error("car " + std::to_string(i) + " is listed out of order");
-        records.push_back({{"CarName", car.at("name")},
-                           {"CarPrice", car.at("price")},
-                           {"TorqueNm", sheet.at("torque")},
-                           {"HorsePower", sheet.at("horsePower")},
-                           {"Propulsion", sheet.at("drive")},
-                           {"RewardUnlock", sheet.at("rewardUnlock")}});
-    }
+    for (const rw::catalogue::CatalogueCar& car : cars)
+        records.push_back({{"CarName", car.name},
+                           {"CarPrice", car.price},
+                           {"TorqueNm", car.torque},
+                           {"HorsePower", car.horsePower},
+                           {"Propulsion", car.drive},
+                           {"RewardUnlock", car.rewardUnlock}});
     return {{"id", "carsInfo"},
             {"name", "CarsInfo"},
             {"components", J::array({{{"type", "CarsInfo"}, {"carinfo", records}}})}};
@@ -202,7 +194,7 @@ J GarageScreen(const GarageLinks& links) {
                   UiObject("CarSelectionScreen", J::array({Filling(), selection}), children), links.shown);
 }
 
-J FirstCarOffer() {
+J FirstCarOffer(const rw::catalogue::Catalogue& cars) {
     // The Focus is free to take; the Supra and the M4 share the reward window's place.
     const J offer = {{"type", "UnlockCarFinishedLvlthree"},
                      {"FocusWindow", Ref("carUnlockFocus")},
@@ -212,6 +204,9 @@ J FirstCarOffer() {
     auto choice = [](const std::string& op) {
         return Calls("carUnlockPopup", "UnlockCarFinishedLvlthree", op);
     };
+    auto name = [&](std::string_view id) {
+        return rw::catalogue::CarWithId(cars, id, "the first-car offer").name;
+    };
     J later = TextButton("carUnlockLater", "LaterButton", "Later", 0.5, 0.13, 180, 80, Vec(0.3, 0.4, 0.6),
                          Calls("carUnlockLater", "HideObject", "HideObjNow"));
     later["components"].push_back({{"type", "HideObject"}, {"ObjToHide", Ref("carUnlockPopup")}});
@@ -219,12 +214,12 @@ J FirstCarOffer() {
         UiObject("Card", J::array({At(0.5, 0.5, 700, 520), Picture("ui/card", Color(0.12, 0.16, 0.26, 1))}),
                  J::array({UiObject("Message", J::array({Rect(Pair(0.05, 0.84), Pair(0.95, 0.97)),
                                                          Label("Choose your first car!", 32, White)})),
-                           CarOfferWindow("carUnlockFocus", "Vela Hatch", "TAKE IT", 0.28, 0.52, 260, 260,
-                                          choice("earnFocus")),
-                           CarOfferWindow("carUnlockSupra", "Kestra Tourer", "UNLOCK FREE", 0.72, 0.52, 260,
-                                          260, choice("UnlockRewardedSupra")),
-                           CarOfferWindow("carUnlockM4", "Regalis Limo", "UNLOCK FREE", 0.72, 0.52, 260, 260,
-                                          choice("UnlockRewardedM4")),
+                           CarOfferWindow("carUnlockFocus", name(rw::offered::Focus), "TAKE IT", 0.28, 0.52,
+                                          260, 260, choice("earnFocus")),
+                           CarOfferWindow("carUnlockSupra", name(rw::offered::Supra), "UNLOCK FREE", 0.72,
+                                          0.52, 260, 260, choice("UnlockRewardedSupra")),
+                           CarOfferWindow("carUnlockM4", name(rw::offered::M4), "UNLOCK FREE", 0.72, 0.52,
+                                          260, 260, choice("UnlockRewardedM4")),
                            later}));
     // The backdrop takes the touches that miss the card.
     const J popup = WithId("carUnlockPopup",

@@ -1,15 +1,13 @@
 // The garage of the menu scene, in pieces for the menu's scene builder:
 //
-//   const J cars = J::parse(std::ifstream("Content/Models/cars.json"));   // the modelled catalogue
-//   const J figures = J::parse(std::ifstream("Content/Garage.json"));     // how each car drives
-//   objects.push_back(CarsInfoObject(cars, figures));                     // a root object
+//   const auto cars = rw::catalogue::ReadCarCatalogue("Content/Cars");    // the car catalogue
+//   objects.push_back(CarsInfoObject(cars));                              // a root object
 //   for (J& o : GarageWorld()) objects.push_back(std::move(o));           // root objects
 //   canvas["children"].push_back(GarageScreen({"firstMenuScreen", backCalls}));
-//   canvas["children"].push_back(FirstCarOffer());
+//   canvas["children"].push_back(FirstCarOffer(cars));
 //
-// - CarsInfoObject: the object "CarsInfo" holding the catalogue (CarsInfo): for each car of cars.json
-//   its name and price, and from Garage.json its torque, power, drive and whether the reward button
-//   may unlock it.
+// - CarsInfoObject: the object "CarsInfo" holding the catalogue (CarsInfo): for each car, by index, its
+//   name, price, torque, power, drive and whether the reward button may unlock it.
 // - GarageWorld: the 3D garage around the origin: "SpawnPoint" (id "garageSpawnPoint", at the origin,
 //   unscaled), where the car on show stands, on a turntable disc over a floor with a collider, under
 //   two lamps, the car's nose towards -z; the sun and the camera are the menu's (the garage's orbit
@@ -22,11 +20,13 @@
 //   "StickersColorButton" (making `colourCalls`) and a back button, which stops
 //   the engine, shows the selected car again, hides the panel and then makes `backCalls`.
 // - FirstCarOffer: the object "CarUnlock" with ShowCarUnlock, outside the garage panel so that it
-//   starts with the menu, and its popup "CarUnlockPopup" (inactive, closed by its button).
+//   starts with the menu, and its popup "CarUnlockPopup" (inactive, closed by its button), its windows
+//   showing the offered cars' names.
 // Ids used, each once: "carsInfo", "garageSpawnPoint", "carSelectionScreen" and those beginning with
 // "garage" or "carUnlock".
 #pragma once
 
+#include "Content/Catalogue/CarCatalogue.h"
 #include "Content/Generator/SceneJson.h"
 
 #include <array>
@@ -48,9 +48,9 @@ struct GarageLinks {
     std::array<J, 4> colourCalls{J::array(), J::array(), J::array(), J::array()};
 };
 
-J CarsInfoObject(const J& cars, const J& figures);
+J CarsInfoObject(const rw::catalogue::Catalogue& cars);
 J GarageWorld();
 J GarageScreen(const GarageLinks& links);
-J FirstCarOffer();
+J FirstCarOffer(const rw::catalogue::Catalogue& cars);
 
 } // namespace scenegen

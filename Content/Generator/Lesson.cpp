@@ -2,6 +2,7 @@
 
 #include "Content/Generator/DrivingScene.h"
 #include "Content/Generator/GarageScreen.h"
+#include "Content/Generator/RuleKinds.h"
 #include "Content/Generator/Rules.h"
 #include "Content/Generator/Scenery.h"
 #include "Content/Generator/UiElements.h"
@@ -153,7 +154,8 @@ void CheckLesson(const J& lesson) {
     }
 }
 
-void WriteLesson(const J& lesson, const std::string& folder, const std::filesystem::path& models) {
+void WriteLesson(const J& lesson, const std::string& folder, const std::filesystem::path& models,
+                 const rw::catalogue::Catalogue& cars, const RuleKinds& kinds) {
     LessonPieces pieces;
     for (const auto& p : lesson["road"]) pieces.road.push_back({p[0].get<double>(), p[1].get<double>()});
     const std::vector<Point>& road = pieces.road;
@@ -182,7 +184,7 @@ void WriteLesson(const J& lesson, const std::string& folder, const std::filesyst
         if (i + 2 < road.size()) pieces.slowStretches.push_back(total); // the road's corners
     }
     const double finishAt = lesson["finish"];
-    for (const auto& rule : lesson["rules"]) AddRule(rule, pieces);
+    for (const auto& rule : lesson["rules"]) AddRule(rule, kinds, pieces);
 
     scene.objects.push_back(RoadPieces(road, width));
     std::vector<double> clearings;
@@ -222,10 +224,10 @@ void WriteLesson(const J& lesson, const std::string& folder, const std::filesyst
 
     // The rule hub and its popups.
     J hub = {{"type", "Warnings"}, {"SeatBeltBtn", Ref("seatBeltButton")}};
-    J popups = RulePopups(hub);
+    J popups = RulePopups(hub, kinds.table());
     scene.objects.push_back({{"id", "ruleHub"}, {"name", "RuleHub"}, {"components", J::array({hub})}});
 
-    popups.push_back(FinishPopup());
+    popups.push_back(FinishPopup(cars));
     // The instructor speaks each rule's popup as it shows.
     scene.objects.push_back({{"name", "RulesCanvas"},
                              {"layer", UiLayer},
@@ -235,7 +237,7 @@ void WriteLesson(const J& lesson, const std::string& folder, const std::filesyst
     scene.objects.push_back({{"name", "OfferCanvas"},
                              {"layer", UiLayer},
                              {"components", J::array({PhoneCanvas(20)})},
-                             {"children", J::array({FirstCarOffer()})}});
+                             {"children", J::array({FirstCarOffer(cars)})}});
 
     // The first lesson reports that the player reached it.
     if (SceneName(lesson) == "Level1")

@@ -2,6 +2,7 @@
 // scripted driver's route, the intro flight and the camera of its loading picture.
 #pragma once
 
+#include "Content/Catalogue/CarCatalogue.h"
 #include "Content/Generator/SceneJson.h"
 
 #include <filesystem>
@@ -19,7 +20,11 @@ std::string SceneName(const J& lesson);
 // throws, naming the lesson and the field.
 void CheckLesson(const J& lesson);
 
-// Writes the lesson's scene into the folder; `models` is the folder of the models.
-void WriteLesson(const J& lesson, const std::string& folder, const std::filesystem::path& models);
+class RuleKinds;
+
+// Writes the lesson's scene into the folder; `models` is the folder of the models, `cars` the car
+// catalogue, `kinds` the kinds of rule its rules are of.
+void WriteLesson(const J& lesson, const std::string& folder, const std::filesystem::path& models,
+                 const rw::catalogue::Catalogue& cars, const RuleKinds& kinds);
 
 } // namespace scenegen

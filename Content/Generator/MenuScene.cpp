@@ -377,14 +377,14 @@ J Backdrop() {
 
 } // namespace
 
-J MenuScene(const J& cars, const J& figures) {
+J MenuScene(const rw::catalogue::Catalogue& cars) {
     J objects = Backdrop();
     objects.push_back(Garage());
-    objects.push_back(CarsInfoObject(cars, figures));
+    objects.push_back(CarsInfoObject(cars));
     J settingsMenu, driverName;
     J screens =
         J::array({FirstScreen(), LevelSelectScreen(), CarSelectionScreen(), SettingsScreen(settingsMenu),
-                  FirstCarOffer(), OnlineOffer(), DriverNamePopup(driverName)});
+                  FirstCarOffer(cars), OnlineOffer(), DriverNamePopup(driverName)});
     objects.push_back({{"id", "menuCanvas"},
                        {"name", "Canvas"},
                        {"layer", UiLayer},

@@ -3,12 +3,12 @@
 // the menu controller with its music, and a street behind the panels.
 #pragma once
 
+#include "Content/Catalogue/CarCatalogue.h"
 #include "Content/Generator/SceneJson.h"
 
 namespace scenegen {
 
-// The scene's objects; the garage's catalogue from the modelled cars (Content/Models/cars.json)
-// and how each drives (Content/Garage.json).
-J MenuScene(const J& cars, const J& figures);
+// The scene's objects; the garage's catalogue from the car catalogue (Content/Cars).
+J MenuScene(const rw::catalogue::Catalogue& cars);
 
 } // namespace scenegen

@@ -1,6 +1,7 @@
 #include "Content/Generator/Rules.h"
 
 #include "Content/Generator/Junction.h"
+#include "Content/Generator/RuleKinds.h"
 #include "Content/Generator/Scenery.h"
 #include "Content/Generator/TrafficPath.h"
 #include "Content/Generator/Zones.h"
@@ -9,66 +10,12 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace scenegen {
 namespace {
 
-// A distance along the road that a rule needs ("at", "from", "to"); a rule without it is an error.
-double Needed(const J& rule, const char* key) {
-    if (!rule.contains(key) || !rule[key].is_number())
-        throw std::runtime_error("a \"" + rule.value("kind", "") + "\" rule needs \"" + key +
-                                 "\", a distance along the road");
-    return rule[key].get<double>();
-}
-
-void AddIndicator(const J& rule, LessonPieces& l) {
-    const bool left = rule.value("side", "") == "left";
-    const double from = Needed(rule, "from"), to = Needed(rule, "to");
-    const std::string check = "signalCheck" + std::to_string(l.zones.size()),
-                      fail = "signalFail" + std::to_string(l.zones.size());
-    l.zones.push_back(ZoneAt(check, "CheckSignal", l.At((from + to - 8) / 2), l.width, to - 8 - from,
-                             {{"type", "CheckSignal"}, {"FailedSignal", Ref(fail)}, {"signalLeft", left}}));
-    l.zones.push_back(
-        ZoneAt(fail, "FailedSignal", l.At(to), l.width, 4,
-               {{"type", "FailedSignal"}, {"SignalChecker", Ref(check)}, {"signalLeft", left}}));
-    l.route.push_back({from - 12, l.speed, {{"action", left ? "IndicatorLeft" : "IndicatorRight"}}});
-    l.route.push_back({to + 25, l.speed, {{"action", "IndicatorOff"}}});
-}
-
-void AddStop(const J& rule, LessonPieces& l) {
-    const double at = Needed(rule, "at");
-    const std::string check = "stopCheck" + std::to_string(l.zones.size()),
-                      fail = "stopFail" + std::to_string(l.zones.size());
-    l.zones.push_back(ZoneAt(check, "CheckStop", l.At(at - 6), l.width, 12,
-                             {{"type", "CheckStop"}, {"FailedStop", Ref(fail)}}));
-    l.zones.push_back(ZoneAt(fail, "StopSignFail", l.At(at + 3), l.width, 3,
-                             {{"type", "StopSignFail"}, {"StopChecker", Ref(check)}}));
-    l.props.push_back(SignAt("stop", l.At(at), l.width));
-    l.route.push_back({at - 5, 12, {{"action", "Stop"}, {"seconds", 1.5}}});
-    l.slowStretches.push_back(at - 5);
-}
-
-void AddSlowDown(const J& rule, LessonPieces& l) {
-    const double at = Needed(rule, "at");
-    const std::string n = std::to_string(l.zones.size());
-    l.zones.push_back(ZoneAt("slowCheck" + n, "CheckSlowDown", l.At(at - 15), l.width, 30,
-                             {{"type", "CheckSlowDown"}, {"FailedSlowDown", Ref("slowFail" + n)}}));
-    l.zones.push_back(ZoneAt("slowFail" + n, "SlowDownFailed", l.At(at + 2), l.width, 3,
-                             {{"type", "SlowDownFailed"}, {"SlowDownChecker", Ref("slowCheck" + n)}}));
-    l.route.push_back({at - 40, 20, J::object()});
-    l.slowStretches.push_back(at);
-    l.props.push_back(SignAt("speed_30", l.At(at - 32), l.width));
-}
-
-void AddLightsCheck(const J& rule, LessonPieces& l) {
-    const double at = Needed(rule, "at");
-    const RoadPlace place = l.At(at);
-    l.zones.push_back(ZoneAt("", "CheckLightsOn", place, l.width, 3,
-                             {{"type", "CheckLightsOn"}, {"FailedLightsOn", Ref("lightsFailedPopup")}}));
-    l.route.push_back({at - 30, 30, {{"action", "Press"}, {"button", Ref("lightsButton")}}});
-}
-
-void AddSignPopup(const J& rule, LessonPieces& l) {
+void AddSignPopup(const J& rule, const J&, LessonPieces& l) {
     const double at = Needed(rule, "at");
     const RoadPlace place = l.At(at);
     // The sign of what comes next ("stop", "deer", ...; give way unless told).
@@ -96,7 +43,7 @@ void AddSignPopup(const J& rule, LessonPieces& l) {
                               {"SignPopup", Ref("signPopup" + n)}}));
 }
 
-void AddShownScenery(const J& rule, LessonPieces& l) {
+void AddShownScenery(const J& rule, const J&, LessonPieces& l) {
     const double at = Needed(rule, "at");
     const RoadPlace place = l.At(at);
     const std::string n = std::to_string(l.zones.size());
@@ -145,7 +92,7 @@ void AddCrossTraffic(LessonPieces& l, double at, const std::string& blocker, con
     l.props.push_back(ObjectBeside("", "SideRoadStops", l.At(centre), 0, 3.25, J::array(), J::array({held})));
 }
 
-void AddTrafficLights(const J& rule, LessonPieces& l) {
+void AddTrafficLights(const J& rule, const J& kind, LessonPieces& l) {
     const double at = Needed(rule, "at");
     const RoadPlace place = l.At(at);
     const std::string n = std::to_string(l.zones.size());
@@ -172,13 +119,8 @@ void AddTrafficLights(const J& rule, LessonPieces& l) {
         J light = {{"AiCarBlocker", Ref("blocker" + k)},
                    {"RedLight", Ref("red" + k)},
                    {"GreenLight", Ref("green" + k)}};
-        if (i == 0) {
-            l.zones.push_back(ZoneAt("redFail" + n, "TrafficLightFail", l.At(at + 1), l.width, 2,
-                                     {{"type", "TrafficLightFail"}, {"trafficPass", Ref("greenPass" + n)}}));
-            l.zones.push_back(ZoneAt("greenPass" + n, "TrafficLightPass", l.At(at + 4), l.width, 2,
-                                     {{"type", "TrafficLightPass"}}));
-            light["FailedTraffic"] = Ref("redFail" + n);
-        }
+        // Ours switches its red-light zone on and off.
+        if (i == 0) light["FailedTraffic"] = Ref(ZoneId(kind, "red", n));
         lights.push_back(light);
     }
     // The lights start as the car comes near, all red; ours turns green first, 7 s later, for 10 s:
@@ -192,26 +134,25 @@ void AddTrafficLights(const J& rule, LessonPieces& l) {
     l.props.back()["active"] = false;
     l.zones.push_back(ZoneAt("", "TriggerShowDetector", l.At(at - 50), l.width, 3,
                              {{"type", "TriggerShowDetector"}, {"ObjectsToShow", J::array({Ref(manager)})}}));
-    l.route.push_back({at - 4, 10, {{"action", "Stop"}, {"seconds", 1.0}}});
-    l.slowStretches.push_back(at - 4);
 }
 
-void AddPoliceCheckup(const J& rule, LessonPieces& l) {
+void AddPoliceCheckup(const J& rule, const J& kind, LessonPieces& l) {
     const double at = Needed(rule, "at");
     const RoadPlace place = l.At(at);
     // Numbered by what stands along the road: a checkup adds no zone of its own to the rules.
     const std::string n = std::to_string(l.props.size());
     const std::string cam = "policeCamera" + n, parent = "policeCheckup" + n;
+    const std::string detector = ZoneId(kind, "drivePast", n);
+    const J& closing = TableZone(kind, "closing");
     // The officer waves the car on: the pass shows, the drive-past zone is switched off, the car drives
     // on.
     const std::string siren = "policeCar" + n;
-    J events = J::array(
-        {{{"time", 0.0}, {"calls", Calls(siren, "AudioSource", "Play")}},
-         {{"time", 1.5}, {"calls", Calls(cam, "OnCameraAnimFinish", "Passpolice")}},
-         {{"time", 2.9}, {"calls", Calls(siren, "AudioSource", "Stop")}},
-         {{"time", 2.9},
-          {"calls", Calls("policeDetector" + n, "PoliceCheckupWarning", "ShowWarningAndEndPoliceCheckup")}},
-         {{"time", 3.0}, {"calls", Calls(cam, "OnCameraAnimFinish", "FinishCameraAnim")}}});
+    J events =
+        J::array({{{"time", 0.0}, {"calls", Calls(siren, "AudioSource", "Play")}},
+                  {{"time", 1.5}, {"calls", Calls(cam, "OnCameraAnimFinish", "Passpolice")}},
+                  {{"time", 2.9}, {"calls", Calls(siren, "AudioSource", "Stop")}},
+                  {{"time", 2.9}, {"calls", Calls(detector, closing["component"], closing["operation"])}},
+                  {{"time", 3.0}, {"calls", Calls(cam, "OnCameraAnimFinish", "FinishCameraAnim")}}});
     // The cut-scene looks back from ahead of the checkup at the stopped car and the police car,
     // drawing slowly closer.
     const double lane = l.width / 2 - 2;
@@ -243,22 +184,20 @@ void AddPoliceCheckup(const J& rule, LessonPieces& l) {
     camera["active"] = false;
     // The officer stops cars in the checkup lane on the right; a car that keeps to the middle of
     // the road drives past the checkup into the zone behind it.
-    J children =
-        J::array({ZoneBeside("", "CheckupScript", {{0, 0}, 0}, lane, 2.4, 3,
-                             {{"type", "CheckupScript"},
-                              {"KartCam", Ref("kartCamera")},
-                              {"KartCanvas", Ref("kartCanvas")},
-                              {"CameraToShow", Ref(cam)}}),
-                  ZoneBeside("policeDetector" + n, "PolicePassedDetector", {{0, 6}, 0}, -(l.width / 4 + 1),
-                             l.width / 2 + 4, 2,
-                             {{"type", "PolicePassedDetector"}, {"policeCheckupParent", Ref(parent)}}),
-                  camera});
+    J children = J::array(
+        {ZoneBeside("", "CheckupScript", {{0, 0}, 0}, lane, 2.4, 3,
+                    {{"type", "CheckupScript"},
+                     {"KartCam", Ref("kartCamera")},
+                     {"KartCanvas", Ref("kartCanvas")},
+                     {"CameraToShow", Ref(cam)}}),
+         ZoneBeside(detector, TableZone(kind, "drivePast")["component"], {{0, 6}, 0}, -(l.width / 4 + 1),
+                    l.width / 2 + 4, 2, ZoneComponent(kind, TableZone(kind, "drivePast"), n, parent)),
+         camera});
     // The checkup puts the car 0.7 above its zone: the zone stands that far below the road, its box
     // where the car drives, so the stopped car stands on its wheels.
     children[0]["position"][1] = -0.7;
     children[0]["components"][0]["center"] = Vec(0, 2.2, 0);
-    children[1]["components"].push_back(
-        {{"type", "PoliceCheckupWarning"}, {"policeCheckupDetector", Ref("policeDetector" + n)}});
+    children[1]["components"].push_back(ZoneComponent(kind, closing, n));
     children.push_back(ModelAt("Officer", "props/police_officer", {lane + 2.2, 1}, -90));
     J police = ModelAt("PoliceCar", "traffic/police", {lane + 3.8, -8}, 0);
     // Its siren sounds while the officer has the car stopped.
@@ -270,11 +209,9 @@ void AddPoliceCheckup(const J& rule, LessonPieces& l) {
     children.push_back(police);
     J checkup = ObjectBeside(parent, "PoliceCheckup", place, 0, 0, J::array(), children);
     l.props.push_back(checkup);
-    l.detours.push_back({at - 20, at + 15, lane});
-    l.route.push_back({at - 25, 20, J::object()});
 }
 
-void AddRailwayCrossing(const J& rule, LessonPieces& l) {
+void AddRailwayCrossing(const J& rule, const J& kind, LessonPieces& l) {
     const double at = Needed(rule, "at");
     const RoadPlace place = l.At(at);
     const std::string n = std::to_string(l.zones.size());
@@ -285,8 +222,9 @@ void AddRailwayCrossing(const J& rule, LessonPieces& l) {
     const double from = -28, to = 52;
     const Point start = Beside(place, from), end = Beside(place, to);
     const std::string horn = "trainHorn" + n, bell = "crossingBell" + n;
-    J trainZone = ZoneAt("railFail" + n, "RailroadFailDetector", {{0, 0}, 0}, 8, 29,
-                         {{"type", "RailroadFailDetector"}, {"RailRoadDetector", Ref("railPass" + n)}});
+    const J& onTheTracks = TableZone(kind, "onTheTracks");
+    J trainZone = ZoneAt(ZoneId(onTheTracks, n), onTheTracks["component"], {{0, 0}, 0}, 8, 29,
+                         ZoneComponent(kind, onTheTracks, n));
     trainZone["position"] = Vec(-7.3, 0, 0);
     trainZone["rotation"] = Vec(0, 90, 0);
     J train = ObjectBeside(
@@ -332,39 +270,24 @@ void AddRailwayCrossing(const J& rule, LessonPieces& l) {
                             "Barrier", 0, 0, false));
     l.props.push_back(ObjectBeside("", "Railway", place, 0, 0, J::array(), rails));
     l.clearStrips.push_back({{Beside(place, from - 25), Beside(place, to + 25)}, 3});
-    l.props.push_back(SignAt("railway_crossing", l.At(at - 50), l.width));
     l.zones.push_back(
         ZoneAt("", "RailroadCheckup", l.At(at - 40), l.width, 3,
                {{"type", "RailroadCheckup"}, {"Train", Ref("train" + n)}, {"Barrier", Ref("barrier" + n)}}));
-    l.zones.push_back(ZoneAt("railPass" + n, "RailroadPassedDetector", l.At(at + 12), l.width, 3,
-                             {{"type", "RailroadPassedDetector"}}));
-    l.route.push_back({at - 12, 10, {{"action", "Stop"}, {"seconds", 8.0}}});
-    l.slowStretches.push_back(at - 12);
 }
 
-void AddRoadWorks(const J& rule, LessonPieces& l) {
+void AddRoadWorks(const J& rule, const J&, LessonPieces& l) {
     const double at = Needed(rule, "at");
-    const std::string n = std::to_string(l.zones.size());
     // Road works close the right half of the road for 20 m: the careful driver takes the left
     // lane past them (the pass zone), the reckless one drives through the works (the failure zone).
     const RoadPlace middle = l.At(at + 10);
-    l.zones.push_back(ZoneBeside(
-        "worksPass" + n, "ConstructionPassedDetector", middle, -(l.width / 2 - 2), 3, 3,
-        {{"type", "ConstructionPassedDetector"}, {"ConstructionFailDetectObj", Ref("worksFail" + n)}}));
-    l.zones.push_back(ZoneBeside(
-        "worksFail" + n, "ConstructionFailDetector", middle, l.width / 4 + 1, l.width / 2 + 2, 3,
-        {{"type", "ConstructionFailDetector"}, {"ConstructionPassDetector", Ref("worksPass" + n)}}));
     J cones = J::array();
     for (int i = 0; i <= 4; ++i) cones.push_back(ModelAt("Cone", "props/cone", {0, 5.0 * i - 10}, 0));
     cones.push_back(ModelAt("Barrier", "props/road_barrier", {l.width / 4, -11}, 0));
     cones.push_back(ModelAt("Digger", "props/digger", {l.width / 4 + 0.5, 2}, 200));
     l.props.push_back(ObjectBeside("", "RoadWorks", middle, 0.6, 0, J::array(), cones));
-    l.props.push_back(SignAt("road_works", l.At(at - 30), l.width));
-    l.detours.push_back({at - 10, at + 30, -(l.width / 2 - 2)});
-    l.slowStretches.push_back(at + 30);
 }
 
-void AddCrosswalk(const J& rule, LessonPieces& l) {
+void AddCrosswalk(const J& rule, const J& kind, LessonPieces& l) {
     const double at = Needed(rule, "at");
     const RoadPlace place = l.At(at);
     const std::string n = std::to_string(l.zones.size());
@@ -381,10 +304,9 @@ void AddCrosswalk(const J& rule, LessonPieces& l) {
     J pedestrian = {
         {"name", "Pedestrian"},
         {"position", RVec(-kerb, 1, 0)},
-        {"components",
-         J::array({{{"type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}},
-                   {{"type", "BoxCollider"}, {"size", Vec(1.2, 2, 1.2)}, {"isTrigger", true}},
-                   {{"type", "CrosswalkFailedDetector"}, {"CrosswalkPassDetector", Ref("crossPass" + n)}}})},
+        {"components", J::array({{{"type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}},
+                                 {{"type", "BoxCollider"}, {"size", Vec(1.2, 2, 1.2)}, {"isTrigger", true}},
+                                 ZoneComponent(kind, TableZone(kind, "pedestrian"), n)})},
         {"children", J::array({ModelAt("Figure", "props/pedestrian", {0, 0}, 90)})}};
     pedestrian["children"][0]["position"] = Vec(0, -1, 0);
     J crossing =
@@ -399,15 +321,9 @@ void AddCrosswalk(const J& rule, LessonPieces& l) {
         stripes.push_back(Box("Stripe", RVec(l.width * (i - 2) / 5.0, 0.025, 0), RVec(l.width / 10, 0.01, 3),
                               "RoadMarking", 0, 0, false));
     l.props.push_back(ObjectBeside("", "CrosswalkStripes", place, 0, 0, J::array(), stripes));
-    l.props.push_back(SignAt("crosswalk", l.At(at - 4), l.width));
     l.zones.push_back(
         ZoneAt("", "TriggerShowDetector", l.At(at - 45), l.width, 3,
                {{"type", "TriggerShowDetector"}, {"ObjectsToShow", J::array({Ref("crossing" + n)})}}));
-    l.zones.push_back(ZoneAt("crossPass" + n, "CrosswalkPassedDetector", l.At(at + 3), l.width, 3,
-                             {{"type", "CrosswalkPassedDetector"}}));
-    l.route.push_back({at - 10, 15, J::object()});
-    l.route.push_back({at - 7, 10, {{"action", "Stop"}, {"seconds", 6.0}}});
-    l.slowStretches.push_back(at);
 }
 
 // The pass of a road hazard (deer, rocks), which no zone of the rules judges: a zone past it that
@@ -422,7 +338,7 @@ J HazardLink(const std::string& passZone) {
     return {{"type", "ActivationLink"}, {"shownWhileActive", J::array({Ref(passZone)})}};
 }
 
-void AddFallingRocks(const J& rule, LessonPieces& l) {
+void AddFallingRocks(const J& rule, const J& kind, LessonPieces& l) {
     const double at = Needed(rule, "at");
     const std::string n = std::to_string(l.zones.size());
     J rocks = J::array();
@@ -447,15 +363,12 @@ void AddFallingRocks(const J& rule, LessonPieces& l) {
                              {{"type", "TriggerShowDetector"}, {"ObjectsToShow", rocks}}));
     l.zones.push_back(ZoneAt("", "RockFallTrigger", l.At(at - 30), l.width, 3,
                              {{"type", "RockFallTrigger"}, {"Rocks", rocks}}));
-    l.props.push_back(SignAt("falling_rocks", l.At(at - 45), l.width));
-    l.zones.push_back(HazardPassZone("rocksPassed" + n, l.At(at + 26), l.width, "RocksPassPopupShow"));
+    l.zones.push_back(
+        HazardPassZone("rocksPassed" + n, l.At(at + 26), l.width, TablePopup(kind, "pass")["show"]));
     l.zones.back()["active"] = false; // live once the rocks are out
-    l.route.push_back({at - 24, 10, {{"action", "Stop"}, {"seconds", 3.0}}});
-    l.slowStretches.push_back(at - 24);
-    l.detours.push_back({at - 12, at + 20, -(l.width / 2 - 1.5)});
 }
 
-void AddDeer(const J& rule, LessonPieces& l) {
+void AddDeer(const J& rule, const J& kind, LessonPieces& l) {
     const double at = Needed(rule, "at");
     const RoadPlace place = l.At(at);
     const std::string n = std::to_string(l.zones.size());
@@ -490,17 +403,15 @@ void AddDeer(const J& rule, LessonPieces& l) {
     J herdObject = ObjectBeside("deer" + n, "DeerCrossing", place, 0, 0, J::array(), deer);
     herdObject["active"] = false;
     l.props.push_back(herdObject);
-    l.props.push_back(SignAt("deer", l.At(at - 60), l.width));
     l.zones.push_back(
         ZoneAt("", "TriggerShowDetector", l.At(at - 45), l.width, 3,
                {{"type", "TriggerShowDetector"}, {"ObjectsToShow", J::array({Ref("deer" + n)})}}));
-    l.zones.push_back(HazardPassZone("deerPassed" + n, l.At(at + 20), l.width, "DeerPassPopupShow"));
+    l.zones.push_back(
+        HazardPassZone("deerPassed" + n, l.At(at + 20), l.width, TablePopup(kind, "pass")["show"]));
     l.zones.back()["active"] = false; // live once the deer are out
-    l.route.push_back({at - 14, 10, {{"action", "Stop"}, {"seconds", 7.0}}});
-    l.slowStretches.push_back(at - 14);
 }
 
-void AddTunnel(const J& rule, LessonPieces& l) {
+void AddTunnel(const J& rule, const J&, LessonPieces& l) {
     const double from = Needed(rule, "from"), to = Needed(rule, "to");
     // A tunnel over a straight stretch of the road: two walls and a roof, for the eye only.
     const RoadPlace middle = l.At((from + to) / 2);
@@ -514,7 +425,7 @@ void AddTunnel(const J& rule, LessonPieces& l) {
     l.clearStrips.push_back({{l.At(from - 4).at, l.At(to + 4).at}, half + 2});
 }
 
-void AddTrafficCar(const J& rule, LessonPieces& l) {
+void AddTrafficCar(const J& rule, const J&, LessonPieces& l) {
     const double at = Needed(rule, "at");
     const std::string n = std::to_string(l.zones.size());
     // A traffic car driving to and fro alongside on its own lane, stopping for what comes in
@@ -533,7 +444,7 @@ void AddTrafficCar(const J& rule, LessonPieces& l) {
     l.props.push_back(TrafficCar("trafficWheel" + n, "traffic/hatch_blue", onLane(at), refs, 8, l.models));
 }
 
-void AddGuidanceArrows(const J& rule, LessonPieces& l) {
+void AddGuidanceArrows(const J& rule, const J&, LessonPieces& l) {
     const double at = Needed(rule, "at");
     const RoadPlace place = l.At(at);
     const std::string n = std::to_string(l.zones.size());
@@ -559,14 +470,11 @@ void AddGuidanceArrows(const J& rule, LessonPieces& l) {
         ZoneAt("", "FrontArrowsCollider", l.At(at + 20), l.width, 30, {{"type", "FrontArrowsCollider"}}));
 }
 
-using RuleBuilder = void (*)(const J&, LessonPieces&);
+// What a kind of rule places beside its row of the table: scenery the table does not describe.
+using RuleBuilder = void (*)(const J& rule, const J& kind, LessonPieces&);
 
 const std::map<std::string, RuleBuilder>& RuleBuilders() {
     static const std::map<std::string, RuleBuilder> builders{
-        {"indicator", AddIndicator},
-        {"stop", AddStop},
-        {"slowdown", AddSlowDown},
-        {"lights", AddLightsCheck},
         {"sign", AddSignPopup},
         {"show", AddShownScenery},
         {"trafficLights", AddTrafficLights},
@@ -585,11 +493,19 @@ const std::map<std::string, RuleBuilder>& RuleBuilders() {
 
 } // namespace
 
-void AddRule(const J& rule, LessonPieces& lesson) {
-    const std::string kind = rule.value("kind", "");
-    const auto builder = RuleBuilders().find(kind);
-    if (builder == RuleBuilders().end()) throw std::runtime_error("a rule of unknown kind \"" + kind + "\"");
-    builder->second(rule, lesson);
+void AddRule(const J& rule, const RuleKinds& kinds, LessonPieces& lesson) {
+    const J& kind = kinds.Of(rule);
+    // The rule's objects are numbered by the zones before it.
+    const std::string n = std::to_string(lesson.zones.size());
+    if (const auto builder = RuleBuilders().find(kind["id"]); builder != RuleBuilders().end())
+        builder->second(rule, kind, lesson);
+    else if (kind.contains("zones"))
+        for (const J& zone : kind["zones"])
+            if (!zone.contains("place"))
+                throw std::runtime_error("the rule table's \"" + kind["id"].get<std::string>() +
+                                         "\" has a zone \"" + zone["zone"].get<std::string>() +
+                                         "\" without a place, and no builder of the generator places it");
+    PlaceFromTable(rule, kind, lesson, n);
     // A stop sign or traffic lights at a junction: the side road crosses just past the line.
     if (rule.value("junction", false)) {
         const double half = lesson.width / 2;

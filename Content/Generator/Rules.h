@@ -26,9 +26,12 @@ struct LessonPieces {
     RoadPlace At(double distance) const { return PlaceAlong(road, distance); }
 };
 
+class RuleKinds;
+
 // Adds one rule of a lesson's description ({"kind": ..., "at": ...}, with "junction": true a side
-// road crossing just past it); a kind it does not know, or a rule without the distances its kind
-// needs, is an error.
-void AddRule(const J& rule, LessonPieces& lesson);
+// road crossing just past it): what its kind's row of the table places, and what the kind's builder
+// makes beside it (a checkup, a train, a herd of deer). A kind the table does not have, or a rule
+// without the distances its kind needs, is an error.
+void AddRule(const J& rule, const RuleKinds& kinds, LessonPieces& lesson);
 
 } // namespace scenegen

@@ -91,7 +91,8 @@ J Standing(const std::string& name, const std::string& model, Point at, double y
 // route; one finish popup for them all, and the goal told on the screen at the start.
 template <class Build>
 void WriteStuntScene(const std::string& name, const std::string& field, const std::string& prefix, int count,
-                     const std::string& hint, const std::string& folder, Build build) {
+                     const std::string& hint, const std::string& folder, const rw::catalogue::Catalogue& cars,
+                     Build build) {
     const double spacing = 60;
     DrivingScene scene(std::max(400.0, count * spacing + 200), Vec(0, 0, 0), 0, false);
     scene.AddAmbience("ambience/wind");
@@ -131,7 +132,7 @@ void WriteStuntScene(const std::string& name, const std::string& field, const st
     scene.objects.push_back({{"name", "FinishCanvas"},
                              {"layer", UiLayer},
                              {"components", J::array({PhoneCanvas(10)})},
-                             {"children", J::array({FinishPopup()})}});
+                             {"children", J::array({FinishPopup(cars)})}});
     scene.Write(folder, name);
 }
 
@@ -167,10 +168,11 @@ void AddLoop(StuntCourse& course, J& children, double loopAt, double speedAfter)
 
 } // namespace
 
-void WriteMegaRampScene(const J& description, const std::string& folder) {
+void WriteMegaRampScene(const J& description, const std::string& folder,
+                        const rw::catalogue::Catalogue& cars) {
     WriteStuntScene(
         "MegaRampScene", "MegaRampLvls", "MegaRamp", description.at("levels"),
-        "Jump the gap and land on the ramp", folder, [&](int level, StuntCourse& course, J& children) {
+        "Jump the gap and land on the ramp", folder, cars, [&](int level, StuntCourse& course, J& children) {
             const J& stage = StageOf(description, level);
             const double height = Grown(description, "firstRampHeight", "heightStep", level);
             const double gap = Grown(description, "firstGap", "gapStep", level);
@@ -278,10 +280,10 @@ void WriteMegaRampScene(const J& description, const std::string& folder) {
         });
 }
 
-void WriteBreakScene(const J& description, const std::string& folder) {
+void WriteBreakScene(const J& description, const std::string& folder, const rw::catalogue::Catalogue& cars) {
     WriteStuntScene(
         "BreakGameScene", "BreakModeLvls", "BreakLevel", description.at("levels"),
-        "Stop inside the green zone", folder, [&](int level, StuntCourse& course, J& children) {
+        "Stop inside the green zone", folder, cars, [&](int level, StuntCourse& course, J& children) {
             const J& stage = StageOf(description, level);
             const double runUp = Grown(description, "firstRunUp", "runUpStep", level);
             const double zone = Grown(description, "firstStopZone", "stopZoneStep", level);
@@ -348,10 +350,11 @@ void WriteBreakScene(const J& description, const std::string& folder) {
         });
 }
 
-void WriteParkingScene(const J& description, const std::string& folder, const std::filesystem::path& models) {
+void WriteParkingScene(const J& description, const std::string& folder, const std::filesystem::path& models,
+                       const rw::catalogue::Catalogue& cars) {
     WriteStuntScene(
         "ParkingScene", "ParkingLvls", "ParkingLevel", description.at("levels"),
-        "Park in the green bay and stop", folder, [&](int level, StuntCourse& course, J& children) {
+        "Park in the green bay and stop", folder, cars, [&](int level, StuntCourse& course, J& children) {
             const J& stage = StageOf(description, level);
             const double bay = Grown(description, "firstBayWidth", "bayWidthStep", level);
             const double distance = Grown(description, "firstDistance", "distanceStep", level);

@@ -1,5 +1,7 @@
 #include "Content/Generator/UiElements.h"
 
+#include "Scripts/Garage/OfferedCars.h"
+
 #include <vector>
 
 namespace scenegen {
@@ -68,41 +70,6 @@ J SpeedometerGauge() {
                                {"speedBar", Ref("gaugeBar")}}}),
                     J::array({speed, unit, gearBox, track, bar}));
 }
-
-// Every popup of the rule hub: field, caption, whether it is a pass, the rule's sign.
-struct Popup {
-    const char* field;
-    const char* caption;
-    bool pass;
-    const char* sign;
-};
-constexpr Popup Popups[] = {
-    {"SeatBeltWarning", "Fasten your seat belt!", false, "seat_belt"},
-    {"SeatBeltSuccessPopup", "Seat belt fastened", true, "seat_belt"},
-    {"PoliceCheckupPopupComplete", "Police checkup passed", true, "police"},
-    {"PoliceCheckupFailed", "You drove past the police checkup", false, "police"},
-    {"RailroadCheckupPopupComplete", "Railway crossing passed", true, "railway"},
-    {"RailroadCheckupFailed", "You crossed in front of the train", false, "railway"},
-    {"RockPopupComplete", "You got past the falling rocks", true, "rocks"},
-    {"RockPopupFailed", "Hit by falling rocks", false, "rocks"},
-    {"DeerPopupComplete", "You gave way to the deer", true, "deer"},
-    {"DeerPopupFailed", "You hit a deer", false, "deer"},
-    {"ConstructionPopupComplete", "Road works passed carefully", true, "road_works"},
-    {"ConstructionPopupFailed", "Too fast through the road works", false, "road_works"},
-    {"CrosswalkPopupComplete", "You gave way at the crosswalk", true, "crosswalk"},
-    {"CrosswalkPopupFailed", "You did not give way at the crosswalk", false, "crosswalk"},
-    {"SignalLeftPopupComplete", "Left indicator: well done", true, "indicator_left"},
-    {"SignalLeftPopupFailed", "Use your left indicator before turning", false, "indicator_left"},
-    {"SignalRightPopupComplete", "Right indicator: well done", true, "indicator_right"},
-    {"SignalRightPopupFailed", "Use your right indicator before turning", false, "indicator_right"},
-    {"StopPopupComplete", "Full stop: well done", true, "stop"},
-    {"StopPopupFailed", "You did not stop at the stop sign", false, "stop"},
-    {"TrafficPopupComplete", "You waited for green", true, "traffic_light"},
-    {"TrafficPopupFailed", "You ran a red light", false, "traffic_light"},
-    {"SlowDownComplete", "You slowed down in time", true, "slow"},
-    {"SlowDownFailed", "Slow down in the marked zone", false, "slow"},
-    {"LightsOnPopupPassed", "Headlights on: well done", true, "headlights"},
-};
 
 // A rule's banner: its sign on the left, the caption beside it, green for a pass and red for a
 // failure. Top centre, below the indicator buttons and clear of every control.
@@ -402,26 +369,28 @@ J PauseCanvas() {
             {"children", J::array({pauseButton, panel})}};
 }
 
-J RulePopups(J& hub) {
+J RulePopups(J& hub, const J& ruleTable) {
     J popups = J::array();
-    for (const Popup& popup : Popups) {
-        const std::string id = std::string("popup") + popup.field;
-        hub[popup.field] = Ref(id);
-        J banner = Banner(id, popup.field, popup.caption, popup.pass, popup.sign);
-        if (std::string(popup.field) == "SeatBeltSuccessPopup") {
-            banner["components"].push_back({{"type", "HideInSeconds"}, {"secondsToHide", 2.0}});
-            banner["components"].push_back({{"type", "AudioSource"}, {"clip", "car/seatbelt_click"}});
+    for (const J& rule : ruleTable["rules"])
+        for (const J& popup : rule.value("popups", J::array())) {
+            const bool own = popup.contains("standalone");
+            const std::string name = own ? popup["standalone"]["name"] : popup["field"];
+            const std::string id = own ? popup["standalone"]["id"].get<std::string>() : "popup" + name;
+            if (!own) hub[name] = Ref(id);
+            J banner = Banner(id, name, popup["caption"], popup["verdict"] == "pass", popup["sign"]);
+            // A popup the hub does not hide hides itself.
+            if (popup.contains("hidesItself"))
+                banner["components"].push_back(
+                    {{"type", "HideInSeconds"}, {"secondsToHide", popup["hidesItself"]}});
+            // The belt clicks as it is fastened.
+            if (name == "SeatBeltSuccessPopup")
+                banner["components"].push_back({{"type", "AudioSource"}, {"clip", "car/seatbelt_click"}});
+            popups.push_back(banner);
         }
-        popups.push_back(banner);
-    }
-    J lightsFailed =
-        Banner("lightsFailedPopup", "LightsFailed", "Switch your headlights on", false, "headlights");
-    lightsFailed["components"].push_back({{"type", "HideInSeconds"}, {"secondsToHide", 3.0}});
-    popups.push_back(lightsFailed);
     return popups;
 }
 
-J FinishPopup() {
+J FinishPopup(const rw::catalogue::Catalogue& cars) {
     const J white = Vec(1, 1, 1), gold = Vec(1, 0.84, 0.25);
     auto row = [&](const std::string& id, const std::string& name, const std::string& caption, double y,
                    int size) {
@@ -482,20 +451,21 @@ J FinishPopup() {
     struct Offer {
         const char* field;
         const char* id;
-        const char* car;
+        std::string_view car;
         const char* op;
     };
     static constexpr Offer offers[] = {
-        {"FocusWindow", "finishOfferFocus", "Vela Hatch", "UnlockRewardedFocus"},
-        {"CivicRWindow", "finishOfferCivicR", "Aurel Saloon", "UnlockRewardedCivicR"},
-        {"SupraWindow", "finishOfferSupra", "Kestra Tourer", "UnlockRewardedSupra"},
-        {"BmwM4Window", "finishOfferM4", "Regalis Limo", "UnlockRewardedM4"}};
+        {"FocusWindow", "finishOfferFocus", rw::offered::Focus, "UnlockRewardedFocus"},
+        {"CivicRWindow", "finishOfferCivicR", rw::offered::CivicR, "UnlockRewardedCivicR"},
+        {"SupraWindow", "finishOfferSupra", rw::offered::Supra, "UnlockRewardedSupra"},
+        {"BmwM4Window", "finishOfferM4", rw::offered::M4, "UnlockRewardedM4"}};
     J carOffer = {{"type", "UnlockCarFinishLvl"}, {"CarUnlockedPopup", Ref("finishCarUnlocked")}};
     J windows = J::array();
     for (const Offer& offer : offers) {
         carOffer[offer.field] = Ref(offer.id);
-        windows.push_back(CarOfferWindow(offer.id, offer.car, "FREE CAR", 0.5, 0.5, 210, 300,
-                                         Calls("finishCarOffer", "UnlockCarFinishLvl", offer.op)));
+        windows.push_back(CarOfferWindow(
+            offer.id, rw::catalogue::CarWithId(cars, offer.car, "the finish's offer").name, "FREE CAR", 0.5,
+            0.5, 210, 300, Calls("finishCarOffer", "UnlockCarFinishLvl", offer.op)));
     }
     windows.push_back(WithId("finishCarUnlocked",
                              UiObject("CarUnlocked", J::array({Rect(Pair(0, 0.05), Pair(1, 0.3)),

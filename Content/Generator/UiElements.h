@@ -2,6 +2,7 @@
 // dashboard, the rule hub's popups and the finish popup.
 #pragma once
 
+#include "Content/Catalogue/CarCatalogue.h"
 #include "Content/Generator/SceneJson.h"
 
 #include <string>
@@ -68,14 +69,15 @@ J SettingsToggleRow(const std::string& name, const std::string& caption, const s
 // opens (resume, restart, menu and the settings), on a canvas over everything else.
 J PauseCanvas();
 
-// The rule hub's popups, each set on its field of the hub (a Warnings component), and the headlights
-// check's own popup.
-J RulePopups(J& hub);
+// The popups of the rule table's rules (Content/Rules.json): each popup of the hub set on its field of
+// the hub (a Warnings component), and those that stand on their own (the headlights check's).
+J RulePopups(J& hub, const J& ruleTable);
 
 // The finish popup over the whole screen: the title, the stars, the rewards counting up beside their
 // labels, and next, restart and menu; beside the card, the coin reward (DoubleRewardFinish, its button
-// gone once pressed) and the free-car offer (UnlockCarFinishLvl, one window of a car not owned yet).
-J FinishPopup();
+// gone once pressed) and the free-car offer (UnlockCarFinishLvl, one window of a car not owned yet, each
+// showing the name the catalogue gives it).
+J FinishPopup(const rw::catalogue::Catalogue& cars);
 
 // What the player has to do in a level, shown across the top of the screen when the driving controls
 // show at the level's start, gone a few seconds later.

@@ -2,10 +2,10 @@
 
 namespace rw::modeller {
 
-ModelFiles AllModels() {
+ModelFiles AllModels(const catalogue::Catalogue& cars) {
     ModelFiles files;
-    AddCars(files);
-    AddTraffic(files);
+    AddCars(files, cars);
+    AddTraffic(files, cars);
     AddWheels(files);
     AddRoad(files);
     AddSigns(files);

@@ -9,8 +9,6 @@ namespace rw::modeller {
 
 namespace {
 
-constexpr float Span = 1.4f;
-
 // A wing's section (z, y), `chord` long, its leading edge at the front, tilted up at the back.
 std::vector<V2> Blade(float chord, float thick, float lift, float y) {
     const float front = chord / 2, back = -chord / 2;
@@ -36,9 +34,9 @@ void Stands(Node& node, float height) {
 Model Lip() {
     Model m;
     m.root.name = "spoiler0";
-    m.root.Child("Spoiler").Add(
-        "Plastic",
-        ExtrudeAcross({{-0.12f, 0}, {0.08f, 0}, {-0.1f, 0.07f}, {-0.14f, 0.06f}}, -Span / 2, Span / 2));
+    m.root.Child("Spoiler").Add("Plastic",
+                                ExtrudeAcross({{-0.12f, 0}, {0.08f, 0}, {-0.1f, 0.07f}, {-0.14f, 0.06f}},
+                                              -SpoilerSpan / 2, SpoilerSpan / 2));
     return m;
 }
 
@@ -47,8 +45,8 @@ Model Wing() {
     m.root.name = "spoiler1";
     Node& wing = m.root.Child("Spoiler");
     Stands(wing, 0.2f);
-    wing.Add("Plastic", ExtrudeAcross(Blade(0.3f, 0.035f, 0.04f, 0.2f), -Span / 2, Span / 2));
-    EndPlates(wing, Span / 2, 0.17f, 0.12f, 0.32f);
+    wing.Add("Plastic", ExtrudeAcross(Blade(0.3f, 0.035f, 0.04f, 0.2f), -SpoilerSpan / 2, SpoilerSpan / 2));
+    EndPlates(wing, SpoilerSpan / 2, 0.17f, 0.12f, 0.32f);
     return m;
 }
 
@@ -57,10 +55,10 @@ Model HighWing() {
     m.root.name = "spoiler2";
     Node& wing = m.root.Child("Spoiler");
     Stands(wing, 0.36f);
-    wing.Add("Plastic", ExtrudeAcross(Blade(0.34f, 0.04f, 0.06f, 0.36f), -Span / 2, Span / 2));
-    wing.Add("Plastic",
-             ExtrudeAcross(Blade(0.16f, 0.025f, 0.03f, 0.47f), -Span / 2 + 0.02f, Span / 2 - 0.02f));
-    EndPlates(wing, Span / 2, 0.3f, 0.24f, 0.4f);
+    wing.Add("Plastic", ExtrudeAcross(Blade(0.34f, 0.04f, 0.06f, 0.36f), -SpoilerSpan / 2, SpoilerSpan / 2));
+    wing.Add("Plastic", ExtrudeAcross(Blade(0.16f, 0.025f, 0.03f, 0.47f), -SpoilerSpan / 2 + 0.02f,
+                                      SpoilerSpan / 2 - 0.02f));
+    EndPlates(wing, SpoilerSpan / 2, 0.3f, 0.24f, 0.4f);
     return m;
 }
 
@@ -70,8 +68,8 @@ Model RoofSpoiler() {
     Node& spoiler = m.root.Child("Spoiler");
     // A visor over the rear window, leaning down towards the back, with a fin at each end.
     spoiler.Add("Plastic", ExtrudeAcross({{-0.3f, -0.05f}, {0.06f, 0}, {0.06f, 0.04f}, {-0.3f, -0.02f}},
-                                         -Span / 2 + 0.08f, Span / 2 - 0.08f));
-    for (float x : {-Span / 2 + 0.08f, Span / 2 - 0.08f})
+                                         -SpoilerSpan / 2 + 0.08f, SpoilerSpan / 2 - 0.08f));
+    for (float x : {-SpoilerSpan / 2 + 0.08f, SpoilerSpan / 2 - 0.08f})
         spoiler.Add("Plastic", ExtrudeAcross({{-0.3f, -0.06f}, {0.04f, -0.01f}, {-0.26f, 0.06f}}, x - 0.012f,
                                              x + 0.012f));
     return m;
@@ -79,11 +77,15 @@ Model RoofSpoiler() {
 
 } // namespace
 
+std::string SpoilerModelPath(int spoiler) {
+    return "spoilers/spoiler" + std::to_string(spoiler);
+}
+
 void AddSpoilers(ModelFiles& files) {
-    files.push_back({"spoilers/spoiler0", Lip()});
-    files.push_back({"spoilers/spoiler1", Wing()});
-    files.push_back({"spoilers/spoiler2", HighWing()});
-    files.push_back({"spoilers/spoiler3", RoofSpoiler()});
+    files.push_back({SpoilerModelPath(0), Lip()});
+    files.push_back({SpoilerModelPath(1), Wing()});
+    files.push_back({SpoilerModelPath(2), HighWing()});
+    files.push_back({SpoilerModelPath(3), RoofSpoiler()});
 }
 
 } // namespace rw::modeller

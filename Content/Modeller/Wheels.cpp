@@ -20,8 +20,8 @@ Mesh Tyre() {
                   {-0.12f, 0.25f},
                   {-0.12f, 0.3f},
                   {-0.105f, 0.33f},
-                  {-0.08f, 0.34f},
-                  {0.08f, 0.34f},
+                  {-0.08f, RimRadius},
+                  {0.08f, RimRadius},
                   {0.105f, 0.33f},
                   {0.12f, 0.3f},
                   {0.12f, 0.25f},
@@ -184,6 +184,10 @@ void FinishFirst(Node& rim) {
 
 } // namespace
 
+std::string RimModelPath(int rim) {
+    return "wheels/rim" + std::to_string(rim);
+}
+
 void AddWheels(ModelFiles& files) {
     for (std::size_t i = 0; i < Designs().size(); ++i) {
         Model model;
@@ -194,7 +198,7 @@ void AddWheels(ModelFiles& files) {
         Designs()[i](rim);
         FinishFirst(rim);
         if (i == 8) model.materials.push_back(Palette("Rim", {0.12, 0.12, 0.13}));
-        files.push_back({"wheels/" + model.root.name, std::move(model)});
+        files.push_back({RimModelPath(static_cast<int>(i)), std::move(model)});
     }
 }
 

@@ -168,9 +168,12 @@ std::string CaptionOf(const scenegen::J& banner) {
 } // namespace
 
 std::vector<PopupWords> RulePopupWords() {
+    std::ifstream table(ROADWISE_RULE_TABLE);
+    const scenegen::J rules = scenegen::J::parse(table, nullptr, false);
+    if (rules.is_discarded()) throw std::runtime_error(std::string(ROADWISE_RULE_TABLE) + ": not a rule table");
     scenegen::J hub = scenegen::J::object();
     std::vector<PopupWords> words;
-    for (const auto& banner : scenegen::RulePopups(hub))
+    for (const auto& banner : scenegen::RulePopups(hub, rules))
         words.push_back({banner["name"].get<std::string>(), CaptionOf(banner)});
     return words;
 }

@@ -13,7 +13,7 @@ struct PopupWords {
     std::string popup;
     std::string text;
 };
-// Every rule popup of the driving scenes, as the scene generator makes them.
+// Every rule popup of the driving scenes, as the scene generator makes them from the rule table.
 std::vector<PopupWords> RulePopupWords();
 
 // How the lines are spoken, for the index: the synthesiser's own version line and its settings.

@@ -2,7 +2,7 @@
 
 #include "Platform/Debug.h"
 #include "Platform/Host/Threads.h"
-#include "Platform/PrefsStore.h"
+#include "Platform/PrefKey.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -19,9 +19,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kInstallationKey = "Analytics.InstallationId";
-constexpr const char* kCollectionOffKey = "Analytics.CollectionOff";
-constexpr const char* kUploadAddressKey = "Analytics.UploadAddress";
+// The service's own entries in the store.
+constexpr PrefKey<std::string> InstallationId{"Analytics.InstallationId", "AnalyticsService"};
+constexpr PrefKey<int> CollectionOff{"Analytics.CollectionOff", "AnalyticsService"};
+constexpr PrefKey<std::string> UploadAddress{"Analytics.UploadAddress", "AnalyticsService"};
 constexpr int kApplicationId = 0x5257414E; // "RWAN"
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS events(id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, "
@@ -375,7 +376,7 @@ fs::path AnalyticsService::FileInDataDir(const fs::path& dataDir) {
 
 std::string AnalyticsService::ConfiguredUploadAddress() {
     if (const char* env = std::getenv("ROADWISE_ANALYTICS_URL"); env && *env) return env;
-    return PrefsStore::GetString(kUploadAddressKey);
+    return UploadAddress.Get();
 }
 
 void AnalyticsService::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> done) {
@@ -407,9 +408,8 @@ bool AnalyticsService::collectionEnabled() const {
 void AnalyticsService::LogEvent(std::string_view name) {
     if (!state_->enabled || !PlayerAllowsCollection()) return;
     if (state_->installation.empty()) {
-        if (!PrefsStore::HasKey(kInstallationKey))
-            PrefsStore::SetString(kInstallationKey, NewInstallationId());
-        state_->installation = PrefsStore::GetString(kInstallationKey);
+        if (!InstallationId.Has()) InstallationId.Set(NewInstallationId());
+        state_->installation = InstallationId.Get();
     }
     {
         std::lock_guard lock(state_->mutex);
@@ -430,11 +430,11 @@ void AnalyticsService::LogEvent(std::string_view name) {
 }
 
 bool AnalyticsService::PlayerAllowsCollection() {
-    return PrefsStore::GetInt(kCollectionOffKey) == 0;
+    return CollectionOff.Get() == 0;
 }
 
 void AnalyticsService::SetPlayerAllowsCollection(bool allowed) {
-    PrefsStore::SetInt(kCollectionOffKey, allowed ? 0 : 1);
+    CollectionOff.Set(allowed ? 0 : 1);
     State& s = *Instance().state_;
     {
         std::lock_guard lock(s.mutex);

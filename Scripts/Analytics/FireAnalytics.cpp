@@ -3,9 +3,8 @@
 #include "Platform/Analytics/AnalyticsService.h"
 #include "Platform/Debug.h"
 #include "Platform/GameObject.h"
-#include "Platform/PrefsStore.h"
 #include "Platform/Reflection.h"
-#include "Scripts/Flow/GameplayType.h"
+#include "Scripts/Flow/SavedState.h"
 
 #include <algorithm>
 
@@ -60,11 +59,10 @@ void FireAnalytics::Send(const char* logLine, const std::string& event) const {
 }
 
 std::string FireAnalytics::CurrentLevelEvent() {
-    const int mode = PrefsStore::GetInt("GameplayType");
+    const int mode = SavedState::GameplayType.Get();
     std::string text = std::to_string(mode);
     std::replace(text.begin(), text.end(), '-', '_');
-    return "Mode" + text + "_Level" +
-           std::to_string(PrefsStore::GetInt(GameplayType::Key(mode, "_LevelFinished")));
+    return "Mode" + text + "_Level" + std::to_string(SavedState::ModeLevelFinished(mode).Get());
 }
 
 void FireAnalytics::LogByName(std::string name) {

@@ -1,10 +1,10 @@
 #include "Scripts/Flow/DpLoadLogic.h"
 
 #include "Platform/GameObject.h"
-#include "Platform/PrefsStore.h"
 #include "Platform/Reflection.h"
 #include "Platform/UI/Text.h"
 #include "Scripts/Flow/GameplayType.h"
+#include "Scripts/Flow/SavedState.h"
 
 #include <string>
 
@@ -27,15 +27,15 @@ void ShowEntry(const std::vector<GameObject*>& entries, int lesson) {
 
 void DpLoadLogic::Start() {
     if (!LvlNbrTitle) return;
-    if (PrefsStore::GetInt("GameplayType") == GameplayType::FreeRide) {
+    if (SavedState::GameplayType.Get() == GameplayType::FreeRide) {
         LvlNbrTitle->text = "City";
         if (BgLoading) BgLoading->SetActive(true);
         if (BgBehind) BgBehind->SetActive(false);
         return;
     }
-    LvlNbrTitle->text = "Level " + std::to_string(PrefsStore::GetInt("0_currentLevel"));
-    ShowEntry(LvlDescriptionText, PrefsStore::GetInt("0_currentLevel"));
-    ShowEntry(LevelsImages, PrefsStore::GetInt("0_currentLevel"));
+    LvlNbrTitle->text = "Level " + std::to_string(SavedState::ModeCurrentLevel(GameplayType::Lessons).Get());
+    ShowEntry(LvlDescriptionText, SavedState::ModeCurrentLevel(GameplayType::Lessons).Get());
+    ShowEntry(LevelsImages, SavedState::ModeCurrentLevel(GameplayType::Lessons).Get());
 }
 
 } // namespace rw

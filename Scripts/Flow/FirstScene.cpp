@@ -5,6 +5,7 @@
 #include "Platform/SceneLoader.h"
 #include "Scripts/Flow/GameplayType.h"
 #include "Scripts/Flow/GlobalFunctions.h"
+#include "Scripts/Flow/SavedState.h"
 
 namespace rw {
 
@@ -15,7 +16,7 @@ static const auto firstSceneRegistration = Reflect<FirstScene>("FirstScene")
                                                .Operation("triggerNotifiOS", &FirstScene::triggerNotifiOS);
 
 void FirstScene::Start() {
-    if (PrefsStore::GetInt("FirstStart") == 1) {
+    if (SavedState::FirstStart.Get() == 1) {
         SceneLoader::Instance().LoadScene("Menu", "LoadScreen");
         return;
     }
@@ -25,19 +26,19 @@ void FirstScene::Start() {
 void FirstScene::StartFirst() {
     {
         const auto firstRun = PrefsStore::Batch(); // saved all together or not at all
-        PrefsStore::SetInt("TrafficEnabled", 1);
-        PrefsStore::SetInt("graphicsQuality", 2);
-        PrefsStore::SetInt("controllerType", 0);
-        PrefsStore::SetInt("MotionBlur", 1);
-        PrefsStore::SetInt("Antialising", 1);
-        PrefsStore::SetInt("comesFromMulti", 0);
-        PrefsStore::SetInt("FirstStart", 1);
-        PrefsStore::SetInt("0_currentLevel", 1);
-        PrefsStore::SetInt("0_LevelFinished", 0);
-        PrefsStore::SetInt("Coins", 500);
-        PrefsStore::SetInt("currentSelectedCar", GlobalFunctions::FirstRunCar);
-        PrefsStore::SetInt("GameplayType", GameplayType::Lessons);
-        PrefsStore::SetInt("isMultiplayer", 0);
+        SavedState::TrafficEnabled.Set(1);
+        SavedState::graphicsQuality.Set(2);
+        SavedState::controllerType.Set(0);
+        SavedState::MotionBlur.Set(1);
+        SavedState::Antialising.Set(1);
+        SavedState::comesFromMulti.Set(0);
+        SavedState::FirstStart.Set(1);
+        SavedState::ModeCurrentLevel(GameplayType::Lessons).Set(1);
+        SavedState::ModeLevelFinished(GameplayType::Lessons).Set(0);
+        SavedState::Coins.Set(500);
+        SavedState::currentSelectedCar.Set(GlobalFunctions::FirstRunCar);
+        SavedState::GameplayType.Set(GameplayType::Lessons);
+        SavedState::isMultiplayer.Set(0);
     }
     SceneLoader::Instance().LoadScene("Level1", "LoadScreen");
 }

@@ -1,10 +1,10 @@
 #include "Scripts/Flow/FreeRideConnector.h"
 
 #include "Platform/Debug.h"
-#include "Platform/PrefsStore.h"
 #include "Platform/Reflection.h"
 #include "Platform/SceneLoader.h"
 #include "Platform/UI/Text.h"
+#include "Scripts/Flow/SavedState.h"
 #include "Scripts/Flow/SpawnLevel.h"
 
 namespace rw {
@@ -31,7 +31,7 @@ void FreeRideConnector::OnDisable() {
 }
 
 void FreeRideConnector::Start() {
-    if (PrefsStore::GetInt("isMultiplayer") != 1 || !reconnectIfFails) return;
+    if (SavedState::isMultiplayer.Get() != 1 || !reconnectIfFails) return;
     // Inside a room already (one joined elsewhere), the player leaves it for a free-ride room of this
     // scene, where the car is made.
     if (!NetworkService::IsConnectedAndReady() || NetworkService::State() == ClientState::Joined)
@@ -47,7 +47,7 @@ void FreeRideConnector::ConnectToRelay() {
     Show("Connecting to other players...");
     if (NetworkService::State() == ClientState::Joined) NetworkService::LeaveRoom(true);
     connectedWithThis = true;
-    NetworkService::SetNickName(PrefsStore::GetString("drivername"));
+    NetworkService::SetNickName(SavedState::drivername.Get());
     NetworkService::ConnectUsingSettings();
 }
 

@@ -17,6 +17,7 @@
 #include "Scripts/Flow/CheckpointWithHide.h"
 #include "Scripts/Flow/GameplayType.h"
 #include "Scripts/Flow/GlobalFunctions.h"
+#include "Scripts/Flow/SavedState.h"
 #include "Scripts/Garage/ShowCarUnlock.h"
 #include "Scripts/Rules/Warnings.h"
 
@@ -77,11 +78,11 @@ void LevelFinish::OnDestroy() {
 }
 
 void LevelFinish::Start() {
-    gameplayType = PrefsStore::GetInt("GameplayType");
+    gameplayType = SavedState::GameplayType.Get();
 }
 
 int LevelFinish::CurrentLevel() const {
-    return PrefsStore::GetInt(GameplayType::Key(gameplayType, "_currentLevel"));
+    return SavedState::ModeCurrentLevel(gameplayType).Get();
 }
 
 int LevelFinish::Failures() const {
@@ -134,19 +135,16 @@ void LevelFinish::EndLevel() {
     const int c = CurrentLevel();
     {
         const auto finish = PrefsStore::Batch(); // the progress, the stars and their coins saved together
-        const std::string finishedKey = GameplayType::Key(m, "_LevelFinished");
-        if (PrefsStore::GetInt(finishedKey) < c)
-            PrefsStore::SetInt(finishedKey, PrefsStore::GetInt(finishedKey) + 1);
-        PrefsStore::SetInt(GameplayType::Key(m, "_LevelStars") + std::to_string(std::int64_t{c} - 1),
-                           StarsFor(Failures()));
-        PrefsStore::SetInt("Coins", Mathf::SaturatingAdd(PrefsStore::GetInt("Coins"), FinishReward(c)));
-        PrefsStore::SetInt("Coins",
-                           Mathf::SaturatingAdd(PrefsStore::GetInt("Coins"), RulesReward(Failures())));
+        const auto finished = SavedState::ModeLevelFinished(m);
+        if (finished.Get() < c) finished.Set(finished.Get() + 1);
+        SavedState::ModeLevelStars(m, std::int64_t{c} - 1).Set(StarsFor(Failures()));
+        SavedState::Coins.Set(Mathf::SaturatingAdd(SavedState::Coins.Get(), FinishReward(c)));
+        SavedState::Coins.Set(Mathf::SaturatingAdd(SavedState::Coins.Get(), RulesReward(Failures())));
     }
     ShowLevelFinishPopup();
     for (GameObject* checkpoint : Checkpoints)
         if (checkpoint) checkpoint->SetActive(false);
-    if (ShowCarUnlock::instance && PrefsStore::GetInt("0_LevelFinished") == 3)
+    if (ShowCarUnlock::instance && SavedState::ModeLevelFinished(GameplayType::Lessons).Get() == 3)
         ShowCarUnlock::instance->showCarUnlockPopup();
     if (FireAnalytics::instance) FireAnalytics::instance->LogCurrentLevel();
 }
@@ -218,9 +216,9 @@ void LevelFinish::NextLevel() {
                         "' couldn't be loaded: it is not in the build order");
         return;
     }
-    PrefsStore::SetInt(GameplayType::Key(m, "_currentLevel"), n);
+    SavedState::ModeCurrentLevel(m).Set(n);
     if (!scene) return;
-    if (freeRide) PrefsStore::SetInt("GameplayType", GameplayType::FreeRide);
+    if (freeRide) SavedState::GameplayType.Set(GameplayType::FreeRide);
     SceneLoader::Instance().LoadScene(*scene, "LoadScreen");
 }
 

@@ -2,10 +2,10 @@
 
 #include "Platform/Debug.h"
 #include "Platform/GameObject.h"
-#include "Platform/PrefsStore.h"
 #include "Platform/Reflection.h"
 #include "Platform/SceneLoader.h"
 #include "Scripts/Flow/GameplayType.h"
+#include "Scripts/Flow/SavedState.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -21,7 +21,8 @@ static const auto levelMenuRegistration = Reflect<LevelMenu>("LevelMenu")
 
 bool LevelMenu::Locked() const {
     // Wide, so that no stored count can wrap round and open every lesson.
-    return std::int64_t{LevelNbr} > std::int64_t{PrefsStore::GetInt("0_LevelFinished")} + 1;
+    return std::int64_t{LevelNbr} >
+           std::int64_t{SavedState::ModeLevelFinished(GameplayType::Lessons).Get()} + 1;
 }
 
 void LevelMenu::Start() {
@@ -33,9 +34,9 @@ void LevelMenu::Start() {
         return;
     }
     // The stars the level finish stored for this lesson (index = lesson number - 1).
-    const std::string key = "0_LevelStars" + std::to_string(std::int64_t{LevelNbr} - 1);
-    if (!PrefsStore::HasKey(key)) return;
-    const auto shown = std::clamp<std::int64_t>(PrefsStore::GetInt(key), 0, std::ssize(stars));
+    const auto key = SavedState::ModeLevelStars(GameplayType::Lessons, std::int64_t{LevelNbr} - 1);
+    if (!key.Has()) return;
+    const auto shown = std::clamp<std::int64_t>(key.Get(), 0, std::ssize(stars));
     for (std::int64_t i = 0; i < shown; ++i)
         if (stars[i]) stars[i]->SetActive(true);
 }
@@ -49,9 +50,9 @@ void LevelMenu::GoToLevel() {
                         "' couldn't be loaded: it is not in the build order");
         return;
     }
-    PrefsStore::SetInt("GameplayType", GameplayType::Lessons);
-    PrefsStore::SetInt("0_currentLevel", LevelNbr);
-    PrefsStore::SetInt("isMultiplayer", 0);
+    SavedState::GameplayType.Set(GameplayType::Lessons);
+    SavedState::ModeCurrentLevel(GameplayType::Lessons).Set(LevelNbr);
+    SavedState::isMultiplayer.Set(0);
     SceneLoader::Instance().LoadScene(scene, "LoadScreen");
 }
 

@@ -1,11 +1,10 @@
 #include "Scripts/Flow/LvlFinishCounter.h"
 
 #include "Platform/GameObject.h"
-#include "Platform/PrefsStore.h"
 #include "Platform/Reflection.h"
 #include "Platform/UI/Text.h"
-#include "Scripts/Flow/GameplayType.h"
 #include "Scripts/Flow/GlobalFunctions.h"
+#include "Scripts/Flow/SavedState.h"
 
 #include <optional>
 #include <string>
@@ -19,8 +18,8 @@ void LvlFinishCounter::Start() {
     const std::optional<int> total = GlobalFunctions::TotalLevels(GameType);
     Text* label = gameObject().GetComponent<Text>();
     if (!total || !label) return;
-    label->text = std::to_string(PrefsStore::GetInt(GameplayType::Key(GameType, "_LevelFinished"))) + "/" +
-                  std::to_string(*total + 1);
+    label->text =
+        std::to_string(SavedState::ModeLevelFinished(GameType).Get()) + "/" + std::to_string(*total + 1);
 }
 
 } // namespace rw

@@ -3,12 +3,12 @@
 #include "Platform/Audio/AudioSource.h"
 #include "Platform/GameObject.h"
 #include "Platform/Math.h"
-#include "Platform/PrefsStore.h"
 #include "Platform/Reflection.h"
 #include "Platform/SceneLoader.h"
 #include "Platform/UI/Text.h"
 #include "Scripts/Analytics/FireAnalytics.h"
 #include "Scripts/Flow/GameplayType.h"
+#include "Scripts/Flow/SavedState.h"
 #include "Scripts/Garage/CarCustomization.h"
 #include "Scripts/Garage/OrbitCamera.h"
 
@@ -36,11 +36,8 @@ static const auto menuScriptRegistration =
 namespace {
 // On entering a stunt mode: the first level not yet finished, or level 1 on the mode's first entry.
 void SetStuntLevel(int mode) {
-    const std::string current = GameplayType::Key(mode, "_currentLevel");
-    PrefsStore::SetInt(
-        current, PrefsStore::HasKey(current)
-                     ? Mathf::SaturatingAdd(PrefsStore::GetInt(GameplayType::Key(mode, "_LevelFinished")), 1)
-                     : 1);
+    const auto current = SavedState::ModeCurrentLevel(mode);
+    current.Set(current.Has() ? Mathf::SaturatingAdd(SavedState::ModeLevelFinished(mode).Get(), 1) : 1);
 }
 } // namespace
 
@@ -60,7 +57,7 @@ void MenuScript::Start() {
 }
 
 void MenuScript::UpdateCoins() {
-    if (coinsTopTxt) coinsTopTxt->text = std::to_string(PrefsStore::GetInt("Coins"));
+    if (coinsTopTxt) coinsTopTxt->text = std::to_string(SavedState::Coins.Get());
 }
 
 void MenuScript::HideLocks() {
@@ -69,7 +66,7 @@ void MenuScript::HideLocks() {
 }
 
 void MenuScript::UnlockMulti() {
-    PrefsStore::SetInt("unlockedMultiplayer", 1);
+    SavedState::unlockedMultiplayer.Set(1);
     HideLocks();
 }
 
@@ -95,8 +92,8 @@ void MenuScript::StartMusic() {
 }
 
 void MenuScript::StartMode(int mode, int isMultiplayer, const char* scene) {
-    PrefsStore::SetInt("GameplayType", mode);
-    PrefsStore::SetInt("isMultiplayer", isMultiplayer);
+    SavedState::GameplayType.Set(mode);
+    SavedState::isMultiplayer.Set(isMultiplayer);
     if (mode < 0) SetStuntLevel(mode);
     SceneLoader::Instance().LoadScene(scene, "LoadScreen");
 }

@@ -2,12 +2,12 @@
 
 #include "Platform/Debug.h"
 #include "Platform/GameObject.h"
-#include "Platform/PrefsStore.h"
 #include "Platform/Random.h"
 #include "Platform/Reflection.h"
 #include "Platform/UI/InputField.h"
 #include "Platform/UI/Text.h"
 #include "Scripts/Flow/RoomListEntry.h"
+#include "Scripts/Flow/SavedState.h"
 #include "Scripts/Flow/SpawnLevel.h"
 
 namespace rw {
@@ -72,7 +72,7 @@ void RoomBrowser::Connect() {
 void RoomBrowser::ConnectToServer() {
     Debug::Log("Connecting To Relay Server");
     connectedWithThis_ = true;
-    NetworkService::SetNickName(PrefsStore::GetString("drivername"));
+    NetworkService::SetNickName(SavedState::drivername.Get());
     NetworkService::ConnectUsingSettings();
 }
 

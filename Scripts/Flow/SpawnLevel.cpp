@@ -6,7 +6,6 @@
 #include "Platform/Networking/NetworkService.h"
 #include "Platform/Physics/HeightFog.h"
 #include "Platform/Physics/Rigidbody.h"
-#include "Platform/PrefsStore.h"
 #include "Platform/Reflection.h"
 #include "Platform/Rendering/Camera.h"
 #include "Platform/Resources.h"
@@ -19,6 +18,7 @@
 #include "Scripts/Flow/GameplayType.h"
 #include "Scripts/Flow/GlobalFunctions.h"
 #include "Scripts/Flow/LevelFinish.h"
+#include "Scripts/Flow/SavedState.h"
 #include "Scripts/Garage/CarLook.h"
 
 #include <algorithm>
@@ -63,7 +63,7 @@ std::string CarTemplate(int number) {
 
 // The catalogue index of the selected car; the first-run car when the store names none the game has.
 int SelectedCar() {
-    const int selected = PrefsStore::GetInt("currentSelectedCar");
+    const int selected = SavedState::currentSelectedCar.Get();
     if (Engine::Current().resources().Exists(CarTemplate(selected))) return selected;
     Debug::LogWarning("The selected car has no template named '" + CarTemplate(selected) + "'; driving " +
                       CarTemplate(GlobalFunctions::FirstRunCar));
@@ -97,7 +97,7 @@ std::vector<GameObject*>* SpawnLevel::LevelsOf(int mode) {
 }
 
 int SpawnLevel::StoredLevelIndex(int mode, std::size_t levelCount) {
-    const int stored = PrefsStore::GetInt(GameplayType::Key(mode, "_currentLevel"));
+    const int stored = SavedState::ModeCurrentLevel(mode).Get();
     // Below the first level picks the first; one past the last (every level finished) picks the last.
     return std::clamp(stored - 1, 0, std::max(0, static_cast<int>(levelCount) - 1));
 }
@@ -109,16 +109,16 @@ void SpawnLevel::OnEnable() {
 
 void SpawnLevel::SetUpLevel() {
     if (KartCanvasObj) KartCanvasObj->SetActive(false);
-    gameplayType = PrefsStore::GetInt("GameplayType");
-    if (Engine::Current().scenes().activeScene() != "GameScene") PrefsStore::SetInt("isMultiplayer", 0);
+    gameplayType = SavedState::GameplayType.Get();
+    if (Engine::Current().scenes().activeScene() != "GameScene") SavedState::isMultiplayer.Set(0);
 
-    if (PrefsStore::GetInt("isMultiplayer") != 0) {
+    if (SavedState::isMultiplayer.Get() != 0) {
         if (FreeRideConnectorObj) FreeRideConnectorObj->SetActive(true);
         return;
     }
 
     const std::string carTemplate = CarTemplate(SelectedCar());
-    PrefsStore::SetInt("firstSceneEnter", 1);
+    SavedState::firstSceneEnter.Set(1);
 
     if (IsStuntMode(gameplayType)) {
         std::vector<GameObject*>& levels = *LevelsOf(gameplayType);
@@ -223,7 +223,7 @@ void SpawnLevel::SetParentRelay(Transform* child, Transform* parent) {
     if (!child) return;
     child->SetParent(parent, true);
     child->localRotation = Quaternion::identity();
-    gameplayType = PrefsStore::GetInt("GameplayType");
+    gameplayType = SavedState::GameplayType.Get();
     child->localScale = Vector3::one();
     child->localPosition = {0, 3.0f, 0};
 }

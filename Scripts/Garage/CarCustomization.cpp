@@ -1,11 +1,9 @@
 #include "Scripts/Garage/CarCustomization.h"
 
-#include "Platform/ColorPrefs.h"
 #include "Platform/Debug.h"
 #include "Platform/Engine.h"
 #include "Platform/GameObject.h"
 #include "Platform/Networking/NetworkView.h"
-#include "Platform/PrefsStore.h"
 #include "Platform/Reflection.h"
 #include "Platform/Rendering/Material.h"
 #include "Platform/Rendering/MeshFilter.h"
@@ -16,6 +14,7 @@
 #include "Platform/Vehicle/VehicleController.h"
 #include "Platform/Vehicle/VehicleWheel.h"
 #include "Platform/Vehicle/WheelCollider.h"
+#include "Scripts/Flow/SavedState.h"
 #include "Scripts/Garage/CarLook.h"
 
 #include <algorithm>
@@ -70,8 +69,6 @@ static const auto carCustomizationRegistration =
 
 namespace {
 
-// The suspension travel of a car with none saved.
-constexpr float DefaultSuspension = 0.15f;
 // Multi suspension values below this leave the axle as it is.
 constexpr float LeastSuspension = 0.05f;
 // The scenes where the car's own engine sound plays from the start.
@@ -89,14 +86,10 @@ GameObject* VisibleWheel(GameObject* wheel) {
 
 } // namespace
 
-std::string CarCustomization::Key(std::string_view text) const {
-    return std::string(text) + std::to_string(CarId);
-}
-
 void CarCustomization::OnEnable() {
     instance = this;
     vehicleController = gameObject().GetComponent<VehicleController>();
-    if (PrefsStore::GetInt("isMultiplayer") == 1)
+    if (SavedState::isMultiplayer.Get() == 1)
         if (auto* sync = gameObject().GetComponent<NetworkSync>()) sync->SetEnabled(true);
 }
 
@@ -152,22 +145,22 @@ void CarCustomization::RefreshCar() {
 }
 
 void CarCustomization::ChangeCarColor() {
-    const std::string colorKey = Key("CarColor_");
-    if (!PrefsStore::HasKey(colorKey)) return;
+    const auto colorKey = SavedState::CarColor(CarId);
+    if (!colorKey.Has()) return;
     Material* paint = PaintMaterial();
     if (!paint) return;
-    paint->SetColor(ColorPrefs::GetColor(colorKey));
-    if (const std::string shine = Key("CarShine_"); PrefsStore::HasKey(shine))
-        paint->SetFloat("_Glossiness", PrefsStore::GetFloat(shine));
-    if (const std::string metallic = Key("CarMetallic_"); PrefsStore::HasKey(metallic))
-        paint->SetFloat("_Metallic", PrefsStore::GetFloat(metallic));
+    paint->SetColor(colorKey.Get());
+    if (const auto shine = SavedState::CarShine(CarId); shine.Has())
+        paint->SetFloat("_Glossiness", shine.Get());
+    if (const auto metallic = SavedState::CarMetallic(CarId); metallic.Has())
+        paint->SetFloat("_Metallic", metallic.Get());
 }
 
 void CarCustomization::ChangeWindowsColor() {
-    const std::string colorKey = Key("CarWindowsColor_");
-    if (!PrefsStore::HasKey(colorKey) || !CarWindowsColor) return;
+    const auto colorKey = SavedState::CarWindowsColor(CarId);
+    if (!colorKey.Has() || !CarWindowsColor) return;
     if (Material* glass = OwnMaterial(CarWindowsColor, CarWindowsTextureNbr, "window"))
-        glass->SetColor(ColorPrefs::GetColor(colorKey));
+        glass->SetColor(colorKey.Get());
 }
 
 void CarCustomization::SetPrint(Material* material, int print, std::string_view from) {
@@ -181,9 +174,9 @@ void CarCustomization::SetPrint(Material* material, int print, std::string_view 
 }
 
 void CarCustomization::ChangePrintsColor() {
-    const std::string current = Key("CarPrintsCurrent_");
-    if (!PrefsStore::HasKey(current)) return;
-    SetPrint(PaintMaterial(), PrefsStore::GetInt(current), current);
+    const auto current = SavedState::CarPrintsCurrent(CarId);
+    if (!current.Has()) return;
+    SetPrint(PaintMaterial(), current.Get(), current.text());
 }
 
 void CarCustomization::ClearStickers() {
@@ -203,16 +196,15 @@ void CarCustomization::DressStickers(const StickersCollection& entry, Color tint
 }
 
 void CarCustomization::ChangeStickersColor() {
-    const std::string current = Key("CarStickersCurrent_");
-    const int sticker = PrefsStore::GetInt(current);
-    if (!PrefsStore::HasKey(current) || sticker < 0) {
+    const auto current = SavedState::CarStickersCurrent(CarId);
+    const int sticker = current.Get();
+    if (!current.Has() || sticker < 0) {
         ClearStickers();
         return;
     }
-    const StickersCollection* entry = EntryAt(stickersCollection, sticker, current);
+    const StickersCollection* entry = EntryAt(stickersCollection, sticker, current.text());
     if (!entry) return;
-    const std::string tint = Key("CarStickersColor_");
-    DressStickers(*entry, PrefsStore::HasKey(tint) ? ColorPrefs::GetColor(tint) : Color::white());
+    DressStickers(*entry, SavedState::CarStickersColor(CarId).GetOr(Color::white()));
 }
 
 void CarCustomization::DressWheels(const WheelsCollection& entry) {
@@ -234,13 +226,13 @@ void CarCustomization::PaintWheels(Color color) {
 }
 
 void CarCustomization::ChangeWheels() {
-    const std::string current = Key("CarWheelsCurrent_");
-    if (const WheelsCollection* entry = EntryAt(wheelsCollection, PrefsStore::GetInt(current), current))
+    const auto current = SavedState::CarWheelsCurrent(CarId);
+    if (const WheelsCollection* entry = EntryAt(wheelsCollection, current.Get(), current.text()))
         DressWheels(*entry);
 }
 
 void CarCustomization::ChangeWheelColors() {
-    PaintWheels(ColorPrefs::GetColor(Key("CarWheelsColor_")));
+    PaintWheels(SavedState::CarWheelsColor(CarId).Get());
 }
 
 void CarCustomization::ChangeWheelsPrefs(bool checkforPrefs) {
@@ -248,13 +240,13 @@ void CarCustomization::ChangeWheelsPrefs(bool checkforPrefs) {
 }
 
 void CarCustomization::ChangeWheelColorsPrefs(bool checkforPrefs) {
-    if (checkforPrefs && PrefsStore::HasKey(Key("CarWheelsColor_"))) ChangeWheelColors();
+    if (checkforPrefs && SavedState::CarWheelsColor(CarId).Has()) ChangeWheelColors();
 }
 
 void CarCustomization::AddEnginePower() {
-    const std::string level = Key("CarEngine_");
-    if (!PrefsStore::HasKey(level) || !vehicleController) return;
-    switch (PrefsStore::GetInt(level)) {
+    const auto level = SavedState::CarEngine(CarId);
+    if (!level.Has() || !vehicleController) return;
+    switch (level.Get()) {
     case 0:
         vehicleController->maxEngineTorque += 50;
         break;
@@ -288,12 +280,11 @@ bool CarCustomization::OnFrontAxle(const VehicleWheel& wheel, const VehicleContr
 
 void CarCustomization::AddSuspension() {
     for (const bool front : {true, false}) {
-        const std::string travel = Key(front ? "CarSuspensionFront_" : "CarSuspensionRear_");
-        SetSuspension(vehicleController, front,
-                      PrefsStore::HasKey(travel) ? PrefsStore::GetFloat(travel) : DefaultSuspension);
+        const auto travel = (front ? SavedState::CarSuspensionFront : SavedState::CarSuspensionRear)(CarId);
+        SetSuspension(vehicleController, front, travel.GetOr(DefaultSuspension));
     }
-    const float frontCamber = PrefsStore::GetFloat(Key("CarCamberFront_"));
-    const float rearCamber = PrefsStore::GetFloat(Key("CarCamberRear_"));
+    const float frontCamber = SavedState::CarCamberFront(CarId).Get();
+    const float rearCamber = SavedState::CarCamberRear(CarId).Get();
     for (VehicleWheel* wheel : gameObject().GetComponentsInChildren<VehicleWheel>(true))
         wheel->camber = OnFrontAxle(*wheel, vehicleController) ? frontCamber : rearCamber;
 }
@@ -309,9 +300,9 @@ void CarCustomization::HideSpoilers() {
 }
 
 void CarCustomization::AddSpoilers() {
-    const std::string current = Key("CarSpoiler_");
-    const int spoiler = PrefsStore::GetInt(current);
-    if (PrefsStore::HasKey(current) && spoiler != -1)
+    const auto current = SavedState::CarSpoiler(CarId);
+    const int spoiler = current.Get();
+    if (current.Has() && spoiler != -1)
         ShowSpoiler(spoiler);
     else
         HideSpoilers();

@@ -40,6 +40,8 @@ class CarCustomization : public Component {
 public:
     // The applier enabled last.
     static inline CarCustomization* instance = nullptr;
+    // The suspension travel of a car with none saved (the car templates are built with it).
+    static constexpr float DefaultSuspension = 0.15f;
 
     int CarId = 0;
     // The body; its renderer's material CarBodyTextureNbr is the paint.
@@ -115,8 +117,6 @@ private:
     // Another player's networked car wears the look its owner sent with it, not the one saved here;
     // false for any other car.
     bool WearOwnersLook();
-    // A saved key of this car: the text followed by CarId ("CarColor_15").
-    std::string Key(std::string_view text) const;
     // This car's own copy of a material of an object's renderer, or nullptr (logged) when there is none.
     static Material* OwnMaterial(GameObject* object, int slot, std::string_view what);
     void DressWheels(const WheelsCollection& entry);

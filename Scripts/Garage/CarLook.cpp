@@ -1,8 +1,7 @@
 #include "Scripts/Garage/CarLook.h"
 
-#include "Platform/ColorPrefs.h"
 #include "Platform/Json.h"
-#include "Platform/PrefsStore.h"
+#include "Scripts/Flow/SavedState.h"
 #include "Scripts/Garage/CarCustomization.h"
 
 #include <algorithm>
@@ -50,31 +49,25 @@ Color ColorOf(const Json& j, const std::string& what) {
 
 CarLook CarLook::Saved(int carId) {
     CarLook look;
-    auto key = [carId](std::string_view text) { return std::string(text) + std::to_string(carId); };
-    if (PrefsStore::HasKey(key("CarColor_"))) {
-        const Color c = ColorPrefs::GetColor(key("CarColor_"));
+    if (const auto paint = SavedState::CarColor(carId); paint.Has()) {
+        const Color c = paint.Get();
         look.paint = Vector3{c.r, c.g, c.b};
     }
-    if (PrefsStore::HasKey(key("CarWindowsColor_")))
-        look.windows = ColorPrefs::GetColor(key("CarWindowsColor_"));
-    if (PrefsStore::HasKey(key("CarPrintsCurrent_")))
-        look.print = PrefsStore::GetInt(key("CarPrintsCurrent_"));
-    if (PrefsStore::HasKey(key("CarStickersCurrent_"))) {
-        look.sticker = std::max(-1, PrefsStore::GetInt(key("CarStickersCurrent_")));
-        if (PrefsStore::HasKey(key("CarStickersColor_")))
-            look.stickerTint = ColorPrefs::GetColor(key("CarStickersColor_"));
+    if (const auto windows = SavedState::CarWindowsColor(carId); windows.Has()) look.windows = windows.Get();
+    if (const auto print = SavedState::CarPrintsCurrent(carId); print.Has()) look.print = print.Get();
+    if (const auto sticker = SavedState::CarStickersCurrent(carId); sticker.Has()) {
+        look.sticker = std::max(-1, sticker.Get());
+        if (const auto tint = SavedState::CarStickersColor(carId); tint.Has()) look.stickerTint = tint.Get();
     }
-    look.wheels = PrefsStore::GetInt(key("CarWheelsCurrent_"));
-    if (PrefsStore::HasKey(key("CarWheelsColor_")))
-        look.wheelTint = ColorPrefs::GetColor(key("CarWheelsColor_"));
+    look.wheels = SavedState::CarWheelsCurrent(carId).Get();
+    if (const auto tint = SavedState::CarWheelsColor(carId); tint.Has()) look.wheelTint = tint.Get();
     // The saved upgrade counts from 0; the applier's steps from 1.
-    if (PrefsStore::HasKey(key("CarEngine_"))) look.engine = PrefsStore::GetInt(key("CarEngine_")) + 1;
-    if (PrefsStore::HasKey(key("CarSuspensionFront_")))
-        look.suspensionFront = PrefsStore::GetFloat(key("CarSuspensionFront_"));
-    if (PrefsStore::HasKey(key("CarSuspensionRear_")))
-        look.suspensionRear = PrefsStore::GetFloat(key("CarSuspensionRear_"));
-    if (PrefsStore::HasKey(key("CarSpoiler_")))
-        look.spoiler = std::max(-1, PrefsStore::GetInt(key("CarSpoiler_")));
+    if (const auto engine = SavedState::CarEngine(carId); engine.Has()) look.engine = engine.Get() + 1;
+    if (const auto front = SavedState::CarSuspensionFront(carId); front.Has())
+        look.suspensionFront = front.Get();
+    if (const auto rear = SavedState::CarSuspensionRear(carId); rear.Has()) look.suspensionRear = rear.Get();
+    if (const auto spoiler = SavedState::CarSpoiler(carId); spoiler.Has())
+        look.spoiler = std::max(-1, spoiler.Get());
     return look;
 }
 

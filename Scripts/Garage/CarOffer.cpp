@@ -1,16 +1,16 @@
 #include "Scripts/Garage/CarOffer.h"
 
 #include "Platform/GameObject.h"
-#include "Platform/PrefsStore.h"
 #include "Platform/Random.h"
+#include "Scripts/Flow/SavedState.h"
 
 #include <string>
 
 namespace rw {
 
 void GrantCar(int number, GameObject* window, GameObject* unlockedPopup) {
-    PrefsStore::SetInt("carUnlocked" + std::to_string(number), 1);
-    PrefsStore::SetInt("currentSelectedCar", number);
+    SavedState::carUnlocked(number).Set(1);
+    SavedState::currentSelectedCar.Set(number);
     SetShown(window, false);
     SetShown(unlockedPopup, true);
 }
@@ -21,7 +21,7 @@ void ShowOneOf(const std::vector<GameObject*>& windows) {
 }
 
 bool OwnsCar(int number) {
-    return PrefsStore::HasKey("carUnlocked" + std::to_string(number));
+    return SavedState::carUnlocked(number).Has();
 }
 
 } // namespace rw

@@ -1,8 +1,8 @@
 #include "Scripts/Garage/CarPlate.h"
 
-#include "Platform/PrefsStore.h"
 #include "Platform/Reflection.h"
 #include "Platform/UI/Text.h"
+#include "Scripts/Flow/SavedState.h"
 
 namespace rw {
 
@@ -10,8 +10,7 @@ static const auto carPlateRegistration =
     Reflect<CarPlate>("CarPlate").Field("CarPlatetxt", &CarPlate::CarPlatetxt);
 
 void CarPlate::Start() {
-    if (PrefsStore::HasKey("drivername") && CarPlatetxt)
-        CarPlatetxt->text = PrefsStore::GetString("drivername");
+    if (SavedState::drivername.Has() && CarPlatetxt) CarPlatetxt->text = SavedState::drivername.Get();
 }
 
 } // namespace rw

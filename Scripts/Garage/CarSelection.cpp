@@ -12,6 +12,7 @@
 #include "Platform/Vehicle/VehicleSceneManager.h"
 #include "Scripts/Analytics/FireAnalytics.h"
 #include "Scripts/Flow/MenuScript.h"
+#include "Scripts/Flow/SavedState.h"
 #include "Scripts/Garage/CarCustomization.h"
 #include "Scripts/Garage/CarsInfo.h"
 #include "Scripts/Garage/OrbitCamera.h"
@@ -66,10 +67,6 @@ void SetLabel(Text* label, std::string text) {
     if (label) label->text = std::move(text);
 }
 
-std::string OwnedKey(int car) {
-    return "carUnlocked" + std::to_string(car);
-}
-
 int CatalogueSize() {
     return CarsInfo::instance ? static_cast<int>(CarsInfo::instance->carinfo.size()) : 0;
 }
@@ -108,7 +105,7 @@ CarCustomization* CarSelection::ShownCustomization() const {
 }
 
 void CarSelection::SpawnCarMenu() {
-    MenuCurrentCar = PrefsStore::GetInt("currentSelectedCar");
+    MenuCurrentCar = SavedState::currentSelectedCar.Get();
     PutOnShow(MenuCurrentCar);
     SetShown(useCarBtn, false);
     MakePlayable();
@@ -151,7 +148,7 @@ const carInfo* CarSelection::ShownRecord() const {
 void CarSelection::showCarInfo() {
     const carInfo* record = ShownRecord();
     if (!record) return;
-    if (PrefsStore::GetInt(OwnedKey(MenuCurrentCar)) == 1) {
+    if (SavedState::carUnlocked(MenuCurrentCar).Get() == 1) {
         SetShown(BuyBtn, false);
         SetShown(RewardUnlockBtn, false);
     } else {
@@ -169,7 +166,7 @@ void CarSelection::showCarInfo() {
 void CarSelection::TurnPage() {
     DestroySpawnedCar();
     SpawnCarMenuByNbr(MenuCurrentCar);
-    SetShown(useCarBtn, PrefsStore::HasKey(OwnedKey(MenuCurrentCar)));
+    SetShown(useCarBtn, SavedState::carUnlocked(MenuCurrentCar).Has());
     SpinToInitialPosition();
     SetShown(GasPedal, false);
 }
@@ -200,17 +197,17 @@ void CarSelection::SpinToInitialPosition() {
 void CarSelection::BuyCar() {
     const carInfo* record = ShownRecord();
     if (!record) return;
-    if (PrefsStore::GetInt("Coins") < record->CarPrice) {
+    if (SavedState::Coins.Get() < record->CarPrice) {
         SetShown(NotEnoughCoinsPopup, true);
         return;
     }
     const auto batch = PrefsStore::Batch();
-    PrefsStore::SetInt(OwnedKey(MenuCurrentCar), 1);
+    SavedState::carUnlocked(MenuCurrentCar).Set(1);
     SetShown(BuyBtn, false);
     SetShown(RewardUnlockBtn, false);
     SetShown(popupCarUnlocked, true);
-    PrefsStore::SetInt("currentSelectedCar", MenuCurrentCar);
-    PrefsStore::SetInt("Coins", PrefsStore::GetInt("Coins") - record->CarPrice);
+    SavedState::currentSelectedCar.Set(MenuCurrentCar);
+    SavedState::Coins.Set(SavedState::Coins.Get() - record->CarPrice);
     LogCarUnlocked();
 }
 
@@ -220,11 +217,11 @@ void CarSelection::UnlockCarReward() {
 
 void CarSelection::userEarnedRewardCallback() {
     const auto batch = PrefsStore::Batch();
-    PrefsStore::SetInt(OwnedKey(MenuCurrentCar), 1);
+    SavedState::carUnlocked(MenuCurrentCar).Set(1);
     SetShown(popupCarUnlocked, true);
     SetShown(BuyBtn, false);
     SetShown(RewardUnlockBtn, false);
-    PrefsStore::SetInt("currentSelectedCar", MenuCurrentCar);
+    SavedState::currentSelectedCar.Set(MenuCurrentCar);
     LogCarUnlocked();
 }
 
@@ -247,13 +244,13 @@ void CarSelection::StopEngine() {
 }
 
 void CarSelection::UseCar() {
-    PrefsStore::SetInt("currentSelectedCar", MenuCurrentCar);
+    SavedState::currentSelectedCar.Set(MenuCurrentCar);
     SetShown(FirstMenuScreen, true);
     SetShown(CarSelectionScreen, false);
 }
 
 void CarSelection::RevertToSelectedCar() {
-    if (PrefsStore::GetInt("currentSelectedCar") == MenuCurrentCar) return;
+    if (SavedState::currentSelectedCar.Get() == MenuCurrentCar) return;
     DestroySpawnedCar();
     SpawnCarMenu();
 }

@@ -1,11 +1,9 @@
 #include "Scripts/Garage/ColorPicker.h"
 
-#include "Platform/ColorPrefs.h"
 #include "Platform/ColorText.h"
 #include "Platform/Debug.h"
 #include "Platform/Engine.h"
 #include "Platform/GameObject.h"
-#include "Platform/PrefsStore.h"
 #include "Platform/Rendering/Material.h"
 #include "Platform/Rendering/MeshRenderer.h"
 #include "Platform/Rendering/Texture2D.h"
@@ -14,6 +12,7 @@
 #include "Platform/UI/Slider.h"
 #include "Platform/UI/Text.h"
 #include "Platform/UI/UiRect.h"
+#include "Scripts/Flow/SavedState.h"
 #include "Scripts/Garage/CarCustomization.h"
 #include "Scripts/Garage/CarSelection.h"
 
@@ -108,24 +107,24 @@ void ColorPicker::OnEnable() {
 
     TakeTargets();
     // The car's saved colour for the part, if it has one; else the panel's last colour stays.
-    const bool saved = PickerTypeSelect == PickerType::StickerColor
-                           ? PrefsStore::HasKey(Key()) && StickerShown()
-                           : PrefsStore::HasKey(Key());
-    if (saved) Color = ColorPrefs::GetColor(Key());
+    const bool saved =
+        PickerTypeSelect == PickerType::StickerColor ? Key().Has() && StickerShown() : Key().Has();
+    if (saved) Color = Key().Get();
 
     SetColor(Color, true, true, true, true);
     if (!CompareLook.empty()) Tint(CompareLook[0], Color);
 }
 
-std::string ColorPicker::Key() const {
-    static constexpr const char* Keys[] = {"CarColor_", "CarWheelsColor_", "CarWindowsColor_",
-                                           "CarStickersColor_"};
-    return Keys[static_cast<int>(PickerTypeSelect)] + std::to_string(CarNumber);
+JoinedPrefKey<rw::Color> ColorPicker::Key() const {
+    static constexpr const PrefKeyFamily<rw::Color, 1>* Keys[] = {
+        &SavedState::CarColor, &SavedState::CarWheelsColor, &SavedState::CarWindowsColor,
+        &SavedState::CarStickersColor};
+    return (*Keys[static_cast<int>(PickerTypeSelect)])(CarNumber);
 }
 
 bool ColorPicker::StickerShown() const {
-    const std::string current = "CarStickersCurrent_" + std::to_string(CarNumber);
-    return PrefsStore::HasKey(current) && PrefsStore::GetInt(current) != -1;
+    const auto current = SavedState::CarStickersCurrent(CarNumber);
+    return current.Has() && current.Get() != -1;
 }
 
 void ColorPicker::SetColor(rw::Color color, bool picker, bool sliders, bool hex, bool hue) {
@@ -206,7 +205,7 @@ void ColorPicker::RefreshControls(rw::Color color, float h, float s, float v, fl
 
 void ColorPicker::Select() {
     if (!CompareLook.empty()) Tint(CompareLook[0], Color);
-    ColorPrefs::SetColor(Key(), Color);
+    Key().Set(Color);
     Debug::Log("Color selected: " + ColorText::ToString(Color));
 }
 

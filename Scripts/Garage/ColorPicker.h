@@ -3,6 +3,7 @@
 #include "Platform/Component.h"
 #include "Platform/Math.h"
 #include "Platform/NamedEnum.h"
+#include "Platform/PrefKey.h"
 #include "Platform/Reflection.h"
 
 #include <memory>
@@ -106,7 +107,7 @@ private:
     void TakeTargets();
     bool StickersMayBePainted() const;
     // The colour key of the part, with the car's number.
-    std::string Key() const;
+    JoinedPrefKey<rw::Color> Key() const;
     bool StickerShown() const;
     // Paints the part of the car on show; false when there is none (no car, no such part, a page
     // turn took the car away) or the stickers may not take the colour.

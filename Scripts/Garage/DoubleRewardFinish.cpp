@@ -1,9 +1,8 @@
 #include "Scripts/Garage/DoubleRewardFinish.h"
 
-#include "Platform/PrefsStore.h"
 #include "Platform/Reflection.h"
-#include "Scripts/Flow/GameplayType.h"
 #include "Scripts/Flow/LevelFinish.h"
+#include "Scripts/Flow/SavedState.h"
 
 namespace rw {
 
@@ -16,8 +15,7 @@ static const auto doubleRewardFinishRegistration =
         .Operation("HideThis", &DoubleRewardFinish::HideThis);
 
 int DoubleRewardFinish::Coins() const {
-    const int level =
-        PrefsStore::GetInt(GameplayType::Key(PrefsStore::GetInt("GameplayType"), "_currentLevel"));
+    const int level = SavedState::ModeCurrentLevel(SavedState::GameplayType.Get()).Get();
     return LevelFinish::FinishReward(level);
 }
 

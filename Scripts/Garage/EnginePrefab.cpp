@@ -4,6 +4,7 @@
 #include "Platform/Reflection.h"
 #include "Platform/UI/Image.h"
 #include "Platform/UI/Text.h"
+#include "Scripts/Flow/SavedState.h"
 #include "Scripts/Garage/CarCustomization.h"
 
 namespace rw {
@@ -28,9 +29,9 @@ void EnginePrefab::UpdatePrices() {
     CarCustomization* car = TakeCar();
     if (!car) return;
     SetShown(BuyBtn, false);
-    const std::string key = CarKey("CarEngine_");
-    const bool bought = PrefsStore::HasKey(key);
-    const int stored = PrefsStore::GetInt(key);
+    const auto key = SavedState::CarEngine(CarId);
+    const bool bought = key.Has();
+    const int stored = key.Get();
     if (bought && stored == ItemNbr) {
         ShowFitted();
         SetShown(UpgradedObj, false);
@@ -51,14 +52,14 @@ void EnginePrefab::UpdatePrices() {
 void EnginePrefab::BuyCarEngine() {
     CarCustomization* car = TakeCar();
     if (!car) return;
-    const std::string key = CarKey("CarEngine_");
-    if (PrefsStore::HasKey(key) && PrefsStore::GetInt(key) >= ItemNbr) return;
+    const auto key = SavedState::CarEngine(CarId);
+    if (key.Has() && key.Get() >= ItemNbr) return;
     const EnginesCollection* entry = EntryAt(car->engineCollection, ItemNbr, "the engine item number");
     if (!entry) return;
     {
         const auto purchase = PrefsStore::Batch(); // paid and fitted together, or neither
         if (!TakeCoins(entry->Price)) return;
-        PrefsStore::SetInt(key, ItemNbr);
+        key.Set(ItemNbr);
     }
     UpdatePrices();
     UpdateAllOthers();

@@ -12,16 +12,11 @@ constexpr Color NoneTint{1, 1, 225.0f / 255, 50.0f / 255};
 } // namespace
 
 int PartShopItem::StoredCurrent(int absent) const {
-    const std::string key = CurrentKey();
-    return PrefsStore::HasKey(key) ? PrefsStore::GetInt(key) : absent;
-}
-
-std::string PartShopItem::UnlockKey() const {
-    return std::string(UnlockKeyText()) + std::to_string(ItemNbr) + "_CarId_" + std::to_string(CarId);
+    return CurrentKey().GetOr(absent);
 }
 
 bool PartShopItem::Owned(const Offer& offer) const {
-    return offer.price == 0 || PrefsStore::HasKey(UnlockKey());
+    return offer.price == 0 || UnlockKey().Has();
 }
 
 bool PartShopItem::TakeEntry(CarCustomization*& car, std::optional<Offer>& offer) {
@@ -62,10 +57,10 @@ void PartShopItem::Buy() {
     if (offer && !Owned(*offer)) {
         const auto purchase = PrefsStore::Batch(); // paid and owned together, or neither
         if (!TakeCoins(offer->price)) return;
-        PrefsStore::SetInt(CurrentKey(), ItemNbr);
-        PrefsStore::SetInt(UnlockKey(), 1);
+        CurrentKey().Set(ItemNbr);
+        UnlockKey().Set(1);
     } else {
-        PrefsStore::SetInt(CurrentKey(), ItemNbr);
+        CurrentKey().Set(ItemNbr);
     }
     Change();
 }
@@ -78,7 +73,7 @@ void PartShopItem::Change() {
         TryOn(*car);
         return;
     }
-    PrefsStore::SetInt(CurrentKey(), ItemNbr);
+    CurrentKey().Set(ItemNbr);
     Fit(*car);
     UpdatePrices();
     UpdateAllOthers();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Scripts/Flow/SavedState.h"
 #include "Scripts/Garage/ShopItem.h"
 
 #include <optional>
@@ -26,9 +27,12 @@ protected:
         int price = 0;
         std::string picture;
     };
-    // The kind's keys: "...Current_" + car, and "...Unlocked_" + item + "_CarId_" + car.
-    virtual std::string_view CurrentKeyText() const = 0;
-    virtual std::string_view UnlockKeyText() const = 0;
+    // The kind's keys: the entry fitted to a car (by car), and whether an entry is bought for it (by item and
+    // car).
+    using CurrentKeys = PrefKeyFamily<int, 1>;
+    using UnlockKeys = PrefKeyFamily<int, 2>;
+    virtual const CurrentKeys& Current() const = 0;
+    virtual const UnlockKeys& Unlocked() const = 0;
     // The price and picture of entry `number` of the kind's list on the car, or none (logged).
     virtual std::optional<Offer> OfferAt(const CarCustomization& car, int number) const = 0;
     // The item number shown as fitted while no current key is stored: entry 0, as the store reads an
@@ -39,12 +43,12 @@ protected:
     // Shows the item's entry, not owned, on the car, storing nothing.
     virtual void TryOn(CarCustomization& car) = 0;
 
-    std::string CurrentKey() const { return CarKey(CurrentKeyText()); }
+    JoinedPrefKey<int> CurrentKey() const { return Current()(CarId); }
     // The stored current number, or `absent` when none is stored.
     int StoredCurrent(int absent) const;
 
 private:
-    std::string UnlockKey() const;
+    JoinedPrefKey<int> UnlockKey() const { return Unlocked()(ItemNbr, CarId); }
     bool Owned(const Offer& offer) const;
     // The car on show and, for a numbered item, its entry; false when either is missing.
     bool TakeEntry(CarCustomization*& car, std::optional<Offer>& offer);

@@ -11,8 +11,8 @@ public:
     void UpdateAllOthers() override { RefreshAll<PrintPrefab>(); }
 
 protected:
-    std::string_view CurrentKeyText() const override { return "CarPrintsCurrent_"; }
-    std::string_view UnlockKeyText() const override { return "CarPrintsUnlocked_"; }
+    const CurrentKeys& Current() const override { return SavedState::CarPrintsCurrent; }
+    const UnlockKeys& Unlocked() const override { return SavedState::CarPrintsUnlocked; }
     std::optional<Offer> OfferAt(const CarCustomization& car, int number) const override;
     void Fit(CarCustomization& car) override;
     void TryOn(CarCustomization& car) override;

@@ -2,7 +2,7 @@
 
 #include "Platform/GameObject.h"
 #include "Platform/Math.h"
-#include "Platform/PrefsStore.h"
+#include "Scripts/Flow/SavedState.h"
 
 namespace rw {
 
@@ -12,7 +12,7 @@ Task RewardOffer::HideSoon() {
 }
 
 void CoinOffer::userEarnedRewardCallback() {
-    PrefsStore::SetInt("Coins", Mathf::SaturatingAdd(PrefsStore::GetInt("Coins"), Coins()));
+    SavedState::Coins.Set(Mathf::SaturatingAdd(SavedState::Coins.Get(), Coins()));
     SetShown(popupRewardDoubled, true);
 }
 

@@ -1,10 +1,10 @@
 #include "Scripts/Garage/ShinyColorPrefab.h"
 
-#include "Platform/PrefsStore.h"
 #include "Platform/Reflection.h"
 #include "Platform/Rendering/Material.h"
 #include "Platform/UI/Slider.h"
 #include "Platform/UI/Text.h"
+#include "Scripts/Flow/SavedState.h"
 #include "Scripts/Garage/CarCustomization.h"
 #include "Scripts/Garage/ShopItem.h"
 
@@ -30,15 +30,9 @@ static const auto shinyColorPrefabRegistration =
         .Operation("UpdateCarGlossiness", &ShinyColorPrefab::UpdateCarGlossiness);
 
 namespace {
-constexpr const char* Shine = "CarShine_";
-constexpr const char* Metallic = "CarMetallic_";
 constexpr std::string_view ShineProperty = "_Glossiness";
 constexpr std::string_view MetallicProperty = "_Metallic";
 } // namespace
-
-std::string ShinyColorPrefab::CarKey(std::string_view text) const {
-    return std::string(text) + std::to_string(CarId);
-}
 
 Material* ShinyColorPrefab::TakePaint() {
     CarCustomization* car = GarageCar();
@@ -50,42 +44,38 @@ Material* ShinyColorPrefab::TakePaint() {
 void ShinyColorPrefab::UpdateShininess() {
     const Material* paint = TakePaint();
     if (!paint) return;
-    for (const auto& [slider, text, property] :
-         {std::tuple{MainSliderShiny, Shine, ShineProperty},
-          std::tuple{MainSliderMetallic, Metallic, MetallicProperty}}) {
-        const std::string key = CarKey(text);
-        if (slider)
-            slider->SetValue(PrefsStore::HasKey(key) ? PrefsStore::GetFloat(key) : paint->GetFloat(property));
-    }
+    for (const auto& [slider, finish, property] :
+         {std::tuple{MainSliderShiny, &SavedState::CarShine, ShineProperty},
+          std::tuple{MainSliderMetallic, &SavedState::CarMetallic, MetallicProperty}})
+        if (slider) slider->SetValue((*finish)(CarId).GetOr(paint->GetFloat(property)));
 }
 
-void ShinyColorPrefab::Step(Slider* slider, std::string_view text, float step) {
+void ShinyColorPrefab::Step(Slider* slider, const PrefKeyFamily<float, 1>& finish, float step) {
     if (!slider || !TakePaint()) return;
     slider->SetValue(slider->value() + step);
-    PrefsStore::SetFloat(CarKey(text), slider->value());
+    finish(CarId).Set(slider->value());
     UpdateCarGlossiness();
 }
 
 void ShinyColorPrefab::PlusValShiny() {
-    Step(MainSliderShiny, Shine, MainInt);
+    Step(MainSliderShiny, SavedState::CarShine, MainInt);
 }
 void ShinyColorPrefab::MinusValShiny() {
-    Step(MainSliderShiny, Shine, -MainInt);
+    Step(MainSliderShiny, SavedState::CarShine, -MainInt);
 }
 void ShinyColorPrefab::PlusValMetallic() {
-    Step(MainSliderMetallic, Metallic, MainInt);
+    Step(MainSliderMetallic, SavedState::CarMetallic, MainInt);
 }
 void ShinyColorPrefab::MinusValMetallic() {
-    Step(MainSliderMetallic, Metallic, -MainInt);
+    Step(MainSliderMetallic, SavedState::CarMetallic, -MainInt);
 }
 
 void ShinyColorPrefab::UpdateCarGlossiness() {
     Material* paint = TakePaint();
     if (!paint) return;
-    if (const std::string key = CarKey(Shine); PrefsStore::HasKey(key))
-        paint->SetFloat(ShineProperty, PrefsStore::GetFloat(key));
-    if (const std::string key = CarKey(Metallic); PrefsStore::HasKey(key))
-        paint->SetFloat(MetallicProperty, PrefsStore::GetFloat(key));
+    if (const auto key = SavedState::CarShine(CarId); key.Has()) paint->SetFloat(ShineProperty, key.Get());
+    if (const auto key = SavedState::CarMetallic(CarId); key.Has())
+        paint->SetFloat(MetallicProperty, key.Get());
 }
 
 } // namespace rw

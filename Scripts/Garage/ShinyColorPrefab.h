@@ -1,9 +1,7 @@
 #pragma once
 
 #include "Platform/Component.h"
-
-#include <string>
-#include <string_view>
+#include "Platform/PrefKey.h"
 
 namespace rw {
 
@@ -38,10 +36,9 @@ public:
     void UpdateCarGlossiness();
 
 private:
-    std::string CarKey(std::string_view text) const;
     // The paint of the car on show (CarId copied from its applier), or nullptr.
     Material* TakePaint();
-    void Step(Slider* slider, std::string_view text, float step);
+    void Step(Slider* slider, const PrefKeyFamily<float, 1>& finish, float step);
 };
 
 } // namespace rw

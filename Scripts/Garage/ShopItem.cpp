@@ -1,20 +1,20 @@
 #include "Scripts/Garage/ShopItem.h"
 
 #include "Platform/Math.h"
-#include "Platform/PrefsStore.h"
 #include "Platform/UI/Text.h"
+#include "Scripts/Flow/SavedState.h"
 #include "Scripts/Garage/CarCustomization.h"
 #include "Scripts/Garage/CarSelection.h"
 
 namespace rw {
 
 bool TakeCoins(int price) {
-    const int coins = PrefsStore::GetInt("Coins");
+    const int coins = SavedState::Coins.Get();
     if (coins < price) {
         if (CarSelection::instance) SetShown(CarSelection::instance->NotEnoughCoinsPopup, true);
         return false;
     }
-    PrefsStore::SetInt("Coins", Mathf::SaturatingAdd(coins, -std::int64_t{price}));
+    SavedState::Coins.Set(Mathf::SaturatingAdd(coins, -std::int64_t{price}));
     return true;
 }
 
@@ -26,10 +26,6 @@ CarCustomization* ShopItem::TakeCar() {
     CarCustomization* applier = GarageCar();
     if (applier) CarId = applier->CarId;
     return applier;
-}
-
-std::string ShopItem::CarKey(std::string_view text) const {
-    return std::string(text) + std::to_string(CarId);
 }
 
 void ShopItem::ShowFitted() {

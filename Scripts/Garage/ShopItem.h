@@ -45,8 +45,6 @@ public:
 protected:
     // The applier of the car on show (CarId copied from it), or nullptr while no car is on show.
     CarCustomization* TakeCar();
-    // A key of the car on show: the text followed by CarId.
-    std::string CarKey(std::string_view text) const;
     void ShowFitted();
     // The label beside the coin icon, fitted marker hidden.
     void ShowOffer(const std::string& label);

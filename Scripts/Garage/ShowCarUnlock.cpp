@@ -2,9 +2,9 @@
 
 #include "Platform/Engine.h"
 #include "Platform/GameObject.h"
-#include "Platform/PrefsStore.h"
 #include "Platform/Reflection.h"
 #include "Platform/SceneManager.h"
+#include "Scripts/Flow/SavedState.h"
 
 namespace rw {
 
@@ -25,7 +25,7 @@ void ShowCarUnlock::OnDestroy() {
 }
 
 void ShowCarUnlock::showCarUnlockPopup() {
-    if (!PrefsStore::HasKey("firstCarUnlocked") && carUnlockPopup) carUnlockPopup->SetActive(true);
+    if (!SavedState::firstCarUnlocked.Has() && carUnlockPopup) carUnlockPopup->SetActive(true);
 }
 
 } // namespace rw

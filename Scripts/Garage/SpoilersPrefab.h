@@ -11,8 +11,8 @@ public:
     void UpdateAllOthers() override { RefreshAll<SpoilersPrefab>(); }
 
 protected:
-    std::string_view CurrentKeyText() const override { return "CarSpoiler_"; }
-    std::string_view UnlockKeyText() const override { return "CarSpoilersUnlocked_"; }
+    const CurrentKeys& Current() const override { return SavedState::CarSpoiler; }
+    const UnlockKeys& Unlocked() const override { return SavedState::CarSpoilersUnlocked; }
     std::optional<Offer> OfferAt(const CarCustomization& car, int number) const override;
     void Fit(CarCustomization& car) override;
     void TryOn(CarCustomization& car) override;

@@ -1,9 +1,9 @@
 #include "Scripts/Garage/StickersPrefab.h"
 
-#include "Platform/ColorPrefs.h"
 #include "Platform/Reflection.h"
 #include "Platform/UI/Image.h"
 #include "Platform/UI/Text.h"
+#include "Scripts/Flow/SavedState.h"
 #include "Scripts/Garage/CarCustomization.h"
 
 namespace rw {
@@ -38,7 +38,7 @@ void StickersPrefab::Fit(CarCustomization& car) {
 }
 
 void StickersPrefab::TryOn(CarCustomization& car) {
-    const Color tint = ColorPrefs::GetColor(CarKey("CarStickersColor_"), Color::white());
+    const Color tint = SavedState::CarStickersColor(CarId).GetOr(Color::white());
     car.ChangeStickersColorMulti(ItemNbr, {tint.r, tint.g, tint.b}, tint.a);
     car.canStickerBePainted = true;
 }

@@ -13,8 +13,8 @@ public:
     void UpdateAllOthers() override { RefreshAll<StickersPrefab>(); }
 
 protected:
-    std::string_view CurrentKeyText() const override { return "CarStickersCurrent_"; }
-    std::string_view UnlockKeyText() const override { return "CarStickersUnlocked_"; }
+    const CurrentKeys& Current() const override { return SavedState::CarStickersCurrent; }
+    const UnlockKeys& Unlocked() const override { return SavedState::CarStickersUnlocked; }
     std::optional<Offer> OfferAt(const CarCustomization& car, int number) const override;
     void Fit(CarCustomization& car) override;
     void TryOn(CarCustomization& car) override;

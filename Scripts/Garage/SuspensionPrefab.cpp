@@ -7,6 +7,7 @@
 #include "Platform/UI/Text.h"
 #include "Platform/Vehicle/VehicleController.h"
 #include "Platform/Vehicle/VehicleWheel.h"
+#include "Scripts/Flow/SavedState.h"
 #include "Scripts/Garage/CarCustomization.h"
 #include "Scripts/Garage/ShopItem.h"
 
@@ -35,28 +36,16 @@ static const auto suspensionPrefabRegistration =
         .Operation("PlusValCamberRear", &SuspensionPrefab::PlusValCamberRear)
         .Operation("BuyCarSuspension", &SuspensionPrefab::BuyCarSuspension);
 
-namespace {
-constexpr const char* FrontTravel = "CarSuspensionFront_";
-constexpr const char* RearTravel = "CarSuspensionRear_";
-constexpr const char* FrontCamber = "CarCamberFront_";
-constexpr const char* RearCamber = "CarCamberRear_";
-} // namespace
-
-std::string SuspensionPrefab::CarKey(std::string_view text) const {
-    return std::string(text) + std::to_string(CarId);
-}
-
 void SuspensionPrefab::OnEnable() {
     const CarCustomization* car = GarageCar();
     currentCar = car ? car->gameObject().GetComponent<VehicleController>() : nullptr;
     UpdatePrices();
 }
 
-bool SuspensionPrefab::Load(Slider* slider, std::string_view text, float absent) const {
-    const std::string key = CarKey(text);
-    const bool stored = PrefsStore::HasKey(key);
-    if (slider) slider->SetValue(stored ? PrefsStore::GetFloat(key) : absent);
-    return stored;
+bool SuspensionPrefab::Load(Slider* slider, const PrefKeyFamily<float, 1>& setting, float absent) const {
+    const auto key = setting(CarId);
+    if (slider) slider->SetValue(key.GetOr(absent));
+    return key.Has();
 }
 
 void SuspensionPrefab::UpdatePrices() {
@@ -68,10 +57,10 @@ void SuspensionPrefab::UpdatePrices() {
         if (Price) Price->text = std::to_string(entry->Price);
     SetShown(PriceObj, true);
     SetShown(CoinObj, true);
-    Load(MainSliderFront, FrontTravel, DefaultMainSlider);
-    Load(MainSliderRear, RearTravel, DefaultMainSlider);
-    if (Load(SliderCamberFront, FrontCamber, 0)) PlusValCamberFront();
-    if (Load(SliderCamberRear, RearCamber, 0)) PlusValCamberRear();
+    Load(MainSliderFront, SavedState::CarSuspensionFront, DefaultMainSlider);
+    Load(MainSliderRear, SavedState::CarSuspensionRear, DefaultMainSlider);
+    if (Load(SliderCamberFront, SavedState::CarCamberFront, 0)) PlusValCamberFront();
+    if (Load(SliderCamberRear, SavedState::CarCamberRear, 0)) PlusValCamberRear();
 }
 
 void SuspensionPrefab::StepTravel(Slider* slider, bool front, float step) {
@@ -115,14 +104,14 @@ void SuspensionPrefab::BuyCarSuspension() {
     {
         const auto purchase = PrefsStore::Batch(); // paid and saved together, or neither
         if (!TakeCoins(entry->Price)) return;
-        const std::pair<const char*, const Slider*> settings[] = {{FrontTravel, MainSliderFront},
-                                                                  {RearTravel, MainSliderRear},
-                                                                  {FrontCamber, SliderCamberFront},
-                                                                  {RearCamber, SliderCamberRear}};
-        for (const auto& [text, slider] : settings) {
-            const std::string key = CarKey(text);
-            if (slider && PrefsStore::GetFloat(key) != slider->value())
-                PrefsStore::SetFloat(key, slider->value());
+        const std::pair<const PrefKeyFamily<float, 1>&, const Slider*> settings[] = {
+            {SavedState::CarSuspensionFront, MainSliderFront},
+            {SavedState::CarSuspensionRear, MainSliderRear},
+            {SavedState::CarCamberFront, SliderCamberFront},
+            {SavedState::CarCamberRear, SliderCamberRear}};
+        for (const auto& [setting, slider] : settings) {
+            const auto key = setting(CarId);
+            if (slider && key.Get() != slider->value()) key.Set(slider->value());
         }
     }
     UpdatePrices();

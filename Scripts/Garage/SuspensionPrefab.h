@@ -1,9 +1,7 @@
 #pragma once
 
 #include "Platform/Component.h"
-
-#include <string>
-#include <string_view>
+#include "Platform/PrefKey.h"
 
 namespace rw {
 
@@ -53,9 +51,8 @@ private:
     // Steps a travel slider by `step` and sets the axle's travel to the slider's value.
     void StepTravel(Slider* slider, bool front, float step);
     void ApplyCamber(const Slider* slider, bool front);
-    // The slider takes the stored value, or `absent`; says whether one was stored.
-    bool Load(Slider* slider, std::string_view key, float absent) const;
-    std::string CarKey(std::string_view text) const;
+    // The slider takes the car's stored value, or `absent`; says whether one was stored.
+    bool Load(Slider* slider, const PrefKeyFamily<float, 1>& setting, float absent) const;
 };
 
 } // namespace rw

@@ -3,6 +3,8 @@
 #include "Platform/GameObject.h"
 #include "Platform/Reflection.h"
 #include "Scripts/Garage/CarOffer.h"
+#include "Scripts/Garage/CatalogueNumbers.h"
+#include "Scripts/Garage/OfferedCars.h"
 
 #include <utility>
 
@@ -26,23 +28,25 @@ static const auto unlockCarFinishLvlRegistration =
         .Operation("earnRewardedM4", &UnlockCarFinishLvl::earnRewardedM4);
 
 void UnlockCarFinishLvl::Start() {
-    for (const auto& [number, window] : {std::pair{1, FocusWindow}, std::pair{2, CivicRWindow},
-                                         std::pair{3, SupraWindow}, std::pair{18, BmwM4Window}})
+    for (const auto& [number, window] :
+         {std::pair{CarNumber(offered::Focus), FocusWindow},
+          std::pair{CarNumber(offered::CivicR), CivicRWindow},
+          std::pair{CarNumber(offered::Supra), SupraWindow}, std::pair{CarNumber(offered::M4), BmwM4Window}})
         if (!OwnsCar(number)) CarWindowsToUnlock.push_back(window);
     ShowOneOf(CarWindowsToUnlock);
 }
 
 void UnlockCarFinishLvl::earnRewardedFocus() {
-    GrantCar(1, FocusWindow, CarUnlockedPopup);
+    GrantCar(CarNumber(offered::Focus), FocusWindow, CarUnlockedPopup);
 }
 void UnlockCarFinishLvl::earnRewardedCivicR() {
-    GrantCar(2, CivicRWindow, CarUnlockedPopup);
+    GrantCar(CarNumber(offered::CivicR), CivicRWindow, CarUnlockedPopup);
 }
 void UnlockCarFinishLvl::earnRewardedSupra() {
-    GrantCar(3, SupraWindow, CarUnlockedPopup);
+    GrantCar(CarNumber(offered::Supra), SupraWindow, CarUnlockedPopup);
 }
 void UnlockCarFinishLvl::earnRewardedM4() {
-    GrantCar(18, BmwM4Window, CarUnlockedPopup);
+    GrantCar(CarNumber(offered::M4), BmwM4Window, CarUnlockedPopup);
 }
 
 } // namespace rw

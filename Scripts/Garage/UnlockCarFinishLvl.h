@@ -8,9 +8,9 @@ namespace rw {
 
 class GameObject;
 
-// The free-car offer: when it starts, shows the window of one of Focus (1), Civic R (2), Supra (3)
-// and M4 (18), chosen at random among those the player does not own yet; nothing when all four are
-// owned. A window's reward button grants its car.
+// The free-car offer: when it starts, shows the window of one of Focus, Civic R, Supra and M4 (the
+// catalogue cars of Scripts/Garage/OfferedCars.h), chosen at random among those the player does not own
+// yet; nothing when all four are owned. A window's reward button grants its car.
 class UnlockCarFinishLvl : public Component {
 public:
     GameObject* FocusWindow = nullptr;

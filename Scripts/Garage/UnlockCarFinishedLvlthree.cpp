@@ -2,13 +2,15 @@
 
 #include "Platform/Engine.h"
 #include "Platform/GameObject.h"
-#include "Platform/PrefsStore.h"
 #include "Platform/Reflection.h"
 #include "Platform/SceneLoader.h"
 #include "Platform/SceneManager.h"
 #include "Scripts/Analytics/FireAnalytics.h"
+#include "Scripts/Flow/SavedState.h"
 #include "Scripts/Garage/CarOffer.h"
 #include "Scripts/Garage/CarSelection.h"
+#include "Scripts/Garage/CatalogueNumbers.h"
+#include "Scripts/Garage/OfferedCars.h"
 
 #include <utility>
 
@@ -35,34 +37,35 @@ static const auto unlockCarFinishedLvlthreeRegistration =
         .Operation("RefreshCar", &UnlockCarFinishedLvlthree::RefreshCar);
 
 void UnlockCarFinishedLvlthree::Start() {
-    if (!OwnsCar(1)) SetShown(FocusWindow, true);
-    for (const auto& [number, window] : {std::pair{3, SupraWindow}, std::pair{18, BmwM4Window}})
+    if (!OwnsCar(CarNumber(offered::Focus))) SetShown(FocusWindow, true);
+    for (const auto& [number, window] :
+         {std::pair{CarNumber(offered::Supra), SupraWindow}, std::pair{CarNumber(offered::M4), BmwM4Window}})
         if (!OwnsCar(number) && window) CarWindowsToUnlock.push_back(window);
     ShowOneOf(CarWindowsToUnlock);
 }
 
 void UnlockCarFinishedLvlthree::Choose(int number, GameObject* window, bool reported) {
     GrantCar(number, window, CarUnlockedPopup);
-    PrefsStore::SetInt("firstCarUnlocked", 1);
+    SavedState::firstCarUnlocked.Set(1);
     RefreshCar();
     if (reported && FireAnalytics::instance)
         FireAnalytics::instance->LogByName("Car" + std::to_string(number));
 }
 
 void UnlockCarFinishedLvlthree::earnMiata() {
-    Choose(0, MiataWindow, false);
+    Choose(CarNumber(offered::Miata), MiataWindow, false);
 }
 void UnlockCarFinishedLvlthree::earnFocus() {
-    Choose(1, FocusWindow, true);
+    Choose(CarNumber(offered::Focus), FocusWindow, true);
 }
 void UnlockCarFinishedLvlthree::earnRewardedCivicR() {
-    Choose(2, CivicRWindow, true);
+    Choose(CarNumber(offered::CivicR), CivicRWindow, true);
 }
 void UnlockCarFinishedLvlthree::earnRewardedSupra() {
-    Choose(3, SupraWindow, true);
+    Choose(CarNumber(offered::Supra), SupraWindow, true);
 }
 void UnlockCarFinishedLvlthree::earnRewardedM4() {
-    Choose(18, BmwM4Window, true);
+    Choose(CarNumber(offered::M4), BmwM4Window, true);
 }
 
 void UnlockCarFinishedLvlthree::RefreshCar() {

@@ -1,12 +1,12 @@
 #include "Scripts/Garage/WheelsPrefab.h"
 
-#include "Platform/ColorPrefs.h"
 #include "Platform/Reflection.h"
 #include "Platform/Rendering/Material.h"
 #include "Platform/Rendering/MeshFilter.h"
 #include "Platform/Rendering/MeshRenderer.h"
 #include "Platform/UI/Image.h"
 #include "Platform/UI/Text.h"
+#include "Scripts/Flow/SavedState.h"
 #include "Scripts/Garage/CarCustomization.h"
 
 namespace rw {
@@ -32,9 +32,9 @@ std::optional<PartShopItem::Offer> WheelsPrefab::OfferAt(const CarCustomization&
 
 void WheelsPrefab::Dress(CarCustomization& car, int shape, int finish) const {
     const WheelsCollection* mesh = EntryAt(car.wheelsCollection, shape, "the wheel item number");
-    const WheelsCollection* materials = EntryAt(car.wheelsCollection, finish, CurrentKey());
+    const WheelsCollection* materials = EntryAt(car.wheelsCollection, finish, CurrentKey().text());
     if (!mesh || !materials) return;
-    const Color tint = ColorPrefs::GetColor(CarKey("CarWheelsColor_"), Color::white());
+    const Color tint = SavedState::CarWheelsColor(CarId).GetOr(Color::white());
     for (GameObject* wheel : car.Wheels) {
         Transform* visual = wheel ? wheel->transform().Find("wheel") : nullptr;
         if (!visual) continue;

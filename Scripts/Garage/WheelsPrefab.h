@@ -11,8 +11,8 @@ public:
     void UpdateAllOthers() override { RefreshAll<WheelsPrefab>(); }
 
 protected:
-    std::string_view CurrentKeyText() const override { return "CarWheelsCurrent_"; }
-    std::string_view UnlockKeyText() const override { return "CarWheelsUnlocked_"; }
+    const CurrentKeys& Current() const override { return SavedState::CarWheelsCurrent; }
+    const UnlockKeys& Unlocked() const override { return SavedState::CarWheelsUnlocked; }
     std::optional<Offer> OfferAt(const CarCustomization& car, int number) const override;
     void Fit(CarCustomization& car) override;
     void TryOn(CarCustomization& car) override;

@@ -3,7 +3,6 @@
 #include "Platform/Animation/Animator.h"
 #include "Platform/Audio/AudioSource.h"
 #include "Platform/GameObject.h"
-#include "Platform/PrefsStore.h"
 #include "Platform/Reflection.h"
 #include "Platform/Rendering/Layers.h"
 #include "Platform/Rendering/Light.h"
@@ -13,6 +12,7 @@
 #include "Platform/Vehicle/VehicleLight.h"
 #include "Platform/Vehicle/VehicleSceneManager.h"
 #include "Scripts/Flow/GameplayType.h"
+#include "Scripts/Flow/SavedState.h"
 #include "Scripts/Rules/MobileControls.h"
 #include "Scripts/Rules/Warnings.h"
 
@@ -47,8 +47,8 @@ constexpr int DefaultLayer = 0;
 
 // The lesson being played is the lights lesson.
 bool InLightsLesson() {
-    return PrefsStore::GetInt("GameplayType") == GameplayType::Lessons &&
-           PrefsStore::GetInt(GameplayType::Key(GameplayType::Lessons, "_currentLevel")) == LightsLesson;
+    return SavedState::GameplayType.Get() == GameplayType::Lessons &&
+           SavedState::ModeCurrentLevel(GameplayType::Lessons).Get() == LightsLesson;
 }
 } // namespace
 
@@ -98,7 +98,7 @@ void DashboardButton::PressDrift() {
 void DashboardButton::PressSeatBelt() {
     Warnings* hub = Warnings::instance;
     if (hub && !hub->SeatBeltOn) {
-        if (hub->SeatBeltSuccessPopup) hub->SeatBeltSuccessPopup->SetActive(true);
+        if (GameObject* fastened = hub->Popup("seatBelt", Verdict::Pass)) fastened->SetActive(true);
         // Fastened after the check warned: the warning's failure is taken back.
         if (hub->SeatBeltFailed) hub->warningsNbr -= 1;
     }
@@ -129,7 +129,7 @@ void DashboardButton::PressLights() {
                 lamp->cullingMask |= LayerBit(DefaultLayer);
         }
         if (ObjToHide) ObjToHide->SetActive(false);
-        if (Warnings* hub = Warnings::instance) hub->LightsOnPassPopupShow();
+        if (Warnings* hub = Warnings::instance) hub->Show("lights", Verdict::Pass);
     }
     if (MobileControls::instance) MobileControls::instance->LightsOn = true;
 }

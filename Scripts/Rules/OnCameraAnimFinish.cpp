@@ -40,7 +40,7 @@ void OnCameraAnimFinish::FinishCameraAnim() {
 }
 
 void OnCameraAnimFinish::Passpolice() {
-    if (Warnings* hub = Warnings::instance) hub->PoliceCheckupPopupShow();
+    if (Warnings* hub = Warnings::instance) hub->Show("police", Verdict::Pass);
 }
 
 } // namespace rw

@@ -1,100 +1,33 @@
 #include "Scripts/Rules/Warnings.h"
 
 #include "Platform/Animation/Animator.h"
+#include "Platform/ContentError.h"
 #include "Platform/GameObject.h"
 #include "Platform/Reflection.h"
+
+#include <string>
+#include <utility>
 
 namespace rw {
 
 static const auto warningsRegistration =
     Reflect<Warnings>("Warnings")
-        .Field("SeatBeltWarning", &Warnings::SeatBeltWarning)
         .Field("SeatBeltBtn", &Warnings::SeatBeltBtn)
-        .Field("SeatBeltSuccessPopup", &Warnings::SeatBeltSuccessPopup)
         .Field("SeatBeltOn", &Warnings::SeatBeltOn)
         .Field("SeatBeltCheckedOnce", &Warnings::SeatBeltCheckedOnce)
         .Field("SeatBeltFailed", &Warnings::SeatBeltFailed)
         .Field("warningsNbr", &Warnings::warningsNbr)
-        .Field("PoliceCheckupPopupComplete", &Warnings::PoliceCheckupPopupComplete)
-        .Field("PoliceCheckupFailed", &Warnings::PoliceCheckupFailed)
-        .Field("RailroadCheckupPopupComplete", &Warnings::RailroadCheckupPopupComplete)
-        .Field("RailroadCheckupFailed", &Warnings::RailroadCheckupFailed)
-        .Field("RockPopupComplete", &Warnings::RockPopupComplete)
-        .Field("RockPopupFailed", &Warnings::RockPopupFailed)
-        .Field("DeerPopupComplete", &Warnings::DeerPopupComplete)
-        .Field("DeerPopupFailed", &Warnings::DeerPopupFailed)
-        .Field("RockTriggered", &Warnings::RockTriggered)
-        .Field("DeerTriggered", &Warnings::DeerTriggered)
-        .Field("ConstructionPopupComplete", &Warnings::ConstructionPopupComplete)
-        .Field("ConstructionPopupFailed", &Warnings::ConstructionPopupFailed)
-        .Field("CrosswalkPopupComplete", &Warnings::CrosswalkPopupComplete)
-        .Field("CrosswalkPopupFailed", &Warnings::CrosswalkPopupFailed)
-        .Field("CrosswalkTriggered", &Warnings::CrosswalkTriggered)
-        .Field("SignalLeftPopupComplete", &Warnings::SignalLeftPopupComplete)
-        .Field("SignalLeftPopupFailed", &Warnings::SignalLeftPopupFailed)
-        .Field("SignalRightPopupComplete", &Warnings::SignalRightPopupComplete)
-        .Field("SignalRightPopupFailed", &Warnings::SignalRightPopupFailed)
-        .Field("StopPopupComplete", &Warnings::StopPopupComplete)
-        .Field("StopPopupFailed", &Warnings::StopPopupFailed)
-        .Field("TrafficPopupComplete", &Warnings::TrafficPopupComplete)
-        .Field("TrafficPopupFailed", &Warnings::TrafficPopupFailed)
-        .Field("SlowDownComplete", &Warnings::SlowDownComplete)
-        .Field("SlowDownFailed", &Warnings::SlowDownFailed)
-        .Field("LightsOnPopupPassed", &Warnings::LightsOnPopupPassed)
         .Operation("CheckSeatBelt", &Warnings::CheckSeatBelt)
-        .Operation("SeatBeltPopupHide", &Warnings::SeatBeltPopupHide)
-        .Operation("deerFailTrigger", &Warnings::deerFailTrigger)
-        .Operation("rocksFailTrigger", &Warnings::rocksFailTrigger)
-        .Operation("PoliceCheckupPopupShow", &Warnings::PoliceCheckupPopupShow)
-        .Operation("PoliceCheckupPopupHide", &Warnings::PoliceCheckupPopupHide)
-        .Operation("PoliceCheckupFailedShow", &Warnings::PoliceCheckupFailedShow)
-        .Operation("PoliceCheckupFailedHide", &Warnings::PoliceCheckupFailedHide)
-        .Operation("RailroadCheckupPassPopupShow", &Warnings::RailroadCheckupPassPopupShow)
-        .Operation("RailroadCheckupPassPopupHide", &Warnings::RailroadCheckupPassPopupHide)
-        .Operation("RailroadCheckupFailedShow", &Warnings::RailroadCheckupFailedShow)
-        .Operation("RailroadCheckupFailedHide", &Warnings::RailroadCheckupFailedHide)
-        .Operation("RocksPassPopupShow", &Warnings::RocksPassPopupShow)
-        .Operation("RocksPassPopupHide", &Warnings::RocksPassPopupHide)
-        .Operation("RocksFailedPopupShow", &Warnings::RocksFailedPopupShow)
-        .Operation("RocksFailedPopupHide", &Warnings::RocksFailedPopupHide)
-        .Operation("DeerPassPopupShow", &Warnings::DeerPassPopupShow)
-        .Operation("DeerPassPopupHide", &Warnings::DeerPassPopupHide)
-        .Operation("DeerFailedPopupShow", &Warnings::DeerFailedPopupShow)
-        .Operation("DeerFailedPopupHide", &Warnings::DeerFailedPopupHide)
-        .Operation("ConstructionPassPopupShow", &Warnings::ConstructionPassPopupShow)
-        .Operation("ConstructionPassPopupHide", &Warnings::ConstructionPassPopupHide)
-        .Operation("ConstructionFailedPopupShow", &Warnings::ConstructionFailedPopupShow)
-        .Operation("ConstructionFailedPopupHide", &Warnings::ConstructionFailedPopupHide)
-        .Operation("CrosswalkPassPopupShow", &Warnings::CrosswalkPassPopupShow)
-        .Operation("CrosswalkPassPopupHide", &Warnings::CrosswalkPassPopupHide)
-        .Operation("CrosswalkFailedPopupShow", &Warnings::CrosswalkFailedPopupShow)
-        .Operation("CrosswalkFailedPopupHide", &Warnings::CrosswalkFailedPopupHide)
-        .Operation("SignalLeftPassPopupShow", &Warnings::SignalLeftPassPopupShow)
-        .Operation("SignalLeftPassPopupHide", &Warnings::SignalLeftPassPopupHide)
-        .Operation("SignalLeftFailedPopupShow", &Warnings::SignalLeftFailedPopupShow)
-        .Operation("SignalLeftFailedPopupHide", &Warnings::SignalLeftFailedPopupHide)
-        .Operation("SignalRightPassPopupShow", &Warnings::SignalRightPassPopupShow)
-        .Operation("SignalRightPassPopupHide", &Warnings::SignalRightPassPopupHide)
-        .Operation("SignalRightFailedPopupShow", &Warnings::SignalRightFailedPopupShow)
-        .Operation("SignalRightFailedPopupHide", &Warnings::SignalRightFailedPopupHide)
-        .Operation("StopPassPopupShow", &Warnings::StopPassPopupShow)
-        .Operation("StopPassPopupHide", &Warnings::StopPassPopupHide)
-        .Operation("StopFailedPopupShow", &Warnings::StopFailedPopupShow)
-        .Operation("StopFailedPopupHide", &Warnings::StopFailedPopupHide)
-        .Operation("TrafficPassPopupShow", &Warnings::TrafficPassPopupShow)
-        .Operation("TrafficPassPopupHide", &Warnings::TrafficPassPopupHide)
-        .Operation("TrafficFailedPopupShow", &Warnings::TrafficFailedPopupShow)
-        .Operation("TrafficFailedPopupHide", &Warnings::TrafficFailedPopupHide)
-        .Operation("SlowDownPassPopupShow", &Warnings::SlowDownPassPopupShow)
-        .Operation("SlowDownPassPopupHide", &Warnings::SlowDownPassPopupHide)
-        .Operation("SlowDownFailedPopupShow", &Warnings::SlowDownFailedPopupShow)
-        .Operation("SlowDownFailedPopupHide", &Warnings::SlowDownFailedPopupHide)
-        .Operation("LightsOnPassPopupShow", &Warnings::LightsOnPassPopupShow)
-        .Operation("LightsOnPassPopupHide", &Warnings::LightsOnPassPopupHide);
+        .DataMembers([](std::string_view name) { return RuleBook::Current().HubField(name); },
+                     [](std::string_view name) { return RuleBook::Current().HubOperation(name); });
 
 namespace {
 constexpr float PopupSeconds = 3.0f;
+// The rule the hub runs itself.
+constexpr std::string_view SeatBelt = "seatBelt";
 } // namespace
+
+Warnings::Warnings() : book_(RuleBook::Current()), rules_(book_.rules().size()) {}
 
 void Warnings::Awake() {
     instance = this;
@@ -104,44 +37,97 @@ void Warnings::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-void Warnings::Show(GameObject* popup, const char* hideOperation) {
-    if (!popup) return;
-    popup->SetActive(true);
-    Invoke(hideOperation, PopupSeconds);
+std::size_t Warnings::PlaceOf(std::string_view rule) const {
+    if (const auto place = book_.Find(rule)) return *place;
+    throw ContentError("the rule book has no rule \"" + std::string(rule) + "\"");
 }
 
-void Warnings::Hide(GameObject* popup) {
-    if (popup) popup->SetActive(false);
+const Warnings::RuleState& Warnings::State(std::size_t rule) const {
+    if (rule >= rules_.size()) throw ContentError("the rule hub was made with another rule book");
+    return rules_[rule];
+}
+
+Warnings::RuleState& Warnings::State(std::size_t rule) {
+    return const_cast<RuleState&>(std::as_const(*this).State(rule));
+}
+
+GameObject*& Warnings::Popup(std::size_t rule, Verdict verdict) {
+    return State(rule).popups[static_cast<int>(verdict)];
+}
+
+GameObject* Warnings::Popup(std::size_t rule, Verdict verdict) const {
+    return State(rule).popups[static_cast<int>(verdict)];
+}
+
+GameObject*& Warnings::Popup(std::string_view rule, Verdict verdict) {
+    return Popup(PlaceOf(rule), verdict);
+}
+
+bool& Warnings::Counted(std::size_t rule) {
+    return State(rule).counted;
+}
+
+bool Warnings::Counted(std::size_t rule) const {
+    return State(rule).counted;
+}
+
+bool& Warnings::Counted(std::string_view rule) {
+    return Counted(PlaceOf(rule));
+}
+
+void Warnings::Show(std::size_t rule, Verdict verdict) {
+    GameObject* popup = Popup(rule, verdict);
+    if (!popup) return;
+    popup->SetActive(true);
+    const std::string& hide = book_.rules()[rule].popups[static_cast<int>(verdict)].hide;
+    if (!hide.empty()) Invoke(hide, PopupSeconds);
+}
+
+void Warnings::Show(std::string_view rule, Verdict verdict) {
+    Show(PlaceOf(rule), verdict);
+}
+
+void Warnings::Hide(std::size_t rule, Verdict verdict) {
+    if (GameObject* popup = Popup(rule, verdict)) popup->SetActive(false);
+}
+
+void Warnings::Take(RuleBook::Step step, std::size_t rule, Verdict verdict) {
+    switch (step) {
+    case RuleBook::Step::Count:
+        warningsNbr += 1;
+        break;
+    case RuleBook::Step::CountOnce:
+        if (Counted(rule)) break;
+        Counted(rule) = true;
+        warningsNbr += 1;
+        break;
+    case RuleBook::Step::Popup:
+        Show(rule, verdict);
+        break;
+    case RuleBook::Step::FailOnce:
+        if (Counted(rule)) break;
+        Counted(rule) = true;
+        warningsNbr += 1;
+        Show(rule, verdict);
+        break;
+    case RuleBook::Step::PairedOff: // the zone's own steps
+    case RuleBook::Step::PairedOffIfSet:
+    case RuleBook::Step::PairedOn:
+    case RuleBook::Step::SelfOff:
+    case RuleBook::Step::DestroyOther:
+        break;
+    }
 }
 
 void Warnings::CheckSeatBelt() {
     if (SeatBeltCheckedOnce) return;
     SeatBeltCheckedOnce = true;
     if (SeatBeltOn) return;
-    if (SeatBeltWarning) SeatBeltWarning->SetActive(true);
+    Show(SeatBelt, Verdict::Failure);
     SeatBeltFailed = true;
     warningsNbr += 1;
     if (SeatBeltBtn)
         if (auto* animation = SeatBeltBtn->GetComponent<Animator>()) animation->SetEnabled(true);
-    Invoke("SeatBeltPopupHide", PopupSeconds);
-}
-
-void Warnings::SeatBeltPopupHide() {
-    Hide(SeatBeltWarning);
-}
-
-void Warnings::rocksFailTrigger() {
-    if (RockTriggered) return;
-    RockTriggered = true;
-    warningsNbr += 1;
-    RocksFailedPopupShow();
-}
-
-void Warnings::deerFailTrigger() {
-    if (DeerTriggered) return;
-    DeerTriggered = true;
-    warningsNbr += 1;
-    DeerFailedPopupShow();
 }
 
 } // namespace rw

@@ -1,10 +1,10 @@
 #include "Scripts/Settings/DriverName.h"
 
 #include "Platform/GameObject.h"
-#include "Platform/PrefsStore.h"
 #include "Platform/Random.h"
 #include "Platform/Reflection.h"
 #include "Platform/UI/Text.h"
+#include "Scripts/Flow/SavedState.h"
 
 namespace rw {
 
@@ -16,12 +16,12 @@ static const auto driverNameRegistration = Reflect<DriverName>("DriverName")
                                                .Operation("SaveName", &DriverName::SaveName);
 
 void DriverName::Awake() {
-    if (!PrefsStore::HasKey("drivername") && DriverNamePopup) DriverNamePopup->SetActive(true);
+    if (!SavedState::drivername.Has() && DriverNamePopup) DriverNamePopup->SetActive(true);
     ApplyName();
 }
 
 void DriverName::ApplyName() {
-    if (PlayerName) PlayerName->text = PrefsStore::GetString("drivername");
+    if (PlayerName) PlayerName->text = SavedState::drivername.Get();
 }
 
 std::string DriverName::NameFor(const std::string& typed) {
@@ -30,7 +30,7 @@ std::string DriverName::NameFor(const std::string& typed) {
 }
 
 void DriverName::SaveName() {
-    PrefsStore::SetString("drivername", NameFor(PlakaVarible ? PlakaVarible->text : std::string()));
+    SavedState::drivername.Set(NameFor(PlakaVarible ? PlakaVarible->text : std::string()));
     ApplyName();
     if (DriverNamePopup) DriverNamePopup->SetActive(false);
 }

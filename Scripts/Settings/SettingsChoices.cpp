@@ -1,10 +1,10 @@
 #include "Scripts/Settings/SettingsChoices.h"
 
 #include "Platform/GameObject.h"
-#include "Platform/PrefsStore.h"
 #include "Platform/Reflection.h"
 #include "Platform/Rendering/QualitySettings.h"
 #include "Platform/UI/Text.h"
+#include "Scripts/Flow/SavedState.h"
 
 namespace rw {
 
@@ -31,13 +31,13 @@ static const auto settingsChoicesRegistration =
         .Operation("SetAutomaticGear", &SettingsChoices::SetAutomaticGear);
 
 void SettingsChoices::UpdateCheckmarks() {
-    const int control = PrefsStore::GetInt("controllerType");
+    const int control = SavedState::controllerType.Get();
     if (control == 0 || control == 1 || control == 2) {
         SetShown(CheckMarkArrowControl, control == 0);
         SetShown(CheckMarkGyroControl, control == 1);
         SetShown(CheckMarkSteeringControl, control == 2);
     }
-    const int quality = PrefsStore::GetInt("graphicsQuality");
+    const int quality = SavedState::graphicsQuality.Get();
     if (quality >= 1 && quality <= 3) {
         SetShown(CheckGraphicLow, quality == 1);
         SetShown(CheckGraphicMedium, quality == 2);
@@ -46,7 +46,7 @@ void SettingsChoices::UpdateCheckmarks() {
 }
 
 void SettingsChoices::StoreControl(int stored, MobileController kind) {
-    PrefsStore::SetInt("controllerType", stored);
+    SavedState::controllerType.Set(stored);
     ControlChosen(kind);
     UpdateCheckmarks();
 }
@@ -64,7 +64,7 @@ void SettingsChoices::SteeringWheelControl() {
 }
 
 void SettingsChoices::StoreQuality(int stored, int level) {
-    PrefsStore::SetInt("graphicsQuality", stored);
+    SavedState::graphicsQuality.Set(stored);
     QualitySettings::SetQualityLevel(level);
     UpdateCheckmarks();
 }
@@ -99,12 +99,12 @@ void SettingsChoices::RefreshLabels() {
 }
 
 void SettingsChoices::ApplyStoredQuality() {
-    const int quality = PrefsStore::GetInt("graphicsQuality");
+    const int quality = SavedState::graphicsQuality.Get();
     if (quality >= 1 && quality <= 3) QualitySettings::SetQualityLevel(quality - 1);
 }
 
 bool SettingsChoices::ApplyStoredControl() {
-    const int control = PrefsStore::GetInt("controllerType");
+    const int control = SavedState::controllerType.Get();
     if (control < 0 || control > 2) return false;
     VehicleSettings::controllerType = static_cast<MobileController>(control);
     return true;
@@ -114,16 +114,12 @@ const char* SettingsChoices::UnitName() {
     return VehicleSettings::speedUnit == SpeedUnit::Mph ? "MPH" : "KMH";
 }
 
-namespace {
-constexpr const char* InstructorVoiceOffKey = "InstructorVoiceOff";
-} // namespace
-
 bool SettingsChoices::InstructorVoiceOn() {
-    return PrefsStore::GetInt(InstructorVoiceOffKey) != 1;
+    return SavedState::InstructorVoice.Get() != 0;
 }
 
 void SettingsChoices::SetInstructorVoiceOn(bool on) {
-    PrefsStore::SetInt(InstructorVoiceOffKey, on ? 0 : 1);
+    SavedState::InstructorVoice.Set(on ? 1 : 0);
 }
 
 } // namespace rw

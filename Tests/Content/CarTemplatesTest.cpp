@@ -1,6 +1,8 @@
-// The garage's car templates: current with the tool that writes them, one per catalogue car, each
-// carrying what its appearance applier dresses and standing and driving on its wheels.
+// The garage's car templates: current with the modeller that writes them from the car catalogue, one per
+// catalogue car, each carrying what its appearance applier dresses and standing and driving on its wheels.
 
+#include "Content/Modeller/Catalogue.h"
+#include "Platform/ContentError.h"
 #include "Platform/Debug.h"
 #include "Platform/GameObject.h"
 #include "Platform/Json.h"
@@ -23,6 +25,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <sys/wait.h>
 
 namespace fs = std::filesystem;
@@ -31,57 +35,88 @@ using namespace rw::test;
 
 namespace {
 
-int CatalogueSize() {
-    return static_cast<int>(
-        nlohmann::json::parse(rw::ReadTextFile(GameContent() / "Models" / "cars.json"))["cars"].size());
+const rw::catalogue::Catalogue& Cars() {
+    static const rw::catalogue::Catalogue cars = rw::catalogue::ReadCarCatalogue(GameContent() / "Cars");
+    return cars;
 }
 
-// The committed templates are what Content/Tools/make_cars.py writes today.
+// The committed templates and the online play's list of them are what the modeller makes of the car
+// catalogue today; nothing else lies among them.
 TEST(CarTemplatesTest, CommittedTemplatesAreCurrent) {
-    TempDir out;
-    const std::string command = "python3 " + (GameContent() / "Tools" / "make_cars.py").string() + " " +
-                                out.path().string() + " > /dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    for (int n = 0; n < CatalogueSize(); ++n) {
-        const std::string name = "car" + std::to_string(n) + ".json";
-        EXPECT_EQ(rw::ReadTextFile(out / name), rw::ReadTextFile(GameContent() / "Resources" / name))
-            << name << " is out of date: run `python3 Content/Tools/make_cars.py`";
+    const rw::modeller::ModelFiles models = rw::modeller::AllModels(Cars());
+    std::set<std::string> described{"OnlineVehicleList.json"};
+    for (const rw::catalogue::CatalogueCar& car : Cars()) {
+        const std::string name = "car" + std::to_string(car.index) + ".json";
+        described.insert(name);
+        EXPECT_EQ(rw::modeller::CarTemplateJson(car, models),
+                  rw::ReadTextFile(GameContent() / "Resources" / name))
+            << name << " is out of date: run `cmake --build build --target models`";
     }
+    EXPECT_EQ(rw::modeller::OnlineVehicleListJson(Cars()),
+              rw::ReadTextFile(GameContent() / "Resources" / "OnlineVehicleList.json"))
+        << "OnlineVehicleList.json is out of date: run `cmake --build build --target models`";
+    for (const auto& entry : fs::directory_iterator(GameContent() / "Resources"))
+        EXPECT_TRUE(described.contains(entry.path().filename().string()))
+            << entry.path() << " is described nowhere";
 }
 
-// A garage sheet the tool cannot use ends it with status 2 and one line naming the file and what is
-// wrong, never a Python traceback.
-TEST(CarTemplatesTest, AGarageSheetItCannotUseIsOneClearError) {
-    const std::string sheet = rw::ReadTextFile(GameContent() / "Garage.json");
+// A car file the tools cannot use ends the modeller, and the scene generator where it reads the same, with
+// status 2 and one line naming the file and what is wrong; the modeller then writes nothing.
+TEST(CarTemplatesTest, ACarFileItCannotUseIsOneClearError) {
+    const std::string text = rw::ReadTextFile(GameContent() / "Cars" / "lumo-five.json");
+    auto edited = [&](const std::function<void(nlohmann::ordered_json&)>& edit) {
+        nlohmann::ordered_json car = nlohmann::ordered_json::parse(text);
+        edit(car);
+        return car.dump(2);
+    };
     const struct {
         std::string text;
         const char* message;
+        bool generatorToo; // false: a part only the modeller looks up
     } cases[] = {
-        {sheet.substr(0, sheet.size() / 2), "Expecting"},
-        {"", "Expecting value"},
-        {R"({"cars": 5})", R"(expected {"cars": [{...}, ...]})"},
-        {R"({"cars": [{"index": 0, "torque": 150, "topSpeed": 150, "drive": "FWD", "grip": 1.15}]})",
-         R"(car 0: "mass" must be a number)"},
-        {R"({"cars": [{"index": 0, "mass": 0, "torque": 150, "topSpeed": 150, "drive": "FWD", "grip": 1.15}]})",
-         R"(car 0: "mass" must be a number more than 0)"},
-        {R"({"cars": [{"index": 0, "mass": 950, "torque": 150, "topSpeed": 150, "drive": "4WD", "grip": 1.15}]})",
-         R"(car 0: "drive" must be one of RWD, AWD, FWD)"},
+        {text.substr(0, text.size() / 2), "parse error", true},
+        {"", "parse error", true},
+        {"5", R"(must hold one car, {"index": ..., ...})", true},
+        {edited([](auto& car) { car.erase("mass"); }), R"("mass" is missing)", true},
+        {edited([](auto& car) { car["mass"] = 0; }), R"("mass" must be a whole number of at least 1)", true},
+        {edited([](auto& car) { car["drive"] = "4WD"; }), R"("drive" must be one of RWD, AWD, FWD)", true},
+        {edited([](auto& car) { car["index"] = 0; }), "index 0 is lumo-five.json's already", true},
+        {edited([](auto& car) { car["body"]["roof"] = "high"; }), R"("body": "roof" must be a number)", true},
+        {edited([](auto& car) { car["colour"] = "red"; }), R"("colour" is not a field of a car)", true},
+        {edited([](auto& car) { car["parts"]["wheels"][1]["rim"] = 12; }),
+         R"("parts": there is no model wheels/rim12)", false},
+        {edited([](auto& car) { car["parts"]["prints"].push_back(100); }),
+         R"("parts": "prints" has no picture prints/8)", false},
     };
-    // The tool reads the content folder it stands in: a copy of it beside the models and the sheet.
+    // The tools read the content folder of the Models folder and Levels.json they are given.
     TempDir dir;
-    fs::create_directories(dir / "Tools");
-    fs::copy_file(GameContent() / "Tools" / "make_cars.py", dir / "Tools" / "make_cars.py");
-    fs::create_directory_symlink(GameContent() / "Models", dir / "Models");
-    for (const auto& [text, message] : cases) {
-        std::ofstream(dir / "Garage.json") << text;
-        const std::string command = "python3 " + (dir / "Tools" / "make_cars.py").string() + " " +
-                                    (dir / "out").string() + " >/dev/null 2>" + (dir / "errors.txt").string();
-        const int status = std::system(command.c_str());
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << message;
-        const std::string errors = rw::ReadTextFile(dir / "errors.txt");
-        EXPECT_TRUE(errors.starts_with("make_cars.py: " + (dir / "Garage.json").string() + ": ")) << errors;
-        EXPECT_NE(errors.find(message), std::string::npos) << errors;
-        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    fs::create_directories(dir / "Cars");
+    fs::create_directories(dir / "Scenes");
+    for (const auto& entry : fs::directory_iterator(GameContent() / "Cars"))
+        fs::copy_file(entry.path(), dir / "Cars" / entry.path().filename());
+    fs::create_symlink(GameContent() / "Levels.json", dir / "Levels.json");
+    const fs::path broken = dir / "Cars" / "lumo-five.json";
+    for (const auto& [carText, message, generatorToo] : cases) {
+        std::ofstream(broken, std::ios::trunc) << carText;
+        std::vector<std::pair<std::string, std::string>> runs{
+            {"roadwise_model", std::string(ROADWISE_MODELLER) + " " + (dir / "Models").string()}};
+        if (generatorToo)
+            runs.emplace_back("roadwise_generate", std::string(ROADWISE_GENERATOR) + " " +
+                                                       (dir / "Levels.json").string() + " " +
+                                                       (dir / "Scenes").string());
+        for (const auto& [tool, command] : runs) {
+            const int status =
+                std::system((command + " >/dev/null 2>" + (dir / "errors.txt").string()).c_str());
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << tool << ": " << message;
+            const std::string errors = rw::ReadTextFile(dir / "errors.txt");
+            const fs::path named =
+                std::string(message).starts_with("index") ? dir / "Cars" / "pipit.json" : broken;
+            EXPECT_TRUE(errors.starts_with(tool + ": " + named.string() + ": ")) << errors;
+            EXPECT_NE(errors.find(message), std::string::npos) << errors;
+            EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+        }
+        EXPECT_FALSE(fs::exists(dir / "Models")) << message;
+        EXPECT_FALSE(fs::exists(dir / "Resources")) << message;
     }
 }
 
@@ -165,6 +200,15 @@ TEST_P(CarTemplate, StandsOnItsWheelsAndDrivesOff) {
     EXPECT_GT(Vector3::Dot(car->transform().up(), Vector3::up()), 0.95f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogue, CarTemplate, ::testing::Range(0, 20));
+// Every car of the catalogue; none when it cannot be read (CommittedTemplatesAreCurrent says why).
+int CatalogueSize() {
+    try {
+        return static_cast<int>(Cars().size());
+    } catch (const rw::ContentError&) {
+        return 0;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, CarTemplate, ::testing::Range(0, CatalogueSize()));
 
 } // namespace

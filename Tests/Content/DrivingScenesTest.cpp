@@ -187,8 +187,8 @@ class StuntLevel : public DrivingScenesTest, public ::testing::WithParamInterfac
 TEST_P(StuntLevel, CarefulDriveInTheFirstRunCarFinishesIt) {
     const auto [scene, mode, level] = GetParam();
     PrefsStore::SetInt("currentSelectedCar", 15);
-    PrefsStore::SetInt(GameplayType::Key(mode, "_currentLevel"), level);
-    PrefsStore::SetInt(GameplayType::Key(mode, "_LevelFinished"), level - 1);
+    PrefsStore::SetInt(std::to_string(mode) + "_currentLevel", level);
+    PrefsStore::SetInt(std::to_string(mode) + "_LevelFinished", level - 1);
     Open(scene, mode);
     StepFor(world.engine, 0.5);
     ASSERT_NE(LevelFinish::instance, nullptr);
@@ -206,8 +206,8 @@ TEST_P(StuntLevel, CarefulDriveInTheFirstRunCarFinishesIt) {
     EXPECT_FALSE(putBack);
     EXPECT_FALSE(hint->activeInHierarchy()) << "the hint is gone by the finish";
     EXPECT_TRUE(LevelFinish::instance->levelFinishedShown());
-    EXPECT_EQ(PrefsStore::GetInt(GameplayType::Key(mode, "_LevelStars") + std::to_string(level - 1)), 3);
-    EXPECT_EQ(PrefsStore::GetInt(GameplayType::Key(mode, "_LevelFinished")), level);
+    EXPECT_EQ(PrefsStore::GetInt(std::to_string(mode) + "_LevelStars" + std::to_string(level - 1)), 3);
+    EXPECT_EQ(PrefsStore::GetInt(std::to_string(mode) + "_LevelFinished"), level);
     EXPECT_EQ(LevelFinish::instance->checkpointsCollected,
               static_cast<int>(LevelFinish::instance->Checkpoints.size()))
         << "every gate passed on the way";
@@ -225,7 +225,7 @@ class SkillLevelRunThrough : public DrivingScenesTest, public ::testing::WithPar
 TEST_P(SkillLevelRunThrough, PutsTheCarBackAndLeavesTheLevelUnfinished) {
     const int mode = GetParam().mode;
     PrefsStore::SetInt("currentSelectedCar", 15);
-    PrefsStore::SetInt(GameplayType::Key(mode, "_currentLevel"), 1);
+    PrefsStore::SetInt(std::to_string(mode) + "_currentLevel", 1);
     Open(GetParam().scene, mode);
     StepFor(world.engine, 0.5);
     auto* car = Car()->GetComponent<VehicleController>();
@@ -241,7 +241,7 @@ TEST_P(SkillLevelRunThrough, PutsTheCarBackAndLeavesTheLevelUnfinished) {
     car->brakeInput = 1;
     StepFor(world.engine, 3.0);
     EXPECT_FALSE(LevelFinish::instance->levelFinishedShown());
-    EXPECT_EQ(PrefsStore::GetInt(GameplayType::Key(mode, "_LevelFinished")), 0);
+    EXPECT_EQ(PrefsStore::GetInt(std::to_string(mode) + "_LevelFinished"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(DrivingScenesTest, SkillLevelRunThrough,
@@ -253,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(DrivingScenesTest, SkillLevelRunThrough,
 // the start.
 TEST_F(DrivingScenesTest, MegaRampCarThatMissesTheLandingIsPutBack) {
     PrefsStore::SetInt("currentSelectedCar", 15);
-    PrefsStore::SetInt(GameplayType::Key(GameplayType::MegaRamp, "_currentLevel"), 33);
+    PrefsStore::SetInt(std::to_string(GameplayType::MegaRamp) + "_currentLevel", 33);
     Open("MegaRampScene", GameplayType::MegaRamp);
     StepFor(world.engine, 0.5);
     ASSERT_NE(Car(), nullptr);
@@ -330,7 +330,7 @@ TEST_F(DrivingScenesTest, MegaRampsAreSolidWhereTheyAreDrawn) {
     for (const auto& [level, part] : {std::pair{1, "Ramp"}, std::pair{20, "Ramp"}, std::pair{40, "Ramp"},
                                       std::pair{20, "Landing"}, std::pair{40, "Landing2"}}) {
         SCOPED_TRACE(std::to_string(level) + " " + part);
-        PrefsStore::SetInt(GameplayType::Key(GameplayType::MegaRamp, "_currentLevel"), level);
+        PrefsStore::SetInt(std::to_string(GameplayType::MegaRamp) + "_currentLevel", level);
         Open("MegaRampScene", GameplayType::MegaRamp);
         world.engine.Step(1.0f / 60.0f);
         GameObject* course = GameObject::Find("MegaRamp" + std::to_string(level));
@@ -363,7 +363,7 @@ TEST_F(DrivingScenesTest, MegaRampsAreSolidWhereTheyAreDrawn) {
 // colliders where it meets the drawn track, all the way round and across the track.
 TEST_F(DrivingScenesTest, MegaRampLoopIsSolidWhereItIsDrawn) {
     PrefsStore::SetInt("currentSelectedCar", 15);
-    PrefsStore::SetInt(GameplayType::Key(GameplayType::MegaRamp, "_currentLevel"), 5);
+    PrefsStore::SetInt(std::to_string(GameplayType::MegaRamp) + "_currentLevel", 5);
     Open("MegaRampScene", GameplayType::MegaRamp);
     world.engine.Step(1.0f / 60.0f);
     GameObject* course = GameObject::Find("MegaRamp5");
@@ -418,7 +418,7 @@ TEST_F(DrivingScenesTest, SelectedCarWithoutATemplateDrivesTheFirstRunCar) {
 // comes over the top upside down, its wheels on the track, and drives on to finish the level.
 TEST_F(DrivingScenesTest, MegaRampLoopIsDrivenRound) {
     PrefsStore::SetInt("currentSelectedCar", 15);
-    PrefsStore::SetInt(GameplayType::Key(GameplayType::MegaRamp, "_currentLevel"), 5);
+    PrefsStore::SetInt(std::to_string(GameplayType::MegaRamp) + "_currentLevel", 5);
     Open("MegaRampScene", GameplayType::MegaRamp);
     StepFor(world.engine, 0.5);
     GameObject* course = GameObject::Find("MegaRamp5");

@@ -36,8 +36,8 @@ struct GarageScreenTest : ::testing::Test {
         for (const char* shared : {"Resources", "Models", "Materials.json"})
             fs::create_symlink(GameContent() / shared, content / shared);
         std::ofstream(content / "Scenes" / "BuildOrder.json") << R"({"scenes": ["Menu"]})";
-        J objects = J::array({scenegen::CarsInfoObject(ReadJson(GameContent() / "Models" / "cars.json"),
-                                                       ReadJson(GameContent() / "Garage.json"))});
+        const auto cars = rw::catalogue::ReadCarCatalogue(GameContent() / "Cars");
+        J objects = J::array({scenegen::CarsInfoObject(cars)});
         for (J& o : scenegen::GarageWorld()) objects.push_back(std::move(o));
         const J firstScreen = scenegen::WithId(
             "firstMenuScreen", scenegen::UiObject("FirstMenuScreen", J::array({scenegen::Filling()})), false);
@@ -47,7 +47,7 @@ struct GarageScreenTest : ::testing::Test {
              {"components", J::array({scenegen::PhoneCanvas(0)})},
              {"children",
               J::array({firstScreen, scenegen::GarageScreen({"firstMenuScreen", J::array(), "", true}),
-                        scenegen::FirstCarOffer()})}});
+                        scenegen::FirstCarOffer(cars)})}});
         std::ofstream(content / "Scenes" / "Menu.json") << J{{"objects", objects}}.dump(1);
         world = std::make_unique<World>(content.path());
     }

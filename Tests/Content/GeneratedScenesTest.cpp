@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <set>
+#include <stdexcept>
 #include <sys/wait.h>
 #include <utility>
 
@@ -206,7 +207,8 @@ TEST(GeneratedScenesTest, ADescriptionItCannotUseIsOneClearError) {
     };
     rw::test::TempDir dir;
     fs::create_directory_symlink(content / "Models", dir / "Models");
-    fs::create_symlink(content / "Garage.json", dir / "Garage.json");
+    fs::create_directory_symlink(content / "Cars", dir / "Cars");
+    fs::create_symlink(content / "Rules.json", dir / "Rules.json");
     fs::create_directories(dir / "Scenes");
     for (const auto& [edit, message] : cases) {
         nlohmann::json broken = design;
@@ -222,6 +224,53 @@ TEST(GeneratedScenesTest, ADescriptionItCannotUseIsOneClearError) {
         EXPECT_TRUE(errors.starts_with("roadwise_generate: " + (dir / "Levels.json").string() + ": "))
             << errors;
         EXPECT_NE(errors.find(message), std::string::npos) << errors;
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    }
+}
+
+// A rule table the generator cannot use ends it with status 2 and one line saying where and what.
+TEST(GeneratedScenesTest, ARuleTableItCannotUseIsOneClearError) {
+    const fs::path content = rw::test::GameContent();
+    const nlohmann::json table = nlohmann::json::parse(rw::ReadTextFile(content / "Rules.json"));
+    auto stop = [](nlohmann::json& t) -> nlohmann::json& {
+        for (auto& kind : t["rules"])
+            if (kind["id"] == "stop") return kind;
+        throw std::logic_error("no stop in the rule table");
+    };
+    const struct {
+        std::function<void(nlohmann::json&)> edit;
+        bool inTheTable; // the error is told of the table, else of the lesson that places the rule
+        std::string message;
+    } cases[] = {
+        {[&](nlohmann::json& t) { stop(t)["zones"][0]["place"]["along"][1] = "soon"; }, true,
+         "/zones/0/place/along/1: expected a distance along the road"},
+        {[&](nlohmann::json& t) { stop(t)["popups"][0].erase("caption"); }, true,
+         "/popups/0/caption: expected a name (a text that is not empty)"},
+        {[&](nlohmann::json& t) { stop(t)["drive"]["route"][0]["speed"] = "fast"; }, true,
+         "/drive/route/0/speed: expected a number"},
+        {[&](nlohmann::json& t) { stop(t)["zones"][0].erase("place"); }, false,
+         "the rule table's \"stop\" has a zone \"check\" without a place, and no builder of the generator "
+         "places it"},
+        {[&](nlohmann::json& t) { stop(t)["placedBy"]["side"] = "left"; }, false,
+         "a \"stop\" rule that no kind of the rule table places"},
+    };
+    rw::test::TempDir dir;
+    fs::create_directory_symlink(content / "Models", dir / "Models");
+    fs::create_directory_symlink(content / "Cars", dir / "Cars");
+    fs::create_symlink(content / "Levels.json", dir / "Levels.json");
+    fs::create_directories(dir / "Scenes");
+    for (const auto& c : cases) {
+        nlohmann::json broken = table;
+        c.edit(broken);
+        std::ofstream(dir / "Rules.json") << broken.dump();
+        const std::string command = std::string(ROADWISE_GENERATOR) + " " + (dir / "Levels.json").string() +
+                                    " " + (dir / "Scenes").string() + " 2>" + (dir / "errors.txt").string();
+        const int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << c.message;
+        const std::string errors = rw::ReadTextFile(dir / "errors.txt");
+        const std::string file = c.inTheTable ? "Rules.json" : "Levels.json";
+        EXPECT_TRUE(errors.starts_with("roadwise_generate: " + (dir / file).string() + ": ")) << errors;
+        EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
         EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
     }
 }

@@ -20,8 +20,14 @@ fs::path ModelsFolder() {
     return rw::test::GameContent() / "Models";
 }
 
+const rw::catalogue::Catalogue& Cars() {
+    static const rw::catalogue::Catalogue cars =
+        rw::catalogue::ReadCarCatalogue(rw::test::GameContent() / "Cars");
+    return cars;
+}
+
 const ModelFiles& Described() {
-    static const ModelFiles files = AllModels();
+    static const ModelFiles files = AllModels(Cars());
     return files;
 }
 
@@ -82,7 +88,7 @@ TEST(ModelsTest, CommittedModelsAreCurrent) {
         EXPECT_EQ(std::string(bytes.begin(), bytes.end()), rw::ReadTextFile(committed))
             << committed << " is out of date: run `cmake --build build --target models`";
     }
-    EXPECT_EQ(CarsCatalogueJson(), rw::ReadTextFile(ModelsFolder() / "cars.json"))
+    EXPECT_EQ(CarsCatalogueJson(Cars()), rw::ReadTextFile(ModelsFolder() / "cars.json"))
         << "cars.json is out of date: run `cmake --build build --target models`";
     for (const auto& entry : fs::recursive_directory_iterator(ModelsFolder()))
         if (entry.path().extension() == ".glb") {

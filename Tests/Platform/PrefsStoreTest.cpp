@@ -2,6 +2,7 @@
 #include "Platform/Debug.h"
 #include "Platform/Json.h"
 #include "Platform/PrefsDatabase.h"
+#include "Platform/PrefsMigration.h"
 #include "Tests/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -632,6 +633,114 @@ TEST(PrefsDatabase, DefaultFileFollowsTheEnvironment) {
         EXPECT_EQ(PrefsDatabase::DefaultFile(), c.expected);
     }
     set(saved);
+}
+
+// ---- Versions of the keys -------------------------------------------------------------------------------
+
+// One whole number an SQL query of a file gives.
+std::int64_t QueryInt(const fs::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* stmt = nullptr;
+    std::int64_t value = -1;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        value = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return value;
+}
+
+std::map<std::string, PrefValue> ValuesOf(const PrefsDatabase& db) {
+    std::map<std::string, PrefValue> values;
+    for (const PrefEntry& e : db.Entries()) values.emplace(e.key, e.value);
+    return values;
+}
+
+// Steps of a fixture's versions 1 and 2; each marks that it ran, in order.
+void FirstStep(PrefsDatabase& db) {
+    db.SetString("steps", db.GetString("steps") + "1");
+}
+void SecondStep(PrefsDatabase& db) {
+    db.SetString("steps", db.GetString("steps") + "2");
+}
+constexpr PrefsMigration kSteps[] = {FirstStep, SecondStep};
+
+TEST(PrefsDatabase, StoreAnEarlierGameWroteGoesThroughEveryStepAndKeepsEveryValue) {
+    const TempDir dir;
+    const fs::path file = dir / "prefs.db";
+    // As the game wrote its stores before versions were kept: the table and its entries, nothing more.
+    RunSql(file,
+           OurHeader() + kOurTable +
+               " INSERT INTO prefs VALUES('Coins', 0, 1234), ('CarShine_15', 1, 0.5), ('drivername', 2, "
+               "'Ann'), ('CarColor_15', 2, 'AAAAgD8AAAAAAAAAAAAAgD8='), ('-1_LevelStars0', 0, -2);");
+    std::map<std::string, PrefValue> values;
+    {
+        PrefsDatabase db(file);
+        ASSERT_TRUE(db.durable());
+        EXPECT_EQ(db.version(), 0);
+        values = ValuesOf(db);
+        ASSERT_EQ(values.size(), 5u);
+        MigratePrefs(db, kSteps);
+        EXPECT_EQ(db.version(), 2);
+    }
+    LogCapture log;
+    PrefsDatabase db(file);
+    EXPECT_TRUE(log.entries().empty());
+    EXPECT_EQ(db.version(), 2);
+    EXPECT_EQ(db.GetString("steps"), "12");
+    values.emplace("steps", std::string("12"));
+    EXPECT_EQ(ValuesOf(db), values);
+}
+
+TEST(PrefsDatabase, MigrationRunsTheStepsFromTheStoredVersionOn) {
+    struct Case {
+        int stored;
+        std::string ran;
+        int after;
+        std::size_t warnings;
+    };
+    // A store of a later version than the steps know, or of none that can be, is read as it stands.
+    const Case cases[] = {{0, "12", 2, 0}, {1, "2", 2, 0}, {2, "", 2, 0}, {7, "", 7, 1}, {-1, "", -1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("stored version " + std::to_string(c.stored));
+        const auto db = PrefsDatabase::InMemory();
+        db->SetVersion(c.stored);
+        LogCapture log;
+        MigratePrefs(*db, kSteps);
+        EXPECT_EQ(db->GetString("steps"), c.ran);
+        EXPECT_EQ(db->version(), c.after);
+        EXPECT_EQ(log.entries().size(), c.warnings);
+    }
+}
+
+// The version is a whole-number entry of the file's one table, which a game that knows no versions reads as
+// any other; here it is no entry, and it is not set as one.
+TEST(PrefsDatabase, VersionIsKeptInTheFileApartFromTheEntries) {
+    const TempDir dir;
+    const fs::path file = dir / "prefs.db";
+    {
+        PrefsDatabase db(file);
+        db.SetInt("Coins", 5);
+        EXPECT_TRUE(db.SetVersion(1));
+        EXPECT_EQ(db.size(), 1u);
+    }
+    EXPECT_EQ(QueryInt(file, "PRAGMA user_version"), PrefsDatabase::kSchemaVersion);
+    EXPECT_EQ(QueryInt(file, "SELECT count(*) FROM sqlite_schema WHERE type = 'table'"), 1);
+    EXPECT_EQ(QueryInt(file, "SELECT kind FROM prefs WHERE key = 'Prefs.Version'"), 0);
+    EXPECT_EQ(QueryInt(file, "SELECT value FROM prefs WHERE key = 'Prefs.Version'"), 1);
+
+    LogCapture log;
+    PrefsDatabase db(file);
+    EXPECT_TRUE(log.entries().empty());
+    EXPECT_EQ(db.version(), 1);
+    EXPECT_EQ(ValuesOf(db), (std::map<std::string, PrefValue>{{"Coins", 5}}));
+    EXPECT_FALSE(db.HasKey(PrefsDatabase::kVersionKey));
+    EXPECT_FALSE(db.SetInt(PrefsDatabase::kVersionKey, 7));
+    EXPECT_FALSE(db.SetString(PrefsDatabase::kVersionKey, "7"));
+    EXPECT_EQ(log.entries().size(), 2u);
+    EXPECT_FALSE(db.HasKey(PrefsDatabase::kVersionKey));
+    EXPECT_EQ(PrefsDatabase(file).version(), 1);
 }
 
 // ---- The facade

@@ -157,11 +157,13 @@ TEST_F(LessonSound, ARulePopupsLineIsSpokenOnceAndNotWithTheVoiceOff) {
 }
 
 TEST_F(LessonSound, TheInstructorNeverTalksOverHimselfTheLatestRuleFirst) {
-    Warnings& hub = *Warnings::instance;
+    GameObject* warning = Warnings::instance->Popup("seatBelt", Verdict::Failure);
+    GameObject* fastened = Warnings::instance->Popup("seatBelt", Verdict::Pass);
+    ASSERT_TRUE(warning && fastened);
     // Both popups show at once: the later one is spoken first, then the earlier one, still showing.
     const double shown = Now();
-    hub.SeatBeltWarning->SetActive(true);
-    hub.SeatBeltSuccessPopup->SetActive(true);
+    warning->SetActive(true);
+    fastened->SetActive(true);
     StepFor(sound.world.engine, 2.5, PlayFrame);
     const Heard& h = sound.heard;
     EXPECT_GT(h.Tone(shown + 0.4, shown + 1.1, 500), 0.2);
@@ -169,14 +171,14 @@ TEST_F(LessonSound, TheInstructorNeverTalksOverHimselfTheLatestRuleFirst) {
     EXPECT_GT(h.Tone(shown + 1.3, shown + 2.1, 300), 0.2);
     EXPECT_LT(h.Tone(shown + 1.3, shown + 2.1, 500), 0.02);
     // A line whose popup has gone before its turn is dropped.
-    hub.SeatBeltWarning->SetActive(false);
-    hub.SeatBeltSuccessPopup->SetActive(false);
+    warning->SetActive(false);
+    fastened->SetActive(false);
     StepFor(sound.world.engine, 0.5, PlayFrame);
     const double again = Now();
-    hub.SeatBeltWarning->SetActive(true);
-    hub.SeatBeltSuccessPopup->SetActive(true);
+    warning->SetActive(true);
+    fastened->SetActive(true);
     StepFor(sound.world.engine, 0.5, PlayFrame);
-    hub.SeatBeltWarning->SetActive(false);
+    warning->SetActive(false);
     StepFor(sound.world.engine, 2, PlayFrame);
     EXPECT_GT(h.Tone(again + 0.4, again + 1.1, 500), 0.2);
     EXPECT_LT(h.Tone(again + 0.4, again + 2.5, 300), 0.02);

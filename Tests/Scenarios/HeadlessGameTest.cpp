@@ -4,6 +4,7 @@
 #include "Platform/Analytics/AnalyticsService.h"
 #include "Platform/ColorPrefs.h"
 #include "Platform/Json.h"
+#include "Platform/PrefsDatabase.h"
 #include "Tests/Apps/RoomServer/RoomTestSupport.h"
 #include "Tests/Scenarios/HostileRoomServer.h"
 #include "Tests/TestSupport.h"
@@ -412,6 +413,19 @@ TEST_F(HeadlessGameTest, UnusableBuildOrderEndsWithStatus2AndNamesTheFile) {
     }
 }
 
+TEST_F(HeadlessGameTest, BrokenRuleTableStopsTheGameWithOneMessageNamingFileAndPlace) {
+    const fs::path content = dir_ / "Content";
+    fs::create_directories(content);
+    std::ofstream(content / "Rules.json") << R"({"rules": [{"id": "stop", "zones": 3}]})";
+    const RunResult run = Game("--headless --seconds 1 --content " + content.string() + " " + DataDir());
+    EXPECT_EQ(run.exitCode, 2);
+    const auto errors = run.Of("error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0]["message"],
+              (content / "Rules.json").string() + ": /rules/0/zones: expected an array of zones");
+    EXPECT_TRUE(run.Of("summary").empty());
+}
+
 TEST_F(HeadlessGameTest, PrefsCommandWritesTypedValuesAndRefusesBadOnes) {
     const fs::path file = dir_ / "store.db";
     EXPECT_EQ(Game("prefs set Coins 5000 --type int --prefs " + file.string()).exitCode, 0);
@@ -454,6 +468,40 @@ TEST_F(HeadlessGameTest, PrefsCommandFailsWhenItCannotReadOrSaveTheStore) {
             EXPECT_NE(run.errors.find(c.path), std::string::npos) << run.errors;
     }
     EXPECT_FALSE(fs::exists(missing)) << "dump creates no store";
+}
+
+// A store an earlier game wrote holds no version of its keys: the game brings it to its own version as it
+// opens it, every value kept, and the version is not a preference that prefs set can change.
+TEST_F(HeadlessGameTest, StoreAnEarlierGameWroteIsBroughtToThisVersionWithEveryValue) {
+    const fs::path file = dir_ / "prefs.db";
+    {
+        PrefsDatabase earlier(file);
+        earlier.SetInt("FirstStart", 1);
+        earlier.SetInt("Coins", 4321);
+        earlier.SetInt("-1_LevelStars0", 3);
+        earlier.SetFloat("CarShine_15", 0.5f);
+        earlier.SetString("drivername", "Ann");
+        earlier.SetString("CarColor_15", ColorPrefs::Encode(Color::red()));
+    }
+    const std::vector<PrefEntry> values = PrefsDatabase(file).Entries();
+    ASSERT_EQ(PrefsDatabase(file).version(), 0);
+
+    const RunResult run = Game("--headless --until-scene Menu --seconds 5 " + DataDir());
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.Scenes(), (std::vector<std::string>{"Start", "LoadScreen", "Menu"}));
+    const PrefsDatabase after(file);
+    EXPECT_EQ(after.version(), 1);
+    const std::vector<PrefEntry> now = after.Entries();
+    for (const PrefEntry& e : values) {
+        const auto kept =
+            std::find_if(now.begin(), now.end(), [&](const PrefEntry& n) { return n.key == e.key; });
+        ASSERT_NE(kept, now.end()) << e.key;
+        EXPECT_EQ(kept->value, e.value) << e.key;
+    }
+
+    const RunResult refused = Game("prefs set Prefs.Version 7 --type int " + DataDir());
+    EXPECT_EQ(refused.exitCode, 1) << refused.errors;
+    EXPECT_EQ(PrefsDatabase(file).version(), 1);
 }
 
 // One game at a time plays on a store, as each keeps the values in memory and writes its changes back:
@@ -932,6 +980,120 @@ TEST_F(HostileServerTest, AFloodingServerNeitherGrowsTheGameNorHoldsItsEnd) {
         ASSERT_EQ(run.Of("summary").size(), 1u) << run.output;
         EXPECT_LE(run.Of("summary")[0]["room"]["cars"], 8) << run.Of("summary")[0].dump();
     }
+}
+
+// A content folder whose car catalogue is the game's and one more car,
+// `Tests/Fixtures/Cars/quill-twenty.json` (index 20), made into models, templates and scenes by the modeller
+// and the scene generator as the content build target makes them.
+class TwentyFirstCarTest : public HeadlessGameTest {
+protected:
+    TwentyFirstCarTest() {
+        const fs::path game = test::GameContent();
+        fs::create_directories(content_ / "Cars");
+        fs::create_directories(content_ / "Scenes");
+        for (const auto& entry : fs::directory_iterator(game / "Cars"))
+            fs::copy_file(entry.path(), content_ / "Cars" / entry.path().filename());
+        fs::copy_file(fs::path(ROADWISE_TEST_FIXTURES) / "Cars" / "quill-twenty.json",
+                      content_ / "Cars" / "quill-twenty.json");
+        for (const char* shared : {"Levels.json", "Materials.json", "Rules.json", "Pictures"})
+            fs::create_symlink(game / shared, content_ / shared);
+        // The scenes the generator does not write.
+        for (const char* scene : {"Start.json", "LoadScreen.json"})
+            fs::create_symlink(game / "Scenes" / scene, content_ / "Scenes" / scene);
+        for (const std::string& command :
+             {std::string(ROADWISE_MODELLER) + " " + (content_ / "Models").string(),
+              std::string(ROADWISE_GENERATOR) + " " + (content_ / "Levels.json").string() + " " +
+                  (content_ / "Scenes").string()})
+            EXPECT_EQ(std::system((command + " >/dev/null").c_str()), 0) << command;
+    }
+    std::string Content() const { return " --content " + content_.string(); }
+
+    const fs::path content_ = dir_ / "content";
+};
+
+TEST_F(TwentyFirstCarTest, TheGarageShowsItLastWithItsDataSheet) {
+    ASSERT_TRUE(StoreInts({"FirstStart 1", "currentSelectedCar 0", "firstCarUnlocked 1"}));
+    const fs::path script = Write(
+        "garage.jsonl",
+        R"({"at": 0.5, "scene": "Menu", "do": "call", "object": "Canvas/FirstMenuScreen/GarageButton", "component": "Button", "op": "Press"}
+{"at": 0.6, "do": "call", "object": "Canvas/CarSelectionScreen/PreviousButton", "component": "Button", "op": "Press"}
+{"at": 0.7, "do": "print", "component": "CarSelection", "field": "MenuCurrentCar"}
+{"at": 0.7, "do": "print", "component": "CarSelection", "field": "CarNameTxt"}
+{"at": 0.7, "do": "print", "component": "CarSelection", "field": "TorqueNmTxt"}
+{"at": 0.7, "do": "print", "component": "CarCustomization", "field": "CarId"}
+)");
+    const RunResult run =
+        Game("--headless --seconds 2 --script " + script.string() + Content() + " " + DataDir());
+    EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
+    EXPECT_TRUE(run.Of("error").empty()) << run.output;
+    EXPECT_EQ(run.Printed(), (std::vector<Json>{20, "Quill Twenty", "380", 20}));
+}
+
+TEST_F(TwentyFirstCarTest, TheAutopilotDrivesItThroughTheFirstLesson) {
+    ASSERT_TRUE(
+        StoreInts({"FirstStart 1", "0_currentLevel 1", "currentSelectedCar 20", "firstCarUnlocked 1"}));
+    const fs::path script = Write(
+        "lesson.jsonl",
+        R"({"at": 1, "scene": "Level1", "do": "print", "component": "CarCustomization", "field": "CarId"}
+)");
+    const RunResult run = Game("--headless --seconds 60 --autopilot good --scene Level1 --script " +
+                               script.string() + Content() + " " + DataDir());
+    ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
+    EXPECT_TRUE(run.Of("error").empty()) << run.output;
+    EXPECT_EQ(run.Printed(), std::vector<Json>{20});
+    const Json summary = run.Of("summary").at(0);
+    EXPECT_EQ(summary["scene"], "Level1");
+    EXPECT_EQ(summary["warningsNbr"], 0);
+    EXPECT_GT(summary["vehicle"]["distance"].get<double>(), 280);
+    EXPECT_EQ(summary["vehicle"]["speed"], 0.0); // stopped by the finish
+    const Json store = Json::parse(Game("prefs dump " + DataDir()).output);
+    EXPECT_EQ(store["0_LevelFinished"]["value"], 1);
+    EXPECT_EQ(store["0_LevelStars0"]["value"], 3);
+}
+
+// Ana drives the new car online, Bo a car of before: each game makes the other's car from its own
+// templates, and both see the two cars in one room of the room server.
+TEST_F(TwentyFirstCarTest, ItMeetsAnotherCarInAnOnlineRoom) {
+    const test::TempDir logs;
+    const test::RoomServerProcess server(logs, "rooms");
+    ::setenv("ROADWISE_SERVER", ("127.0.0.1:" + std::to_string(server.port)).c_str(), 1);
+    const fs::path script = Write(
+        "online.jsonl",
+        R"({"at": 0.5, "scene": "Menu", "do": "call", "component": "MenuScript", "op": "PlayMultiplayer"})"
+        "\n");
+    std::vector<std::string> dataDirs;
+    for (const auto& [name, car] : {std::pair{"Ana", "20"}, std::pair{"Bo", "0"}}) {
+        const std::string dataDir = " --data-dir " + (dir_ / name).string();
+        for (const std::string& set : {std::string("FirstStart 1 --type int"),
+                                       "currentSelectedCar " + std::string(car) + " --type int",
+                                       "drivername " + std::string(name) + " --type string"})
+            ASSERT_EQ(Game("prefs set " + set + dataDir).exitCode, 0) << set;
+        dataDirs.push_back(dataDir);
+    }
+    const std::string run =
+        "--headless --seconds 3600 --until-room-cars 2 --script " + script.string() + Content();
+    RunResult ana;
+    std::thread first([&] { ana = Game(run + dataDirs[0]); });
+    // The second starts once the first's room is made, so that the two do not both find none and make one.
+    auto roomMade = [&] { return Text(server.log).find("created in lobby") != std::string::npos; };
+    for (int wait = 0; wait < 6000 && !roomMade(); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const RunResult bo = Game(run + dataDirs[1]);
+    first.join();
+    ::unsetenv("ROADWISE_SERVER");
+
+    std::set<std::string> roomNames;
+    for (const RunResult* player : {static_cast<const RunResult*>(&ana), &bo}) {
+        EXPECT_EQ(player->exitCode, 0) << player->errors;
+        EXPECT_TRUE(player->Of("error").empty()) << player->output;
+        ASSERT_EQ(player->Of("summary").size(), 1u) << player->output;
+        const Json summary = player->Of("summary")[0];
+        EXPECT_EQ(summary["scene"], "GameScene");
+        ASSERT_TRUE(summary.contains("room")) << summary.dump();
+        EXPECT_EQ(summary["room"]["cars"], 2);
+        roomNames.insert(summary["room"]["name"].get<std::string>());
+    }
+    EXPECT_EQ(roomNames.size(), 1u);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "Platform/ColorPrefs.h"
 #include "Platform/PrefsStore.h"
+#include "Scripts/Flow/SavedState.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -151,6 +152,7 @@ std::vector<std::string> EventNames(const std::vector<AnalyticsEvent>& events) {
 
 void KillTrial::OpenStore() {
     prefs_.emplace(prefsFile());
+    SavedState::Upgrade(*prefs_);
     PrefsStore::Use(&*prefs_);
 }
 

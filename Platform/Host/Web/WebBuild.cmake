@@ -41,7 +41,7 @@ function(roadwise_web_page target)
     "SHELL:--preload-file ${content}/Fonts@/Content/Fonts"
     "SHELL:--preload-file ${content}/Sounds@/Content/Sounds"
     "SHELL:--exclude-file *.md")
-  foreach(file Levels.json Garage.json Materials.json)
+  foreach(file Levels.json Rules.json Materials.json)
     target_link_options(${target} PRIVATE "SHELL:--preload-file ${content}/${file}@/Content/${file}")
   endforeach()
   # The link reads the content: a change in it makes a new package.

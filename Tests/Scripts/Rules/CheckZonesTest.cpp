@@ -1,11 +1,4 @@
-#include "Scripts/Rules/CheckLightsOn.h"
-#include "Scripts/Rules/CheckSignal.h"
-#include "Scripts/Rules/CheckSlowDown.h"
-#include "Scripts/Rules/CheckStop.h"
-#include "Scripts/Rules/FailedSignal.h"
 #include "Scripts/Rules/MobileControls.h"
-#include "Scripts/Rules/SlowDownFailed.h"
-#include "Scripts/Rules/StopSignFail.h"
 #include "Scripts/Rules/TriggerShowDetector.h"
 #include "Scripts/Rules/TriggerSignPopup.h"
 #include "Tests/Scripts/Rules/RuleZoneSupport.h"
@@ -21,34 +14,29 @@ namespace {
 
 // A check zone and the failure zone behind it, wired to each other.
 struct ZonePair {
-    Component* check = nullptr;
-    Component* failure = nullptr;
+    RuleZone* check = nullptr;
+    RuleZone* failure = nullptr;
 };
 
 enum class Rule { SignalLeft, SignalRight, Stop, SlowDown };
 
-template <class Check, class Failure>
-ZonePair MakePair(GameObject* Check::*toFailure, GameObject* Failure::*toCheck) {
-    Check& check = GameObject::Create("CheckZone").AddComponent<Check>();
-    Failure& failure = GameObject::Create("FailureZone").AddComponent<Failure>();
-    check.*toFailure = &failure.gameObject();
-    failure.*toCheck = &check.gameObject();
-    return {&check, &failure};
+ZonePair MakePair(const char* check, const char* failure, const Json& fields = Json::object()) {
+    RuleZone& checkZone = MakeZone("CheckZone", check, fields);
+    RuleZone& failureZone = MakeZone("FailureZone", failure, fields);
+    checkZone.paired = &failureZone.gameObject();
+    failureZone.paired = &checkZone.gameObject();
+    return {&checkZone, &failureZone};
 }
 
 ZonePair MakeRule(Rule rule) {
     switch (rule) {
     case Rule::SignalLeft:
-    case Rule::SignalRight: {
-        ZonePair pair = MakePair(&CheckSignal::FailedSignal, &FailedSignal::SignalChecker);
-        static_cast<CheckSignal*>(pair.check)->signalLeft = rule == Rule::SignalLeft;
-        static_cast<FailedSignal*>(pair.failure)->signalLeft = rule == Rule::SignalLeft;
-        return pair;
-    }
+    case Rule::SignalRight:
+        return MakePair("CheckSignal", "FailedSignal", {{"signalLeft", rule == Rule::SignalLeft}});
     case Rule::Stop:
-        return MakePair(&CheckStop::FailedStop, &StopSignFail::StopChecker);
+        return MakePair("CheckStop", "StopSignFail");
     case Rule::SlowDown:
-        return MakePair(&CheckSlowDown::FailedSlowDown, &SlowDownFailed::SlowDownChecker);
+        return MakePair("CheckSlowDown", "SlowDownFailed");
     }
     return {};
 }
@@ -59,23 +47,21 @@ struct RuleCase {
     // Puts the car in a state that keeps the rule, or one that breaks it.
     std::function<void(RuleZoneWorld&)> keep;
     std::function<void(RuleZoneWorld&)> dontKeep;
-    GameObject* Warnings::*passPopup;
-    GameObject* Warnings::*failurePopup;
+    // The rule whose popups the hub shows.
+    const char* popups;
 };
 
 const RuleCase RuleCases[] = {
     {"SignalLeft", Rule::SignalLeft,
      [](RuleZoneWorld& w) { w.controller->indicatorsOn = IndicatorsOn::Left; },
-     [](RuleZoneWorld& w) { w.controller->indicatorsOn = IndicatorsOn::Right; },
-     &Warnings::SignalLeftPopupComplete, &Warnings::SignalLeftPopupFailed},
+     [](RuleZoneWorld& w) { w.controller->indicatorsOn = IndicatorsOn::Right; }, "signalLeft"},
     {"SignalRight", Rule::SignalRight,
      [](RuleZoneWorld& w) { w.controller->indicatorsOn = IndicatorsOn::Right; },
-     [](RuleZoneWorld& w) { w.controller->indicatorsOn = IndicatorsOn::All; },
-     &Warnings::SignalRightPopupComplete, &Warnings::SignalRightPopupFailed},
+     [](RuleZoneWorld& w) { w.controller->indicatorsOn = IndicatorsOn::All; }, "signalRight"},
     {"Stop", Rule::Stop, [](RuleZoneWorld& w) { w.SetSpeed(0); }, [](RuleZoneWorld& w) { w.SetSpeed(20); },
-     &Warnings::StopPopupComplete, &Warnings::StopPopupFailed},
+     "stop"},
     {"SlowDown", Rule::SlowDown, [](RuleZoneWorld& w) { w.SetSpeed(25); },
-     [](RuleZoneWorld& w) { w.SetSpeed(60); }, &Warnings::SlowDownComplete, &Warnings::SlowDownFailed},
+     [](RuleZoneWorld& w) { w.SetSpeed(60); }, "slowdown"},
 };
 
 struct RuleZonesPair : RuleZoneWorld, ::testing::WithParamInterface<RuleCase> {};
@@ -86,12 +72,12 @@ TEST_P(RuleZonesPair, KeptInTheCheckZoneSwitchesTheFailureZoneOffAndShowsThePass
     c.keep(*this);
     Enter(*zones.check, *car); // the entry step already tests
     EXPECT_FALSE(zones.failure->gameObject().activeSelf());
-    EXPECT_TRUE((hub->*c.passPopup)->activeSelf());
+    EXPECT_TRUE(hub->Popup(c.popups, Verdict::Pass)->activeSelf());
     StepInside(*zones.check);
     c.dontKeep(*this);
     Enter(*zones.failure, *car); // switched off: driving on counts nothing
     EXPECT_EQ(hub->warningsNbr, 0);
-    EXPECT_FALSE((hub->*c.failurePopup)->activeSelf());
+    EXPECT_FALSE(hub->Popup(c.popups, Verdict::Failure)->activeSelf());
     EXPECT_TRUE(zones.check->gameObject().activeSelf());
 }
 
@@ -101,18 +87,18 @@ TEST_P(RuleZonesPair, BrokenUntilTheFailureZoneCountsOnceAndSwitchesBothZonesOff
     c.dontKeep(*this);
     Enter(*zones.check, *car);
     for (int step = 0; step < 50; ++step) StepInside(*zones.check);
-    EXPECT_FALSE((hub->*c.passPopup)->activeSelf());
+    EXPECT_FALSE(hub->Popup(c.popups, Verdict::Pass)->activeSelf());
     Enter(*zones.failure, *car);
     EXPECT_EQ(hub->warningsNbr, 1);
-    EXPECT_TRUE((hub->*c.failurePopup)->activeSelf());
+    EXPECT_TRUE(hub->Popup(c.popups, Verdict::Failure)->activeSelf());
     EXPECT_FALSE(zones.failure->gameObject().activeSelf());
     EXPECT_FALSE(zones.check->gameObject().activeSelf());
     // Keeping the rule now is too late: the check zone is off.
     c.keep(*this);
     Stay(*zones.check, *car);
-    EXPECT_FALSE((hub->*c.passPopup)->activeSelf());
+    EXPECT_FALSE(hub->Popup(c.popups, Verdict::Pass)->activeSelf());
     StepFor(world.engine, 3.05);
-    EXPECT_FALSE((hub->*c.failurePopup)->activeSelf());
+    EXPECT_FALSE(hub->Popup(c.popups, Verdict::Failure)->activeSelf());
 }
 
 TEST_P(RuleZonesPair, OnlyThePlayersCarIsJudged) {
@@ -126,7 +112,7 @@ TEST_P(RuleZonesPair, OnlyThePlayersCarIsJudged) {
     Enter(*zones.failure, traffic);
     EXPECT_TRUE(zones.failure->gameObject().activeSelf());
     EXPECT_TRUE(zones.check->gameObject().activeSelf());
-    EXPECT_FALSE((hub->*c.passPopup)->activeSelf());
+    EXPECT_FALSE(hub->Popup(c.popups, Verdict::Pass)->activeSelf());
     EXPECT_EQ(hub->warningsNbr, 0);
 }
 
@@ -201,17 +187,13 @@ struct RuleZonesLimit : RuleZoneWorld, ::testing::WithParamInterface<LimitCase> 
 TEST_P(RuleZonesLimit, TheLimitItselfDoesNotPass) {
     const LimitCase& c = GetParam();
     GameObject* failure = &GameObject::Create("FailureZone");
+    auto& zone = GameObject::Create("CheckZone").AddComponent<AtSpeed<RuleZone>>();
+    zone.Judge(c.stop ? "stop" : "slowdown", "check");
+    zone.paired = failure;
+    zone.kmh = c.kmh;
+    Stay(zone, *car);
     if (c.stop) {
-        auto& zone = GameObject::Create("CheckZone").AddComponent<AtSpeed<CheckStop>>();
-        zone.FailedStop = failure;
-        zone.kmh = c.kmh;
-        Stay(zone, *car);
-        EXPECT_EQ(zone.currSpeed, c.kmh);
-    } else {
-        auto& zone = GameObject::Create("CheckZone").AddComponent<AtSpeed<CheckSlowDown>>();
-        zone.FailedSlowDown = failure;
-        zone.kmh = c.kmh;
-        Stay(zone, *car);
+        EXPECT_EQ(zone.reading, c.kmh);
     }
     EXPECT_EQ(failure->activeSelf(), !c.passes);
 }
@@ -227,12 +209,12 @@ TEST_F(RuleZones, StopPopupStaysUpWhileTheCarWaitsAndGoesOnceItDrivesOff) {
     Enter(*zones.check, *car);
     for (int step = 0; step < 250; ++step) { // 5 s standing at the sign
         StepInside(*zones.check);
-        ASSERT_TRUE(hub->StopPopupComplete->activeSelf()) << "after step " << step;
+        ASSERT_TRUE(hub->Popup("stop", Verdict::Pass)->activeSelf()) << "after step " << step;
     }
     // Every earlier show's hide stays scheduled, so once the stop no longer holds the next one hides it.
     SetSpeed(15);
     for (int step = 0; step < 2; ++step) StepInside(*zones.check);
-    EXPECT_FALSE(hub->StopPopupComplete->activeSelf());
+    EXPECT_FALSE(hub->Popup("stop", Verdict::Pass)->activeSelf());
     EXPECT_EQ(hub->warningsNbr, 0);
 }
 
@@ -244,9 +226,9 @@ TEST_F(RuleZones, SignallingOnlyAfterTheFailureZoneIsTooLate) {
     controller->indicatorsOn = IndicatorsOn::Left;
     Stay(*zones.check, *car);
     EXPECT_EQ(hub->warningsNbr, 1);
-    EXPECT_TRUE(hub->SignalLeftPopupFailed->activeSelf());
-    EXPECT_FALSE(hub->SignalLeftPopupComplete->activeSelf());
-    EXPECT_FALSE(hub->SignalRightPopupFailed->activeSelf());
+    EXPECT_TRUE(hub->Popup("signalLeft", Verdict::Failure)->activeSelf());
+    EXPECT_FALSE(hub->Popup("signalLeft", Verdict::Pass)->activeSelf());
+    EXPECT_FALSE(hub->Popup("signalRight", Verdict::Failure)->activeSelf());
 }
 
 TEST_F(RuleZones, WithoutAPlayerCarTheCheckZoneWaits) {
@@ -254,17 +236,17 @@ TEST_F(RuleZones, WithoutAPlayerCarTheCheckZoneWaits) {
     VehicleSceneManager::Instance().activePlayerVehicle = nullptr;
     Stay(*zones.check, *car);
     EXPECT_TRUE(zones.failure->gameObject().activeSelf());
-    EXPECT_FALSE(hub->StopPopupComplete->activeSelf());
+    EXPECT_FALSE(hub->Popup("stop", Verdict::Pass)->activeSelf());
 }
 
 struct RuleZonesLights : RuleZoneWorld {
     RuleZonesLights() {
         controls = &GameObject::Create("Controls").AddComponent<MobileControls>();
-        zone = &GameObject::Create("LightsZone").AddComponent<CheckLightsOn>();
-        zone->FailedLightsOn = MakeHidden("LightsFailed");
+        zone = &MakeZone("LightsZone", "CheckLightsOn");
+        zone->paired = MakeHidden("LightsFailed");
     }
     MobileControls* controls = nullptr;
-    CheckLightsOn* zone = nullptr;
+    RuleZone* zone = nullptr;
 };
 
 TEST_F(RuleZonesLights, CountsEveryEntryWhileTheLightsWereNeverSwitchedOn) {
@@ -272,9 +254,9 @@ TEST_F(RuleZonesLights, CountsEveryEntryWhileTheLightsWereNeverSwitchedOn) {
     Enter(*zone, *car);
     Enter(*zone, *car);
     EXPECT_EQ(hub->warningsNbr, 2);
-    EXPECT_TRUE(zone->FailedLightsOn->activeSelf());
+    EXPECT_TRUE(zone->paired->activeSelf());
     StepFor(world.engine, 5.0);
-    EXPECT_TRUE(zone->FailedLightsOn->activeSelf()); // the zone never hides it
+    EXPECT_TRUE(zone->paired->activeSelf()); // the zone never hides it
     EXPECT_TRUE(zone->gameObject().activeSelf());
 }
 
@@ -282,7 +264,7 @@ TEST_F(RuleZonesLights, LightsOnceSwitchedOnPassForGood) {
     controls->LightsOn = true; // stays set even when the lights are switched off again
     Enter(*zone, *car);
     EXPECT_EQ(hub->warningsNbr, 0);
-    EXPECT_FALSE(zone->FailedLightsOn->activeSelf());
+    EXPECT_FALSE(zone->paired->activeSelf());
 }
 
 TEST_F(RuleZonesLights, OtherBodiesAreIgnored) {
@@ -290,7 +272,7 @@ TEST_F(RuleZonesLights, OtherBodiesAreIgnored) {
     traffic.tag = "Car";
     Enter(*zone, traffic);
     EXPECT_EQ(hub->warningsNbr, 0);
-    EXPECT_FALSE(zone->FailedLightsOn->activeSelf());
+    EXPECT_FALSE(zone->paired->activeSelf());
 }
 
 TEST_F(RuleZones, SignPopupIsHiddenAtTheStartAndShownOnEveryEntry) {

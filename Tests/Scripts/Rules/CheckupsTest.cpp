@@ -10,11 +10,7 @@
 #include "Scripts/Flow/SpawnLevel.h"
 #include "Scripts/Rules/CheckupScript.h"
 #include "Scripts/Rules/OnCameraAnimFinish.h"
-#include "Scripts/Rules/PoliceCheckupWarning.h"
-#include "Scripts/Rules/PolicePassedDetector.h"
 #include "Scripts/Rules/RailroadCheckup.h"
-#include "Scripts/Rules/RailroadFailDetector.h"
-#include "Scripts/Rules/RailroadPassedDetector.h"
 #include "Scripts/Rules/Warnings.h"
 #include "Tests/Scripts/Rules/RuleZoneSupport.h"
 #include "Tests/TestSupport.h"
@@ -44,10 +40,10 @@ struct Checkups : ::testing::Test {
         body = car->GetComponent<Rigidbody>();
 
         hub = &GameObject::Create("Hub").AddComponent<Warnings>();
-        hub->PoliceCheckupPopupComplete = MakeHidden("PolicePass");
-        hub->PoliceCheckupFailed = MakeHidden("PoliceFailed");
-        hub->RailroadCheckupPopupComplete = MakeHidden("RailroadPass");
-        hub->RailroadCheckupFailed = MakeHidden("RailroadFailed");
+        hub->Popup("police", Verdict::Pass) = MakeHidden("PolicePass");
+        hub->Popup("police", Verdict::Failure) = MakeHidden("PoliceFailed");
+        hub->Popup("railroad", Verdict::Pass) = MakeHidden("RailroadPass");
+        hub->Popup("railroad", Verdict::Failure) = MakeHidden("RailroadFailed");
     }
 
     // As physics reports contacts: only to zones whose object is active.
@@ -163,17 +159,15 @@ struct PoliceCheckup : Checkups {
     PoliceCheckup() {
         parent = &GameObject::Create("PoliceCheckup");
         stopPoint = &GameObject::Create("StopPoint", &parent->transform()).AddComponent<CheckupScript>();
-        drivePast =
-            &GameObject::Create("DrivePast", &parent->transform()).AddComponent<PolicePassedDetector>();
-        drivePast->policeCheckupParent = parent;
-        closing =
-            &GameObject::Create("PoliceScene", &parent->transform()).AddComponent<PoliceCheckupWarning>();
-        closing->policeCheckupDetector = &drivePast->gameObject();
+        drivePast = &MakeZone("DrivePast", "PolicePassedDetector", Json::object(), &parent->transform());
+        drivePast->paired = parent;
+        closing = &MakeZone("PoliceScene", "PoliceCheckupWarning", Json::object(), &parent->transform());
+        closing->paired = &drivePast->gameObject();
     }
     GameObject* parent = nullptr;
     CheckupScript* stopPoint = nullptr;
-    PolicePassedDetector* drivePast = nullptr;
-    PoliceCheckupWarning* closing = nullptr;
+    RuleZone* drivePast = nullptr;
+    RuleZone* closing = nullptr;
 };
 
 TEST_F(PoliceCheckup, DrivingPastCountsOneFailureAndSwitchesTheWholeCheckupOff) {
@@ -182,7 +176,7 @@ TEST_F(PoliceCheckup, DrivingPastCountsOneFailureAndSwitchesTheWholeCheckupOff) 
 
     Enter(*drivePast, *car);
     EXPECT_EQ(hub->warningsNbr, 1);
-    EXPECT_TRUE(hub->PoliceCheckupFailed->activeSelf());
+    EXPECT_TRUE(hub->Popup("police", Verdict::Failure)->activeSelf());
     EXPECT_FALSE(parent->activeSelf());
     Enter(*drivePast, *car);
     Enter(*stopPoint, *car); // nothing of the checkup fires any more
@@ -192,19 +186,19 @@ TEST_F(PoliceCheckup, DrivingPastCountsOneFailureAndSwitchesTheWholeCheckupOff) 
 }
 
 TEST_F(PoliceCheckup, ClosingTheCheckupPassesItAndTheDrivePastZoneNoLongerCounts) {
-    closing->ShowWarningAndEndPoliceCheckup();
-    EXPECT_TRUE(hub->PoliceCheckupPopupComplete->activeSelf());
+    CallByName(*closing, "ShowWarningAndEndPoliceCheckup");
+    EXPECT_TRUE(hub->Popup("police", Verdict::Pass)->activeSelf());
     EXPECT_FALSE(drivePast->gameObject().activeSelf());
     EXPECT_TRUE(closing->gameObject().activeSelf());
     Enter(*drivePast, *car);
     EXPECT_EQ(hub->warningsNbr, 0);
-    EXPECT_FALSE(hub->PoliceCheckupFailed->activeSelf());
+    EXPECT_FALSE(hub->Popup("police", Verdict::Failure)->activeSelf());
 }
 
 TEST_F(PoliceCheckup, CutSceneMomentOfPassingShowsThePassPopup) {
     auto& finish = GameObject::Create("PoliceCamera").AddComponent<OnCameraAnimFinish>();
     finish.Passpolice();
-    EXPECT_TRUE(hub->PoliceCheckupPopupComplete->activeSelf());
+    EXPECT_TRUE(hub->Popup("police", Verdict::Pass)->activeSelf());
     EXPECT_TRUE(finish.gameObject().activeSelf());
     EXPECT_EQ(hub->warningsNbr, 0);
 }
@@ -251,20 +245,20 @@ struct Crossing {
 class RailroadCrossing : public Checkups, public ::testing::WithParamInterface<Crossing> {};
 
 TEST_P(RailroadCrossing, FailureThenPassZone) {
-    auto& failure = GameObject::Create("OnTheTracks").AddComponent<RailroadFailDetector>();
-    auto& pass = GameObject::Create("Crossed").AddComponent<RailroadPassedDetector>();
+    auto& failure = MakeZone("OnTheTracks", "RailroadFailDetector");
+    auto& pass = MakeZone("Crossed", "RailroadPassedDetector");
     GameObject& otherDetector = GameObject::Create("OtherDetector");
-    failure.RailRoadDetector = GetParam().failureSwitchesPassOff ? &pass.gameObject() : &otherDetector;
+    failure.paired = GetParam().failureSwitchesPassOff ? &pass.gameObject() : &otherDetector;
 
     Enter(failure, *car);
     Enter(failure, *car);
     EXPECT_EQ(hub->warningsNbr, 1);
-    EXPECT_TRUE(hub->RailroadCheckupFailed->activeSelf());
+    EXPECT_TRUE(hub->Popup("railroad", Verdict::Failure)->activeSelf());
     EXPECT_FALSE(failure.gameObject().activeSelf());
-    EXPECT_FALSE(failure.RailRoadDetector->activeSelf());
+    EXPECT_FALSE(failure.paired->activeSelf());
 
     Enter(pass, *car);
-    EXPECT_EQ(hub->RailroadCheckupPopupComplete->activeSelf(), !GetParam().failureSwitchesPassOff);
+    EXPECT_EQ(hub->Popup("railroad", Verdict::Pass)->activeSelf(), !GetParam().failureSwitchesPassOff);
     EXPECT_FALSE(pass.gameObject().activeSelf());
     EXPECT_EQ(hub->warningsNbr, 1);
 }
@@ -275,11 +269,11 @@ INSTANTIATE_TEST_SUITE_P(Checkups, RailroadCrossing,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Checkups, RailroadPassAloneCountsNothing) {
-    auto& pass = GameObject::Create("Crossed").AddComponent<RailroadPassedDetector>();
+    auto& pass = MakeZone("Crossed", "RailroadPassedDetector");
     Enter(pass, GameObject::Create("Traffic"));
     EXPECT_TRUE(pass.gameObject().activeSelf());
     Enter(pass, *car);
-    EXPECT_TRUE(hub->RailroadCheckupPopupComplete->activeSelf());
+    EXPECT_TRUE(hub->Popup("railroad", Verdict::Pass)->activeSelf());
     EXPECT_EQ(hub->warningsNbr, 0);
 }
 

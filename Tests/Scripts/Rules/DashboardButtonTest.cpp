@@ -37,9 +37,9 @@ constexpr int CarLayer = 8;
 struct Dashboard : ::testing::Test {
     Dashboard() {
         hub = &GameObject::Create("Hub").AddComponent<Warnings>();
-        hub->SeatBeltWarning = MakeHidden("SeatBeltWarning");
-        hub->SeatBeltSuccessPopup = MakeHidden("SeatBeltFastened");
-        hub->LightsOnPopupPassed = MakeHidden("LightsPassed");
+        hub->Popup("seatBelt", Verdict::Failure) = MakeHidden("SeatBeltWarning");
+        hub->Popup("seatBelt", Verdict::Pass) = MakeHidden("SeatBeltFastened");
+        hub->Popup("lights", Verdict::Pass) = MakeHidden("LightsPassed");
         controls = &GameObject::Create("Controls").AddComponent<MobileControls>();
 
         car = &GameObject::Create("Car");
@@ -216,7 +216,7 @@ TEST_P(SeatBelt, FasteningShowsTheSuccessOnceAndTakesBackTheWarning) {
     }
 
     belt.OnClicked();
-    EXPECT_TRUE(hub->SeatBeltSuccessPopup->activeSelf());
+    EXPECT_TRUE(hub->Popup("seatBelt", Verdict::Pass)->activeSelf());
     EXPECT_EQ(hub->warningsNbr, before);
     EXPECT_TRUE(hub->SeatBeltOn);
     EXPECT_TRUE(hub->SeatBeltCheckedOnce);
@@ -229,13 +229,13 @@ TEST_P(SeatBelt, FasteningShowsTheSuccessOnceAndTakesBackTheWarning) {
 
     hub->CheckSeatBelt(); // a check after fastening finds nothing
     if (!GetParam().checkedFirst) {
-        EXPECT_FALSE(hub->SeatBeltWarning->activeSelf());
+        EXPECT_FALSE(hub->Popup("seatBelt", Verdict::Failure)->activeSelf());
     }
     EXPECT_EQ(hub->warningsNbr, before);
 
-    hub->SeatBeltSuccessPopup->SetActive(false); // hidden by the level
+    hub->Popup("seatBelt", Verdict::Pass)->SetActive(false); // hidden by the level
     belt.OnClicked();
-    EXPECT_FALSE(hub->SeatBeltSuccessPopup->activeSelf());
+    EXPECT_FALSE(hub->Popup("seatBelt", Verdict::Pass)->activeSelf());
     EXPECT_EQ(hub->warningsNbr, before);
     EXPECT_EQ(picture->color, Green);
 }
@@ -276,7 +276,7 @@ TEST_P(LightsButton, PressesThatSwitchTheLightsOnOrOffCount) {
     EXPECT_TRUE(MaskHasLayer(headlight->cullingMask, CarLayer));
     EXPECT_EQ(highBeam->cullingMask, LayerBit(CarLayer)); // high beams keep their layers
     EXPECT_EQ(lights.ObjToHide->activeSelf(), !c.lessonPassed);
-    EXPECT_EQ(hub->LightsOnPopupPassed->activeSelf(), c.lessonPassed);
+    EXPECT_EQ(hub->Popup("lights", Verdict::Pass)->activeSelf(), c.lessonPassed);
     EXPECT_EQ(picture->color, c.litAfter ? Color::white() : Grey);
 }
 

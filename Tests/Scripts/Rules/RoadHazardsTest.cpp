@@ -1,9 +1,4 @@
 #include "Scripts/Rules/ArrowsDetectEnable.h"
-#include "Scripts/Rules/ConstructionFailDetector.h"
-#include "Scripts/Rules/ConstructionPassedDetector.h"
-#include "Scripts/Rules/CrosswalkFailedDetector.h"
-#include "Scripts/Rules/CrosswalkPassedDetector.h"
-#include "Scripts/Rules/DangersDetector.h"
 #include "Scripts/Rules/FrontArrowsCollider.h"
 #include "Scripts/Rules/RockFallTrigger.h"
 #include "Tests/Scripts/Rules/RuleZoneSupport.h"
@@ -29,15 +24,15 @@ struct RoadHazards : RuleZoneWorld {
 };
 
 struct ConstructionSite {
-    ConstructionFailDetector* failure;
-    ConstructionPassedDetector* pass;
+    RuleZone* failure;
+    RuleZone* pass;
 };
 
 ConstructionSite MakeConstructionSite() {
-    auto& failure = GameObject::Create("ClosedLane").AddComponent<ConstructionFailDetector>();
-    auto& pass = GameObject::Create("OpenLane").AddComponent<ConstructionPassedDetector>();
-    failure.ConstructionPassDetector = &pass.gameObject();
-    pass.ConstructionFailDetectObj = &failure.gameObject();
+    auto& failure = MakeZone("ClosedLane", "ConstructionFailDetector");
+    auto& pass = MakeZone("OpenLane", "ConstructionPassedDetector");
+    failure.paired = &pass.gameObject();
+    pass.paired = &failure.gameObject();
     return {&failure, &pass};
 }
 
@@ -46,8 +41,8 @@ TEST_F(RoadHazards, ConstructionSitePassedFirstCannotFailAfterwards) {
     Enter(*site.pass, *car);
     Enter(*site.failure, *car);
     EXPECT_EQ(hub->warningsNbr, 0);
-    EXPECT_TRUE(hub->ConstructionPopupComplete->activeSelf());
-    EXPECT_FALSE(hub->ConstructionPopupFailed->activeSelf());
+    EXPECT_TRUE(hub->Popup("construction", Verdict::Pass)->activeSelf());
+    EXPECT_FALSE(hub->Popup("construction", Verdict::Failure)->activeSelf());
     EXPECT_FALSE(site.pass->gameObject().activeSelf());
     EXPECT_FALSE(site.failure->gameObject().activeSelf());
 }
@@ -58,21 +53,21 @@ TEST_F(RoadHazards, ConstructionSiteFailedFirstCountsOnceWithoutPass) {
     Enter(*site.failure, *car);
     Enter(*site.pass, *car);
     EXPECT_EQ(hub->warningsNbr, 1);
-    EXPECT_TRUE(hub->ConstructionPopupFailed->activeSelf());
-    EXPECT_FALSE(hub->ConstructionPopupComplete->activeSelf());
+    EXPECT_TRUE(hub->Popup("construction", Verdict::Failure)->activeSelf());
+    EXPECT_FALSE(hub->Popup("construction", Verdict::Pass)->activeSelf());
     EXPECT_FALSE(site.pass->gameObject().activeSelf());
     EXPECT_FALSE(site.failure->gameObject().activeSelf());
 }
 
 struct Crosswalk {
-    CrosswalkFailedDetector* failure;
-    CrosswalkPassedDetector* pass;
+    RuleZone* failure;
+    RuleZone* pass;
 };
 
 Crosswalk MakeCrosswalk() {
-    auto& failure = GameObject::Create("CrosswalkFail").AddComponent<CrosswalkFailedDetector>();
-    auto& pass = GameObject::Create("CrosswalkPass").AddComponent<CrosswalkPassedDetector>();
-    failure.CrosswalkPassDetector = &pass.gameObject();
+    auto& failure = MakeZone("CrosswalkFail", "CrosswalkFailedDetector");
+    auto& pass = MakeZone("CrosswalkPass", "CrosswalkPassedDetector");
+    failure.paired = &pass.gameObject();
     return {&failure, &pass};
 }
 
@@ -81,20 +76,20 @@ TEST_F(RoadHazards, CrosswalkFailedFirstSwitchesThePassZoneOff) {
     Enter(*crosswalk.failure, *car);
     Enter(*crosswalk.pass, *car);
     EXPECT_EQ(hub->warningsNbr, 1);
-    EXPECT_TRUE(hub->CrosswalkTriggered);
-    EXPECT_TRUE(hub->CrosswalkPopupFailed->activeSelf());
-    EXPECT_FALSE(hub->CrosswalkPopupComplete->activeSelf());
+    EXPECT_TRUE(hub->Counted("crosswalk"));
+    EXPECT_TRUE(hub->Popup("crosswalk", Verdict::Failure)->activeSelf());
+    EXPECT_FALSE(hub->Popup("crosswalk", Verdict::Pass)->activeSelf());
 }
 
 TEST_F(RoadHazards, CrosswalkPassedFirstCanStillFail) {
     const Crosswalk crosswalk = MakeCrosswalk();
     Enter(*crosswalk.pass, *car);
-    EXPECT_TRUE(hub->CrosswalkPopupComplete->activeSelf());
+    EXPECT_TRUE(hub->Popup("crosswalk", Verdict::Pass)->activeSelf());
     EXPECT_FALSE(crosswalk.pass->gameObject().activeSelf());
     EXPECT_TRUE(crosswalk.failure->gameObject().activeSelf());
     Enter(*crosswalk.failure, *car);
     EXPECT_EQ(hub->warningsNbr, 1);
-    EXPECT_TRUE(hub->CrosswalkPopupFailed->activeSelf());
+    EXPECT_TRUE(hub->Popup("crosswalk", Verdict::Failure)->activeSelf());
 }
 
 TEST_F(RoadHazards, TwoCrosswalksFailedCountOnceAndShowTwoPopups) {
@@ -102,10 +97,10 @@ TEST_F(RoadHazards, TwoCrosswalksFailedCountOnceAndShowTwoPopups) {
     const Crosswalk second = MakeCrosswalk();
     Enter(*first.failure, *car);
     StepFor(world.engine, 3.05);
-    EXPECT_FALSE(hub->CrosswalkPopupFailed->activeSelf());
+    EXPECT_FALSE(hub->Popup("crosswalk", Verdict::Failure)->activeSelf());
     Enter(*second.failure, *car);
     EXPECT_EQ(hub->warningsNbr, 1);
-    EXPECT_TRUE(hub->CrosswalkPopupFailed->activeSelf());
+    EXPECT_TRUE(hub->Popup("crosswalk", Verdict::Failure)->activeSelf());
     EXPECT_FALSE(second.failure->gameObject().activeSelf());
     EXPECT_FALSE(second.pass->gameObject().activeSelf());
 }
@@ -118,41 +113,41 @@ TEST_F(RoadHazards, HazardZonesIgnoreOtherBodies) {
          std::initializer_list<Component*>{site.failure, site.pass, crosswalk.failure, crosswalk.pass})
         Enter(*zone, traffic);
     EXPECT_EQ(hub->warningsNbr, 0);
-    EXPECT_FALSE(hub->CrosswalkTriggered);
+    EXPECT_FALSE(hub->Counted("crosswalk"));
     for (Component* zone :
          std::initializer_list<Component*>{site.failure, site.pass, crosswalk.failure, crosswalk.pass})
         EXPECT_TRUE(zone->gameObject().activeSelf());
 }
 
 TEST_F(RoadHazards, TwoDeerCountOnceAndBothAreRemoved) {
-    auto& detector = car->AddComponent<DangersDetector>();
+    auto& detector = AddZone(*car, "DangersDetector");
     Enter(detector, Make("Deer1", "Deer"));
-    EXPECT_TRUE(hub->DeerPopupFailed->activeSelf());
+    EXPECT_TRUE(hub->Popup("deer", Verdict::Failure)->activeSelf());
     StepFor(world.engine, 3.05);
     Enter(detector, Make("Deer2", "Deer"));
     EXPECT_EQ(hub->warningsNbr, 1);
-    EXPECT_FALSE(hub->DeerPopupFailed->activeSelf()); // one popup only
+    EXPECT_FALSE(hub->Popup("deer", Verdict::Failure)->activeSelf()); // one popup only
     EXPECT_FALSE(StillThere("Deer1"));
     EXPECT_FALSE(StillThere("Deer2"));
 }
 
 TEST_F(RoadHazards, DeerAndRocksCountOncePerKind) {
-    auto& detector = car->AddComponent<DangersDetector>();
+    auto& detector = AddZone(*car, "DangersDetector");
     Enter(detector, Make("Deer", "Deer"));
     Enter(detector, Make("Rock1", "Rocks"));
     Enter(detector, Make("Rock2", "Rocks"));
     EXPECT_EQ(hub->warningsNbr, 2);
-    EXPECT_TRUE(hub->DeerTriggered);
-    EXPECT_TRUE(hub->RockTriggered);
-    EXPECT_TRUE(hub->RockPopupFailed->activeSelf());
+    EXPECT_TRUE(hub->Counted("deer"));
+    EXPECT_TRUE(hub->Counted("rocks"));
+    EXPECT_TRUE(hub->Popup("rocks", Verdict::Failure)->activeSelf());
     EXPECT_FALSE(StillThere("Rock2"));
     // The hub's own trigger follows the same once-only rule.
-    hub->rocksFailTrigger();
+    CallByName(*hub, "rocksFailTrigger");
     EXPECT_EQ(hub->warningsNbr, 2);
 }
 
 TEST_F(RoadHazards, DangersDetectorLeavesOtherBodiesAlone) {
-    auto& detector = car->AddComponent<DangersDetector>();
+    auto& detector = AddZone(*car, "DangersDetector");
     Enter(detector, Make("Traffic", "Car"));
     Enter(detector, Make("Arrow", "Arrows"));
     EXPECT_EQ(hub->warningsNbr, 0);

@@ -1,14 +1,20 @@
 #pragma once
 
 #include "Platform/GameObject.h"
+#include "Platform/Json.h"
 #include "Platform/Physics/Collider.h"
 #include "Platform/Physics/Rigidbody.h"
+#include "Platform/Reflection.h"
 #include "Platform/Vehicle/VehicleController.h"
 #include "Platform/Vehicle/VehicleSceneManager.h"
+#include "Scripts/Rules/RuleZone.h"
 #include "Scripts/Rules/Warnings.h"
 #include "Tests/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
 
 namespace rw::test {
 
@@ -19,20 +25,36 @@ inline GameObject* MakeHidden(const char* name, Transform* parent = nullptr) {
     return &object;
 }
 
+// A rule zone by the name scenes know it by ("CheckStop"), with fields set as a scene sets them.
+inline RuleZone& AddZone(GameObject& object, const char* component, const Json& fields = Json::object()) {
+    const TypeInfo* type = TypeRegistry::Instance().Find(component);
+    if (!type) throw std::logic_error(std::string("the rule book has no component ") + component);
+    auto& zone = static_cast<RuleZone&>(object.AddComponent(*type));
+    NoReferences none;
+    for (const auto& [field, value] : fields.items()) type->FindField(field)->read(zone, value, none);
+    return zone;
+}
+// Calls the component's operation by name, as the level's wiring does ("rocksFailTrigger").
+inline void CallByName(Component& component, const char* operation) {
+    const OperationInfo* op = component.typeInfo()->FindOperation(operation);
+    if (!op) throw std::logic_error(std::string(component.typeName()) + " has no operation " + operation);
+    op->call(component, {});
+}
+inline RuleZone& MakeZone(const char* name, const char* component, const Json& fields = Json::object(),
+                          Transform* parent = nullptr) {
+    return AddZone(GameObject::Create(name, parent), component, fields);
+}
+
 // A lesson's rule hub with all its popups (hidden) and the player's car: a bare body without
 // gravity with the car's controller, whose speed is the body's.
 struct RuleZoneWorld : ::testing::Test {
     RuleZoneWorld() {
         hub = &GameObject::Create("Hub").AddComponent<Warnings>();
-        for (GameObject* Warnings::*popup :
-             {&Warnings::SignalLeftPopupComplete, &Warnings::SignalLeftPopupFailed,
-              &Warnings::SignalRightPopupComplete, &Warnings::SignalRightPopupFailed,
-              &Warnings::StopPopupComplete, &Warnings::StopPopupFailed, &Warnings::SlowDownComplete,
-              &Warnings::SlowDownFailed, &Warnings::TrafficPopupComplete, &Warnings::TrafficPopupFailed,
-              &Warnings::ConstructionPopupComplete, &Warnings::ConstructionPopupFailed,
-              &Warnings::CrosswalkPopupComplete, &Warnings::CrosswalkPopupFailed, &Warnings::RockPopupFailed,
-              &Warnings::DeerPopupFailed})
-            hub->*popup = MakeHidden("Popup");
+        for (const char* rule :
+             {"signalLeft", "signalRight", "stop", "slowdown", "trafficLights", "construction", "crosswalk"})
+            for (const Verdict verdict : {Verdict::Pass, Verdict::Failure})
+                hub->Popup(rule, verdict) = MakeHidden("Popup");
+        for (const char* rule : {"rocks", "deer"}) hub->Popup(rule, Verdict::Failure) = MakeHidden("Popup");
 
         car = &GameObject::Create("Car");
         car->tag = "PlayerCar";

@@ -1,7 +1,5 @@
 #include "Platform/Reflection.h"
-#include "Scripts/Rules/TrafficLightFail.h"
 #include "Scripts/Rules/TrafficLightManager.h"
-#include "Scripts/Rules/TrafficLightPass.h"
 #include "Tests/Scripts/Rules/RuleZoneSupport.h"
 
 #include <map>
@@ -22,9 +20,9 @@ struct TrafficLights : RuleZoneWorld {
         light.RedLight = &GameObject::Create(name + "Red");
         light.GreenLight = &GameObject::Create(name + "Green");
         light.FailedTraffic = &GameObject::Create(name + "FailZone");
-        passZones.push_back(&GameObject::Create(name + "PassZone").AddComponent<TrafficLightPass>());
-        failZones.push_back(&light.FailedTraffic->AddComponent<TrafficLightFail>());
-        failZones.back()->trafficPass = &passZones.back()->gameObject();
+        passZones.push_back(&MakeZone((name + "PassZone").c_str(), "TrafficLightPass"));
+        failZones.push_back(&AddZone(*light.FailedTraffic, "TrafficLightFail"));
+        failZones.back()->paired = &passZones.back()->gameObject();
         return light;
     }
 
@@ -71,8 +69,8 @@ struct TrafficLights : RuleZoneWorld {
     }
 
     TrafficLightManager* manager = nullptr;
-    std::vector<TrafficLightPass*> passZones;
-    std::vector<TrafficLightFail*> failZones;
+    std::vector<RuleZone*> passZones;
+    std::vector<RuleZone*> failZones;
     double elapsed = 0;
 };
 
@@ -141,8 +139,8 @@ TEST_F(TrafficLights, RunningTheRedCountsAndTheNextSwitchReArmsTheFailureZone) {
     Enter(*failZones[0], *car); // red
     Enter(*passZones[0], *car); // switched off by the failure zone
     EXPECT_EQ(hub->warningsNbr, 1);
-    EXPECT_TRUE(hub->TrafficPopupFailed->activeSelf());
-    EXPECT_FALSE(hub->TrafficPopupComplete->activeSelf());
+    EXPECT_TRUE(hub->Popup("trafficLights", Verdict::Failure)->activeSelf());
+    EXPECT_FALSE(hub->Popup("trafficLights", Verdict::Pass)->activeSelf());
     EXPECT_FALSE(failZones[0]->gameObject().activeSelf());
 
     RunUntil(4.1); // light 1 turns green, light 0 stays red and its zone is on again
@@ -152,7 +150,7 @@ TEST_F(TrafficLights, RunningTheRedCountsAndTheNextSwitchReArmsTheFailureZone) {
     EXPECT_FALSE(passZones[0]->gameObject().activeSelf()); // off for the rest of the level
     RunUntil(8.1);
     Enter(*passZones[0], *car);
-    EXPECT_FALSE(hub->TrafficPopupComplete->activeSelf());
+    EXPECT_FALSE(hub->Popup("trafficLights", Verdict::Pass)->activeSelf());
 }
 
 TEST_F(TrafficLights, CrossingOnGreenShowsThePassPopupOnly) {
@@ -161,8 +159,8 @@ TEST_F(TrafficLights, CrossingOnGreenShowsThePassPopupOnly) {
     Enter(*failZones[1], *car); // off while green
     Enter(*passZones[1], *car);
     EXPECT_EQ(hub->warningsNbr, 0);
-    EXPECT_TRUE(hub->TrafficPopupComplete->activeSelf());
-    EXPECT_FALSE(hub->TrafficPopupFailed->activeSelf());
+    EXPECT_TRUE(hub->Popup("trafficLights", Verdict::Pass)->activeSelf());
+    EXPECT_FALSE(hub->Popup("trafficLights", Verdict::Failure)->activeSelf());
     EXPECT_FALSE(passZones[1]->gameObject().activeSelf());
     RunUntil(12.1); // green again: the pass zone stays off
     EXPECT_FALSE(passZones[1]->gameObject().activeSelf());

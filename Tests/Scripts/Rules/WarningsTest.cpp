@@ -2,6 +2,7 @@
 #include "Platform/Animation/Animator.h"
 #include "Platform/GameObject.h"
 #include "Platform/SceneManager.h"
+#include "Tests/Scripts/Rules/RuleZoneSupport.h"
 #include "Tests/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -19,10 +20,10 @@ struct WarningsTest : ::testing::Test {
             p.SetActive(false);
             return &p;
         };
-        hub->StopPopupComplete = popup("StopPass");
-        hub->SeatBeltWarning = popup("SeatBeltWarning");
-        hub->RockPopupFailed = popup("RocksFailed");
-        hub->DeerPopupFailed = popup("DeerFailed");
+        hub->Popup("stop", Verdict::Pass) = popup("StopPass");
+        hub->Popup("seatBelt", Verdict::Failure) = popup("SeatBeltWarning");
+        hub->Popup("rocks", Verdict::Failure) = popup("RocksFailed");
+        hub->Popup("deer", Verdict::Failure) = popup("DeerFailed");
         hub->SeatBeltBtn = &GameObject::Create("SeatBeltButton");
         beltAnimation = &hub->SeatBeltBtn->AddComponent<Animator>();
         beltAnimation->SetEnabled(false);
@@ -34,16 +35,16 @@ struct WarningsTest : ::testing::Test {
 
 TEST_F(WarningsTest, PopupHidesThreeSecondsAfterItsFirstShowAndALaterHideFindsItHidden) {
     EXPECT_EQ(Warnings::instance, hub);
-    hub->StopPassPopupShow();
+    CallByName(*hub, "StopPassPopupShow");
     StepFor(world.engine, 2.0);
-    hub->StopPassPopupShow(); // shown again at 2 s: the first hide still runs at 3 s
+    CallByName(*hub, "StopPassPopupShow"); // shown again at 2 s: the first hide still runs at 3 s
     StepFor(world.engine, 0.95);
-    EXPECT_TRUE(hub->StopPopupComplete->activeSelf());
+    EXPECT_TRUE(hub->Popup("stop", Verdict::Pass)->activeSelf());
     StepFor(world.engine, 0.1);
-    EXPECT_FALSE(hub->StopPopupComplete->activeSelf());
+    EXPECT_FALSE(hub->Popup("stop", Verdict::Pass)->activeSelf());
     EXPECT_TRUE(hub->IsInvoking("StopPassPopupHide")); // the second hide, due at 5 s
     StepFor(world.engine, 2.0);
-    EXPECT_FALSE(hub->StopPopupComplete->activeSelf());
+    EXPECT_FALSE(hub->Popup("stop", Verdict::Pass)->activeSelf());
     EXPECT_FALSE(hub->IsInvoking());
     EXPECT_EQ(hub->warningsNbr, 0); // showing never counts
 }
@@ -53,10 +54,10 @@ TEST_F(WarningsTest, SeatBeltCheckCountsOnceAndNotAtAllWhenTheBeltIsOn) {
     hub->CheckSeatBelt();
     EXPECT_EQ(hub->warningsNbr, 1);
     EXPECT_TRUE(hub->SeatBeltFailed);
-    EXPECT_TRUE(hub->SeatBeltWarning->activeSelf());
+    EXPECT_TRUE(hub->Popup("seatBelt", Verdict::Failure)->activeSelf());
     EXPECT_TRUE(beltAnimation->enabled());
     StepFor(world.engine, 3.05);
-    EXPECT_FALSE(hub->SeatBeltWarning->activeSelf());
+    EXPECT_FALSE(hub->Popup("seatBelt", Verdict::Failure)->activeSelf());
 
     Warnings& fastened = GameObject::Create("Hub2").AddComponent<Warnings>();
     fastened.SeatBeltOn = true;
@@ -67,13 +68,13 @@ TEST_F(WarningsTest, SeatBeltCheckCountsOnceAndNotAtAllWhenTheBeltIsOn) {
 }
 
 TEST_F(WarningsTest, RocksAndDeerEachCountOnceInEitherOrder) {
-    hub->deerFailTrigger();
-    hub->rocksFailTrigger();
-    hub->deerFailTrigger();
-    hub->rocksFailTrigger();
+    CallByName(*hub, "deerFailTrigger");
+    CallByName(*hub, "rocksFailTrigger");
+    CallByName(*hub, "deerFailTrigger");
+    CallByName(*hub, "rocksFailTrigger");
     EXPECT_EQ(hub->warningsNbr, 2);
-    EXPECT_TRUE(hub->RockPopupFailed->activeSelf());
-    EXPECT_TRUE(hub->DeerPopupFailed->activeSelf());
+    EXPECT_TRUE(hub->Popup("rocks", Verdict::Failure)->activeSelf());
+    EXPECT_TRUE(hub->Popup("deer", Verdict::Failure)->activeSelf());
 }
 
 TEST_F(WarningsTest, EachSceneHasAFreshHub) {
