@@ -34,7 +34,7 @@ const std::vector<PrefKeyInfo>& SavedState::Catalogue() {
         CarWheelsUnlocked.info(),   CarPrintsUnlocked.info(),
         CarStickersUnlocked.info(), CarSpoilersUnlocked.info(),
         controllerType.info(),      graphicsQuality.info(),
-        InstructorVoice.info(),     drivername.info(),
+        instructorVoice.info(),     drivername.info(),
         TrafficEnabled.info(),      MotionBlur.info(),
         Antialising.info(),         comesFromMulti.info(),
     };

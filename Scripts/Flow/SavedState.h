@@ -93,7 +93,7 @@ inline constexpr PrefKey<int> controllerType{"controllerType", "SettingsChoices,
 // 1 low, 2 medium, 3 high; absent (0), the engine's own quality stays.
 inline constexpr PrefKey<int> graphicsQuality{"graphicsQuality", "SettingsChoices, FirstScene"};
 // Whether the instructor speaks the rule popups: 1 on, 0 switched off in the settings; absent, on.
-inline constexpr PrefKey<int> InstructorVoice{"InstructorVoice", "SettingsMenu", 1};
+inline constexpr PrefKey<int> instructorVoice{"instructorVoice", "SettingsMenu", 1};
 // The driver's name, for the number plate and the network; absent, the name popup asks for one.
 inline constexpr PrefKey<std::string> drivername{"drivername", "DriverName"};
 // Written at the first run; nothing reads them.

@@ -115,11 +115,11 @@ const char* SettingsChoices::UnitName() {
 }
 
 bool SettingsChoices::InstructorVoiceOn() {
-    return SavedState::InstructorVoice.Get() != 0;
+    return SavedState::instructorVoice.Get() != 0;
 }
 
 void SettingsChoices::SetInstructorVoiceOn(bool on) {
-    SavedState::InstructorVoice.Set(on ? 1 : 0);
+    SavedState::instructorVoice.Set(on ? 1 : 0);
 }
 
 } // namespace rw

@@ -11,7 +11,7 @@ class Text;
 // What the settings panel and the pause menu have in common: the check marks of the control kind
 // and the graphics quality, kept in the store ("controllerType", "graphicsQuality"), and the speed
 // unit and gearbox of the vehicle settings with their labels. Whether the instructor speaks is kept
-// in the store too ("InstructorVoice").
+// in the store too ("instructorVoice").
 class SettingsChoices : public Component {
 public:
     GameObject* CheckMarkArrowControl = nullptr;
