@@ -49,7 +49,8 @@ bool HubStep(Step step) {
 
 // Whether the steps show the verdict's popup, which the rule then needs.
 bool ShowsPopup(const std::vector<Step>& steps) {
-    return std::ranges::any_of(steps, [](Step s) { return s == Step::Popup || s == Step::FailOnce; });
+    return std::any_of(steps.begin(), steps.end(),
+                       [](Step s) { return s == Step::Popup || s == Step::FailOnce; });
 }
 
 template <class T, std::size_t N> std::string Known(const std::pair<std::string_view, T> (&names)[N]) {
@@ -75,7 +76,7 @@ public:
               std::initializer_list<std::string_view> known) const {
         Object(object, at);
         for (const auto& [key, value] : object.items())
-            if (key != "comment" && std::ranges::find(known, key) == known.end()) {
+            if (key != "comment" && std::find(known.begin(), known.end(), key) == known.end()) {
                 std::string list;
                 for (std::string_view k : known) list += (list.empty() ? "" : ", ") + std::string(k);
                 Fail(at + "/" + key, "a key the rule table does not know (known: " + list + ")");
@@ -273,7 +274,7 @@ void ReadZones(const TableReader& in, const Json& zones, const std::string& at, 
                     in.Fail(here + "/paired", "the rule has no popup of its own of this verdict");
             } else {
                 const std::string other = in.Text(*paired, here + "/paired");
-                const bool known = std::ranges::any_of(zones, [&](const Json& z) {
+                const bool known = std::any_of(zones.begin(), zones.end(), [&](const Json& z) {
                     return &z != &zone && z.is_object() && z.contains("zone") && z["zone"] == other;
                 });
                 if (!known) in.Fail(here + "/paired", "the rule has no other zone \"" + other + "\"");
@@ -315,7 +316,7 @@ ReadRules ReadTable(const TableReader& in, const Json& table) {
                 ReadRules::HubCall hubCall{in.Text(call, "name", here, true), r,
                                            in.VerdictOf(in.Needed(call, "verdict", here), here + "/verdict"),
                                            in.Steps(in.Needed(call, "then", here), here + "/then")};
-                if (!std::ranges::all_of(hubCall.steps, HubStep))
+                if (!std::all_of(hubCall.steps.begin(), hubCall.steps.end(), HubStep))
                     in.Fail(here + "/then",
                             "the hub counts and shows popups (count, countOnce, popup, failOnce)");
                 if (ShowsPopup(hubCall.steps) && rule.popups[static_cast<int>(hubCall.verdict)].field.empty())
@@ -342,8 +343,11 @@ template <class Map> auto FindIn(const Map& map, std::string_view name) {
 bool HubHasOwn(std::string_view name, bool field) {
     const TypeInfo* hub = TypeRegistry::Instance().Find(typeid(Warnings));
     if (!hub) return false;
-    if (field) return std::ranges::any_of(hub->fields, [&](const FieldInfo& f) { return f.name == name; });
-    return std::ranges::any_of(hub->operations, [&](const OperationInfo& op) { return op.name == name; });
+    if (field)
+        return std::any_of(hub->fields.begin(), hub->fields.end(),
+                           [&](const FieldInfo& f) { return f.name == name; });
+    return std::any_of(hub->operations.begin(), hub->operations.end(),
+                       [&](const OperationInfo& op) { return op.name == name; });
 }
 
 } // namespace
@@ -471,9 +475,11 @@ RuleBook RuleBook::Parse(std::string_view text, const std::string& source) {
         };
         info.isInstance = [zones](const Component& c) {
             const auto* zone = dynamic_cast<const RuleZone*>(&c);
-            return zone && std::ranges::any_of(zone->judged(), [&](const Zone* judged) {
-                       return std::ranges::find(zones, judged) != zones.end();
-                   });
+            if (!zone) return false;
+            const auto judged = zone->judged();
+            return std::any_of(judged.begin(), judged.end(), [&](const Zone* one) {
+                return std::find(zones.begin(), zones.end(), one) != zones.end();
+            });
         };
         auto zoneOf = [](Component& c) -> RuleZone& { return static_cast<RuleZone&>(c); };
         auto constZoneOf = [](const Component& c) -> const RuleZone& {

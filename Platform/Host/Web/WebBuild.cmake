@@ -2,10 +2,11 @@
 # source packages. The game is one WebAssembly program (the window module linked in) with its content
 # in one package beside it, played by the page in Apps/Game/Web.
 
-# What libc++ 13 lacks of C++20, given by one header ahead of every source (Host/Web/include).
+# What libc++ 13 lacks of C++20, given by one header ahead of every C++ source (Host/Web/include).
 # Its clang (14) takes the coroutines of std::experimental with a warning that newer ones drop them.
 add_compile_options(-fexceptions "SHELL:-isystem ${CMAKE_CURRENT_LIST_DIR}/include"
-                    "SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/include/coroutine" -Wno-deprecated-experimental-coroutine)
+                    "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/include/coroutine>"
+                    "$<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-experimental-coroutine>")
 add_link_options(-fexceptions)
 # A precompiled header would have to come before that one; the unity build batches the sources instead.
 set(CMAKE_DISABLE_PRECOMPILE_HEADERS ON)
