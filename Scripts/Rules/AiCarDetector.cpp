@@ -1,5 +1,6 @@
 #include "Scripts/Rules/AiCarDetector.h"
 
+#include "Platform/Audio/AudioSource.h"
 #include "Platform/GameObject.h"
 #include "Platform/Physics/WaypointFollower.h"
 #include "Platform/Reflection.h"
@@ -29,6 +30,14 @@ WaypointFollower* AiCarDetector::Follower() const {
     return parent ? parent->gameObject().GetComponent<WaypointFollower>() : nullptr;
 }
 
+void AiCarDetector::Awake() {
+    horn_ = &gameObject().AddComponent<AudioSource>();
+    horn_->Stop();
+    horn_->playOnAwake = false;
+    horn_->clip = "car/horn";
+    horn_->spatialBlend = 1;
+}
+
 void AiCarDetector::Start() {
     WaypointFollower* follower = Follower();
     if (!follower) return;
@@ -39,7 +48,9 @@ void AiCarDetector::Start() {
 }
 
 void AiCarDetector::OnTriggerEnter(GameObject& other) {
-    if (StopsTheCar(other)) SetSpeeds(0, 0);
+    if (!StopsTheCar(other)) return;
+    SetSpeeds(0, 0);
+    if (other.CompareTag("PlayerCar") && horn_) horn_->Play();
 }
 
 void AiCarDetector::OnTriggerExit(GameObject& other) {

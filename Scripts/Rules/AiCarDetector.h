@@ -6,13 +6,14 @@
 
 namespace rw {
 
+class AudioSource;
 class GameObject;
 class WaypointFollower;
 
 // The detector in front of a traffic car (on a child of the car, whose path follower moves it). The
 // car stops while the player's car, another car, a rock, a deer or a traffic-light blocker is in
 // front of it, and drives on at its own speed when one of them leaves. It does not count what is
-// inside: the first to leave sets it moving again.
+// inside: the first to leave sets it moving again. A car the player's car holds up sounds its horn.
 class AiCarDetector : public Component {
 public:
     // The car's wheels, each turned by its wheel spinner.
@@ -21,6 +22,7 @@ public:
     float initialWheelsSpeed = 0;
     float initialMovementSpeed = 0;
 
+    void Awake() override;
     void Start() override;
     void OnTriggerEnter(GameObject& other) override;
     void OnTriggerExit(GameObject& other) override;
@@ -29,6 +31,8 @@ private:
     // The path follower on the detector's parent.
     WaypointFollower* Follower() const;
     void SetSpeeds(float wheelSpeed, float movementSpeed);
+
+    AudioSource* horn_ = nullptr;
 };
 
 } // namespace rw

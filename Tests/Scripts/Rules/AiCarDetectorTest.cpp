@@ -1,4 +1,5 @@
 #include "Scripts/Rules/AiCarDetector.h"
+#include "Platform/Audio/AudioSource.h"
 #include "Platform/Physics/WaypointFollower.h"
 #include "Scripts/Garage/RotateWheelsSpeed.h"
 #include "Tests/Scripts/Rules/RuleZoneSupport.h"
@@ -57,6 +58,26 @@ TEST_F(RoadHazardsTraffic, StopsForEachKindOfObstacleAndDrivesOnWhenItLeaves) {
         Exit(*detector, obstacle);
         EXPECT_TRUE(Driving());
     }
+}
+
+// Held up by the player's car, the traffic car sounds its horn, once a hold-up; other obstacles stop
+// it without a word.
+TEST_F(RoadHazardsTraffic, HonksAtThePlayersCarThatHoldsItUp) {
+    const AudioSource* horn = detector->gameObject().GetComponent<AudioSource>();
+    ASSERT_NE(horn, nullptr);
+    EXPECT_EQ(horn->clip, "car/horn");
+    EXPECT_FALSE(horn->isPlaying());
+    const std::uint32_t before = horn->playCount();
+    GameObject& deer = Body("Deer");
+    Enter(*detector, deer);
+    EXPECT_EQ(horn->playCount(), before);
+    Exit(*detector, deer);
+    Enter(*detector, *car);
+    EXPECT_TRUE(horn->isPlaying());
+    EXPECT_EQ(horn->playCount(), before + 1);
+    Exit(*detector, *car);
+    Enter(*detector, *car);
+    EXPECT_EQ(horn->playCount(), before + 2);
 }
 
 TEST_F(RoadHazardsTraffic, OtherBodiesDoNotStopIt) {
