@@ -220,15 +220,15 @@ TEST_F(LifecycleTest, LookupByNameTagTypeAndHierarchy) {
 
 TEST_F(LifecycleTest, ReparentingKeepsWorldPlacementAndFollowsTheNewParentsActivation) {
     GameObject& a = GameObject::Create("A");
-    a.transform().localPosition = {10, 0, 0};
-    a.transform().localRotation = Quaternion::Euler(0, 90, 0);
+    a.transform().SetLocalPosition({10, 0, 0});
+    a.transform().SetLocalRotation(Quaternion::Euler(0, 90, 0));
     GameObject& b = GameObject::Create("B");
-    b.transform().localPosition = {10, 0, 5};
+    b.transform().SetLocalPosition({10, 0, 5});
     b.transform().SetParent(&a.transform());
     const Vector3 p = b.transform().position();
     EXPECT_NEAR(p.x, 10, 1e-4);
     EXPECT_NEAR(p.z, 5, 1e-4);
-    EXPECT_NEAR(b.transform().localPosition.x, -5,
+    EXPECT_NEAR(b.transform().localPosition().x, -5,
                 1e-4); // 5 ahead in world = 5 to the left of a turned parent
     a.SetActive(false);
     GameObject& c = GameObject::Create("C");
