@@ -463,8 +463,8 @@ TEST(AnimationScene, TheLessonIntroFliesTheCameraAndCallsItsFinishAtTheEnd) {
     StepFor(world.engine, 2, Frame);
     ExpectNear(camera.transform().localPosition(), {8, 3, 0});
     EXPECT_NEAR(
-        Quaternion::Angle(camera.transform().Find("Camera")->localRotation(), Quaternion::Euler(15, -90, 0)), 0,
-        0.05f);
+        Quaternion::Angle(camera.transform().Find("Camera")->localRotation(), Quaternion::Euler(15, -90, 0)),
+        0, 0.05f);
     StepFor(world.engine, 2 - Frame, Frame);
     EXPECT_TRUE(probe.calls.empty());
 

@@ -130,7 +130,30 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      [](GameObject& car, GameObject&) {
                          car.transform().SetLocalPosition({0, 0, 0});
-                     }}),
+                     }},
+        Interruption{"ZoneMovedAway",
+                     [](GameObject&, GameObject& zone) {
+                         zone.transform().SetLocalPosition({50, 0, 0});
+                     },
+                     [](GameObject&, GameObject& zone) {
+                         zone.transform().SetLocalPosition({0, 0, 0});
+                     }},
+        Interruption{"ZoneCarriedAwayByItsHolder",
+                     [](GameObject&, GameObject& zone) {
+                         Transform& holder = GameObject::Create("Holder").transform();
+                         zone.transform().SetParent(&holder);
+                         holder.SetLocalPosition({50, 0, 0});
+                     },
+                     [](GameObject&, GameObject& zone) {
+                         zone.transform().parent()->SetLocalPosition({0, 0, 0});
+                     }},
+        Interruption{"ZoneHungElsewhere",
+                     [](GameObject&, GameObject& zone) {
+                         Transform& holder = GameObject::Create("Holder").transform();
+                         holder.SetLocalPosition({50, 0, 0});
+                         zone.transform().SetParent(&holder, false);
+                     },
+                     [](GameObject&, GameObject& zone) { zone.transform().SetParent(nullptr, false); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PhysicsTest, SolidContactReportsOneCollisionEnterToEachSide) {

@@ -199,7 +199,8 @@ TEST_F(VehicleTest, SteeringRightTurnsRightAndTheWheelsShowIt) {
     EXPECT_NEAR(std::atan2(-axle.z, axle.x) * Mathf::Rad2Deg, vehicle->FrontRightWheelCollider->steerAngle,
                 0.5f);
     EXPECT_GT(vehicle->FrontRightWheelCollider->steerAngle, 10);
-    EXPECT_FLOAT_EQ(wheel->visual()->localPosition().y, -vehicle->FrontRightWheelCollider->suspensionLength());
+    EXPECT_FLOAT_EQ(wheel->visual()->localPosition().y,
+                    -vehicle->FrontRightWheelCollider->suspensionLength());
 }
 
 TEST_F(VehicleTest, BrakePressedAtAStandstillReversesWithTheReverseLights) {

@@ -51,7 +51,8 @@ TEST_F(SpawnLevelTest, LessonCarStandsOneAboveTheSpawnPointAndWaitsForTheLevelSt
     EXPECT_EQ(Car()->name, "car3");
     EXPECT_EQ(Car()->transform().parent(), &GameObject::Find("SpawnPoint")->transform());
     EXPECT_TRUE(Near(Car()->transform().position(), {5, 1, 7}));
-    EXPECT_EQ(Car()->transform().localRotation(), Quaternion::identity()); // lessons face along the spawn point
+    EXPECT_EQ(Car()->transform().localRotation(),
+              Quaternion::identity()); // lessons face along the spawn point
     EXPECT_EQ(Car()->GetComponent<NetworkSync>(), nullptr);
     EXPECT_FALSE(Controller()->canControl);
     EXPECT_EQ(GameObject::Find("KartCanvas"), nullptr);
