@@ -23,7 +23,7 @@ struct Garage {
 
     Garage() {
         GameObject& floor = GameObject::Create("Floor");
-        floor.transform().localPosition = {0, -0.5f, 0};
+        floor.transform().SetLocalPosition({0, -0.5f, 0});
         floor.AddComponent<BoxCollider>().size = {30, 1, 30};
         auto& catalogue = GameObject::Create("CarsInfo").AddComponent<CarsInfo>();
         catalogue.carinfo.resize(20);

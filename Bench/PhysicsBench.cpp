@@ -79,18 +79,18 @@ struct Town {
     // A parked car stands still for steps of the physics world alone, which leave its drive as it was.
     explicit Town(bool parked, int traffic = 20, int zones = 200, int idleZones = 0) {
         GameObject& ground = GameObject::Create("Ground");
-        ground.transform().localPosition = {0, -0.5f, 0};
+        ground.transform().SetLocalPosition({0, -0.5f, 0});
         ground.AddComponent<BoxCollider>().size = {400, 1, 400};
 
         std::array<Transform*, 4> waypoints{};
         for (std::size_t i = 0; i < Corners.size(); ++i) {
             GameObject& w = GameObject::Create("Waypoint" + std::to_string(i));
-            w.transform().localPosition = Corners[i];
+            w.transform().SetLocalPosition(Corners[i]);
             waypoints[i] = &w.transform();
         }
         auto addZone = [](const std::string& name, Vector3 position) {
             GameObject& zone = GameObject::Create(name);
-            zone.transform().localPosition = position;
+            zone.transform().SetLocalPosition(position);
             auto& box = zone.AddComponent<BoxCollider>();
             box.size = {3, 2, 3};
             box.isTrigger = true;
@@ -108,7 +108,7 @@ struct Town {
         for (int i = 0; i < traffic; ++i) {
             std::size_t side;
             GameObject& car = GameObject::Create("Traffic" + std::to_string(i));
-            car.transform().localPosition = OnSquare(spacing * static_cast<float>(i) + 2, side);
+            car.transform().SetLocalPosition(OnSquare(spacing * static_cast<float>(i) + 2, side));
             auto& body = car.AddComponent<Rigidbody>();
             body.mass = 1200;
             body.isKinematic = true;

@@ -383,9 +383,9 @@ public:
         if (description.has & ContentFile::Object::Tag) object->tag = extra->tag;
         if (description.has & ContentFile::Object::Layer) object->layer = description.layer;
         Transform& t = object->transform();
-        if (description.has & ContentFile::Object::Position) t.localPosition = description.position;
-        if (description.has & ContentFile::Object::Rotation) t.localRotation = description.rotation;
-        if (description.has & ContentFile::Object::Scale) t.localScale = description.scale;
+        if (description.has & ContentFile::Object::Position) t.SetLocalPosition(description.position);
+        if (description.has & ContentFile::Object::Rotation) t.SetLocalRotation(description.rotation);
+        if (description.has & ContentFile::Object::Scale) t.SetLocalScale(description.scale);
         if (description.has & ContentFile::Object::Active) object->SetActive(description.active);
 
         const ContentFile::Index components = description.firstComponent + description.componentCount;
@@ -441,9 +441,9 @@ private:
         GameObject& object = engine_.CreateObject(node.name, &parent);
         object.layer = layer;
         Transform& t = object.transform();
-        t.localPosition = node.translation;
-        t.localRotation = node.rotation;
-        t.localScale = node.scale;
+        t.SetLocalPosition(node.translation);
+        t.SetLocalRotation(node.rotation);
+        t.SetLocalScale(node.scale);
         if (node.mesh >= 0) {
             const ModelMesh& mesh = model.meshes[static_cast<std::size_t>(node.mesh)];
             auto& filter = object.AddComponent<MeshFilter>();

@@ -4,27 +4,56 @@
 #include "Platform/GameObject.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace rw {
 
+namespace {
+
+// Stores `to` in `held`; whether that changed its bits.
+template <class T> bool Store(T& held, const T& to) {
+    if (std::memcmp(&held, &to, sizeof(T)) == 0) return false;
+    held = to;
+    return true;
+}
+
+} // namespace
+
+void Transform::SetLocalPosition(Vector3 local) {
+    if (Store(localPosition_, local)) Moved();
+}
+
+void Transform::SetLocalRotation(Quaternion local) {
+    if (Store(localRotation_, local)) Moved();
+}
+
+void Transform::SetLocalScale(Vector3 local) {
+    if (Store(localScale_, local)) Moved();
+}
+
+void Transform::Moved() {
+    if (listener_) listener_->TransformMoved(*this);
+    for (Transform* child : children_) child->Moved();
+}
+
 Vector3 Transform::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition) : localPosition;
+    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
 }
 
 void Transform::SetPosition(Vector3 world) {
-    localPosition = parent_ ? parent_->InverseTransformPoint(world) : world;
+    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(world) : world);
 }
 
 Quaternion Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation : localRotation;
+    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
 }
 
 void Transform::SetRotation(Quaternion world) {
-    localRotation = parent_ ? (parent_->rotation().inverse() * world).normalized() : world.normalized();
+    SetLocalRotation(parent_ ? (parent_->rotation().inverse() * world).normalized() : world.normalized());
 }
 
 Vector3 Transform::lossyScale() const {
-    return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale) : localScale;
+    return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
@@ -63,6 +92,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         SetPosition(worldPosition);
         SetRotation(worldRotation);
     }
+    Moved();
     if (Engine::Running()) Engine::Current().HierarchyChanged();
     if (Engine::Running() && !gameObject_.isDestroyed())
         Engine::Current().SetHierarchyActive(gameObject_,

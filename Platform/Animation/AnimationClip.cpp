@@ -191,13 +191,13 @@ bool AnimationTrack::Apply(Transform& root, float time) const {
     if (std::visit([](const auto& list) { return list.empty(); }, keys)) return true;
     switch (property) {
     case Property::Position:
-        target->localPosition = Evaluate(As<std::vector<Keyframe<Vector3>>>(keys), time, ease);
+        target->SetLocalPosition(Evaluate(As<std::vector<Keyframe<Vector3>>>(keys), time, ease));
         break;
     case Property::Scale:
-        target->localScale = Evaluate(As<std::vector<Keyframe<Vector3>>>(keys), time, ease);
+        target->SetLocalScale(Evaluate(As<std::vector<Keyframe<Vector3>>>(keys), time, ease));
         break;
     case Property::Rotation:
-        target->localRotation = Evaluate(As<std::vector<Keyframe<Quaternion>>>(keys), time, ease);
+        target->SetLocalRotation(Evaluate(As<std::vector<Keyframe<Quaternion>>>(keys), time, ease));
         break;
     case Property::Active:
         target->gameObject().SetActive(Evaluate(As<std::vector<Keyframe<bool>>>(keys), time, ease));

@@ -83,7 +83,8 @@ Matrix4 Matrix4::Inverse() const {
 }
 
 Matrix4 LocalToWorld(const Transform& transform) {
-    Matrix4 local = Matrix4::TRS(transform.localPosition, transform.localRotation, transform.localScale);
+    Matrix4 local =
+        Matrix4::TRS(transform.localPosition(), transform.localRotation(), transform.localScale());
     return transform.parent() ? LocalToWorld(*transform.parent()) * local : local;
 }
 

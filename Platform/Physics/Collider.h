@@ -15,7 +15,8 @@ struct PhysicsEntity;
 // (OnTriggerEnter, OnTriggerStay each physics step, OnTriggerExit). Solid colliders report the first
 // contact with each other (OnCollisionEnter). Reports go to the components of each side's collider
 // object and of its body's object, with the other side's body object (its collider's object when it
-// has no body) as the other object.
+// has no body) as the other object. A collider without a body takes its `center`, shape and
+// `isTrigger` when placed (on enabling) and again whenever its object or one above it moves.
 class Collider : public Component {
 public:
     ~Collider() override;

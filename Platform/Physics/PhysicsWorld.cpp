@@ -13,8 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -106,41 +105,6 @@ ShapeKey KeyOf(const Collider& c, ShapeKind kind) {
     return key;
 }
 
-// Whether two values hold the same bits: what was taken from them is what they hold. Cheaper than
-// comparing each float, and never wrong the other way (the same bits are the same numbers).
-template <class T> bool SameBits(const T& a, const T& b) {
-    // Floats side by side, no padding between them.
-    static_assert(std::is_trivially_copyable_v<T> && sizeof(T) % sizeof(float) == 0);
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-
-// The local placement of a transform and the parent it is placed in. A collider's pose and scale follow
-// from the placements from its object up to the root alone, so while they stay the same it has not moved.
-struct Placement {
-    const Transform* transform = nullptr;
-    const Transform* parent = nullptr;
-    Vector3 position;
-    Quaternion rotation;
-    Vector3 scale;
-
-    static Placement Of(const Transform& t) {
-        return {&t, t.parent(), t.localPosition, t.localRotation, t.localScale};
-    }
-    bool Holds() const {
-        return transform->parent() == parent && SameBits(transform->localPosition, position) &&
-               SameBits(transform->localRotation, rotation) && SameBits(transform->localScale, scale);
-    }
-};
-
-void TakePlacements(const Transform* t, std::vector<Placement>& out) {
-    out.clear();
-    for (; t; t = t->parent()) out.push_back(Placement::Of(*t));
-}
-
-bool PlacementsHold(const std::vector<Placement>& taken) {
-    return std::all_of(taken.begin(), taken.end(), [](const Placement& p) { return p.Holds(); });
-}
-
 std::unique_ptr<btCollisionShape> MakeShape(const ShapeKey& key) {
     const Vector3 scale = Abs(key.scale);
     if (key.sphere) {
@@ -161,8 +125,8 @@ void PoseIn(const Transform& t, const Transform& ancestor, Vector3& position, Qu
     Vector3 p;
     Quaternion q = Quaternion::identity();
     for (const Transform* n = &t; n && n != &ancestor; n = n->parent()) {
-        p = n->localRotation * Vector3::Scale(n->localScale, p) + n->localPosition;
-        q = n->localRotation * q;
+        p = n->localRotation() * Vector3::Scale(n->localScale(), p) + n->localPosition();
+        q = n->localRotation() * q;
     }
     position = Vector3::Scale(ancestor.lossyScale(), p);
     rotation = q;
@@ -195,12 +159,11 @@ struct PhysicsEntity {
     Vector3 position;
     Quaternion rotation;
     ShapeKey shapeKey;
-    // A single collider's kind of shape; its place in the world's watch list, and the placements of
-    // its object's parent and above as last derived from.
+    // A single collider's kind of shape; whether the world hears of its object's moves, and whether it
+    // waits among those to hand over before the next step.
     ShapeKind shapeKind = ShapeKind::Other;
-    static constexpr std::size_t Unwatched = static_cast<std::size_t>(-1);
-    std::size_t watch = Unwatched;
-    std::vector<Placement> ancestors;
+    bool listened = false;
+    bool queued = false;
     // A body's parts as built: placement in the body's object and shape.
     struct Part {
         Vector3 position;
@@ -236,7 +199,7 @@ struct PhysicsEntity {
     }
 };
 
-struct PhysicsWorld::Impl {
+struct PhysicsWorld::Impl final : TransformListener {
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
@@ -248,26 +211,10 @@ struct PhysicsWorld::Impl {
     // The bodies among them, in the same order.
     std::vector<PhysicsEntity*> bodies;
 
-    // What each single collider (a static solid or a trigger) was last derived from, side by side, so
-    // that a step finds the few that changed without going through the rest: its shape before scaling,
-    // whether it is a trigger and its object's own placement (those above are kept by its entity).
-    struct Watch {
-        PhysicsEntity* entity;
-        const Collider* collider;
-        ShapeKind kind;
-        bool trigger;
-        ShapeKey shape;
-        Placement own;
-
-        bool Holds() const {
-            if (collider->isTrigger != trigger) return false;
-            const ShapeKey now = LocalKeyOf(*collider, kind);
-            return SameBits(now.center, shape.center) && SameBits(now.size, shape.size) && own.Holds() &&
-                   (!own.parent || PlacementsHold(entity->ancestors));
-        }
-    };
-    std::vector<Watch> watches;
-    // The entities whose watch no longer holds this step, in the order of the entities.
+    // The single colliders (static solids and triggers) by the transform they are placed by, which
+    // tells the world when it or one above it moves; and those moved since the last step, so that a
+    // step hands over the few that moved without going through the rest.
+    std::unordered_map<const Transform*, std::vector<PhysicsEntity*>> listening;
     std::vector<PhysicsEntity*> changed;
     std::vector<Collider*> colliders;
     std::uint64_t nextId = 1;
@@ -316,6 +263,7 @@ struct PhysicsWorld::Impl {
 
     ~Impl() {
         for (auto& e : entities) RemoveFromWorld(*e);
+        for (auto& [transform, entities] : listening) const_cast<Transform*>(transform)->SetListener(nullptr);
     }
 
     // Actions riding on bodies (vehicles) work at the start of the step, so that what they do to a body
@@ -525,7 +473,7 @@ struct PhysicsWorld::Impl {
 
     void DestroyEntity(PhysicsEntity& e, bool quietly) {
         DropContacts(e.id, quietly);
-        DropWatch(e);
+        Unlisten(e);
         e.actions.clear();
         RemoveFromWorld(e);
         if (e.kind == EntityKind::Body) {
@@ -571,7 +519,7 @@ struct PhysicsWorld::Impl {
         RemoveFromWorld(e);
         e.shapeKind = KindOf(*e.collider);
         e.shapeKey = KeyOf(*e.collider, e.shapeKind);
-        TakeWatch(e);
+        Listen(e);
         e.shape = MakeShape(e.shapeKey);
         if (!e.object) {
             e.object = std::make_unique<btCollisionObject>();
@@ -731,29 +679,14 @@ struct PhysicsWorld::Impl {
 
     // Before a step: whatever game code changed goes to Bullet.
     void PushChanges() {
-        // A collider waiting for its place has marked the structure; one that turned into a trigger or
-        // back is found by its watch.
+        // A collider waiting for its place has marked the structure; a single collider whose object or
+        // one above it moved is among the changed, and is then placed again if it turned into a trigger
+        // or back, or rebuilt if its shape changed.
         if (Physics::gravity != gravity) {
             gravity = Physics::gravity;
             world.setGravity(ToBt(gravity));
         }
         EnsureStructure();
-        changed.clear();
-        // The colliders and transforms lie all over memory: ask early for what is compared of those some
-        // watches ahead, the collider's shape from its center on and the transform's placement from its
-        // position on, each of which may run into the next cache line.
-        constexpr std::size_t Ahead = 16;
-        const auto fetch = [](const void* from) {
-            __builtin_prefetch(from);
-            __builtin_prefetch(static_cast<const char*>(from) + 64);
-        };
-        for (std::size_t i = 0; i < watches.size(); ++i) {
-            if (i + Ahead < watches.size()) {
-                fetch(&watches[i + Ahead].collider->center);
-                fetch(&watches[i + Ahead].own.transform->localPosition);
-            }
-            if (!watches[i].Holds()) changed.push_back(watches[i].entity);
-        }
         std::sort(changed.begin(), changed.end(),
                   [](const PhysicsEntity* a, const PhysicsEntity* b) { return a->id < b->id; });
         // The bodies and the changed colliders, in the order of the entities.
@@ -763,31 +696,39 @@ struct PhysicsWorld::Impl {
             PushBody(*body);
         }
         for (; next != changed.end(); ++next) PushSingle(**next);
+        for (PhysicsEntity* e : changed) e->queued = false;
+        changed.clear();
         // A body whose parts changed is rebuilt at once.
         EnsureStructure();
     }
 
-    // Notes what a single collider's pose and shape are derived from now.
-    void TakeWatch(PhysicsEntity& e) {
-        const Collider& c = *e.collider;
-        const Transform& t = c.transform();
-        TakePlacements(t.parent(), e.ancestors);
-        const Watch w{&e, &c, e.shapeKind, c.isTrigger, LocalKeyOf(c, e.shapeKind), Placement::Of(t)};
-        if (e.watch == PhysicsEntity::Unwatched) {
-            e.watch = watches.size();
-            watches.push_back(w);
-        } else {
-            watches[e.watch] = w;
-        }
+    // Hears of the moves of a single collider's object and of those above it.
+    void Listen(PhysicsEntity& e) {
+        if (e.listened) return;
+        e.listened = true;
+        Transform& t = e.collider->transform();
+        listening[&t].push_back(&e);
+        t.SetListener(this);
     }
 
-    void DropWatch(PhysicsEntity& e) {
-        if (e.watch == PhysicsEntity::Unwatched) return;
-        const std::size_t at = e.watch;
-        watches[at] = watches.back();
-        watches[at].entity->watch = at;
-        watches.pop_back();
-        e.watch = PhysicsEntity::Unwatched;
+    void Unlisten(PhysicsEntity& e) {
+        if (!e.listened) return;
+        e.listened = false;
+        if (e.queued) std::erase(changed, &e);
+        e.queued = false;
+        Transform& t = e.collider->transform();
+        const auto at = listening.find(&t);
+        std::erase(at->second, &e);
+        if (!at->second.empty()) return;
+        listening.erase(at);
+        t.SetListener(nullptr);
+    }
+
+    void TransformMoved(Transform& moved) override {
+        const auto at = listening.find(&moved);
+        if (at == listening.end()) return;
+        for (PhysicsEntity* e : at->second)
+            if (!std::exchange(e->queued, true)) changed.push_back(e);
     }
 
     void PushBody(PhysicsEntity& e) {
@@ -834,7 +775,6 @@ struct PhysicsWorld::Impl {
             BuildSingle(e);
             return;
         }
-        TakeWatch(e);
         Vector3 position;
         Quaternion rotation;
         PoseOfCollider(c, position, rotation);

@@ -135,7 +135,7 @@ void SpawnLevel::SetUpLevel() {
     car_container = Resources::Instantiate(carTemplate, &SpawnPoint->transform());
     if (!car_container) return;
     if (gameplayType == GameplayType::Lessons || gameplayType == 1)
-        car_container->transform().localRotation = Quaternion::identity();
+        car_container->transform().SetLocalRotation(Quaternion::identity());
     GameObject::Destroy(car_container->GetComponent<NetworkSync>());
     car_container->transform().SetPosition(SpawnPoint->transform().position() + AboveSpawn);
 
@@ -211,7 +211,9 @@ void SpawnLevel::SpawnCar() {
     if (SpawnPoint) {
         SetParentRelay(&car->transform(), &SpawnPoint->transform());
         const auto place = static_cast<std::size_t>(std::max(NetworkService::LocalActorNumber(), 1) - 1);
-        car->transform().localPosition.z += OnlineStartPlaces[place % OnlineStartPlaces.size()];
+        Vector3 start = car->transform().localPosition();
+        start.z += OnlineStartPlaces[place % OnlineStartPlaces.size()];
+        car->transform().SetLocalPosition(start);
     }
     if (KartCanvasObj) KartCanvasObj->SetActive(true);
     vehicles.SetBehavior(0);
@@ -222,10 +224,10 @@ void SpawnLevel::SpawnCar() {
 void SpawnLevel::SetParentRelay(Transform* child, Transform* parent) {
     if (!child) return;
     child->SetParent(parent, true);
-    child->localRotation = Quaternion::identity();
+    child->SetLocalRotation(Quaternion::identity());
     gameplayType = SavedState::GameplayType.Get();
-    child->localScale = Vector3::one();
-    child->localPosition = {0, 3.0f, 0};
+    child->SetLocalScale(Vector3::one());
+    child->SetLocalPosition({0, 3.0f, 0});
 }
 
 GameObject* SpawnLevel::CarToReposition() const {
@@ -243,7 +245,7 @@ void SpawnLevel::RepositionToStart() {
     }
     GameObject* car = CarToReposition();
     if (!car || !SpawnPoint) return;
-    car->transform().localRotation = Quaternion::identity();
+    car->transform().SetLocalRotation(Quaternion::identity());
     car->transform().SetPosition(SpawnPoint->transform().position() + AboveSpawn);
 }
 

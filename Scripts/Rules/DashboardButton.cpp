@@ -110,7 +110,7 @@ void DashboardButton::PressSeatBelt() {
     }
     // The check's reminder (the button pulsing and beeping) ends.
     if (auto* animation = gameObject().GetComponent<Animator>()) animation->SetEnabled(false);
-    transform().localScale = Vector3::one();
+    transform().SetLocalScale(Vector3::one());
     if (auto* sound = gameObject().GetComponent<AudioSource>()) sound->Stop();
     if (ObjToHide) ObjToHide->SetActive(false);
 }

@@ -19,7 +19,9 @@ constexpr float BlockerRaised = -2.45f;
 constexpr float BlockerSunk = -10.0f;
 
 void SetLocalHeight(GameObject& object, float height) {
-    object.transform().localPosition.y = height;
+    Vector3 local = object.transform().localPosition();
+    local.y = height;
+    object.transform().SetLocalPosition(local);
 }
 } // namespace
 

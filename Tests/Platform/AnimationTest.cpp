@@ -99,8 +99,8 @@ TEST(AnimationClip, PosesBetweenKeysAndHoldsTheEndsOutside) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.time);
         EXPECT_TRUE(clip.Apply(rig.object.transform(), c.time).empty());
-        ExpectNear(rig.object.transform().localPosition, c.position);
-        ExpectNear(rig.barrier.transform().localScale, c.barrierScale);
+        ExpectNear(rig.object.transform().localPosition(), c.position);
+        ExpectNear(rig.barrier.transform().localScale(), c.barrierScale);
     }
 }
 
@@ -112,14 +112,14 @@ TEST(AnimationClip, RotationTurnsAlongTheShortestArcBetweenKeys) {
                           .Rotation("Arm", {{0, {0, 0, 0}}, {2, {0, 270, 0}}})
                           .Build();
     clip.Apply(rig.object.transform(), 0.5f);
-    const Quaternion quarter = rig.object.transform().localRotation;
+    const Quaternion quarter = rig.object.transform().localRotation();
     const float whole = Quaternion::Angle(Quaternion::identity(), tilted);
     EXPECT_NEAR(Quaternion::Angle(Quaternion::identity(), quarter), whole / 4, 0.05f);
     EXPECT_NEAR(Quaternion::Angle(quarter, tilted), whole * 3 / 4, 0.05f);
 
     // 270 degrees to the right is 90 to the left: half way it faces 45 degrees left.
     clip.Apply(rig.object.transform(), 1);
-    const Vector3 facing = rig.arm.transform().localRotation * Vector3::forward();
+    const Vector3 facing = rig.arm.transform().localRotation() * Vector3::forward();
     EXPECT_NEAR(facing.x, -std::sqrt(0.5f), 1e-3f);
     EXPECT_NEAR(facing.z, std::sqrt(0.5f), 1e-3f);
 }
@@ -199,7 +199,7 @@ TEST(Animator, WrapModesDecideWhatHappensAtTheEnd) {
         rig.world.engine.Step(c.seconds); // overshoots the end in one frame
         EXPECT_EQ(rig.animator.isPlaying(), c.playing);
         EXPECT_FLOAT_EQ(rig.animator.normalizedTime(), c.normalized);
-        EXPECT_NEAR(rig.object.transform().localPosition.x, c.x, 1e-5f);
+        EXPECT_NEAR(rig.object.transform().localPosition().x, c.x, 1e-5f);
     }
 }
 
@@ -271,7 +271,7 @@ TEST(AnimationEvents, AGoneTargetIsLoggedAndTheOtherCallsStillRun) {
     StepFor(rig.world.engine, 3, Frame);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "CutSceneProbe.Mark was not made: its target object is gone"));
     EXPECT_EQ(rig.probe.calls, (std::vector<std::string>{"after"}));
-    EXPECT_EQ(rig.object.transform().localPosition, (Vector3{2, 0, 0}));
+    EXPECT_EQ(rig.object.transform().localPosition(), (Vector3{2, 0, 0}));
 }
 
 TEST(AnimationEvents, AnEventMayStopOrReplayItsOwnAnimator) {
@@ -368,7 +368,7 @@ TEST(Animator, StandsStillWhileTheTimeScaleIsZeroUnlessOnUnscaledTime) {
         Time::SetTimeScale(0);
         StepFor(rig.world.engine, 1, Frame);
         EXPECT_FLOAT_EQ(rig.animator.normalizedTime(), unscaled ? 0.25f : 0.0f);
-        EXPECT_FLOAT_EQ(rig.object.transform().localPosition.x, unscaled ? 1.0f : 0.0f);
+        EXPECT_FLOAT_EQ(rig.object.transform().localPosition().x, unscaled ? 1.0f : 0.0f);
         EXPECT_EQ(rig.probe.calls.size(), unscaled ? 1u : 0u);
         EXPECT_TRUE(rig.animator.isPlaying());
 
@@ -389,14 +389,14 @@ TEST(Animator, DisablingStopsItAndEnablingPlaysFromTheStart) {
     rig.animator.SetEnabled(false);
     EXPECT_FALSE(rig.animator.isPlaying());
     StepFor(rig.world.engine, 1, Frame);
-    EXPECT_FLOAT_EQ(rig.object.transform().localPosition.x, 1);
+    EXPECT_FLOAT_EQ(rig.object.transform().localPosition().x, 1);
 
     rig.animator.SetEnabled(true);
     EXPECT_TRUE(rig.animator.isPlaying());
     EXPECT_EQ(rig.animator.normalizedTime(), 0);
-    EXPECT_EQ(rig.object.transform().localPosition.x, 0); // posed at its start at once
+    EXPECT_EQ(rig.object.transform().localPosition().x, 0); // posed at its start at once
     StepFor(rig.world.engine, 2, Frame);
-    EXPECT_FLOAT_EQ(rig.object.transform().localPosition.x, 2);
+    EXPECT_FLOAT_EQ(rig.object.transform().localPosition().x, 2);
     EXPECT_EQ(rig.probe.calls, (std::vector<std::string>{"start", "start"}));
 
     // Deactivating the object does the same; without playOnEnable it waits for Play.
@@ -405,10 +405,10 @@ TEST(Animator, DisablingStopsItAndEnablingPlaysFromTheStart) {
     rig.object.SetActive(true);
     StepFor(rig.world.engine, 1, Frame);
     EXPECT_FALSE(rig.animator.isPlaying());
-    EXPECT_FLOAT_EQ(rig.object.transform().localPosition.x, 2);
+    EXPECT_FLOAT_EQ(rig.object.transform().localPosition().x, 2);
     rig.animator.Play();
     StepFor(rig.world.engine, 1, Frame);
-    EXPECT_FLOAT_EQ(rig.object.transform().localPosition.x, 1);
+    EXPECT_FLOAT_EQ(rig.object.transform().localPosition().x, 1);
 }
 
 TEST(Animator, AClipPlayedDuringAFrameCountsItsTimeFromTheNext) {
@@ -423,7 +423,7 @@ TEST(Animator, AClipPlayedDuringAFrameCountsItsTimeFromTheNext) {
     EXPECT_EQ(rig.probe.calls, (std::vector<std::string>{"start"}));
     EXPECT_EQ(rig.animator.normalizedTime(), 0);
     StepFor(rig.world.engine, 0.5, Frame);
-    EXPECT_FLOAT_EQ(rig.object.transform().localPosition.x, 0.5f);
+    EXPECT_FLOAT_EQ(rig.object.transform().localPosition().x, 0.5f);
 }
 
 TEST(Animator, PlaysTheClipOfTheStateNamed) {
@@ -432,10 +432,10 @@ TEST(Animator, PlaysTheClipOfTheStateNamed) {
     rig.animator.AddClip(AnimationClip::Builder("Lower").Position("", {{0, {0, -1, 0}}}).Build());
     EXPECT_EQ(rig.animator.currentState(), "Raise"); // the first clip, with no default state
     rig.animator.Play();
-    EXPECT_EQ(rig.object.transform().localPosition.y, 1);
+    EXPECT_EQ(rig.object.transform().localPosition().y, 1);
 
     rig.animator.Play("Lower");
-    EXPECT_EQ(rig.object.transform().localPosition.y, -1);
+    EXPECT_EQ(rig.object.transform().localPosition().y, -1);
     EXPECT_EQ(rig.animator.currentClip()->name, "Lower");
 
     LogCapture log;
@@ -458,13 +458,13 @@ TEST(AnimationScene, TheLessonIntroFliesTheCameraAndCallsItsFinishAtTheEnd) {
     GameObject& camera = *GameObject::Find("IntroCamera");
     auto& probe = world.Get<CutSceneProbe>("IntroCamera");
     // The game hands the camera over to the car: what the call does to it stays.
-    probe.onFinish = [&] { camera.transform().localPosition = {0, 10, 0}; };
+    probe.onFinish = [&] { camera.transform().SetLocalPosition({0, 10, 0}); };
 
     StepFor(world.engine, 2, Frame);
-    ExpectNear(camera.transform().localPosition, {8, 3, 0});
+    ExpectNear(camera.transform().localPosition(), {8, 3, 0});
     EXPECT_NEAR(
-        Quaternion::Angle(camera.transform().Find("Camera")->localRotation, Quaternion::Euler(15, -90, 0)), 0,
-        0.05f);
+        Quaternion::Angle(camera.transform().Find("Camera")->localRotation(), Quaternion::Euler(15, -90, 0)),
+        0, 0.05f);
     StepFor(world.engine, 2 - Frame, Frame);
     EXPECT_TRUE(probe.calls.empty());
 
@@ -472,11 +472,11 @@ TEST(AnimationScene, TheLessonIntroFliesTheCameraAndCallsItsFinishAtTheEnd) {
     ASSERT_EQ(probe.calls, (std::vector<std::string>{"FinishCarCameraAnim"}));
     ExpectNear(probe.positions[0], {0, 2, 6});
     EXPECT_NEAR(
-        Quaternion::Angle(camera.transform().Find("Camera")->localRotation, Quaternion::Euler(10, -180, 0)),
+        Quaternion::Angle(camera.transform().Find("Camera")->localRotation(), Quaternion::Euler(10, -180, 0)),
         0, 0.05f);
     StepFor(world.engine, 1, Frame);
     EXPECT_EQ(probe.calls.size(), 1u);
-    EXPECT_EQ(camera.transform().localPosition, (Vector3{0, 10, 0}));
+    EXPECT_EQ(camera.transform().localPosition(), (Vector3{0, 10, 0}));
     EXPECT_FALSE(world.Get<Animator>("IntroCamera").isPlaying());
 }
 
@@ -487,7 +487,7 @@ TEST(AnimationScene, ARailwayCrossingClosesWhenItsAnimatorIsSwitchedOn) {
     const Transform& barrier = *crossing.transform().Find("Arm/Barrier");
     const GameObject& train = crossing.transform().Find("Train")->gameObject();
     const auto barrierAngle = [&] {
-        return Quaternion::Angle(barrier.localRotation, Quaternion::identity());
+        return Quaternion::Angle(barrier.localRotation(), Quaternion::identity());
     };
 
     StepFor(world.engine, 3, Frame);
@@ -503,7 +503,7 @@ TEST(AnimationScene, ARailwayCrossingClosesWhenItsAnimatorIsSwitchedOn) {
     EXPECT_FALSE(train.activeSelf());
     StepFor(world.engine, 1.5, Frame);
     EXPECT_TRUE(train.activeSelf());
-    EXPECT_NEAR(train.transform().localPosition.x, -40, 1e-3f);
+    EXPECT_NEAR(train.transform().localPosition().x, -40, 1e-3f);
     StepFor(world.engine, 5, Frame);
     EXPECT_FALSE(train.activeSelf());
     EXPECT_FALSE(crossing.isPlaying());

@@ -57,7 +57,7 @@ TEST(ContentFileTest, SceneBuildsObjectsTemplatesAndReferencesBeforeAnyAwake) {
 TEST(ContentFileTest, TemplateInstantiatesAsAChildAndAMissingOneIsAnErrorLine) {
     World world;
     GameObject& parent = GameObject::Create("Spawn");
-    parent.transform().localPosition = {0, 1, 0};
+    parent.transform().SetLocalPosition({0, 1, 0});
     GameObject* box = Resources::Instantiate("Box", &parent.transform());
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->transform().parent(), &parent.transform());

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
 
 using namespace rw;
 using namespace rw::test;
@@ -218,17 +219,101 @@ TEST_F(LifecycleTest, LookupByNameTagTypeAndHierarchy) {
     EXPECT_EQ(GameObject::FindObjectsOfType<Recorder>().size(), 1u);
 }
 
+// Something done to the placements of a parent and its child, and whether the child's listener hears
+// of it.
+struct PlacementChange {
+    const char* name;
+    friend void PrintTo(const PlacementChange& c, std::ostream* os) { *os << c.name; }
+    std::function<void(Transform& parent, Transform& child)> act;
+    bool heard;
+};
+
+class ChildListenerTest : public ::testing::TestWithParam<PlacementChange> {
+protected:
+    struct Tally final : TransformListener {
+        std::vector<Transform*> moved;
+        void TransformMoved(Transform& t) override { moved.push_back(&t); }
+    };
+    // Outlives the objects, which may still move as the world goes.
+    Tally tally;
+    World world;
+};
+
+TEST_P(ChildListenerTest, HearsEveryChangeOfItsPlaceInTheWorld) {
+    Transform& parent = GameObject::Create("Parent").transform();
+    Transform& child = GameObject::Create("Child").transform();
+    child.SetParent(&parent);
+    child.SetLocalPosition({1, 2, 3});
+    child.SetListener(&tally);
+    GetParam().act(parent, child);
+    EXPECT_EQ(tally.moved, GetParam().heard ? std::vector<Transform*>{&child} : std::vector<Transform*>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(LifecycleTest, ChildListenerTest,
+                         ::testing::Values(PlacementChange{"OwnPosition",
+                                                           [](Transform&, Transform& c) {
+                                                               c.SetLocalPosition({4, 5, 6});
+                                                           },
+                                                           true},
+                                           PlacementChange{"OwnRotation",
+                                                           [](Transform&, Transform& c) {
+                                                               c.Rotate({0, 90, 0});
+                                                           },
+                                                           true},
+                                           PlacementChange{"OwnScale",
+                                                           [](Transform&, Transform& c) {
+                                                               c.SetLocalScale({2, 2, 2});
+                                                           },
+                                                           true},
+                                           PlacementChange{"WorldPosition",
+                                                           [](Transform&, Transform& c) {
+                                                               c.SetPosition({0, 0, 9});
+                                                           },
+                                                           true},
+                                           PlacementChange{"ParentPosition",
+                                                           [](Transform& p, Transform&) {
+                                                               p.SetLocalPosition({0, 1, 0});
+                                                           },
+                                                           true},
+                                           PlacementChange{"ParentRotation",
+                                                           [](Transform& p, Transform&) {
+                                                               p.SetEulerAngles({0, 45, 0});
+                                                           },
+                                                           true},
+                                           PlacementChange{"ParentScale",
+                                                           [](Transform& p, Transform&) {
+                                                               p.SetLocalScale({3, 1, 1});
+                                                           },
+                                                           true},
+                                           PlacementChange{
+                                               "LeftInPlace",
+                                               [](Transform&, Transform& c) { c.SetParent(nullptr); }, true},
+                                           PlacementChange{"SamePositionAgain",
+                                                           [](Transform&, Transform& c) {
+                                                               c.SetLocalPosition({1, 2, 3});
+                                                           },
+                                                           false},
+                                           PlacementChange{"SiblingMoved",
+                                                           [](Transform& p, Transform&) {
+                                                               Transform& sibling =
+                                                                   GameObject::Create("Sibling").transform();
+                                                               sibling.SetParent(&p);
+                                                               sibling.SetLocalPosition({7, 0, 0});
+                                                           },
+                                                           false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(LifecycleTest, ReparentingKeepsWorldPlacementAndFollowsTheNewParentsActivation) {
     GameObject& a = GameObject::Create("A");
-    a.transform().localPosition = {10, 0, 0};
-    a.transform().localRotation = Quaternion::Euler(0, 90, 0);
+    a.transform().SetLocalPosition({10, 0, 0});
+    a.transform().SetLocalRotation(Quaternion::Euler(0, 90, 0));
     GameObject& b = GameObject::Create("B");
-    b.transform().localPosition = {10, 0, 5};
+    b.transform().SetLocalPosition({10, 0, 5});
     b.transform().SetParent(&a.transform());
     const Vector3 p = b.transform().position();
     EXPECT_NEAR(p.x, 10, 1e-4);
     EXPECT_NEAR(p.z, 5, 1e-4);
-    EXPECT_NEAR(b.transform().localPosition.x, -5,
+    EXPECT_NEAR(b.transform().localPosition().x, -5,
                 1e-4); // 5 ahead in world = 5 to the left of a turned parent
     a.SetActive(false);
     GameObject& c = GameObject::Create("C");

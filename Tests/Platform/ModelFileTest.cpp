@@ -488,7 +488,7 @@ TEST_F(ModelSceneTest, AnObjectWithAModelGetsItsNodeTreeWithRenderers) {
     EXPECT_EQ(body->gameObject().layer, 8);
     EXPECT_NEAR(body->position().y, 0.9f, 1e-5);
     EXPECT_NEAR(body->position().z, 5, 1e-5);
-    EXPECT_NEAR(wheel->localScale.y, 2, 1e-6);
+    EXPECT_NEAR(wheel->localScale().y, 2, 1e-6);
     EXPECT_EQ(wheel->Find("Hub")->gameObject().GetComponent<MeshRenderer>(), nullptr);
 
     const auto* filter = body->gameObject().GetComponent<MeshFilter>();

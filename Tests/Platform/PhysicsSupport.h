@@ -14,7 +14,7 @@ namespace rw::test {
 // A flat static ground: the top face at y = 0, `size` metres square.
 inline GameObject& MakeGround(float size = 600) {
     GameObject& ground = GameObject::Create("Ground");
-    ground.transform().localPosition = {0, -0.5f, 0};
+    ground.transform().SetLocalPosition({0, -0.5f, 0});
     ground.AddComponent<BoxCollider>().size = {size, 1, size};
     return ground;
 }
@@ -23,7 +23,7 @@ inline GameObject& MakeGround(float size = 600) {
 inline GameObject& MakeBox(std::string name, Vector3 position, Vector3 size = Vector3::one(), float mass = 0,
                            bool trigger = false) {
     GameObject& box = GameObject::Create(std::move(name));
-    box.transform().localPosition = position;
+    box.transform().SetLocalPosition(position);
     if (mass > 0) box.AddComponent<Rigidbody>().mass = mass;
     auto& collider = box.AddComponent<BoxCollider>();
     collider.size = size;

@@ -21,12 +21,12 @@ constexpr float Step = 0.02f;
 GameObject& MakeCarBody(Vector3 position) {
     GameObject& car = GameObject::Create("Car");
     car.tag = "PlayerCar";
-    car.transform().localPosition = position;
+    car.transform().SetLocalPosition(position);
     auto& body = car.AddComponent<Rigidbody>();
     body.mass = 1000;
     body.useGravity = false;
     GameObject& shell = GameObject::Create("Shell", &car.transform());
-    shell.transform().localPosition = {0, 0.5f, 0};
+    shell.transform().SetLocalPosition({0, 0.5f, 0});
     shell.AddComponent<BoxCollider>().size = {2, 1, 4};
     return car;
 }
@@ -126,11 +126,34 @@ INSTANTIATE_TEST_SUITE_P(
             [](GameObject& car, GameObject&) { car.transform().GetChild(0)->gameObject().SetActive(true); }},
         Interruption{"CarTeleportedAway",
                      [](GameObject& car, GameObject&) {
-                         car.transform().localPosition = {50, 0, 0};
+                         car.transform().SetLocalPosition({50, 0, 0});
                      },
                      [](GameObject& car, GameObject&) {
-                         car.transform().localPosition = {0, 0, 0};
-                     }}),
+                         car.transform().SetLocalPosition({0, 0, 0});
+                     }},
+        Interruption{"ZoneMovedAway",
+                     [](GameObject&, GameObject& zone) {
+                         zone.transform().SetLocalPosition({50, 0, 0});
+                     },
+                     [](GameObject&, GameObject& zone) {
+                         zone.transform().SetLocalPosition({0, 0, 0});
+                     }},
+        Interruption{"ZoneCarriedAwayByItsHolder",
+                     [](GameObject&, GameObject& zone) {
+                         Transform& holder = GameObject::Create("Holder").transform();
+                         zone.transform().SetParent(&holder);
+                         holder.SetLocalPosition({50, 0, 0});
+                     },
+                     [](GameObject&, GameObject& zone) {
+                         zone.transform().parent()->SetLocalPosition({0, 0, 0});
+                     }},
+        Interruption{"ZoneHungElsewhere",
+                     [](GameObject&, GameObject& zone) {
+                         Transform& holder = GameObject::Create("Holder").transform();
+                         holder.SetLocalPosition({50, 0, 0});
+                         zone.transform().SetParent(&holder, false);
+                     },
+                     [](GameObject&, GameObject& zone) { zone.transform().SetParent(nullptr, false); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PhysicsTest, SolidContactReportsOneCollisionEnterToEachSide) {
@@ -233,9 +256,9 @@ TEST(PhysicsTest, QueriesSkipTriggersWhenTold) {
 TEST(PhysicsTest, WaypointFollowerDrivesAKinematicBodyAlongItsPathFacingAhead) {
     World world;
     GameObject& a = GameObject::Create("A");
-    a.transform().localPosition = {0, 0, 10};
+    a.transform().SetLocalPosition({0, 0, 10});
     GameObject& b = GameObject::Create("B");
-    b.transform().localPosition = {10, 0, 10};
+    b.transform().SetLocalPosition({10, 0, 10});
     GameObject& traffic = MakeBox("Traffic", {0, 0, 0}, {2, 1, 4}, 1000);
     traffic.GetComponent<Rigidbody>()->isKinematic = true;
     auto& follower = traffic.AddComponent<WaypointFollower>();
@@ -261,7 +284,7 @@ std::vector<Vector3> TumbleAndRecord() {
     World world(GameContent());
     MakeGround();
     GameObject* car = Resources::Instantiate("car15");
-    car->transform().localPosition = {15, 0, 0};
+    car->transform().SetLocalPosition({15, 0, 0});
     auto* vehicle = car->GetComponent<VehicleController>();
     vehicle->SetCanControl(true);
     vehicle->StartEngine(true);

@@ -58,11 +58,11 @@ TEST(WorldImages, AreTheImagesOutsideEveryCanvasThatShowSomething) {
 
     // A sticker on a car door, turned to face along x, half as big again as its metre.
     GameObject& car = GameObject::Create("Car");
-    car.transform().localPosition = {10, 0, 0};
+    car.transform().SetLocalPosition({10, 0, 0});
     GameObject& door = GameObject::Create("Sticker", &car.transform());
-    door.transform().localPosition = {1, 0.5f, 0};
-    door.transform().localRotation = Quaternion::Euler(0, 90, 0);
-    door.transform().localScale = {1.5f, 1.5f, 1.5f};
+    door.transform().SetLocalPosition({1, 0.5f, 0});
+    door.transform().SetLocalRotation(Quaternion::Euler(0, 90, 0));
+    door.transform().SetLocalScale({1.5f, 1.5f, 1.5f});
     Image& sticker = door.AddComponent<Image>();
     sticker.sprite = "stickers/3";
     sticker.color = {1, 0, 0, 0.5f};

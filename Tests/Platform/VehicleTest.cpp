@@ -195,11 +195,12 @@ TEST_F(VehicleTest, SteeringRightTurnsRightAndTheWheelsShowIt) {
     const auto* wheel = vehicle->FrontRightWheelCollider->gameObject().GetComponent<VehicleWheel>();
     ASSERT_NE(wheel->visual(), nullptr);
     // The axle turns with the steering whatever the spin.
-    const Vector3 axle = wheel->visual()->localRotation * Vector3::right();
+    const Vector3 axle = wheel->visual()->localRotation() * Vector3::right();
     EXPECT_NEAR(std::atan2(-axle.z, axle.x) * Mathf::Rad2Deg, vehicle->FrontRightWheelCollider->steerAngle,
                 0.5f);
     EXPECT_GT(vehicle->FrontRightWheelCollider->steerAngle, 10);
-    EXPECT_FLOAT_EQ(wheel->visual()->localPosition.y, -vehicle->FrontRightWheelCollider->suspensionLength());
+    EXPECT_FLOAT_EQ(wheel->visual()->localPosition().y,
+                    -vehicle->FrontRightWheelCollider->suspensionLength());
 }
 
 TEST_F(VehicleTest, BrakePressedAtAStandstillReversesWithTheReverseLights) {

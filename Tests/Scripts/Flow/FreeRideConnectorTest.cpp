@@ -119,8 +119,8 @@ TEST_F(FreeRideConnectorTest, TheSecondPlayerOfARoomStartsBehindTheFirst) {
     ASSERT_EQ(me.LocalActorNumber(), 2);
     const Transform& car = SpawnLevel::instance->networkedVehicle()->transform();
     EXPECT_EQ(car.parent(), &GameObject::Find("SpawnPoint")->transform());
-    EXPECT_NEAR(car.localPosition.x, 0, 1e-3);
-    EXPECT_NEAR(car.localPosition.z, -7, 1e-3); // and falling from 3 m above the road
+    EXPECT_NEAR(car.localPosition().x, 0, 1e-3);
+    EXPECT_NEAR(car.localPosition().z, -7, 1e-3); // and falling from 3 m above the road
 }
 
 TEST_F(FreeRideConnectorTest, SecondPlayerJoinsTheRoomAndSeesBothCarsThatGoWithTheirPlayers) {

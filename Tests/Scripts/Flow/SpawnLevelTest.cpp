@@ -51,7 +51,8 @@ TEST_F(SpawnLevelTest, LessonCarStandsOneAboveTheSpawnPointAndWaitsForTheLevelSt
     EXPECT_EQ(Car()->name, "car3");
     EXPECT_EQ(Car()->transform().parent(), &GameObject::Find("SpawnPoint")->transform());
     EXPECT_TRUE(Near(Car()->transform().position(), {5, 1, 7}));
-    EXPECT_EQ(Car()->transform().localRotation, Quaternion::identity()); // lessons face along the spawn point
+    EXPECT_EQ(Car()->transform().localRotation(),
+              Quaternion::identity()); // lessons face along the spawn point
     EXPECT_EQ(Car()->GetComponent<NetworkSync>(), nullptr);
     EXPECT_FALSE(Controller()->canControl);
     EXPECT_EQ(GameObject::Find("KartCanvas"), nullptr);
@@ -87,7 +88,7 @@ TEST_P(StuntLevelTest, StoredLevelPicksTheLevelObjectAndTheOthersGo) {
     Open(-1);
     const int kept = GetParam().level;
     EXPECT_TRUE(Near(Car()->transform().position(), {100.0f * kept, 1, 10}));
-    EXPECT_EQ(Car()->transform().localRotation,
+    EXPECT_EQ(Car()->transform().localRotation(),
               Quaternion::Euler(0, 90, 0)); // stunt modes keep the template's turn
     EXPECT_TRUE(Controller()->canControl);  // stunt levels start at once
     world.engine.Step(1.0f / 60);
@@ -150,8 +151,8 @@ TEST_F(SpawnLevelTest, OnlineSpawnerWakesTheConnectorAndPlacesTheNetworkedCarUnd
     ASSERT_NE(networked, nullptr);
     Transform& spawn = GameObject::Find("SpawnPoint")->transform();
     EXPECT_EQ(networked->transform().parent(), &spawn);
-    EXPECT_EQ(networked->transform().localPosition, (Vector3{0, 3, 0}));
-    EXPECT_EQ(networked->transform().localRotation, Quaternion::identity());
+    EXPECT_EQ(networked->transform().localPosition(), (Vector3{0, 3, 0}));
+    EXPECT_EQ(networked->transform().localRotation(), Quaternion::identity());
     ASSERT_NE(networked->gameObject().GetComponent<NetworkSync>(), nullptr);
     EXPECT_TRUE(networked->gameObject().GetComponent<NetworkSync>()->enabled());
     EXPECT_EQ(VehicleSceneManager::Instance().activePlayerVehicle, networked);
@@ -167,7 +168,7 @@ TEST_F(SpawnLevelTest, FreeRideOfflineStartsAtOnce) {
     Open(2, "GameScene");
     ASSERT_NE(Car(), nullptr);
     EXPECT_TRUE(Controller()->canControl);
-    EXPECT_EQ(Car()->transform().localRotation, Quaternion::Euler(0, 90, 0));
+    EXPECT_EQ(Car()->transform().localRotation(), Quaternion::Euler(0, 90, 0));
 }
 
 } // namespace

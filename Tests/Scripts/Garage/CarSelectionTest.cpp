@@ -38,7 +38,7 @@ struct CarSelectionTest : ::testing::Test {
         garage = &GameObject::Create("CarSelectionScreen").AddComponent<CarSelection>();
         CarSelection& g = *garage;
         g.SpawnPoint = &GameObject::Create("SpawnPoint");
-        g.SpawnPoint->transform().localPosition = {3, 0, -2};
+        g.SpawnPoint->transform().SetLocalPosition({3, 0, -2});
         for (auto [field, name] : {std::pair{&g.BuyBtn, "Buy"},
                                    {&g.RewardUnlockBtn, "Reward"},
                                    {&g.popupCarUnlocked, "Unlocked"},

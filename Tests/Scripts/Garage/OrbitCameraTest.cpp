@@ -36,7 +36,7 @@ void ExpectNear(Vector3 actual, Vector3 expected) {
 struct OrbitCameraTest : ::testing::Test {
     OrbitCameraTest() {
         Input::Reset();
-        target.transform().localPosition = {0, 1, 0};
+        target.transform().SetLocalPosition({0, 1, 0});
         camera.target = &target.transform();
         camera.initialAngleX = -33;
         camera.initialAngleY = 4;

@@ -211,7 +211,7 @@ TEST_P(SeatBelt, FasteningShowsTheSuccessOnceAndTakesBackTheWarning) {
     if (GetParam().checkedFirst) {
         hub->CheckSeatBelt();
         ASSERT_EQ(hub->warningsNbr, before + 1);
-        belt.transform().localScale = {1.2f, 1.2f, 1.2f}; // mid-pulse
+        belt.transform().SetLocalScale({1.2f, 1.2f, 1.2f}); // mid-pulse
         beep.Play();
     }
 
@@ -223,7 +223,7 @@ TEST_P(SeatBelt, FasteningShowsTheSuccessOnceAndTakesBackTheWarning) {
     EXPECT_EQ(picture->color, Green);
     EXPECT_EQ(extra->color, Green);
     EXPECT_FALSE(reminder.enabled());
-    EXPECT_EQ(belt.transform().localScale, Vector3::one());
+    EXPECT_EQ(belt.transform().localScale(), Vector3::one());
     EXPECT_FALSE(beep.isPlaying());
     EXPECT_FALSE(belt.ObjToHide->activeSelf());
 

@@ -158,7 +158,7 @@ TEST_F(RoadHazards, RockFallLetsTheRocksFallOnceAndSurvivesRocksGone) {
     RockFallTrigger& zone = GameObject::Create("Cliff").AddComponent<RockFallTrigger>();
     for (const char* name : {"RockA", "RockB"}) {
         GameObject& rock = *MakeHidden(name); // set up before it joins the physics
-        rock.transform().localPosition = {50, 20, name[4] == 'A' ? 0.0f : 5.0f};
+        rock.transform().SetLocalPosition({50, 20, name[4] == 'A' ? 0.0f : 5.0f});
         auto& rockBody = rock.AddComponent<Rigidbody>();
         rockBody.isKinematic = true;
         rockBody.useGravity = false;

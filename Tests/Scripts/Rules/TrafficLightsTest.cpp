@@ -16,7 +16,7 @@ struct TrafficLights : RuleZoneWorld {
     TrafficLight MakeLight(const std::string& name) {
         TrafficLight light;
         light.AiCarBlocker = &GameObject::Create(name + "Blocker");
-        light.AiCarBlocker->transform().localPosition = {3, 1, 7};
+        light.AiCarBlocker->transform().SetLocalPosition({3, 1, 7});
         light.RedLight = &GameObject::Create(name + "Red");
         light.GreenLight = &GameObject::Create(name + "Green");
         light.FailedTraffic = &GameObject::Create(name + "FailZone");
@@ -54,7 +54,7 @@ struct TrafficLights : RuleZoneWorld {
     std::string Blockers() const {
         std::string out;
         for (const TrafficLight& light : manager->TrafficLightz) {
-            const Vector3 at = light.AiCarBlocker->transform().localPosition;
+            const Vector3 at = light.AiCarBlocker->transform().localPosition();
             EXPECT_EQ(at.x, 3);
             EXPECT_EQ(at.z, 7);
             out += at.y == -10.0f ? 'G' : at.y == -2.45f ? 'R' : '?';
@@ -105,7 +105,7 @@ TEST_F(TrafficLights, BeforeTheFirstSwitchBlockersAndFailureZonesKeepTheirLevelS
     manager->TrafficLightz[0].RedLight->SetActive(false);
     RunUntil(0.1);
     EXPECT_EQ(Lamps(), "RR");
-    EXPECT_EQ(manager->TrafficLightz[0].AiCarBlocker->transform().localPosition.y, 1);
+    EXPECT_EQ(manager->TrafficLightz[0].AiCarBlocker->transform().localPosition().y, 1);
     EXPECT_EQ(FailZones(), "GR");
 }
 
