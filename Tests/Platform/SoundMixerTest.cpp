@@ -27,7 +27,7 @@ constexpr float MixFrame = 1.0f / 60;
 // A source of the clip on a new object at `position`, placed in the world when `placed`.
 AudioSource& Source(const std::string& clip, Vector3 position = {}, bool placed = false) {
     GameObject& object = GameObject::Create("Source " + clip);
-    object.transform().localPosition = position;
+    object.transform().SetLocalPosition(position);
     auto& source = object.AddComponent<AudioSource>();
     source.playOnAwake = false;
     source.clip = clip;
@@ -107,12 +107,12 @@ TEST(SoundMixer, APlacedSourceIsHeardOnItsSideAndFainterFarAway) {
     StepFor(sound.world.engine, 0.3, MixFrame);
     EXPECT_LT(sound.heard.Loudness(0.1, 0.3, 0), 0.05 * sound.heard.Loudness(0.1, 0.3, 1));
     const double near = sound.heard.Loudness(0.1, 0.3, 1);
-    right.transform().localPosition = {50, 0, 0};
+    right.transform().SetLocalPosition({50, 0, 0});
     StepFor(sound.world.engine, 0.3, MixFrame);
     EXPECT_NEAR(sound.heard.Loudness(0.45, 0.6, 1), near / 10, near / 40)
         << "ten times as far, a tenth as loud";
     // Turned round, the ears hear it on the left.
-    ears.transform().localRotation = Quaternion::Euler(0, 180, 0);
+    ears.transform().SetLocalRotation(Quaternion::Euler(0, 180, 0));
     StepFor(sound.world.engine, 0.3, MixFrame);
     EXPECT_LT(sound.heard.Loudness(0.75, 0.9, 1), 0.05 * sound.heard.Loudness(0.75, 0.9, 0));
 }
@@ -125,7 +125,7 @@ TEST(SoundMixer, APassingCarPansFromOneSideToTheOtherAndDropsInPitch) {
     car.minDistance = 3;
     car.Play();
     for (int frame = 0; frame < 240; ++frame) {
-        car.transform().localPosition = {-50 + 25 * MixFrame * static_cast<float>(frame), 0, 6};
+        car.transform().SetLocalPosition({-50 + 25 * MixFrame * static_cast<float>(frame), 0, 6});
         sound.world.engine.Step(MixFrame);
     }
     const Heard& h = sound.heard;
