@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Coroutine.h"
+#include "Platform/Ref.h"
 
 #include <cstdint>
 #include <memory>
@@ -90,6 +91,7 @@ private:
     friend class GameObject;
     friend class Engine;
     friend class InvokeScheduler;
+    friend ObjectHandle HandleOf(const Component* component);
 
     // A step named through a class is its own when it is not the one declared here.
     template <class StepPointer> static constexpr bool Own() {
@@ -104,6 +106,7 @@ private:
     bool startQueued_ = false;
     bool destroyRequested_ = false;
     bool tornDown_ = false;
+    ObjectHandle handle_;
     // Whether OnEnable ran without a matching OnDisable yet.
     bool enabledCalled_ = false;
     std::uint8_t steps_ = AllSteps;

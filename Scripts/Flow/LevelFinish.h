@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Component.h"
+#include "Platform/Services.h"
 
 #include <cstdint>
 #include <string>
@@ -16,7 +17,7 @@ class Text;
 // advances the saved progress and shows the finish popup with stars and counting rewards.
 class LevelFinish : public Component {
 public:
-    static inline LevelFinish* instance = nullptr;
+    static inline Service<LevelFinish> instance;
 
     GameObject* FinishLevelPopup = nullptr;
     std::vector<GameObject*> Stars;

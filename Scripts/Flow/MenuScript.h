@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Component.h"
+#include "Platform/Services.h"
 
 namespace rw {
 
@@ -12,7 +13,7 @@ class Text;
 // modes other than the lessons (free ride offline and online, mega ramp, break mode, parking).
 class MenuScript : public Component {
 public:
-    static inline MenuScript* instance = nullptr;
+    static inline Service<MenuScript> instance;
 
     Text* coinsTopTxt = nullptr;
     // Lock overlays on the free-ride and online buttons.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Component.h"
+#include "Platform/Services.h"
 
 #include <vector>
 
@@ -15,7 +16,7 @@ class VehicleController;
 // connector, which later asks for a networked car.
 class SpawnLevel : public Component {
 public:
-    static inline SpawnLevel* instance = nullptr;
+    static inline Service<SpawnLevel> instance;
 
     GameObject* SpawnPoint = nullptr;
     GameObject* KartCameraObj = nullptr;

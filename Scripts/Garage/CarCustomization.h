@@ -3,6 +3,7 @@
 #include "Platform/Component.h"
 #include "Platform/Debug.h"
 #include "Platform/Math.h"
+#include "Platform/Services.h"
 #include "Scripts/Garage/EnginesCollection.h"
 #include "Scripts/Garage/PrintsCollection.h"
 #include "Scripts/Garage/SpoilerCollection.h"
@@ -39,7 +40,7 @@ template <class T> const T* EntryAt(const std::vector<T>& list, int index, std::
 class CarCustomization : public Component {
 public:
     // The applier enabled last.
-    static inline CarCustomization* instance = nullptr;
+    static inline Service<CarCustomization> instance;
     // The suspension travel of a car with none saved (the car templates are built with it).
     static constexpr float DefaultSuspension = 0.15f;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Component.h"
+#include "Platform/Services.h"
 
 namespace rw {
 
@@ -16,7 +17,7 @@ struct carInfo;
 // and chooses the car to drive ("currentSelectedCar").
 class CarSelection : public Component {
 public:
-    static inline CarSelection* instance = nullptr;
+    static inline Service<CarSelection> instance;
 
     // The catalogue index of the car on show.
     int MenuCurrentCar = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Component.h"
+#include "Platform/Services.h"
 
 #include <string>
 
@@ -12,7 +13,7 @@ class GameObject;
 // ("firstCarUnlocked"), and after the third lesson by the level finish.
 class ShowCarUnlock : public Component {
 public:
-    static inline ShowCarUnlock* instance = nullptr;
+    static inline Service<ShowCarUnlock> instance;
 
     GameObject* carUnlockPopup = nullptr;
     // The scene it started in.

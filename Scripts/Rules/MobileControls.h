@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Services.h"
 #include "Platform/Vehicle/VehicleMobileControls.h"
 
 namespace rw {
@@ -10,7 +11,7 @@ class GameObject;
 // level boundaries and the lights flag of the lights lesson.
 class MobileControls : public VehicleMobileControls {
 public:
-    static inline MobileControls* instance = nullptr;
+    static inline Service<MobileControls> instance;
 
     GameObject* BlackCanvasImage = nullptr;
     bool LightsOn = false;

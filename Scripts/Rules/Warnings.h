@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Component.h"
+#include "Platform/Services.h"
 #include "Scripts/Rules/RuleBook.h"
 
 #include <cstddef>
@@ -21,7 +22,7 @@ class GameObject;
 // "deerFailTrigger").
 class Warnings : public Component {
 public:
-    static inline Warnings* instance = nullptr;
+    static inline Service<Warnings> instance;
 
     GameObject* SeatBeltBtn = nullptr;
     bool SeatBeltOn = false;
