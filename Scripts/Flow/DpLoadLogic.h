@@ -15,9 +15,9 @@ class DpLoadLogic : public Component {
 public:
     std::vector<GameObject*> LevelsImages;       // index = lesson number - 1, inactive in the scene
     std::vector<GameObject*> LvlDescriptionText; // same indexing
-    Text* LvlNbrTitle = nullptr;
-    GameObject* BgLoading = nullptr;
-    GameObject* BgBehind = nullptr;
+    Ref<Text> LvlNbrTitle;
+    Ref<GameObject> BgLoading;
+    Ref<GameObject> BgBehind;
 
     void Start() override;
 };

@@ -19,12 +19,12 @@ class LevelFinish : public Component {
 public:
     static inline Service<LevelFinish> instance;
 
-    GameObject* FinishLevelPopup = nullptr;
+    Ref<GameObject> FinishLevelPopup;
     std::vector<GameObject*> Stars;
-    Text* LevelRewardTxt = nullptr;
-    Text* LevelRulesRewardTxt = nullptr;
-    Text* LevelTotalRewardTxt = nullptr;
-    GameObject* NextLevelBtn = nullptr;
+    Ref<Text> LevelRewardTxt;
+    Ref<Text> LevelRulesRewardTxt;
+    Ref<Text> LevelTotalRewardTxt;
+    Ref<GameObject> NextLevelBtn;
     int checkpointsCollected = 0;
     std::vector<GameObject*> Checkpoints;
 

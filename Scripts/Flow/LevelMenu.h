@@ -15,7 +15,7 @@ class LevelMenu : public Component {
 public:
     // 1-based; the lesson's scene is "Level" followed by it.
     int LevelNbr = 1;
-    GameObject* Locker = nullptr;
+    Ref<GameObject> Locker;
     std::vector<GameObject*> stars;
 
     void Start() override;

@@ -13,10 +13,10 @@ class GameObject;
 // level select and the settings. Exactly one of them shows at a time.
 class MenuScreens : public Component {
 public:
-    GameObject* FirstMenuScreen = nullptr;
-    GameObject* CarSelectionScreen = nullptr;
-    GameObject* LevelSelectScreen = nullptr;
-    GameObject* SettingsScreen = nullptr;
+    Ref<GameObject> FirstMenuScreen;
+    Ref<GameObject> CarSelectionScreen;
+    Ref<GameObject> LevelSelectScreen;
+    Ref<GameObject> SettingsScreen;
     // The garage's shop lists, in the order of ShopNames.
     std::vector<GameObject*> ShopLists;
     static constexpr const char* ShopNames[] = {"wheels", "prints",     "stickers", "spoilers",

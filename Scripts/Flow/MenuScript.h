@@ -15,10 +15,10 @@ class MenuScript : public Component {
 public:
     static inline Service<MenuScript> instance;
 
-    Text* coinsTopTxt = nullptr;
+    Ref<Text> coinsTopTxt;
     // Lock overlays on the free-ride and online buttons.
-    GameObject* BtnLockSingle = nullptr;
-    GameObject* BtnLockMulti = nullptr;
+    Ref<GameObject> BtnLockSingle;
+    Ref<GameObject> BtnLockMulti;
 
     void Awake() override;
     void Start() override;

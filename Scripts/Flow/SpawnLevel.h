@@ -18,10 +18,10 @@ class SpawnLevel : public Component {
 public:
     static inline Service<SpawnLevel> instance;
 
-    GameObject* SpawnPoint = nullptr;
-    GameObject* KartCameraObj = nullptr;
-    GameObject* KartCanvasObj = nullptr;
-    GameObject* FreeRideConnectorObj = nullptr;
+    Ref<GameObject> SpawnPoint;
+    Ref<GameObject> KartCameraObj;
+    Ref<GameObject> KartCanvasObj;
+    Ref<GameObject> FreeRideConnectorObj;
     bool repositioningCar = false;
     std::vector<GameObject*> MegaRampLvls;
     std::vector<GameObject*> BreakModeLvls;

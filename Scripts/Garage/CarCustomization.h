@@ -46,10 +46,10 @@ public:
 
     int CarId = 0;
     // The body; its renderer's material CarBodyTextureNbr is the paint.
-    GameObject* CarBodyColor = nullptr;
+    Ref<GameObject> CarBodyColor;
     int CarBodyTextureNbr = 0;
     // Optional: the windows; material CarWindowsTextureNbr of its renderer is the glass.
-    GameObject* CarWindowsColor = nullptr;
+    Ref<GameObject> CarWindowsColor;
     int CarWindowsTextureNbr = 0;
     // Each has a child "wheel" with a mesh filter and a renderer of at least two material slots.
     std::vector<GameObject*> Wheels;
@@ -64,11 +64,11 @@ public:
     std::vector<SuspensionsCollection> suspensionCollection;
     std::vector<SpoilerCollection> spoilerCollection;
     // The car's own, taken when the applier is enabled.
-    VehicleController* vehicleController = nullptr;
+    Ref<VehicleController> vehicleController;
     // Whether the colour picker may tint the stickers.
     bool canStickerBePainted = false;
     // Optional: the engine sound switched on in the driving scenes and the garage.
-    GameObject* RealisticSoundObj = nullptr;
+    Ref<GameObject> RealisticSoundObj;
     // The scene the applier started in.
     std::string scene;
 

@@ -15,7 +15,7 @@ class ShowCarUnlock : public Component {
 public:
     static inline Service<ShowCarUnlock> instance;
 
-    GameObject* carUnlockPopup = nullptr;
+    Ref<GameObject> carUnlockPopup;
     // The scene it started in.
     std::string scene;
 

@@ -13,7 +13,7 @@ class MobileControls : public VehicleMobileControls {
 public:
     static inline Service<MobileControls> instance;
 
-    GameObject* BlackCanvasImage = nullptr;
+    Ref<GameObject> BlackCanvasImage;
     bool LightsOn = false;
 
     void Awake() override;

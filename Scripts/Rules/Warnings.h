@@ -24,7 +24,7 @@ class Warnings : public Component {
 public:
     static inline Service<Warnings> instance;
 
-    GameObject* SeatBeltBtn = nullptr;
+    Ref<GameObject> SeatBeltBtn;
     bool SeatBeltOn = false;
     bool SeatBeltCheckedOnce = false;
     bool SeatBeltFailed = false;

@@ -9,9 +9,9 @@ namespace rw {
 // events are collected.
 class SettingsMenu : public SettingsChoices {
 public:
-    GameObject* SettingsMenuPanel = nullptr;
+    Ref<GameObject> SettingsMenuPanel;
     // "ON" or "OFF" for the collection of gameplay events.
-    Text* AnalyticsTxt = nullptr;
+    Ref<Text> AnalyticsTxt;
 
     void Awake() override;
     void Update() override;

@@ -47,9 +47,9 @@ struct CarCustomizationTest : ::testing::Test {
         windows = &GameObject::Create("Windows", &car->transform());
         windows->AddComponent<MeshRenderer>().sharedMaterials = {Named("Glass")};
 
-        WheelCollider** slots[] = {&vehicle->FrontLeftWheelCollider, &vehicle->FrontRightWheelCollider,
-                                   &vehicle->RearLeftWheelCollider, &vehicle->RearRightWheelCollider};
-        for (WheelCollider** slot : slots) {
+        Ref<WheelCollider>* slots[] = {&vehicle->FrontLeftWheelCollider, &vehicle->FrontRightWheelCollider,
+                                       &vehicle->RearLeftWheelCollider, &vehicle->RearRightWheelCollider};
+        for (Ref<WheelCollider>* slot : slots) {
             GameObject& wheel = GameObject::Create("Wheel", &car->transform());
             *slot = &wheel.AddComponent<WheelCollider>();
             wheel.AddComponent<VehicleWheel>().camber = 9;
