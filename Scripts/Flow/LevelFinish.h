@@ -20,13 +20,13 @@ public:
     static inline Service<LevelFinish> instance;
 
     Ref<GameObject> FinishLevelPopup;
-    std::vector<GameObject*> Stars;
+    std::vector<Ref<GameObject>> Stars;
     Ref<Text> LevelRewardTxt;
     Ref<Text> LevelRulesRewardTxt;
     Ref<Text> LevelTotalRewardTxt;
     Ref<GameObject> NextLevelBtn;
     int checkpointsCollected = 0;
-    std::vector<GameObject*> Checkpoints;
+    std::vector<Ref<GameObject>> Checkpoints;
 
     void Awake() override;
     void Start() override;

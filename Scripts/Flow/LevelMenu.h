@@ -16,7 +16,7 @@ public:
     // 1-based; the lesson's scene is "Level" followed by it.
     int LevelNbr = 1;
     Ref<GameObject> Locker;
-    std::vector<GameObject*> stars;
+    std::vector<Ref<GameObject>> stars;
 
     void Start() override;
     void GoToLevel();

@@ -18,7 +18,7 @@ public:
     Ref<GameObject> LevelSelectScreen;
     Ref<GameObject> SettingsScreen;
     // The garage's shop lists, in the order of ShopNames.
-    std::vector<GameObject*> ShopLists;
+    std::vector<Ref<GameObject>> ShopLists;
     static constexpr const char* ShopNames[] = {"wheels", "prints",     "stickers", "spoilers",
                                                 "engine", "suspension", "finish"};
 

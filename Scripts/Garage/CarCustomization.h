@@ -52,11 +52,11 @@ public:
     Ref<GameObject> CarWindowsColor;
     int CarWindowsTextureNbr = 0;
     // Each has a child "wheel" with a mesh filter and a renderer of at least two material slots.
-    std::vector<GameObject*> Wheels;
+    std::vector<Ref<GameObject>> Wheels;
     // Each carries an Image: picture and tint.
-    std::vector<GameObject*> Stickers;
+    std::vector<Ref<GameObject>> Stickers;
     // One per spoiler entry; an active one is fitted.
-    std::vector<GameObject*> Spoilers;
+    std::vector<Ref<GameObject>> Spoilers;
     std::vector<WheelsCollection> wheelsCollection;
     std::vector<PrintsCollection> printsCollection;
     std::vector<StickersCollection> stickersCollection;

@@ -62,7 +62,7 @@ public:
     Ref<Slider> A;
     Ref<InputField> Hex;
     // Element 0 shows the last saved colour, element 1 the current one.
-    std::vector<Image*> CompareLook;
+    std::vector<Ref<Image>> CompareLook;
     Ref<Image> TransparencyLook;
     // The mode button's caption: the mode it switches to.
     Ref<Text> Mode;
@@ -73,7 +73,7 @@ public:
     PickerType PickerTypeSelect = PickerType::BodyColor;
     // The part painted: the body or window object of the car on show, or its wheels or stickers.
     Ref<GameObject> ItemColorToChange;
-    std::vector<GameObject*> ItemsColorToChange;
+    std::vector<Ref<GameObject>> ItemsColorToChange;
     // The pad's picture, 128 x 128 pixels, made each time the panel opens.
     std::shared_ptr<Texture2D> Texture;
 

@@ -19,7 +19,7 @@ public:
     Ref<GameObject> BmwM4Window;
     Ref<GameObject> CarUnlockedPopup;
     // The windows of the cars not owned when the offer started.
-    std::vector<GameObject*> CarWindowsToUnlock;
+    std::vector<Ref<GameObject>> CarWindowsToUnlock;
 
     void Start() override;
 

@@ -24,7 +24,7 @@ public:
     // The active scene, taken when a choice is made.
     std::string scene;
     // The reward windows of the cars not owned when the offer started.
-    std::vector<GameObject*> CarWindowsToUnlock;
+    std::vector<Ref<GameObject>> CarWindowsToUnlock;
 
     void Start() override;
 

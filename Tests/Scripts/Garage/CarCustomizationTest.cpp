@@ -74,9 +74,9 @@ struct CarCustomizationTest : ::testing::Test {
         applier->CarBodyColor = body;
         applier->CarBodyTextureNbr = 1;
         applier->CarWindowsColor = windows;
-        applier->Wheels = wheels;
-        applier->Stickers = stickers;
-        applier->Spoilers = spoilers;
+        applier->Wheels.assign(wheels.begin(), wheels.end());
+        applier->Stickers.assign(stickers.begin(), stickers.end());
+        applier->Spoilers.assign(spoilers.begin(), spoilers.end());
         for (int k = 0; k < 3; ++k) {
             const std::string n = std::to_string(k);
             applier->wheelsCollection.push_back(
