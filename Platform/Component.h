@@ -91,7 +91,6 @@ private:
     friend class GameObject;
     friend class Engine;
     friend class InvokeScheduler;
-    friend ObjectHandle HandleOf(const Component* component);
 
     // A step named through a class is its own when it is not the one declared here.
     template <class StepPointer> static constexpr bool Own() {
@@ -106,7 +105,6 @@ private:
     bool startQueued_ = false;
     bool destroyRequested_ = false;
     bool tornDown_ = false;
-    ObjectHandle handle_;
     // Whether OnEnable ran without a matching OnDisable yet.
     bool enabledCalled_ = false;
     std::uint8_t steps_ = AllSteps;

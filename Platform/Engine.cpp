@@ -103,17 +103,22 @@ template <class T> void Engine::Track(T& thing) {
         entry.object = &thing;
     else
         entry.component = &thing;
-    thing.handle_ = {slot, entry.generation};
     slotOf_.emplace(&thing, slot);
 }
 
 template <class T> void Engine::Untrack(T& thing) {
-    if (thing.handle_.generation == 0) return;
-    HandleSlot& entry = slots_[thing.handle_.slot];
+    const auto found = slotOf_.find(&thing);
+    if (found == slotOf_.end()) return;
+    HandleSlot& entry = slots_[found->second];
     entry = {nullptr, nullptr, entry.generation};
-    freeSlots_.push_back(thing.handle_.slot);
-    slotOf_.erase(&thing);
-    thing.handle_ = {};
+    freeSlots_.push_back(found->second);
+    slotOf_.erase(found);
+}
+
+ObjectHandle Engine::HandleOf(const void* thing) const {
+    const auto found = slotOf_.find(thing);
+    if (found == slotOf_.end()) return {};
+    return {found->second, slots_[found->second].generation};
 }
 
 bool Engine::Alive(ObjectHandle handle) const {
@@ -137,11 +142,11 @@ bool Engine::Alive(const Component* component) const {
 }
 
 ObjectHandle HandleOf(const GameObject* object) {
-    return object->handle_;
+    return Engine::Running() ? Engine::Current().HandleOf(object) : ObjectHandle{};
 }
 
 ObjectHandle HandleOf(const Component* component) {
-    return component->handle_;
+    return Engine::Running() ? Engine::Current().HandleOf(component) : ObjectHandle{};
 }
 
 bool HandleAlive(ObjectHandle handle) {
@@ -156,7 +161,7 @@ Component* Engine::FindService(std::type_index type) const {
 
 void Engine::SetService(std::type_index type, Component* component) {
     if (component)
-        services_[type] = component->handle_;
+        services_[type] = HandleOf(component);
     else
         services_.erase(type);
 }

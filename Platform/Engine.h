@@ -68,6 +68,8 @@ public:
     // Whether what a handle names is there and not destroyed (a slot given again answers no more for
     // what held it before).
     bool Alive(ObjectHandle handle) const;
+    // The handle of a live object or component of this engine, else one that names nothing.
+    ObjectHandle HandleOf(const void* thing) const;
     // The running scene's central component of a class (Services), or null when there is none or it
     // was destroyed; null unregisters.
     Component* FindService(std::type_index type) const;

@@ -81,7 +81,6 @@ public:
 
 private:
     friend class Engine;
-    friend ObjectHandle HandleOf(const GameObject* object);
     static std::vector<GameObject*> AllObjects();
     explicit GameObject(std::string objectName) : name(std::move(objectName)), transform_(*this) {}
     // `type` is the registration it was made by, when known (a name that data gives a class stands
@@ -95,7 +94,6 @@ private:
     bool activeInHierarchy_ = true;
     bool destroyRequested_ = false;
     bool tornDown_ = false;
-    ObjectHandle handle_;
     bool persistent_ = false;
 };
 
