@@ -39,8 +39,8 @@ struct Panel {
         auto child = [&](const char* name) -> GameObject& {
             return GameObject::Create(name, &object.transform());
         };
-        for (Slider** slider : {&picker->Hue, &picker->R, &picker->G, &picker->B, &picker->H, &picker->S,
-                                &picker->V, &picker->A})
+        for (Ref<Slider>* slider : {&picker->Hue, &picker->R, &picker->G, &picker->B, &picker->H, &picker->S,
+                                    &picker->V, &picker->A})
             *slider = &child("Slider").AddComponent<Slider>();
         picker->Hex = &child("Hex").AddComponent<InputField>();
         picker->CompareLook = {&child("Saved").AddComponent<Image>(),

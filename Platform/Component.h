@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Coroutine.h"
+#include "Platform/Ref.h"
 
 #include <cstdint>
 #include <memory>

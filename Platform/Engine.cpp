@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <type_traits>
 
 #ifndef ROADWISE_CONTENT_DIR
 #define ROADWISE_CONTENT_DIR "Content"
@@ -75,26 +76,99 @@ GameObject& Engine::CreateObject(std::string name, Transform* parent) {
     HierarchyChanged();
     objects_.push_back(std::unique_ptr<GameObject>(new GameObject(std::move(name))));
     GameObject& object = *objects_.back();
+    Track(object);
     if (parent) object.transform().SetParent(parent, false);
     return object;
 }
 
+namespace {
+// A component goes with its object as soon as the object is destroyed.
+bool Gone(const Component& component) {
+    return component.isDestroyed() || component.gameObject().isDestroyed();
+}
+} // namespace
+
+template <class T> void Engine::Track(T& thing) {
+    std::uint32_t slot;
+    if (freeSlots_.empty()) {
+        slot = static_cast<std::uint32_t>(slots_.size());
+        slots_.emplace_back();
+    } else {
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
+    }
+    HandleSlot& entry = slots_[slot];
+    ++entry.generation;
+    if constexpr (std::is_same_v<T, GameObject>)
+        entry.object = &thing;
+    else
+        entry.component = &thing;
+    slotOf_.emplace(&thing, slot);
+}
+
+template <class T> void Engine::Untrack(T& thing) {
+    const auto found = slotOf_.find(&thing);
+    if (found == slotOf_.end()) return;
+    HandleSlot& entry = slots_[found->second];
+    entry = {nullptr, nullptr, entry.generation};
+    freeSlots_.push_back(found->second);
+    slotOf_.erase(found);
+}
+
+ObjectHandle Engine::HandleOf(const void* thing) const {
+    const auto found = slotOf_.find(thing);
+    if (found == slotOf_.end()) return {};
+    return {found->second, slots_[found->second].generation};
+}
+
+bool Engine::Alive(ObjectHandle handle) const {
+    if (handle.generation == 0 || handle.slot >= slots_.size()) return false;
+    const HandleSlot& entry = slots_[handle.slot];
+    if (entry.generation != handle.generation) return false;
+    if (entry.object) return !entry.object->destroyRequested_;
+    return entry.component && !Gone(*entry.component);
+}
+
 bool Engine::Alive(const GameObject* object) const {
-    if (!object) return false;
-    for (const auto& o : objects_)
-        if (o.get() == object) return !o->destroyRequested_;
-    return false;
+    const auto found = slotOf_.find(object);
+    const GameObject* live = found == slotOf_.end() ? nullptr : slots_[found->second].object;
+    return live && !live->destroyRequested_;
 }
 
 bool Engine::Alive(const Component* component) const {
-    if (!component) return false;
-    for (const Component* c : components_)
-        if (c == component) return !c->destroyRequested_;
-    return false;
+    const auto found = slotOf_.find(component);
+    const Component* live = found == slotOf_.end() ? nullptr : slots_[found->second].component;
+    return live && !Gone(*live);
+}
+
+ObjectHandle HandleOf(const GameObject* object) {
+    return Engine::Running() ? Engine::Current().HandleOf(object) : ObjectHandle{};
+}
+
+ObjectHandle HandleOf(const Component* component) {
+    return Engine::Running() ? Engine::Current().HandleOf(component) : ObjectHandle{};
+}
+
+bool HandleAlive(ObjectHandle handle) {
+    return Engine::Running() && Engine::Current().Alive(handle);
+}
+
+Component* Engine::FindService(std::type_index type) const {
+    const auto found = services_.find(type);
+    if (found == services_.end() || !Alive(found->second)) return nullptr;
+    return const_cast<Component*>(slots_[found->second.slot].component);
+}
+
+void Engine::SetService(std::type_index type, Component* component) {
+    if (component)
+        services_[type] = HandleOf(component);
+    else
+        services_.erase(type);
 }
 
 void Engine::RegisterComponent(Component& c) {
     HierarchyChanged();
+    Track(c);
     components_.push_back(&c);
     if (c.steps_ & Component::FixedUpdateStep) fixedUpdaters_.all.push_back(&c);
     if (c.steps_ & Component::UpdateStep) updaters_.all.push_back(&c);
@@ -308,6 +382,8 @@ void Engine::Compact() {
     HierarchyChanged();
     RunnersChanged();
     const auto destroyed = [](Component* c) { return c->destroyRequested_; };
+    for (Component* c : components_)
+        if (c->destroyRequested_) Untrack(*c);
     std::erase_if(components_, destroyed);
     for (StepList* list : {&fixedUpdaters_, &updaters_, &lateUpdaters_}) std::erase_if(list->all, destroyed);
     std::erase_if(pendingStarts_, destroyed);
@@ -316,6 +392,8 @@ void Engine::Compact() {
         std::erase_if(o->components_,
                       [](const std::unique_ptr<Component>& c) { return c->destroyRequested_; });
     }
+    for (auto& o : objects_)
+        if (o->destroyRequested_) Untrack(*o);
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyRequested_; });
 }
 

@@ -3,11 +3,14 @@
 #include "Platform/Coroutine.h"
 #include "Platform/EngineSystem.h"
 #include "Platform/InvokeScheduler.h"
+#include "Platform/Ref.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 namespace rw {
@@ -59,9 +62,18 @@ public:
     GameObject& CreateObject(std::string name, Transform* parent);
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
     // Whether a pointer kept from earlier still names a live object or component of this engine (not
-    // destroyed, not freed); for references that may outlive what they point at.
+    // destroyed, not freed); for references that may outlive what they point at. Constant time.
     bool Alive(const GameObject* object) const;
     bool Alive(const Component* component) const;
+    // Whether what a handle names is there and not destroyed (a slot given again answers no more for
+    // what held it before).
+    bool Alive(ObjectHandle handle) const;
+    // The handle of a live object or component of this engine, else one that names nothing.
+    ObjectHandle HandleOf(const void* thing) const;
+    // The running scene's central component of a class (Services), or null when there is none or it
+    // was destroyed; null unregisters.
+    Component* FindService(std::type_index type) const;
+    void SetService(std::type_index type, Component* component);
     std::size_t componentCount() const { return components_.size(); }
     // Changes whenever an object or a component is made or destroyed or an object changes parent, so that
     // what is found in the hierarchy can be kept until then (HierarchyCache).
@@ -91,6 +103,9 @@ private:
     friend class Transform;
 
     void HierarchyChanged() { ++hierarchyVersion_; }
+    // Gives an object or a component its slot, and takes it back as it is freed.
+    template <class T> void Track(T& thing);
+    template <class T> void Untrack(T& thing);
     void RegisterComponent(Component& c);
     void ActivateComponent(Component& c);
     void DeactivateComponent(Component& c);
@@ -128,6 +143,18 @@ private:
     std::vector<GameObject*> pendingObjectDestroys_;
     std::vector<Component*> pendingComponentDestroys_;
     bool needsCompaction_ = false;
+
+    // The slots of the objects and the components there are; a freed slot is given again with its
+    // generation one higher.
+    struct HandleSlot {
+        const GameObject* object = nullptr;
+        const Component* component = nullptr;
+        std::uint32_t generation = 0;
+    };
+    std::vector<HandleSlot> slots_;
+    std::vector<std::uint32_t> freeSlots_;
+    std::unordered_map<const void*, std::uint32_t> slotOf_;
+    std::unordered_map<std::type_index, ObjectHandle> services_;
 
     struct RunningCoroutine {
         Component* owner;

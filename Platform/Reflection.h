@@ -160,6 +160,25 @@ template <class T> struct FieldCodec<T*, std::enable_if_t<std::is_base_of_v<Comp
     static Json Write(const T* v) { return WriteObjectReference(v ? ObjectOf(v) : nullptr); }
 };
 
+// A reference that resolves to nothing once its object is destroyed: to an object, or to a component
+// of the object the file names.
+template <class T> struct FieldCodec<Ref<T>> {
+    static void Read(const Json& j, Ref<T>& out, ReferenceResolver& r) {
+        out = nullptr;
+        if (j.is_null()) return;
+        r.Resolve(j, [&out](GameObject* o) {
+            if constexpr (std::is_same_v<T, GameObject>) {
+                out = o;
+            } else {
+                T* component = o ? GetComponentOf<T>(*o) : nullptr;
+                if (o && !component) ThrowMissingComponent(o, TypeNameOf<T>());
+                out = component;
+            }
+        });
+    }
+    static Json Write(const Ref<T>& v) { return FieldCodec<T*>::Write(v.get()); }
+};
+
 template <class T> struct FieldCodec<std::vector<T>> {
     static void Read(const Json& j, std::vector<T>& out, ReferenceResolver& r) {
         if (!j.is_array()) throw ContentError("expected an array");
@@ -196,6 +215,9 @@ struct FieldLimits {
     // Throws ContentError for a value below the limit.
     void Check(double value) const;
 };
+
+template <class F> constexpr bool IsRef = false;
+template <class T> constexpr bool IsRef<Ref<T>> = true;
 
 // What a reference field holds: the object, and the component when the field names one.
 struct FieldTarget {
@@ -323,6 +345,10 @@ public:
         if constexpr (std::is_pointer_v<F>)
             info_.fields.back().target = [member](const Component& c) {
                 return TargetOf(static_cast<const T&>(c).*member);
+            };
+        else if constexpr (IsRef<F>)
+            info_.fields.back().target = [member](const Component& c) {
+                return TargetOf((static_cast<const T&>(c).*member).get());
             };
         return *this;
     }

@@ -54,7 +54,7 @@ public:
     float targetSpeed = 30; // km/h on the way to this point
     RouteAction action = RouteAction::None;
     float seconds = 0;
-    GameObject* button = nullptr;
+    Ref<GameObject> button;
     float radius = 4; // how close counts as reached, metres
     RouteDrivers drivers = RouteDrivers::Every;
 

@@ -17,7 +17,7 @@ class VehicleController;
 // steering towards the next point and holding its target speed.
 class ScriptedDriver : public Component {
 public:
-    DrivingRoute* route = nullptr;
+    Ref<DrivingRoute> route;
     DrivingStyle style = DrivingStyle::Good;
     float recklessSpeed = 90;    // km/h at the most
     float recklessFactor = 1.8f; // times each point's speed, so that bends stay drivable

@@ -10,7 +10,7 @@ class Camera;
 // It holds its settings only; drawing it is the renderer's.
 class HeightFog : public Component {
 public:
-    Camera* camera = nullptr;
+    Ref<Camera> camera;
 };
 
 } // namespace rw

@@ -13,8 +13,8 @@ class GameObject;
 // once it is deactivated (a screen that brings its own camera, and puts back the one it covered).
 class ActivationLink : public Component {
 public:
-    std::vector<GameObject*> shownWhileActive;
-    std::vector<GameObject*> hiddenWhileActive;
+    std::vector<Ref<GameObject>> shownWhileActive;
+    std::vector<Ref<GameObject>> hiddenWhileActive;
 
     void OnEnable() override { Apply(true); }
     void OnDisable() override { Apply(false); }

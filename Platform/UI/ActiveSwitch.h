@@ -13,7 +13,7 @@ class GameObject;
 // call them.
 class ActiveSwitch : public Component {
 public:
-    std::vector<GameObject*> objects;
+    std::vector<Ref<GameObject>> objects;
 
     // An index past the list hides them all.
     void Show(int index);

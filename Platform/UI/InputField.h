@@ -16,7 +16,7 @@ public:
     // The most characters the text holds; 0 for no limit.
     int characterLimit = 0;
     // The label that shows the text, if any.
-    Text* textComponent = nullptr;
+    Ref<Text> textComponent;
     // Fired with the new text when SetText changes it.
     UiEvent<std::string> onValueChanged;
     // Fired with the text when the edit ends.

@@ -16,8 +16,8 @@ public:
     bool wholeNumbers = false;
     // What shows the value, when set: the fill's right anchor and the handle's anchors stand at the
     // value's share of the range across the slider.
-    UiRect* fillRect = nullptr;
-    UiRect* handleRect = nullptr;
+    Ref<UiRect> fillRect;
+    Ref<UiRect> handleRect;
     // Fired with the new value when SetValue changes it.
     UiEvent<float> onValueChanged;
 

@@ -16,8 +16,8 @@ class Slider;
 // scene wires the field's onEndEdit to TypeNumber.
 class SliderNumber : public Component {
 public:
-    Slider* slider = nullptr;
-    InputField* field = nullptr;
+    Ref<Slider> slider;
+    Ref<InputField> field;
     // The number shown for a value of 1: 255 for a colour byte, 360 for degrees, 100 for a percentage.
     float scale = 1;
     int decimals = 0;

@@ -12,7 +12,7 @@ class VehicleDashboardButton;
 // glow blinks with the car's indicator lights, when the car has any.
 class DashboardLamp : public Component {
 public:
-    VehicleDashboardButton* button = nullptr;
+    Ref<VehicleDashboardButton> button;
     Color onColor{0.25f, 0.9f, 0.35f, 1};
     Color offColor{1, 1, 1, 0};
 

@@ -17,10 +17,10 @@ class VehicleController;
 // a car it shows a standstill in neutral.
 class Speedometer : public Component {
 public:
-    Text* speedText = nullptr;
-    Text* unitText = nullptr;
-    Text* gearText = nullptr;
-    Image* speedBar = nullptr;
+    Ref<Text> speedText;
+    Ref<Text> unitText;
+    Ref<Text> gearText;
+    Ref<Image> speedBar;
 
     void LateUpdate() override;
 

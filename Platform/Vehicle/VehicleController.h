@@ -59,10 +59,10 @@ public:
     // Seconds from StartEngine() until the engine runs.
     float engineStartDelay = 1.0f;
     VehicleDrive drive = VehicleDrive::RearWheelDrive;
-    WheelCollider* FrontLeftWheelCollider = nullptr;
-    WheelCollider* FrontRightWheelCollider = nullptr;
-    WheelCollider* RearLeftWheelCollider = nullptr;
-    WheelCollider* RearRightWheelCollider = nullptr;
+    Ref<WheelCollider> FrontLeftWheelCollider;
+    Ref<WheelCollider> FrontRightWheelCollider;
+    Ref<WheelCollider> RearLeftWheelCollider;
+    Ref<WheelCollider> RearRightWheelCollider;
 
     // Inputs: 0 to 1, steering -1 (left) to 1 (right).
     float throttleInput = 0;

@@ -14,7 +14,7 @@ class WheelCollider;
 class VehicleWheel : public Component {
 public:
     // The wheel collider it shows; the one on this object when not set.
-    WheelCollider* wheelCollider = nullptr;
+    Ref<WheelCollider> wheelCollider;
     // Degrees; negative leans the top of the wheel in towards the car.
     float camber = 0;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Component.h"
+#include "Platform/Services.h"
 
 #include <atomic>
 #include <memory>
@@ -13,7 +14,7 @@ namespace rw {
 // dropped (their log line is still written). The first one made survives scene changes.
 class FireAnalytics : public Component {
 public:
-    static inline FireAnalytics* instance = nullptr;
+    static inline Service<FireAnalytics> instance;
 
     // The check's status (DependencyStatus; 7, unavailable for another reason, until it reports) and
     // whether the service is ready. Written by the check's completion, which may run on another

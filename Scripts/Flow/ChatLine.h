@@ -11,7 +11,7 @@ class Text;
 // One line of the room browser's chat list, written on its own object's text.
 class ChatLine : public Component {
 public:
-    Text* text = nullptr;
+    Ref<Text> text;
 
     void Awake() override;
     void Line(std::string line);

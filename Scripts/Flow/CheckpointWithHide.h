@@ -10,10 +10,10 @@ class GameObject;
 // shown in turn by the level finish; passing it plays its sound, hides it and shows the next one.
 class CheckpointWithHide : public Component {
 public:
-    GameObject* rayObj = nullptr;
-    GameObject* consumeObj = nullptr;
-    GameObject* hudMeterObj = nullptr;
-    GameObject* CheckpointSound = nullptr;
+    Ref<GameObject> rayObj;
+    Ref<GameObject> consumeObj;
+    Ref<GameObject> hudMeterObj;
+    Ref<GameObject> CheckpointSound;
     bool donthide = false;
 
     void Start() override;

@@ -19,7 +19,7 @@ static const auto dpLoadLogicRegistration = Reflect<DpLoadLogic>("DpLoadLogic")
 
 namespace {
 // The lesson counter can stand one past the last lesson: an entry that does not exist is skipped.
-void ShowEntry(const std::vector<GameObject*>& entries, int lesson) {
+void ShowEntry(const std::vector<Ref<GameObject>>& entries, int lesson) {
     if (lesson >= 1 && lesson <= static_cast<int>(entries.size()) && entries[lesson - 1])
         entries[lesson - 1]->SetActive(true);
 }

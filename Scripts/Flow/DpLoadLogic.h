@@ -13,11 +13,11 @@ class Text;
 // its picture and description.
 class DpLoadLogic : public Component {
 public:
-    std::vector<GameObject*> LevelsImages;       // index = lesson number - 1, inactive in the scene
-    std::vector<GameObject*> LvlDescriptionText; // same indexing
-    Text* LvlNbrTitle = nullptr;
-    GameObject* BgLoading = nullptr;
-    GameObject* BgBehind = nullptr;
+    std::vector<Ref<GameObject>> LevelsImages;       // index = lesson number - 1, inactive in the scene
+    std::vector<Ref<GameObject>> LvlDescriptionText; // same indexing
+    Ref<Text> LvlNbrTitle;
+    Ref<GameObject> BgLoading;
+    Ref<GameObject> BgBehind;
 
     void Start() override;
 };

@@ -16,7 +16,7 @@ public:
     // Connect when the component starts if not yet connected.
     bool reconnectIfFails = true;
     // Where the player reads how the connection goes: while it is made, and why it failed.
-    Text* status = nullptr;
+    Ref<Text> status;
     // How long the reason for a failed connection shows before the menu opens.
     float secondsToShowFailure = 3.0f;
 

@@ -9,7 +9,7 @@ class GameObject;
 // Hides another object when an animation event or a control asks.
 class HideObject : public Component {
 public:
-    GameObject* ObjToHide = nullptr;
+    Ref<GameObject> ObjToHide;
 
     void HideObjNow();
 };

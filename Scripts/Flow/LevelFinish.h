@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Component.h"
+#include "Platform/Services.h"
 
 #include <cstdint>
 #include <string>
@@ -16,16 +17,16 @@ class Text;
 // advances the saved progress and shows the finish popup with stars and counting rewards.
 class LevelFinish : public Component {
 public:
-    static inline LevelFinish* instance = nullptr;
+    static inline Service<LevelFinish> instance;
 
-    GameObject* FinishLevelPopup = nullptr;
-    std::vector<GameObject*> Stars;
-    Text* LevelRewardTxt = nullptr;
-    Text* LevelRulesRewardTxt = nullptr;
-    Text* LevelTotalRewardTxt = nullptr;
-    GameObject* NextLevelBtn = nullptr;
+    Ref<GameObject> FinishLevelPopup;
+    std::vector<Ref<GameObject>> Stars;
+    Ref<Text> LevelRewardTxt;
+    Ref<Text> LevelRulesRewardTxt;
+    Ref<Text> LevelTotalRewardTxt;
+    Ref<GameObject> NextLevelBtn;
     int checkpointsCollected = 0;
-    std::vector<GameObject*> Checkpoints;
+    std::vector<Ref<GameObject>> Checkpoints;
 
     void Awake() override;
     void Start() override;

@@ -15,8 +15,8 @@ class LevelMenu : public Component {
 public:
     // 1-based; the lesson's scene is "Level" followed by it.
     int LevelNbr = 1;
-    GameObject* Locker = nullptr;
-    std::vector<GameObject*> stars;
+    Ref<GameObject> Locker;
+    std::vector<Ref<GameObject>> stars;
 
     void Start() override;
     void GoToLevel();

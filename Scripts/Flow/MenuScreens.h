@@ -13,12 +13,12 @@ class GameObject;
 // level select and the settings. Exactly one of them shows at a time.
 class MenuScreens : public Component {
 public:
-    GameObject* FirstMenuScreen = nullptr;
-    GameObject* CarSelectionScreen = nullptr;
-    GameObject* LevelSelectScreen = nullptr;
-    GameObject* SettingsScreen = nullptr;
+    Ref<GameObject> FirstMenuScreen;
+    Ref<GameObject> CarSelectionScreen;
+    Ref<GameObject> LevelSelectScreen;
+    Ref<GameObject> SettingsScreen;
     // The garage's shop lists, in the order of ShopNames.
-    std::vector<GameObject*> ShopLists;
+    std::vector<Ref<GameObject>> ShopLists;
     static constexpr const char* ShopNames[] = {"wheels", "prints",     "stickers", "spoilers",
                                                 "engine", "suspension", "finish"};
 

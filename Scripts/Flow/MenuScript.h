@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Component.h"
+#include "Platform/Services.h"
 
 namespace rw {
 
@@ -12,12 +13,12 @@ class Text;
 // modes other than the lessons (free ride offline and online, mega ramp, break mode, parking).
 class MenuScript : public Component {
 public:
-    static inline MenuScript* instance = nullptr;
+    static inline Service<MenuScript> instance;
 
-    Text* coinsTopTxt = nullptr;
+    Ref<Text> coinsTopTxt;
     // Lock overlays on the free-ride and online buttons.
-    GameObject* BtnLockSingle = nullptr;
-    GameObject* BtnLockMulti = nullptr;
+    Ref<GameObject> BtnLockSingle;
+    Ref<GameObject> BtnLockMulti;
 
     void Awake() override;
     void Start() override;

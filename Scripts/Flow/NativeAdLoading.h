@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Services.h"
+
 #include "Scripts/Flow/NativeAdPanel.h"
 
 namespace rw {
@@ -8,7 +10,7 @@ namespace rw {
 // the loading scene starts.
 class NativeAdLoading : public NativeAdPanel {
 public:
-    static inline NativeAdLoading* instance = nullptr;
+    static inline Service<NativeAdLoading> instance;
 
     void Awake() override;
     void Start() override;

@@ -12,12 +12,12 @@ class Text;
 // shows it; the element references are kept for the panel's layout.
 class NativeAdPanel : public Component {
 public:
-    GameObject* adNativePanel = nullptr;
-    RawImage* adIcon = nullptr;
-    RawImage* adChoices = nullptr;
-    Text* adHeadline = nullptr;
-    Text* adCallToAction = nullptr;
-    Text* adAdvertiser = nullptr;
+    Ref<GameObject> adNativePanel;
+    Ref<RawImage> adIcon;
+    Ref<RawImage> adChoices;
+    Ref<Text> adHeadline;
+    Ref<Text> adCallToAction;
+    Ref<Text> adAdvertiser;
 
     void Awake() override;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Services.h"
+
 #include "Scripts/Flow/NativeAdPanel.h"
 
 namespace rw {
@@ -7,7 +9,7 @@ namespace rw {
 // The pause menu's advert panel, removed by its close button.
 class NativeAdPause : public NativeAdPanel {
 public:
-    static inline NativeAdPause* instance = nullptr;
+    static inline Service<NativeAdPause> instance;
 
     void Awake() override;
     void OnDestroy() override;

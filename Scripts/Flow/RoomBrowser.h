@@ -21,19 +21,19 @@ public:
     static inline RoomBrowser* Instance = nullptr;
 
     std::string gameplaySceneName = "Gameplay Scene Name";
-    InputField* nickPanel = nullptr;
-    GameObject* browseRoomsPanel = nullptr;
-    GameObject* roomsContent = nullptr;
-    GameObject* chatLinesPanel = nullptr;
-    GameObject* chatLinesContent = nullptr;
-    GameObject* noRoomsYet = nullptr;
-    GameObject* createRoomButton = nullptr;
-    GameObject* exitRoomButton = nullptr;
-    Text* status = nullptr;
-    Text* totalOnlinePlayers = nullptr;
-    Text* totalRooms = nullptr;
-    Text* region = nullptr;
-    Text* informer = nullptr;
+    Ref<InputField> nickPanel;
+    Ref<GameObject> browseRoomsPanel;
+    Ref<GameObject> roomsContent;
+    Ref<GameObject> chatLinesPanel;
+    Ref<GameObject> chatLinesContent;
+    Ref<GameObject> noRoomsYet;
+    Ref<GameObject> createRoomButton;
+    Ref<GameObject> exitRoomButton;
+    Ref<Text> status;
+    Ref<Text> totalOnlinePlayers;
+    Ref<Text> totalRooms;
+    Ref<Text> region;
+    Ref<Text> informer;
     // Templates of a room row (RoomListEntry) and of a chat line (ChatLine).
     std::string roomPrefab;
     std::string chatLinePrefab;

@@ -12,8 +12,8 @@ class Text;
 class RoomListEntry : public Component {
 public:
     std::string roomNameString;
-    Text* roomName = nullptr;
-    Text* maxPlayers = nullptr;
+    Ref<Text> roomName;
+    Ref<Text> maxPlayers;
 
     void Check(std::string room, std::string players);
     void JoinRoom();

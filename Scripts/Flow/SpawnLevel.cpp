@@ -83,7 +83,7 @@ void SpawnLevel::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-std::vector<GameObject*>* SpawnLevel::LevelsOf(int mode) {
+std::vector<Ref<GameObject>>* SpawnLevel::LevelsOf(int mode) {
     switch (mode) {
     case GameplayType::MegaRamp:
         return &MegaRampLvls;
@@ -121,7 +121,7 @@ void SpawnLevel::SetUpLevel() {
     SavedState::firstSceneEnter.Set(1);
 
     if (IsStuntMode(gameplayType)) {
-        std::vector<GameObject*>& levels = *LevelsOf(gameplayType);
+        std::vector<Ref<GameObject>>& levels = *LevelsOf(gameplayType);
         if (levels.empty()) return;
         GameObject* level = levels[StoredLevelIndex(gameplayType, levels.size())];
         if (!level) return;
@@ -144,7 +144,7 @@ void SpawnLevel::SetUpLevel() {
     if (freeRide || IsStuntMode(gameplayType)) StartLevel();
 }
 
-Task SpawnLevel::DestroyOtherLevels(std::vector<GameObject*>& levels, int mode) {
+Task SpawnLevel::DestroyOtherLevels(std::vector<Ref<GameObject>>& levels, int mode) {
     const int keep = StoredLevelIndex(mode, levels.size());
     for (int i = 0; i < static_cast<int>(levels.size()); ++i)
         if (i != keep) GameObject::Destroy(levels[i]);

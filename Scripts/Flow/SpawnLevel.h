@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Component.h"
+#include "Platform/Services.h"
 
 #include <vector>
 
@@ -15,16 +16,16 @@ class VehicleController;
 // connector, which later asks for a networked car.
 class SpawnLevel : public Component {
 public:
-    static inline SpawnLevel* instance = nullptr;
+    static inline Service<SpawnLevel> instance;
 
-    GameObject* SpawnPoint = nullptr;
-    GameObject* KartCameraObj = nullptr;
-    GameObject* KartCanvasObj = nullptr;
-    GameObject* FreeRideConnectorObj = nullptr;
+    Ref<GameObject> SpawnPoint;
+    Ref<GameObject> KartCameraObj;
+    Ref<GameObject> KartCanvasObj;
+    Ref<GameObject> FreeRideConnectorObj;
     bool repositioningCar = false;
-    std::vector<GameObject*> MegaRampLvls;
-    std::vector<GameObject*> BreakModeLvls;
-    std::vector<GameObject*> ParkingLvls;
+    std::vector<Ref<GameObject>> MegaRampLvls;
+    std::vector<Ref<GameObject>> BreakModeLvls;
+    std::vector<Ref<GameObject>> ParkingLvls;
 
     void Awake() override;
     void OnEnable() override;
@@ -52,10 +53,10 @@ private:
     // Everything of OnEnable before the level-start event.
     void SetUpLevel();
     static bool IsStuntMode(int mode) { return mode == -1 || mode == -2 || mode == -3; }
-    std::vector<GameObject*>* LevelsOf(int mode);
+    std::vector<Ref<GameObject>>* LevelsOf(int mode);
     // The stored level of a stunt mode as an index into its level objects.
     static int StoredLevelIndex(int mode, std::size_t levelCount);
-    Task DestroyOtherLevels(std::vector<GameObject*>& levels, int mode);
+    Task DestroyOtherLevels(std::vector<Ref<GameObject>>& levels, int mode);
     VehicleController* CarController() const;
     // The car a put-back moves: the offline car, else the networked one.
     GameObject* CarToReposition() const;

@@ -273,7 +273,7 @@ void CarCustomization::SetSuspension(VehicleController* car, bool front, float d
 
 bool CarCustomization::OnFrontAxle(const VehicleWheel& wheel, const VehicleController* car) {
     const WheelCollider* collider =
-        wheel.wheelCollider ? wheel.wheelCollider : wheel.gameObject().GetComponent<WheelCollider>();
+        wheel.wheelCollider ? wheel.wheelCollider.get() : wheel.gameObject().GetComponent<WheelCollider>();
     return car && collider &&
            (collider == car->FrontLeftWheelCollider || collider == car->FrontRightWheelCollider);
 }

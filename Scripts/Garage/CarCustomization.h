@@ -3,6 +3,7 @@
 #include "Platform/Component.h"
 #include "Platform/Debug.h"
 #include "Platform/Math.h"
+#include "Platform/Services.h"
 #include "Scripts/Garage/EnginesCollection.h"
 #include "Scripts/Garage/PrintsCollection.h"
 #include "Scripts/Garage/SpoilerCollection.h"
@@ -39,23 +40,23 @@ template <class T> const T* EntryAt(const std::vector<T>& list, int index, std::
 class CarCustomization : public Component {
 public:
     // The applier enabled last.
-    static inline CarCustomization* instance = nullptr;
+    static inline Service<CarCustomization> instance;
     // The suspension travel of a car with none saved (the car templates are built with it).
     static constexpr float DefaultSuspension = 0.15f;
 
     int CarId = 0;
     // The body; its renderer's material CarBodyTextureNbr is the paint.
-    GameObject* CarBodyColor = nullptr;
+    Ref<GameObject> CarBodyColor;
     int CarBodyTextureNbr = 0;
     // Optional: the windows; material CarWindowsTextureNbr of its renderer is the glass.
-    GameObject* CarWindowsColor = nullptr;
+    Ref<GameObject> CarWindowsColor;
     int CarWindowsTextureNbr = 0;
     // Each has a child "wheel" with a mesh filter and a renderer of at least two material slots.
-    std::vector<GameObject*> Wheels;
+    std::vector<Ref<GameObject>> Wheels;
     // Each carries an Image: picture and tint.
-    std::vector<GameObject*> Stickers;
+    std::vector<Ref<GameObject>> Stickers;
     // One per spoiler entry; an active one is fitted.
-    std::vector<GameObject*> Spoilers;
+    std::vector<Ref<GameObject>> Spoilers;
     std::vector<WheelsCollection> wheelsCollection;
     std::vector<PrintsCollection> printsCollection;
     std::vector<StickersCollection> stickersCollection;
@@ -63,11 +64,11 @@ public:
     std::vector<SuspensionsCollection> suspensionCollection;
     std::vector<SpoilerCollection> spoilerCollection;
     // The car's own, taken when the applier is enabled.
-    VehicleController* vehicleController = nullptr;
+    Ref<VehicleController> vehicleController;
     // Whether the colour picker may tint the stickers.
     bool canStickerBePainted = false;
     // Optional: the engine sound switched on in the driving scenes and the garage.
-    GameObject* RealisticSoundObj = nullptr;
+    Ref<GameObject> RealisticSoundObj;
     // The scene the applier started in.
     std::string scene;
 

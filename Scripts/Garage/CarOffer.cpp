@@ -15,7 +15,7 @@ void GrantCar(int number, GameObject* window, GameObject* unlockedPopup) {
     SetShown(unlockedPopup, true);
 }
 
-void ShowOneOf(const std::vector<GameObject*>& windows) {
+void ShowOneOf(const std::vector<Ref<GameObject>>& windows) {
     if (windows.empty()) return;
     SetShown(windows[static_cast<std::size_t>(Random::Range(0, static_cast<int>(windows.size())))], true);
 }

@@ -12,7 +12,7 @@ class GameObject;
 // says so.
 void GrantCar(int number, GameObject* window, GameObject* unlockedPopup);
 // Activates one of the windows, chosen at random; nothing when there are none.
-void ShowOneOf(const std::vector<GameObject*>& windows);
+void ShowOneOf(const std::vector<Ref<GameObject>>& windows);
 // Whether the player owns car `number` ("carUnlocked" + number exists).
 bool OwnsCar(int number);
 

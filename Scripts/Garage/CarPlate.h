@@ -9,7 +9,7 @@ class Text;
 // The number plate of the garage: shows the stored driver name, else keeps its own text.
 class CarPlate : public Component {
 public:
-    Text* CarPlatetxt = nullptr;
+    Ref<Text> CarPlatetxt;
 
     void Start() override;
 };

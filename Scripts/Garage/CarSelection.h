@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Component.h"
+#include "Platform/Services.h"
 
 namespace rw {
 
@@ -16,35 +17,35 @@ struct carInfo;
 // and chooses the car to drive ("currentSelectedCar").
 class CarSelection : public Component {
 public:
-    static inline CarSelection* instance = nullptr;
+    static inline Service<CarSelection> instance;
 
     // The catalogue index of the car on show.
     int MenuCurrentCar = 0;
     // The car on show, replaced on every page turn.
-    GameObject* MenuSpawnedCar = nullptr;
+    Ref<GameObject> MenuSpawnedCar;
     // Where the car on show stands.
-    GameObject* SpawnPoint = nullptr;
-    GameObject* BuyBtn = nullptr;
-    GameObject* RewardUnlockBtn = nullptr;
-    GameObject* popupCarUnlocked = nullptr;
+    Ref<GameObject> SpawnPoint;
+    Ref<GameObject> BuyBtn;
+    Ref<GameObject> RewardUnlockBtn;
+    Ref<GameObject> popupCarUnlocked;
     // Also shown by the shop items when coins are short.
-    GameObject* NotEnoughCoinsPopup = nullptr;
-    Text* BuyBtnPriceTxt = nullptr;
+    Ref<GameObject> NotEnoughCoinsPopup;
+    Ref<Text> BuyBtnPriceTxt;
     // Whether the engine of the car on show was last switched on here.
     bool EngineOnOff = false;
     // Red while the engine is off, green while it is on.
-    Image* EngineIcon = nullptr;
-    GameObject* useCarBtn = nullptr;
-    GameObject* FirstMenuScreen = nullptr;
-    GameObject* CarSelectionScreen = nullptr;
-    GameObject* StartStopBtn = nullptr;
+    Ref<Image> EngineIcon;
+    Ref<GameObject> useCarBtn;
+    Ref<GameObject> FirstMenuScreen;
+    Ref<GameObject> CarSelectionScreen;
+    Ref<GameObject> StartStopBtn;
     // Optional: the garage's gas pedal.
-    GameObject* GasPedal = nullptr;
-    Text* CarNameTxt = nullptr;
-    Text* CarPriceTxt = nullptr;
-    Text* TorqueNmTxt = nullptr;
-    Text* HorsePowerTxt = nullptr;
-    Text* PropulsionTxt = nullptr;
+    Ref<GameObject> GasPedal;
+    Ref<Text> CarNameTxt;
+    Ref<Text> CarPriceTxt;
+    Ref<Text> TorqueNmTxt;
+    Ref<Text> HorsePowerTxt;
+    Ref<Text> PropulsionTxt;
 
     void Awake() override;
     void Start() override;

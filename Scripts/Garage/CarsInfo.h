@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Component.h"
+#include "Platform/Services.h"
 #include "Scripts/Garage/carInfo.h"
 
 #include <vector>
@@ -11,7 +12,7 @@ namespace rw {
 // index) names its template ("car" + index), its ownership key and the number in its appearance keys.
 class CarsInfo : public Component {
 public:
-    static inline CarsInfo* instance = nullptr;
+    static inline Service<CarsInfo> instance;
 
     std::vector<carInfo> carinfo;
 

@@ -46,34 +46,34 @@ public:
     rw::Color Color = rw::Color::white();
     rw::ColorMode ColorMode = rw::ColorMode::Rgb;
     // The handle on the pad (a child of the pad, anchored at its lower left): shows the colour opaque.
-    Image* ColorJoystick = nullptr;
+    Ref<Image> ColorJoystick;
     // The pad: its picture is made from Texture.
-    Image* Gradient = nullptr;
+    Ref<Image> Gradient;
     // The pad's area (its anchors meet, so its sizeDelta is its size): where the handle goes.
-    UiRect* RectTransform = nullptr;
-    Slider* Hue = nullptr;
+    Ref<UiRect> RectTransform;
+    Ref<Slider> Hue;
     // Every component slider runs from 0 to 1.
-    Slider* R = nullptr;
-    Slider* G = nullptr;
-    Slider* B = nullptr;
-    Slider* H = nullptr;
-    Slider* S = nullptr;
-    Slider* V = nullptr;
-    Slider* A = nullptr;
-    InputField* Hex = nullptr;
+    Ref<Slider> R;
+    Ref<Slider> G;
+    Ref<Slider> B;
+    Ref<Slider> H;
+    Ref<Slider> S;
+    Ref<Slider> V;
+    Ref<Slider> A;
+    Ref<InputField> Hex;
     // Element 0 shows the last saved colour, element 1 the current one.
-    std::vector<Image*> CompareLook;
-    Image* TransparencyLook = nullptr;
+    std::vector<Ref<Image>> CompareLook;
+    Ref<Image> TransparencyLook;
     // The mode button's caption: the mode it switches to.
-    Text* Mode = nullptr;
-    GameObject* RgbSliders = nullptr;
-    GameObject* HsvSliders = nullptr;
+    Ref<Text> Mode;
+    Ref<GameObject> RgbSliders;
+    Ref<GameObject> HsvSliders;
     // While the picker sets its own controls, their calls are ignored.
     bool Locked = false;
     PickerType PickerTypeSelect = PickerType::BodyColor;
     // The part painted: the body or window object of the car on show, or its wheels or stickers.
-    GameObject* ItemColorToChange = nullptr;
-    std::vector<GameObject*> ItemsColorToChange;
+    Ref<GameObject> ItemColorToChange;
+    std::vector<Ref<GameObject>> ItemsColorToChange;
     // The pad's picture, 128 x 128 pixels, made each time the panel opens.
     std::shared_ptr<Texture2D> Texture;
 

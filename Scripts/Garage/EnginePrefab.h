@@ -11,9 +11,9 @@ namespace rw {
 class EnginePrefab : public ShopItem {
 public:
     // The buy control, shown for the levels bought, passed and next for sale.
-    GameObject* BuyBtn = nullptr;
+    Ref<GameObject> BuyBtn;
     // Marker of a lower level, already passed.
-    GameObject* UpgradedObj = nullptr;
+    Ref<GameObject> UpgradedObj;
 
     void UpdatePrices() override;
     void UpdateAllOthers() override { RefreshAll<EnginePrefab>(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Component.h"
+#include "Platform/Services.h"
 
 namespace rw {
 
@@ -14,7 +15,7 @@ class Transform;
 // pinch (Gestures).
 class OrbitCamera : public Component {
 public:
-    static inline OrbitCamera* instance = nullptr;
+    static inline Service<OrbitCamera> instance;
 
     Transform* target = nullptr;
     float distance = 10;

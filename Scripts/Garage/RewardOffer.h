@@ -22,7 +22,7 @@ class GameObject;
 class CoinOffer : public RewardOffer {
 public:
     int rewardValue = 1000;
-    GameObject* popupRewardDoubled = nullptr;
+    Ref<GameObject> popupRewardDoubled;
 
     void DoubleRewardNow() { userEarnedRewardCallback(); }
     void userEarnedRewardCallback();

@@ -16,11 +16,11 @@ class ShinyColorPrefab : public Component {
 public:
     int CarId = 0;
     // Laid out with the panel; the panel leaves them as they are.
-    GameObject* PriceObj = nullptr;
-    GameObject* CoinObj = nullptr;
-    Text* Price = nullptr;
-    Slider* MainSliderShiny = nullptr;
-    Slider* MainSliderMetallic = nullptr;
+    Ref<GameObject> PriceObj;
+    Ref<GameObject> CoinObj;
+    Ref<Text> Price;
+    Ref<Slider> MainSliderShiny;
+    Ref<Slider> MainSliderMetallic;
     // The step of the plus and minus buttons.
     float MainInt = 0.1f;
     float DefaultMainSlider = 0.1f;

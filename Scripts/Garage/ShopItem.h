@@ -27,13 +27,13 @@ class ShopItem : public Component {
 public:
     // The item number (each kind registers it under its own name).
     int ItemNbr = 0;
-    Text* Price = nullptr;
+    Ref<Text> Price;
     // The item's picture (each kind registers it under its own name).
-    Image* ItemImage = nullptr;
+    Ref<Image> ItemImage;
     int CarId = 0;
-    GameObject* SelectedObj = nullptr;
-    GameObject* PriceObj = nullptr;
-    GameObject* CoinObj = nullptr;
+    Ref<GameObject> SelectedObj;
+    Ref<GameObject> PriceObj;
+    Ref<GameObject> CoinObj;
 
     void OnEnable() override { UpdatePrices(); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Component.h"
+#include "Platform/Services.h"
 
 #include <string>
 
@@ -12,9 +13,9 @@ class GameObject;
 // ("firstCarUnlocked"), and after the third lesson by the level finish.
 class ShowCarUnlock : public Component {
 public:
-    static inline ShowCarUnlock* instance = nullptr;
+    static inline Service<ShowCarUnlock> instance;
 
-    GameObject* carUnlockPopup = nullptr;
+    Ref<GameObject> carUnlockPopup;
     // The scene it started in.
     std::string scene;
 

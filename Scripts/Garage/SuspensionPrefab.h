@@ -21,19 +21,19 @@ public:
     int SuspensionNbr = 0;
     int CarId = 0;
     // Always shown.
-    GameObject* PriceObj = nullptr;
-    GameObject* CoinObj = nullptr;
-    Text* Price = nullptr;
-    Slider* MainSliderFront = nullptr;
-    Slider* MainSliderRear = nullptr;
-    Slider* SliderCamberFront = nullptr;
-    Slider* SliderCamberRear = nullptr;
+    Ref<GameObject> PriceObj;
+    Ref<GameObject> CoinObj;
+    Ref<Text> Price;
+    Ref<Slider> MainSliderFront;
+    Ref<Slider> MainSliderRear;
+    Ref<Slider> SliderCamberFront;
+    Ref<Slider> SliderCamberRear;
     // The step of the plus and minus buttons.
     float MainInt = 0.05f;
     // The travel shown for a car with none stored.
     float DefaultMainSlider = 0.05f;
     // The car on show's, taken each time the panel is enabled.
-    VehicleController* currentCar = nullptr;
+    Ref<VehicleController> currentCar;
 
     void OnEnable() override;
     // Shows the price and loads the sliders.

@@ -13,13 +13,13 @@ class GameObject;
 // yet; nothing when all four are owned. A window's reward button grants its car.
 class UnlockCarFinishLvl : public Component {
 public:
-    GameObject* FocusWindow = nullptr;
-    GameObject* CivicRWindow = nullptr;
-    GameObject* SupraWindow = nullptr;
-    GameObject* BmwM4Window = nullptr;
-    GameObject* CarUnlockedPopup = nullptr;
+    Ref<GameObject> FocusWindow;
+    Ref<GameObject> CivicRWindow;
+    Ref<GameObject> SupraWindow;
+    Ref<GameObject> BmwM4Window;
+    Ref<GameObject> CarUnlockedPopup;
     // The windows of the cars not owned when the offer started.
-    std::vector<GameObject*> CarWindowsToUnlock;
+    std::vector<Ref<GameObject>> CarWindowsToUnlock;
 
     void Start() override;
 

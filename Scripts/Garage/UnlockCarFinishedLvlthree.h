@@ -15,16 +15,16 @@ class GameObject;
 // going to the menu through the loading screen. The windows may be missing.
 class UnlockCarFinishedLvlthree : public Component {
 public:
-    GameObject* MiataWindow = nullptr;
-    GameObject* FocusWindow = nullptr;
-    GameObject* CivicRWindow = nullptr;
-    GameObject* SupraWindow = nullptr;
-    GameObject* BmwM4Window = nullptr;
-    GameObject* CarUnlockedPopup = nullptr;
+    Ref<GameObject> MiataWindow;
+    Ref<GameObject> FocusWindow;
+    Ref<GameObject> CivicRWindow;
+    Ref<GameObject> SupraWindow;
+    Ref<GameObject> BmwM4Window;
+    Ref<GameObject> CarUnlockedPopup;
     // The active scene, taken when a choice is made.
     std::string scene;
     // The reward windows of the cars not owned when the offer started.
-    std::vector<GameObject*> CarWindowsToUnlock;
+    std::vector<Ref<GameObject>> CarWindowsToUnlock;
 
     void Start() override;
 

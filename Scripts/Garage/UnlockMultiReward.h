@@ -10,7 +10,7 @@ class GameObject;
 // and shows popupMultiUnlocked.
 class UnlockMultiReward : public RewardOffer {
 public:
-    GameObject* popupMultiUnlocked = nullptr;
+    Ref<GameObject> popupMultiUnlocked;
 
     void UnlockNow() { userEarnedRewardCallback(); }
     void userEarnedRewardCallback();

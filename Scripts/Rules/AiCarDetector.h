@@ -17,7 +17,7 @@ class WaypointFollower;
 class AiCarDetector : public Component {
 public:
     // The car's wheels, each turned by its wheel spinner.
-    std::vector<GameObject*> wheelsObj;
+    std::vector<Ref<GameObject>> wheelsObj;
     // Read when the detector starts: the first wheel's spin speed and the car's movement speed.
     float initialWheelsSpeed = 0;
     float initialMovementSpeed = 0;

@@ -10,7 +10,7 @@ class GameObject;
 class ArrowsDetectEnable : public Component {
 public:
     // Optional.
-    GameObject* ArrowsParent = nullptr;
+    Ref<GameObject> ArrowsParent;
 
     void OnTriggerEnter(GameObject& other) override;
 };

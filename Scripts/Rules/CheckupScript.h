@@ -11,12 +11,12 @@ class GameObject;
 // and the driving camera and controls make way for the checkup's cut-scene camera. Acts once.
 class CheckupScript : public Component {
 public:
-    GameObject* KartCam = nullptr;
-    GameObject* KartCanvas = nullptr;
-    GameObject* CameraToShow = nullptr;
-    GameObject* ObjectToShow = nullptr;
-    GameObject* ObjectToHide = nullptr;
-    GameObject* ObjectToHide1 = nullptr;
+    Ref<GameObject> KartCam;
+    Ref<GameObject> KartCanvas;
+    Ref<GameObject> CameraToShow;
+    Ref<GameObject> ObjectToShow;
+    Ref<GameObject> ObjectToHide;
+    Ref<GameObject> ObjectToHide1;
 
     void OnTriggerEnter(GameObject& other) override;
 };

@@ -19,13 +19,13 @@ class Image;
 class DashboardButton : public VehicleDashboardButton {
 public:
     // The button's control; the Image on its object is the button's picture.
-    Button* button = nullptr;
+    Ref<Button> button;
     // Tinted green (on) or red (off) by the start, drift, sport and seat-belt buttons.
-    Image* BtnImgToChange = nullptr;
+    Ref<Image> BtnImgToChange;
     // The drift button's handling preset: 0 (off) or 2 (drift).
     int currentBehavior = 0;
     // A hint that the seat-belt press and the lights lesson's press hide.
-    GameObject* ObjToHide = nullptr;
+    Ref<GameObject> ObjToHide;
     bool sportActive = false;
 
     void OnClicked() override;

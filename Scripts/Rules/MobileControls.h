@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Services.h"
 #include "Platform/Vehicle/VehicleMobileControls.h"
 
 namespace rw {
@@ -10,9 +11,9 @@ class GameObject;
 // level boundaries and the lights flag of the lights lesson.
 class MobileControls : public VehicleMobileControls {
 public:
-    static inline MobileControls* instance = nullptr;
+    static inline Service<MobileControls> instance;
 
-    GameObject* BlackCanvasImage = nullptr;
+    Ref<GameObject> BlackCanvasImage;
     bool LightsOn = false;
 
     void Awake() override;

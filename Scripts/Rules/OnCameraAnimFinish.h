@@ -12,12 +12,12 @@ class GameObject;
 class OnCameraAnimFinish : public Component {
 public:
     // The camera that takes over; the camera on its first child is the one the height fog follows.
-    GameObject* CarCameraAnim = nullptr;
-    GameObject* KartCanvas = nullptr;
+    Ref<GameObject> CarCameraAnim;
+    Ref<GameObject> KartCanvas;
     bool withRestartEngine = false;
     bool withCanvasShow = false;
-    GameObject* ObjToHide = nullptr;
-    GameObject* ObjToHide1 = nullptr;
+    Ref<GameObject> ObjToHide;
+    Ref<GameObject> ObjToHide1;
 
     void FinishCameraAnim();
     void Passpolice();

@@ -10,9 +10,9 @@ class GameObject;
 // active; a later entry finds them already playing.
 class RailroadCheckup : public Component {
 public:
-    GameObject* Train = nullptr;
-    GameObject* Barrier = nullptr;
-    GameObject* Barrier1 = nullptr;
+    Ref<GameObject> Train;
+    Ref<GameObject> Barrier;
+    Ref<GameObject> Barrier1;
 
     void OnTriggerEnter(GameObject& other) override;
 };

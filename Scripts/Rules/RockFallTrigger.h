@@ -13,7 +13,7 @@ class GameObject;
 class RockFallTrigger : public Component {
 public:
     // Each with a kinematic physics body until released.
-    std::vector<GameObject*> Rocks;
+    std::vector<Ref<GameObject>> Rocks;
 
     void OnTriggerEnter(GameObject& other) override;
 };

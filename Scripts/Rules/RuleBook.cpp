@@ -489,7 +489,7 @@ RuleBook RuleBook::Parse(std::string_view text, const std::string& source) {
             info.fields.push_back(
                 FieldInfo{first.pairedField,
                           [=](Component& c, const Json& j, ReferenceResolver& resolver) {
-                              FieldCodec<GameObject*>::Read(j, zoneOf(c).paired, resolver);
+                              FieldCodec<Ref<GameObject>>::Read(j, zoneOf(c).paired, resolver);
                           },
                           [=](const Component& c) { return WriteObjectReference(constZoneOf(c).paired); },
                           [=](const Component& c) { return TargetOf(constZoneOf(c).paired); }});

@@ -21,7 +21,7 @@ class RuleZone : public Component {
 public:
     // What the zone's steps switch: the other zone of its rule, the set-up it belongs to, or its
     // popup.
-    GameObject* paired = nullptr;
+    Ref<GameObject> paired;
     // What the zone's test last read from the car: km/h, or the indicator state. 0.1 before the first
     // reading (a speed zone takes the car for just rolling, an indicator zone reads it as off).
     float reading = 0.1f;

@@ -9,7 +9,7 @@ namespace {
 
 struct Member {
     const char* name;
-    GameObject* TrafficLight::*field;
+    Ref<GameObject> TrafficLight::*field;
 };
 
 constexpr std::array<Member, 4> Members{{{"AiCarBlocker", &TrafficLight::AiCarBlocker},
@@ -32,7 +32,7 @@ void FieldCodec<TrafficLight>::Read(const Json& j, TrafficLight& out, ReferenceR
     for (const Member& m : Members) {
         if (!j.contains(m.name)) continue;
         try {
-            FieldCodec<GameObject*>::Read(j[m.name], out.*m.field, r);
+            FieldCodec<Ref<GameObject>>::Read(j[m.name], out.*m.field, r);
         } catch (const ContentError& e) {
             throw ContentError(std::string(m.name) + ": " + e.what());
         }

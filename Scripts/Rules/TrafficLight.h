@@ -10,11 +10,11 @@ class GameObject;
 // holds the traffic cars back in its lane while it is red, and its red-light failure zone.
 struct TrafficLight {
     // Raised into the lane while red, sunk below the road while green.
-    GameObject* AiCarBlocker = nullptr;
-    GameObject* RedLight = nullptr;
-    GameObject* GreenLight = nullptr;
+    Ref<GameObject> AiCarBlocker;
+    Ref<GameObject> RedLight;
+    Ref<GameObject> GreenLight;
     // Optional: on while red, off while green.
-    GameObject* FailedTraffic = nullptr;
+    Ref<GameObject> FailedTraffic;
 };
 
 // In a scene file: {"AiCarBlocker": {"ref": ...}, "RedLight": ..., "GreenLight": ..., "FailedTraffic": ...};

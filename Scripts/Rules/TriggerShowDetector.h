@@ -11,7 +11,7 @@ class GameObject;
 // A zone that shows objects of the level (signs, hints, traffic) when the player's car arrives.
 class TriggerShowDetector : public Component {
 public:
-    std::vector<GameObject*> ObjectsToShow;
+    std::vector<Ref<GameObject>> ObjectsToShow;
 
     void OnTriggerEnter(GameObject& other) override;
 };

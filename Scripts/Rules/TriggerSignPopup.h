@@ -11,8 +11,8 @@ class GameObject;
 // themselves.
 class TriggerSignPopup : public Component {
 public:
-    GameObject* SignPopupParent = nullptr;
-    GameObject* SignPopup = nullptr;
+    Ref<GameObject> SignPopupParent;
+    Ref<GameObject> SignPopup;
 
     void Start() override;
     void OnTriggerEnter(GameObject& other) override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Component.h"
+#include "Platform/Services.h"
 #include "Scripts/Rules/RuleBook.h"
 
 #include <cstddef>
@@ -21,9 +22,9 @@ class GameObject;
 // "deerFailTrigger").
 class Warnings : public Component {
 public:
-    static inline Warnings* instance = nullptr;
+    static inline Service<Warnings> instance;
 
-    GameObject* SeatBeltBtn = nullptr;
+    Ref<GameObject> SeatBeltBtn;
     bool SeatBeltOn = false;
     bool SeatBeltCheckedOnce = false;
     bool SeatBeltFailed = false;

@@ -14,9 +14,9 @@ class Text;
 class DriverName : public Component {
 public:
     // What the player typed.
-    Text* PlakaVarible = nullptr;
-    Text* PlayerName = nullptr;
-    GameObject* DriverNamePopup = nullptr;
+    Ref<Text> PlakaVarible;
+    Ref<Text> PlayerName;
+    Ref<GameObject> DriverNamePopup;
 
     void Awake() override;
 

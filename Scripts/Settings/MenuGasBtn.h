@@ -17,7 +17,7 @@ public:
         float throttle = 0;
     };
 
-    VehiclePedal* gasButton = nullptr;
+    Ref<VehiclePedal> gasButton;
     MobileInputs mobileInputs;
     float throttleInput = 0;
     Vector3 orgBrakeButtonPos;

@@ -12,8 +12,8 @@ namespace rw {
 // while it shows, resumes.
 class PauseMenu : public SettingsChoices {
 public:
-    GameObject* PauseMenuPanel = nullptr;
-    GameObject* Loading = nullptr;
+    Ref<GameObject> PauseMenuPanel;
+    Ref<GameObject> Loading;
     // The scene being restarted.
     std::string scene;
 

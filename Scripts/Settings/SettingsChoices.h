@@ -14,16 +14,16 @@ class Text;
 // in the store too ("instructorVoice").
 class SettingsChoices : public Component {
 public:
-    GameObject* CheckMarkArrowControl = nullptr;
-    GameObject* CheckMarkSteeringControl = nullptr;
-    GameObject* CheckMarkGyroControl = nullptr;
-    GameObject* CheckGraphicLow = nullptr;
-    GameObject* CheckGraphicMedium = nullptr;
-    GameObject* CheckGraphicHigh = nullptr;
-    Text* UnitsTxt = nullptr;
-    GameObject* GearUp = nullptr;
-    GameObject* GearDown = nullptr;
-    Text* GearTxt = nullptr;
+    Ref<GameObject> CheckMarkArrowControl;
+    Ref<GameObject> CheckMarkSteeringControl;
+    Ref<GameObject> CheckMarkGyroControl;
+    Ref<GameObject> CheckGraphicLow;
+    Ref<GameObject> CheckGraphicMedium;
+    Ref<GameObject> CheckGraphicHigh;
+    Ref<Text> UnitsTxt;
+    Ref<GameObject> GearUp;
+    Ref<GameObject> GearDown;
+    Ref<Text> GearTxt;
 
     // Shows the marks that match the stored values; a stored value that is none of them leaves its
     // group's marks as they are.

@@ -9,11 +9,11 @@ namespace rw {
 // collected and whether the instructor speaks.
 class SettingsMenu : public SettingsChoices {
 public:
-    GameObject* SettingsMenuPanel = nullptr;
+    Ref<GameObject> SettingsMenuPanel;
     // "ON" or "OFF" for the collection of gameplay events.
-    Text* AnalyticsTxt = nullptr;
+    Ref<Text> AnalyticsTxt;
     // "ON" or "OFF" for the instructor's voice.
-    Text* VoiceTxt = nullptr;
+    Ref<Text> VoiceTxt;
 
     void Awake() override;
     void Update() override;

@@ -47,9 +47,9 @@ struct CarCustomizationTest : ::testing::Test {
         windows = &GameObject::Create("Windows", &car->transform());
         windows->AddComponent<MeshRenderer>().sharedMaterials = {Named("Glass")};
 
-        WheelCollider** slots[] = {&vehicle->FrontLeftWheelCollider, &vehicle->FrontRightWheelCollider,
-                                   &vehicle->RearLeftWheelCollider, &vehicle->RearRightWheelCollider};
-        for (WheelCollider** slot : slots) {
+        Ref<WheelCollider>* slots[] = {&vehicle->FrontLeftWheelCollider, &vehicle->FrontRightWheelCollider,
+                                       &vehicle->RearLeftWheelCollider, &vehicle->RearRightWheelCollider};
+        for (Ref<WheelCollider>* slot : slots) {
             GameObject& wheel = GameObject::Create("Wheel", &car->transform());
             *slot = &wheel.AddComponent<WheelCollider>();
             wheel.AddComponent<VehicleWheel>().camber = 9;
@@ -74,9 +74,9 @@ struct CarCustomizationTest : ::testing::Test {
         applier->CarBodyColor = body;
         applier->CarBodyTextureNbr = 1;
         applier->CarWindowsColor = windows;
-        applier->Wheels = wheels;
-        applier->Stickers = stickers;
-        applier->Spoilers = spoilers;
+        applier->Wheels.assign(wheels.begin(), wheels.end());
+        applier->Stickers.assign(stickers.begin(), stickers.end());
+        applier->Spoilers.assign(spoilers.begin(), spoilers.end());
         for (int k = 0; k < 3; ++k) {
             const std::string n = std::to_string(k);
             applier->wheelsCollection.push_back(

@@ -54,8 +54,8 @@ struct CarSelectionTest : ::testing::Test {
         g.FirstMenuScreen->SetActive(false);
         g.CarSelectionScreen = &garage->gameObject();
         g.EngineIcon = &GameObject::Create("EngineIcon").AddComponent<Image>();
-        for (Text** label : {&g.BuyBtnPriceTxt, &g.CarNameTxt, &g.CarPriceTxt, &g.TorqueNmTxt,
-                             &g.HorsePowerTxt, &g.PropulsionTxt})
+        for (Ref<Text>* label : {&g.BuyBtnPriceTxt, &g.CarNameTxt, &g.CarPriceTxt, &g.TorqueNmTxt,
+                                 &g.HorsePowerTxt, &g.PropulsionTxt})
             *label = &GameObject::Create("Label").AddComponent<Text>();
     }
 

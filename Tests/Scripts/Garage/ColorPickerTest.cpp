@@ -67,8 +67,8 @@ struct ColorPickerTest : ::testing::Test {
             shown.applier.CarBodyColor = &body;
             shown.applier.CarBodyTextureNbr = 1;
             shown.applier.CarWindowsColor = &windows;
-            shown.applier.Wheels = wheels;
-            shown.applier.Stickers = stickers;
+            shown.applier.Wheels.assign(wheels.begin(), wheels.end());
+            shown.applier.Stickers.assign(stickers.begin(), stickers.end());
         }
         picker->gameObject().SetActive(true);
     }

@@ -71,9 +71,9 @@ struct ShopTest : ::testing::Test {
         paint->SetFloat("_Metallic", Authored);
         car.CarBodyColor = body;
         car.CarBodyTextureNbr = 1;
-        WheelCollider** slots[] = {&vehicle->FrontLeftWheelCollider, &vehicle->FrontRightWheelCollider,
-                                   &vehicle->RearLeftWheelCollider, &vehicle->RearRightWheelCollider};
-        for (WheelCollider** slot : slots) {
+        Ref<WheelCollider>* slots[] = {&vehicle->FrontLeftWheelCollider, &vehicle->FrontRightWheelCollider,
+                                       &vehicle->RearLeftWheelCollider, &vehicle->RearRightWheelCollider};
+        for (Ref<WheelCollider>* slot : slots) {
             GameObject& wheel = GameObject::Create("Wheel", &shown.car.transform());
             *slot = &wheel.AddComponent<WheelCollider>();
             wheel.AddComponent<VehicleWheel>();
@@ -434,8 +434,8 @@ struct SuspensionTest : ShopTest {
         panel->Price = &object.AddComponent<Text>();
         panel->PriceObj = &GameObject::Create("PriceHolder", &object.transform());
         panel->CoinObj = &GameObject::Create("Coin", &object.transform());
-        Slider** sliders[] = {&panel->MainSliderFront, &panel->MainSliderRear, &panel->SliderCamberFront,
-                              &panel->SliderCamberRear};
+        Ref<Slider>* sliders[] = {&panel->MainSliderFront, &panel->MainSliderRear, &panel->SliderCamberFront,
+                                  &panel->SliderCamberRear};
         for (int i = 0; i < 4; ++i) {
             Slider& slider = GameObject::Create("Slider", &object.transform()).AddComponent<Slider>();
             slider.minValue = i < 2 ? 0.0f : -10.0f;
@@ -504,7 +504,7 @@ struct FinishTest : ShopTest {
         GameObject& object = GameObject::Create("Finish");
         object.SetActive(false);
         panel = &object.AddComponent<ShinyColorPrefab>();
-        for (Slider** slider : {&panel->MainSliderShiny, &panel->MainSliderMetallic})
+        for (Ref<Slider>* slider : {&panel->MainSliderShiny, &panel->MainSliderMetallic})
             *slider = &GameObject::Create("Slider", &object.transform()).AddComponent<Slider>();
     }
     ShinyColorPrefab* panel = nullptr;

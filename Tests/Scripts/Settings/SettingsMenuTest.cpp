@@ -20,7 +20,7 @@ namespace {
 // Both menus with every mark shown at first, so that a mark left alone stays visible.
 template <class Menu> struct Marks {
     explicit Marks(GameObject& object) : menu(object.AddComponent<Menu>()) {
-        for (GameObject** mark :
+        for (Ref<GameObject>* mark :
              {&menu.CheckMarkArrowControl, &menu.CheckMarkSteeringControl, &menu.CheckMarkGyroControl,
               &menu.CheckGraphicLow, &menu.CheckGraphicMedium, &menu.CheckGraphicHigh})
             *mark = &GameObject::Create("Mark");
