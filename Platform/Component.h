@@ -108,6 +108,8 @@ private:
     // Whether OnEnable ran without a matching OnDisable yet.
     bool enabledCalled_ = false;
     std::uint8_t steps_ = AllSteps;
+    // Its number in the order the engine took in its components.
+    std::uint64_t serial_ = 0;
     std::vector<std::shared_ptr<PendingCall>> pendingCalls_;
 };
 

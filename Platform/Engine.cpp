@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <type_traits>
+#include <utility>
 
 #ifndef ROADWISE_CONTENT_DIR
 #define ROADWISE_CONTENT_DIR "Content"
@@ -49,6 +50,7 @@ Engine::~Engine() {
         if (!o->transform().parent()) roots.push_back(o.get());
     for (GameObject* root : roots) DestroyNow(*root);
     sceneLoader_.reset();
+    keptLists_.clear();
     objects_.clear();
     systems_.clear();
     current = previous_;
@@ -76,6 +78,7 @@ GameObject& Engine::CreateObject(std::string name, Transform* parent) {
     HierarchyChanged();
     objects_.push_back(std::unique_ptr<GameObject>(new GameObject(std::move(name))));
     GameObject& object = *objects_.back();
+    object.serial_ = ++objectsMade_;
     Track(object);
     if (parent) object.transform().SetParent(parent, false);
     return object;
@@ -168,12 +171,48 @@ void Engine::SetService(std::type_index type, Component* component) {
 
 void Engine::RegisterComponent(Component& c) {
     HierarchyChanged();
+    c.serial_ = ++componentsMade_;
     Track(c);
     components_.push_back(&c);
+    for (const auto& kept : keptLists_)
+        if (kept->isOfType(c)) Keep(*kept, c);
     if (c.steps_ & Component::FixedUpdateStep) fixedUpdaters_.all.push_back(&c);
     if (c.steps_ & Component::UpdateStep) updaters_.all.push_back(&c);
     if (c.steps_ & Component::LateUpdateStep) lateUpdaters_.all.push_back(&c);
     if (!building() && c.gameObject().activeInHierarchy()) ActivateComponent(c);
+}
+
+Engine::KeptList& Engine::Kept(std::type_index type, bool (*isOfType)(const Component&)) {
+    for (const auto& kept : keptLists_)
+        if (kept->type == type) return *kept;
+    auto& kept = *keptLists_.emplace_back(std::make_unique<KeptList>(KeptList{type, isOfType, {}, {}, 0}));
+    for (const auto& o : objects_)
+        for (const auto& c : o->components_)
+            if (isOfType(*c)) kept.all.push_back(c.get());
+    return kept;
+}
+
+void Engine::Keep(KeptList& kept, Component& c) {
+    const auto before = [](const Component* a, const Component* b) {
+        return std::pair(a->gameObject_->serial_, a->serial_) <
+               std::pair(b->gameObject_->serial_, b->serial_);
+    };
+    // Most come on the newest object; one added to an older object takes its place among the others.
+    if (kept.all.empty() || before(kept.all.back(), &c))
+        kept.all.push_back(&c);
+    else
+        kept.all.insert(std::upper_bound(kept.all.begin(), kept.all.end(), &c, before), &c);
+    kept.enabledFor = 0;
+}
+
+const std::vector<Component*>& Engine::EnabledOf(KeptList& kept) {
+    if (kept.enabledFor != runnersVersion_) {
+        kept.enabled.clear();
+        for (Component* c : kept.all)
+            if (c->isActiveAndEnabled()) kept.enabled.push_back(c);
+        kept.enabledFor = runnersVersion_;
+    }
+    return kept.enabled;
 }
 
 void Engine::ActivateComponent(Component& c) {
@@ -386,6 +425,7 @@ void Engine::Compact() {
         if (c->destroyRequested_) Untrack(*c);
     std::erase_if(components_, destroyed);
     for (StepList* list : {&fixedUpdaters_, &updaters_, &lateUpdaters_}) std::erase_if(list->all, destroyed);
+    for (const auto& kept : keptLists_) std::erase_if(kept->all, destroyed);
     std::erase_if(pendingStarts_, destroyed);
     for (auto& o : objects_) {
         if (o->destroyRequested_) continue;

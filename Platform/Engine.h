@@ -5,8 +5,10 @@
 #include "Platform/InvokeScheduler.h"
 #include "Platform/Ref.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -21,6 +23,41 @@ class Resources;
 class SceneLoader;
 class SceneManager;
 class Transform;
+
+// Components of one type, as a list the engine keeps (Engine::EnabledComponents): valid until the list
+// is next asked for.
+template <class T> class ComponentList {
+public:
+    explicit ComponentList(const std::vector<Component*>& list) : list_(list) {}
+
+    class Iterator {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = T*;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = T*;
+
+        explicit Iterator(std::vector<Component*>::const_iterator at) : at_(at) {}
+        T* operator*() const { return static_cast<T*>(*at_); }
+        Iterator& operator++() {
+            ++at_;
+            return *this;
+        }
+        Iterator operator++(int) { return Iterator(at_++); }
+        bool operator==(const Iterator&) const = default;
+
+    private:
+        std::vector<Component*>::const_iterator at_;
+    };
+    Iterator begin() const { return Iterator(list_.begin()); }
+    Iterator end() const { return Iterator(list_.end()); }
+    std::size_t size() const { return list_.size(); }
+    bool empty() const { return list_.empty(); }
+
+private:
+    const std::vector<Component*>& list_;
+};
 
 // The running game world: every object, the frame loop and the services on it. One engine runs at a
 // time; components reach it through Engine::Current().
@@ -75,6 +112,15 @@ public:
     Component* FindService(std::type_index type) const;
     void SetService(std::type_index type, Component* component);
     std::size_t componentCount() const { return components_.size(); }
+    // The components of type T (subclasses included) that are active and enabled, in the order
+    // GameObject::FindObjectsOfType gives them: object by object in the order the objects were made,
+    // each object's in the order they were added. The engine keeps the list from the first time it is
+    // asked for, as components come and go, so that what a frame draws is not searched for in every
+    // object; a steady frame takes it as it is.
+    template <class T> ComponentList<T> EnabledComponents() {
+        return ComponentList<T>(EnabledOf(
+            Kept(typeid(T), [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; })));
+    }
     // Changes whenever an object or a component is made or destroyed or an object changes parent, so that
     // what is found in the hierarchy can be kept until then (HierarchyCache).
     std::uint64_t hierarchyVersion() const { return hierarchyVersion_; }
@@ -124,9 +170,22 @@ private:
         std::uint64_t runnersFor = 0;
     };
     static bool Runs(const Component& c);
-    // Something changed which components run their steps: one started, was enabled or disabled, its
-    // object activated or deactivated, or it was destroyed.
+    // Something changed which components run their steps, or which are active and enabled: one
+    // started, was enabled or disabled, its object activated or deactivated, or it was destroyed.
     void RunnersChanged() { ++runnersVersion_; }
+    // The components of one type the engine keeps, every one not yet compacted away, in the order of
+    // their objects and then of their own making; and of them those active and enabled, found again
+    // only after something changed who is.
+    struct KeptList {
+        std::type_index type;
+        bool (*isOfType)(const Component&);
+        std::vector<Component*> all;
+        std::vector<Component*> enabled;
+        std::uint64_t enabledFor = 0;
+    };
+    KeptList& Kept(std::type_index type, bool (*isOfType)(const Component&));
+    const std::vector<Component*>& EnabledOf(KeptList& kept);
+    static void Keep(KeptList& kept, Component& c);
     template <class Call> void RunStep(StepList& steppers, Call step);
     void ResumeCoroutines();
     void ProcessDestroys();
@@ -138,6 +197,9 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;
     StepList fixedUpdaters_, updaters_, lateUpdaters_;
+    std::vector<std::unique_ptr<KeptList>> keptLists_;
+    // Counts of the objects and components made, which number them in the order they were made.
+    std::uint64_t objectsMade_ = 0, componentsMade_ = 0;
     std::uint64_t runnersVersion_ = 1;
     std::vector<Component*> pendingStarts_;
     std::vector<GameObject*> pendingObjectDestroys_;

@@ -95,6 +95,8 @@ private:
     bool destroyRequested_ = false;
     bool tornDown_ = false;
     bool persistent_ = false;
+    // Its number in the order the engine made its objects.
+    std::uint64_t serial_ = 0;
 };
 
 template <class F> void GameObject::VisitSubtree(F&& visit, bool includeInactive) const {

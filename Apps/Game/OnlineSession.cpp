@@ -12,12 +12,12 @@ constexpr std::chrono::milliseconds LocalAnswerTime{1000};
 } // namespace
 
 OnlineSession::OnlineSession() {
-    EnetBackend::Settings settings;
+    NetworkBackendSettings settings;
     if (!ConfiguredServerSetting()) {
         settings.connectTimeout = LocalAnswerTime;
         settings.whenNoAnswer = [this](const ServerAddress& silent) { return StartLocalServer(silent); };
     }
-    backend_ = std::make_unique<EnetBackend>(std::move(settings));
+    backend_ = MakeNetworkBackend(std::move(settings));
     NetworkService::Use(backend_.get());
 }
 

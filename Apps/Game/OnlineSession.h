@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/Networking/EnetBackend.h"
+#include "Platform/Networking/NetworkBackend.h"
 
 #include <memory>
 
@@ -11,7 +11,7 @@ class LocalRoomDirectory;
 class RoomServerThread;
 } // namespace rooms
 
-// The game's room service for one run: the ENet client, in use by NetworkService while this lives.
+// The game's room service for one run: the build's back end, in use by NetworkService while this lives.
 // When the player configured no server and none answers on this machine, it starts a room server of
 // its own on loopback for the session, so that online free ride works out of the box.
 class OnlineSession {
@@ -26,7 +26,7 @@ private:
 
     std::unique_ptr<rooms::LocalRoomDirectory> directory_;
     std::unique_ptr<rooms::RoomServerThread> server_;
-    std::unique_ptr<EnetBackend> backend_;
+    std::unique_ptr<NetworkBackend> backend_;
 };
 
 } // namespace rw

@@ -1,24 +1,19 @@
 #include "Apps/RoomServer/RoomServer.h"
 
+#include "Apps/RoomServer/EnetTransport.h"
 #include "Apps/RoomServer/RefusalLog.h"
-#include "Apps/RoomServer/SocketBatch.h"
 
 #include "Platform/Networking/Protocol/PlainText.h"
 #include "Platform/Networking/Protocol/RoomProtocol.h"
 
-#include <enet/enet.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <deque>
 #include <iostream>
 #include <map>
 #include <random>
 #include <set>
 #include <unordered_map>
-
-#include <poll.h>
 
 namespace rw::rooms {
 namespace {
@@ -31,11 +26,6 @@ using wire::JoinKind;
 constexpr std::chrono::milliseconds RefreshPeriod{1000};
 // Attempts at a free name for a room the server names.
 constexpr int NamingAttempts = 16;
-constexpr int SocketBuffer = 4 << 20;
-// ENet puts together no longer packet from its fragments (longer ones are dropped as they come).
-constexpr std::size_t MaxAssembledPacket = 64 << 10;
-// The socket reads of one turn at most (each takes in up to 256 datagrams).
-constexpr int MaxReadsPerTurn = 64;
 // The room clock's phases: the period is cut into slots this long, and a new room takes a slot that
 // fewest rooms send in, the slots taken in an order that keeps the rooms spread over the period
 // (first its start, then its middle, then its quarters, ...).
@@ -46,16 +36,10 @@ constexpr std::chrono::microseconds SlotLength{1000};
 constexpr std::chrono::seconds ClockRefresh{10};
 constexpr int ClockRefreshesPerTurn = 2;
 
-std::string PeerName(const ENetPeer* peer) {
-    char host[64] = "?";
-    enet_address_get_host_ip(&peer->address, host, sizeof host);
-    return std::string(host) + ":" + std::to_string(peer->address.port);
-}
-
 struct Room;
 
 struct Client {
-    ENetPeer* peer = nullptr;
+    ConnectionId connection = 0;
     std::string address;
     std::string nickname;
     bool welcomed = false;
@@ -64,10 +48,10 @@ struct Client {
     std::uint16_t version = 0;
     Clock::time_point connectedAt = Clock::now();
     int offences = 0;
-    // What the client may still send now, in messages, and when that was last topped up (ENet's
-    // clock, in milliseconds).
+    // What the client may still send now, in messages, and when that was last topped up (the
+    // transport's clock, in milliseconds).
     double allowance = 0;
-    enet_uint32 toppedUp = 0;
+    std::uint32_t toppedUp = 0;
     // The lobby whose room list the client receives; none while in a room.
     std::optional<std::string> lobby;
     Room* room = nullptr;
@@ -83,9 +67,10 @@ struct RoomObject {
     std::uint64_t lastSend = 0;
 };
 
-// A state waiting to be relayed with the others of its send.
+// A state waiting to be relayed with the others of its send: where it lies in the room's gathered
+// bytes, as the members receive it.
 struct Gathered {
-    ENetPacket* packet = nullptr;
+    std::size_t at = 0, length = 0;
     const Client* sender = nullptr;
 };
 
@@ -99,9 +84,10 @@ struct Room {
     // Its phase on the room clock.
     std::size_t slot = 0;
     Clock::time_point clockSent{};
-    // The states of the current send, and the count of gatherings begun (a deadline names the one it
-    // closes, so that it is known stale once that one has gone).
+    // The states of the current send and their bytes, and the count of gatherings begun (a deadline
+    // names the one it closes, so that it is known stale once that one has gone).
     std::vector<Gathered> gathered;
+    std::vector<std::uint8_t> gatheredBytes;
     std::uint64_t gathering = 0;
     // The room's current send: its number and when its first state came.
     std::uint64_t send = 0;
@@ -111,6 +97,15 @@ struct Room {
         for (RoomObject& o : objects)
             if (o.object.id == id) return &o;
         return nullptr;
+    }
+
+    std::span<const std::uint8_t> StateOf(const Gathered& g) const {
+        return {gatheredBytes.data() + g.at, g.length};
+    }
+
+    void DropGathered() {
+        gathered.clear();
+        gatheredBytes.clear();
     }
 };
 
@@ -153,14 +148,13 @@ std::string Shown(const std::string& lobby) {
 
 } // namespace
 
-struct RoomServer::Impl {
+struct RoomServer::Impl final : ConnectionEvents {
     ServerSettings settings;
     RoomDirectory& directory;
-    ENetHost* host = nullptr;
-    // The host's datagrams, sent and read a batch a turn.
-    std::unique_ptr<SocketBatch> socketBatch;
+    // The wire, once started.
+    std::unique_ptr<Transport> transport;
     std::string address;
-    std::unordered_map<ENetPeer*, std::unique_ptr<Client>> clients;
+    std::unordered_map<ConnectionId, std::unique_ptr<Client>> clients;
     std::unordered_map<std::string, std::unique_ptr<Room>> rooms;
     std::map<std::string, LobbyView> lobbies;
     Clock::time_point lastRefresh{};
@@ -174,14 +168,14 @@ struct RoomServer::Impl {
     // The rooms in the order their members were last told their clocks.
     std::deque<Room*> clockOrder;
     std::vector<std::uint8_t> batch;
+    // The members a message to several goes to.
+    std::vector<ConnectionId> recipients;
     bool relayedThisTurn = false;
 
     std::atomic<std::uint64_t> malformed{0}, oversized{0}, forbidden{0}, offendersDisconnected{0}, relayed{0},
         relays{0};
     std::atomic<std::uint64_t> flooding{0}, silentLetGo{0}, versionsRefused{0}, handshakesRefused{0},
         cooledRequests{0}, crowdedRequests{0}, madeWay{0};
-    // The addresses of offenders let go, until they may connect again.
-    std::unordered_map<enet_uint32, Clock::time_point> coolingDown;
     RefusalLog refusals{[this](const std::string& line) { Write(line); }};
     std::atomic<int> clientCount{0}, roomCount{0};
 
@@ -200,11 +194,8 @@ struct RoomServer::Impl {
     }
 
     ~Impl() {
-        for (auto& [name, room] : rooms) Drop(room->gathered);
-        if (!host) return;
-        for (auto& [peer, client] : clients) enet_peer_disconnect_now(peer, 0);
-        enet_host_flush(host);
-        enet_host_destroy(host);
+        if (!transport) return;
+        transport.reset();
         directory.RemoveServer(address);
     }
 
@@ -220,17 +211,15 @@ struct RoomServer::Impl {
 
     // Sending.
     void SendBytes(Client& to, const std::vector<std::uint8_t>& bytes) {
-        ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
-        if (enet_peer_send(to.peer, wire::ReliableChannel, packet) != 0) enet_packet_destroy(packet);
+        transport->Send(to.connection, bytes, Delivery::Reliable);
     }
     template <class M> void Send(Client& to, const M& message) { SendBytes(to, wire::Encode(message)); }
     // To every member of the room but `except` (nullptr: to all).
     template <class M> void SendToMembers(Room& room, const Client* except, const M& message) {
-        const auto bytes = wire::Encode(message);
-        ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
-        for (Client* member : room.members)
-            if (member != except) enet_peer_send(member->peer, wire::ReliableChannel, packet);
-        if (packet->referenceCount == 0) enet_packet_destroy(packet);
+        recipients.clear();
+        for (const Client* member : room.members)
+            if (member != except) recipients.push_back(member->connection);
+        transport->SendToEach(recipients, wire::Encode(message), Delivery::Reliable);
     }
 
     // Trust: a refused message is counted, and a client that keeps sending them is let go; with
@@ -245,15 +234,14 @@ struct RoomServer::Impl {
         refusals.Refused(kind, [&] { return "refused " + std::string(what) + " from " + client.address; });
         if ((++client.offences < settings.offenceLimit && !flagrant) || client.closing) return;
         ++offendersDisconnected;
-        // Its address may not come straight back for another round.
-        coolingDown[client.peer->address.host] = Clock::now() + settings.offenderCoolDown;
         refusals.Refused(Refusal::Offender, [&] {
             return "disconnecting " + client.address + " after " + std::to_string(client.offences) +
                    " refused messages (last: " + what + ")";
         });
         client.closing = true;
         Forget(client);
-        enet_peer_disconnect_later(client.peer, 0);
+        // Its address may not come straight back for another round.
+        transport->Disconnect(client.connection, settings.offenderCoolDown);
     }
 
     // Directory.
@@ -342,12 +330,6 @@ struct RoomServer::Impl {
         return best;
     }
 
-    static void Drop(std::vector<Gathered>& gathered) {
-        for (const Gathered& g : gathered)
-            if (g.packet->referenceCount == 0) enet_packet_destroy(g.packet);
-        gathered.clear();
-    }
-
     // Sends a room's gathered states on: each member gets those of the others in one packet (as many as
     // fit a datagram), or, speaking the first version, each in a packet of its own, queued together so
     // that they leave in one datagram too.
@@ -356,13 +338,14 @@ struct RoomServer::Impl {
         for (Client* member : room.members) {
             if (member->version < 2) {
                 for (const Gathered& g : room.gathered)
-                    if (g.sender != member) enet_peer_send(member->peer, wire::StateChannel, g.packet);
+                    if (g.sender != member)
+                        transport->Send(member->connection, room.StateOf(g), Delivery::Latest);
                 continue;
             }
             wire::BeginStates(batch);
             for (const Gathered& g : room.gathered) {
                 if (g.sender == member) continue;
-                const std::span<const std::uint8_t> state(g.packet->data, g.packet->dataLength);
+                const std::span<const std::uint8_t> state = room.StateOf(g);
                 if (wire::AppendState(batch, state)) continue;
                 SendStates(*member);
                 wire::BeginStates(batch);
@@ -373,19 +356,17 @@ struct RoomServer::Impl {
         relayed += room.gathered.size();
         ++relays;
         relayedThisTurn = true;
-        Drop(room.gathered);
+        room.DropGathered();
         ++room.gathering;
     }
 
-    void SendStates(Client& to) {
-        ENetPacket* packet = enet_packet_create(batch.data(), batch.size(), 0);
-        if (enet_peer_send(to.peer, wire::StateChannel, packet) != 0) enet_packet_destroy(packet);
-    }
+    void SendStates(Client& to) { transport->Send(to.connection, batch, Delivery::Latest); }
 
     // A send of the room lasts half a period from its first state, or until an object that has sent
     // in it sends again; a gathering waits for the objects that send and have not sent in it yet, so
-    // that a state that comes after its send's gathering went goes on by itself without waiting.
-    void Gather(Room& room, const Client& sender, RoomObject& object, ENetPacket* packet) {
+    // that a state that comes after its send's gathering went goes on by itself without waiting. The
+    // state is kept as the members receive it, typed as a state of an object.
+    void Gather(Room& room, const Client& sender, RoomObject& object, std::span<const std::uint8_t> state) {
         const auto now = Clock::now();
         if (now - room.sendStart >= settings.statePeriod / 2 || object.lastSend == room.send) {
             Relay(room);
@@ -396,7 +377,9 @@ struct RoomServer::Impl {
         object.lastSend = room.send;
         if (room.gathered.empty() && settings.gatherWindow.count() > 0)
             deadlines.push_back({now + settings.gatherWindow, &room, room.gathering});
-        room.gathered.push_back({packet, &sender});
+        room.gathered.push_back({room.gatheredBytes.size(), state.size(), &sender});
+        room.gatheredBytes.insert(room.gatheredBytes.end(), state.begin(), state.end());
+        room.gatheredBytes[room.gathered.back().at] = static_cast<std::uint8_t>(wire::Type::ObjectState);
         const bool waiting = std::any_of(room.objects.begin(), room.objects.end(), [&](const RoomObject& o) {
             return o.sends && o.lastSend != room.send;
         });
@@ -436,11 +419,7 @@ struct RoomServer::Impl {
         std::erase(room->members, &client);
         client.room = nullptr;
         // Its states still gathered go nowhere: its objects go with it.
-        std::erase_if(room->gathered, [&](const Gathered& g) {
-            if (g.sender != &client) return false;
-            enet_packet_destroy(g.packet);
-            return true;
-        });
+        std::erase_if(room->gathered, [&](const Gathered& g) { return g.sender == &client; });
         SendToMembers(*room, &client, wire::PlayerLeft{client.actor});
         for (const RoomObject& o : room->objects)
             if (o.owner == &client) SendToMembers(*room, &client, wire::ObjectDestroyed{o.object.id});
@@ -450,7 +429,6 @@ struct RoomServer::Impl {
         client.actor = 0;
         if (room->members.empty()) {
             const std::string name = room->name, lobby = room->lobby;
-            Drop(room->gathered);
             std::erase_if(deadlines, [&](const Deadline& d) { return d.room == room; });
             std::erase(clockOrder, room);
             --slotRooms[room->slot];
@@ -624,39 +602,25 @@ struct RoomServer::Impl {
         SendToMembers(*room, &client, wire::ObjectDestroyed{m.id});
     }
 
-    // The relay: the received packet goes on to the other members as it came, its type changed, with
-    // the other states of its send. Returns whether the packet was kept (and so is no longer the
-    // caller's to free).
-    bool OnState(Client& client, ENetPacket* packet) {
-        if (packet->dataLength < wire::StateHeader) {
-            Offence(client, malformed, "a short state");
-            return false;
-        }
-        if (packet->dataLength > wire::StateHeader + wire::MaxStateLength) {
-            Offence(client, oversized, "a long state");
-            return false;
-        }
-        wire::Reader header(std::span<const std::uint8_t>(packet->data + 1, wire::StateHeader - 1));
+    // The relay: the received message goes on to the other members as it came, its type changed, with
+    // the other states of its send.
+    void OnState(Client& client, std::span<const std::uint8_t> message) {
+        if (message.size() < wire::StateHeader) return Offence(client, malformed, "a short state");
+        if (message.size() > wire::StateHeader + wire::MaxStateLength)
+            return Offence(client, oversized, "a long state");
+        wire::Reader header(message.subspan(1, wire::StateHeader - 1));
         std::uint32_t id = 0;
         double sentAt = 0;
         header.U32(id);
-        if (!header.F64(sentAt)) {
-            Offence(client, malformed, "a state with no time");
-            return false;
-        }
+        if (!header.F64(sentAt)) return Offence(client, malformed, "a state with no time");
         Room* room = client.room;
         RoomObject* object = room ? room->Find(id) : nullptr;
         // States travel unreliably: one of the sender's own objects may be overtaken by its creation
         // or come after its destruction. Those go nowhere.
-        if (!object && wire::OwnerOf(id) == client.actor) return false;
-        if (!object || object->owner != &client) {
-            Offence(client, forbidden, "a state of another's object");
-            return false;
-        }
-        packet->data[0] = static_cast<std::uint8_t>(wire::Type::ObjectState);
-        packet->flags = 0;
-        Gather(*room, client, *object, packet);
-        return true;
+        if (!object && wire::OwnerOf(id) == client.actor) return;
+        if (!object || object->owner != &client)
+            return Offence(client, forbidden, "a state of another's object");
+        Gather(*room, client, *object, message);
     }
 
     void OnHello(Client& client, std::span<const std::uint8_t> bytes) {
@@ -673,44 +637,37 @@ struct RoomServer::Impl {
                 Send(client, wire::Refused{"this server speaks protocol versions " + versions +
                                            ", the client " + std::to_string(version)});
                 client.closing = true;
-                enet_peer_disconnect_later(client.peer, 0);
+                transport->Disconnect(client.connection, {});
                 return;
             }
         }
         const auto hello = wire::Decode<wire::Hello>(bytes);
         if (!hello) return Offence(client, malformed, "a message before the greeting");
         client.welcomed = true;
+        transport->Greeted(client.connection);
         client.version = hello->version;
         client.nickname = hello->nickname;
         Log(Quoted(client.nickname) + " (" + client.address + ") greeted");
         Send(client, wire::Welcome{});
     }
 
-    // Handles one message; returns whether the packet was kept (handed on by the relay).
-    bool Received(Client& client, ENetPacket* packet) {
-        if (client.closing || !WithinRate(client)) return false;
-        if (packet->dataLength > wire::MaxClientMessage) {
-            Offence(client, oversized, "an oversized message");
-            return false;
-        }
-        const std::span<const std::uint8_t> bytes(packet->data, packet->dataLength);
-        if (!client.welcomed) {
-            OnHello(client, bytes);
-            return false;
-        }
+    // Handles one message.
+    void Received(Client& client, std::span<const std::uint8_t> bytes) {
+        if (client.closing || !WithinRate(client)) return;
+        if (bytes.size() > wire::MaxClientMessage) return Offence(client, oversized, "an oversized message");
+        if (!client.welcomed) return OnHello(client, bytes);
         const auto type = wire::TypeOf(bytes);
-        if (type == wire::Type::SendState) return OnState(client, packet);
+        if (type == wire::Type::SendState) return OnState(client, bytes);
         if (!type || !Dispatch(client, *type, bytes)) Offence(client, malformed, "a malformed message");
-        return false;
     }
 
     // Whether the client may send another message now: each second tops its allowance up by the rate,
     // to at most a quarter of a second's worth. One that comes past it is refused.
     bool WithinRate(Client& client) {
-        const enet_uint32 now = host->serviceTime;
+        const std::uint32_t now = transport->ServiceTime();
         const double rate = settings.messageRate;
         client.allowance = std::min(
-            rate / 4, client.allowance + rate * static_cast<enet_uint32>(now - client.toppedUp) / 1000.0);
+            rate / 4, client.allowance + rate * static_cast<std::uint32_t>(now - client.toppedUp) / 1000.0);
         client.toppedUp = now;
         if (client.allowance >= 1) {
             client.allowance -= 1;
@@ -771,35 +728,68 @@ struct RoomServer::Impl {
         }
     }
 
-    void Connected(ENetPeer* peer) {
-        auto client = std::make_unique<Client>();
-        client->peer = peer;
-        client->allowance = settings.messageRate / 4.0;
-        client->toppedUp = host->serviceTime;
-        client->address = PeerName(peer);
-        enet_peer_ping_interval(peer, wire::PingIntervalOf(peer->connectID));
-        enet_peer_timeout(peer, 0, static_cast<enet_uint32>(settings.peerTimeout.count()),
-                          static_cast<enet_uint32>(settings.peerTimeout.count()));
-        // States are small and the latest wins: none is held back to ease a link whose round trips vary.
-        enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
-                                     ENET_PEER_PACKET_THROTTLE_SCALE, 0);
-        peer->data = client.get();
-        WaitingSince(*peer, client->connectedAt);
-        clients.emplace(peer, std::move(client));
-        clientCount = static_cast<int>(clients.size());
-        Log("connection from " + PeerName(peer));
+    Client* ClientOf(ConnectionId connection) const {
+        const auto it = clients.find(connection);
+        return it == clients.end() ? nullptr : it->second.get();
     }
 
-    void Disconnected(ENetPeer* peer) {
-        const auto it = clients.find(peer);
+    // What the transport tells.
+    void Connected(ConnectionId connection, const std::string& from) override {
+        auto client = std::make_unique<Client>();
+        client->connection = connection;
+        client->allowance = settings.messageRate / 4.0;
+        client->toppedUp = transport->ServiceTime();
+        client->address = from;
+        clients.emplace(connection, std::move(client));
+        clientCount = static_cast<int>(clients.size());
+        Log("connection from " + from);
+    }
+
+    void Received(ConnectionId connection, std::span<const std::uint8_t> message) override {
+        if (Client* client = ClientOf(connection)) Received(*client, message);
+    }
+
+    void Disconnected(ConnectionId connection) override {
+        const auto it = clients.find(connection);
         if (it == clients.end()) return;
         Client& client = *it->second;
         Forget(client);
         Log(Quoted(client.nickname) + " (" + client.address + ") disconnected");
-        peer->data = nullptr;
         clients.erase(it);
         clientCount = static_cast<int>(clients.size());
         if (clients.empty()) LogWhatIsLeft();
+    }
+
+    void Dropped(ConnectionId connection) override {
+        clients.erase(connection);
+        clientCount = static_cast<int>(clients.size());
+    }
+
+    // Counted once: a client already being let go may send its first fragment again before it hears,
+    // and what it sends then goes unread, as its messages do.
+    void Overlong(ConnectionId connection) override {
+        if (Client* client = ClientOf(connection); client && !client->closing)
+            Offence(*client, oversized, "a packet past 64 KiB", true);
+    }
+
+    void Refused(Refusal kind, const std::function<std::string()>& line) override {
+        switch (kind) {
+        case Refusal::Handshake:
+            ++handshakesRefused;
+            break;
+        case Refusal::Cooling:
+            ++cooledRequests;
+            break;
+        case Refusal::Crowded:
+            ++crowdedRequests;
+            break;
+        case Refusal::MadeWay:
+            ++madeWay;
+            break;
+        default:
+            break;
+        }
+        refusals.Refused(kind, line);
     }
 
     // Once the last client has gone: what the server still holds for clients, which is nothing when
@@ -813,211 +803,6 @@ struct RoomServer::Impl {
             " objects, " + std::to_string(followed) + " lobbies followed");
     }
 
-    void Handle(ENetEvent& event) {
-        switch (event.type) {
-        case ENET_EVENT_TYPE_CONNECT:
-            Connected(event.peer);
-            break;
-        case ENET_EVENT_TYPE_DISCONNECT:
-            Disconnected(event.peer);
-            break;
-        case ENET_EVENT_TYPE_RECEIVE: {
-            auto* client = static_cast<Client*>(event.peer->data);
-            const bool kept = client && Received(*client, event.packet);
-            if (!kept) enet_packet_destroy(event.packet);
-            break;
-        }
-        case ENET_EVENT_TYPE_NONE:
-            break;
-        }
-    }
-
-    // The server being serviced on this thread, for Screen.
-    static inline thread_local Impl* serving = nullptr;
-
-    // Sees every datagram before ENet reads it: a connection request past the cap of connections
-    // not yet greeted from its address goes unanswered, before ENet gives it a place; a fragment of a
-    // packet longer than ENet puts together is dropped, and counts against its sender once a packet.
-    static int Screen(ENetHost* host, ENetEvent*) {
-        const std::uint8_t* data = host->receivedData;
-        const std::size_t size = host->receivedDataLength;
-        if (!serving || size < 2) return 0;
-        const auto field = static_cast<std::uint16_t>(data[0] << 8 | data[1]);
-        const std::uint16_t peerId =
-            field & ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK);
-        const std::size_t header =
-            field & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME ? sizeof(ENetProtocolHeader) : 2;
-        if (size <= header) return 0;
-        if (peerId == ENET_PROTOCOL_MAXIMUM_PEER_ID)
-            return (data[header] & ENET_PROTOCOL_COMMAND_MASK) == ENET_PROTOCOL_COMMAND_CONNECT &&
-                   !serving->AdmitHandshake(host->receivedAddress);
-        return serving->OverlongFragment(peerId, data + header, size - header);
-    }
-
-    bool OverlongFragment(std::uint16_t peerId, const std::uint8_t* commands, std::size_t size) {
-        if (peerId >= host->peerCount) return false;
-        ENetPeer& peer = host->peers[peerId];
-        auto* client = static_cast<Client*>(peer.data);
-        if (!client || peer.address.host != host->receivedAddress.host ||
-            peer.address.port != host->receivedAddress.port)
-            return false;
-        for (std::size_t at = 0; at + sizeof(ENetProtocolCommandHeader) <= size;) {
-            const std::uint8_t number = commands[at] & ENET_PROTOCOL_COMMAND_MASK;
-            const std::size_t length = enet_protocol_command_size(number);
-            if (length == 0 || at + length > size) return false;
-            ENetProtocol command;
-            std::memcpy(&command, commands + at, length);
-            at += length;
-            switch (number) {
-            case ENET_PROTOCOL_COMMAND_SEND_FRAGMENT:
-            case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT:
-                if (ENET_NET_TO_HOST_32(command.sendFragment.totalLength) > MaxAssembledPacket) {
-                    // Counted once: a client already being let go may send its first fragment again
-                    // before it hears, and what it sends then goes unread, as its messages do.
-                    if (ENET_NET_TO_HOST_32(command.sendFragment.fragmentNumber) == 0 && !client->closing)
-                        Offence(*client, oversized, "a packet past 64 KiB", true);
-                    return true;
-                }
-                at += ENET_NET_TO_HOST_16(command.sendFragment.dataLength);
-                break;
-            case ENET_PROTOCOL_COMMAND_SEND_RELIABLE:
-                at += ENET_NET_TO_HOST_16(command.sendReliable.dataLength);
-                break;
-            case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE:
-                at += ENET_NET_TO_HOST_16(command.sendUnreliable.dataLength);
-                break;
-            case ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED:
-                at += ENET_NET_TO_HOST_16(command.sendUnsequenced.dataLength);
-                break;
-            default:
-                break;
-            }
-        }
-        return false;
-    }
-
-    // The connections not yet greeted, by address, and the free places: counted at the first connection
-    // request of a turn, with those admitted and let go since taken into account, so that a flood of
-    // requests costs one look at every place a turn.
-    std::unordered_map<enet_uint32, int> halfOpenByAddress;
-    int mostHalfOpen = 0; // of one address
-    std::size_t freePlaces = 0;
-    bool halfOpenCounted = false;
-    // Since when each place has held a connection that has not greeted (known by its connection id).
-    struct Waiting {
-        enet_uint32 connectId = 0;
-        Clock::time_point since{};
-    };
-    std::vector<Waiting> waiting;
-
-    static bool HalfOpen(const ENetPeer& p) {
-        const bool handshaking = p.state >= ENET_PEER_STATE_ACKNOWLEDGING_CONNECT &&
-                                 p.state <= ENET_PEER_STATE_CONNECTION_SUCCEEDED;
-        const auto* client = static_cast<const Client*>(p.data);
-        return handshaking || (p.state == ENET_PEER_STATE_CONNECTED && client && !client->welcomed);
-    }
-
-    // When the connection in a place was first seen; one seen for the first time is the newest.
-    Clock::time_point WaitingSince(const ENetPeer& p, Clock::time_point now) {
-        Waiting& w = waiting[static_cast<std::size_t>(&p - host->peers)];
-        if (w.connectId != p.connectID) w = {p.connectID, now};
-        return w.since;
-    }
-
-    void CountHalfOpen() {
-        halfOpenByAddress.clear();
-        freePlaces = 0;
-        const auto now = Clock::now();
-        for (const ENetPeer* p = host->peers; p < host->peers + host->peerCount; ++p) {
-            if (p->state == ENET_PEER_STATE_DISCONNECTED) ++freePlaces;
-            if (!HalfOpen(*p)) continue;
-            ++halfOpenByAddress[p->address.host];
-            WaitingSince(*p, now);
-        }
-        CountMostHalfOpen();
-        halfOpenCounted = true;
-    }
-
-    void CountMostHalfOpen() {
-        mostHalfOpen = 0;
-        for (const auto& [address, count] : halfOpenByAddress) mostHalfOpen = std::max(mostHalfOpen, count);
-    }
-
-    // Every place taken: the oldest connection that has not greeted, of the addresses that hold the most
-    // such, makes way for a request from an address that holds less than half as many. A flood from
-    // however many addresses thus leaves a place to a newcomer, whose address holds none, and the
-    // newcomer greets long before its connection could be the oldest of the most; while addresses that
-    // hold about as many as each other keep what they hold rather than take each other's places.
-    bool MakeWay(int requesterHolds) {
-        if (2 * requesterHolds >= mostHalfOpen) return false;
-        const auto now = Clock::now();
-        ENetPeer* oldest = nullptr;
-        Clock::time_point oldestSince = Clock::time_point::max();
-        for (ENetPeer* p = host->peers; p < host->peers + host->peerCount; ++p) {
-            if (!HalfOpen(*p)) continue;
-            const auto holds = halfOpenByAddress.find(p->address.host);
-            if (holds == halfOpenByAddress.end() || holds->second < mostHalfOpen) continue;
-            if (const auto since = WaitingSince(*p, now); since < oldestSince) {
-                oldest = p;
-                oldestSince = since;
-            }
-        }
-        if (!oldest) return false;
-        --halfOpenByAddress[oldest->address.host];
-        ++madeWay;
-        refusals.Refused(Refusal::MadeWay, [&, name = PeerName(oldest)] {
-            return "letting " + name +
-                   " go to make way for a newcomer: every place is taken and it has not greeted";
-        });
-        if (const auto client = clients.find(oldest); client != clients.end()) {
-            clients.erase(client);
-            clientCount = static_cast<int>(clients.size());
-        }
-        oldest->data = nullptr;
-        enet_peer_reset(oldest);
-        ++freePlaces;
-        CountMostHalfOpen();
-        return true;
-    }
-
-    bool AdmitHandshake(const ENetAddress& from) {
-        const auto shown = [&] {
-            char ip[64] = "?";
-            enet_address_get_host_ip(&from, ip, sizeof ip);
-            return std::string(ip) + ":" + std::to_string(from.port);
-        };
-        if (const auto cooling = coolingDown.find(from.host);
-            cooling != coolingDown.end() && Clock::now() < cooling->second) {
-            ++cooledRequests;
-            refusals.Refused(Refusal::Cooling, [&] {
-                return "refusing a connection request from " + shown() + ": a client from there was let go";
-            });
-            return false;
-        }
-        if (!halfOpenCounted) CountHalfOpen();
-        int& halfOpen = halfOpenByAddress[from.host];
-        if (halfOpen >= settings.halfOpenPerAddress) {
-            ++handshakesRefused;
-            refusals.Refused(Refusal::Handshake, [&] {
-                return "refusing a connection request from " + shown() + ": " + std::to_string(halfOpen) +
-                       " connections from there have not greeted yet";
-            });
-            return false;
-        }
-        if (freePlaces == 0 && !MakeWay(halfOpen)) {
-            ++crowdedRequests;
-            refusals.Refused(Refusal::Crowded, [&] {
-                return "refusing a connection request from " + shown() + ": every place is taken, and " +
-                       std::to_string(halfOpen) + " connections from there have not greeted yet";
-            });
-            return false;
-        }
-        ++halfOpen;
-        mostHalfOpen = std::max(mostHalfOpen, halfOpen);
-        --freePlaces;
-        return true;
-    }
-
     void Periodic() {
         const auto now = Clock::now();
         const bool due = now - lastRefresh >= RefreshPeriod;
@@ -1025,8 +810,7 @@ struct RoomServer::Impl {
             refusals.EndPeriod(std::chrono::duration_cast<std::chrono::milliseconds>(now - lastRefresh));
             lastRefresh = now;
             directory.RefreshServer(address, static_cast<int>(clients.size()));
-            std::erase_if(coolingDown, [&](const auto& entry) { return entry.second <= now; });
-            for (auto& [peer, client] : clients)
+            for (auto& [connection, client] : clients)
                 if (!client->welcomed && !client->closing &&
                     now - client->connectedAt > settings.greetingTime) {
                     ++silentLetGo;
@@ -1034,7 +818,7 @@ struct RoomServer::Impl {
                         return "disconnecting " + address + ": no greeting";
                     });
                     client->closing = true;
-                    enet_peer_disconnect_later(peer, 0);
+                    transport->Disconnect(connection, {});
                 }
         }
         for (int told = 0; told < ClockRefreshesPerTurn && !clockOrder.empty() &&
@@ -1058,31 +842,11 @@ RoomServer::~RoomServer() = default;
 
 bool RoomServer::Start(std::string& error) {
     Impl& i = *impl_;
-    static const bool enetReady = enet_initialize() == 0;
-    if (!enetReady) {
-        error = "ENet cannot start";
-        return false;
-    }
-    ENetAddress address{};
-    if (enet_address_set_host_ip(&address, i.settings.bind.c_str()) != 0 &&
-        enet_address_set_host(&address, i.settings.bind.c_str()) != 0) {
-        error = "cannot listen on '" + i.settings.bind + "': not an address";
-        return false;
-    }
-    address.port = i.settings.port;
-    i.host = enet_host_create(&address, i.settings.maxClients, wire::ChannelCount, 0, 0);
-    if (!i.host) {
-        error = "cannot listen on " + i.settings.bind + ":" + std::to_string(i.settings.port) +
-                " (the port may be in use)";
-        return false;
-    }
-    i.waiting.resize(i.host->peerCount);
-    i.socketBatch = std::make_unique<SocketBatch>(i.host->socket);
-    i.host->maximumPacketSize = MaxAssembledPacket;
-    i.host->intercept = &Impl::Screen;
-    // Room for bursts of states while the loop is busy (the system may grant less).
-    enet_socket_set_option(i.host->socket, ENET_SOCKOPT_RCVBUF, SocketBuffer);
-    enet_socket_set_option(i.host->socket, ENET_SOCKOPT_SNDBUF, SocketBuffer);
+    auto transport = MakeEnetTransport({i.settings.bind, i.settings.port, i.settings.maxClients,
+                                        i.settings.peerTimeout, i.settings.halfOpenPerAddress},
+                                       i);
+    if (!transport->Start(error)) return false;
+    i.transport = std::move(transport);
     const std::string shownHost = i.settings.bind == "0.0.0.0" ? "127.0.0.1" : i.settings.bind;
     i.address = i.settings.publicAddress.empty() ? shownHost + ":" + std::to_string(Port())
                                                  : i.settings.publicAddress;
@@ -1094,7 +858,7 @@ bool RoomServer::Start(std::string& error) {
 }
 
 std::uint16_t RoomServer::Port() const {
-    return impl_->host ? impl_->host->address.port : 0;
+    return impl_->transport ? impl_->transport->Port() : 0;
 }
 
 std::string RoomServer::Address() const {
@@ -1103,48 +867,17 @@ std::string RoomServer::Address() const {
 
 void RoomServer::Service(std::chrono::milliseconds wait) {
     Impl& i = *impl_;
-    if (!i.host) return;
+    if (!i.transport) return;
     // A turn waits no longer than the first gathering may.
     if (!i.deadlines.empty())
         wait = std::clamp(std::chrono::ceil<std::chrono::milliseconds>(i.deadlines.front().at - Clock::now()),
                           std::chrono::milliseconds(0), wait);
-    // The turn's datagrams go out together when it ends.
-    SocketBatch::Scope batch(*i.socketBatch);
-    ENetEvent event;
-    Impl::serving = &i;
-    i.halfOpenCounted = false;
-    // The turn takes in what has come, or waits up to `wait` for something that makes an event:
-    // datagrams read meanwhile that make none (a refused handshake, say) do not end the wait.
-    const auto until = Clock::now() + wait;
-    int got;
-    while ((got = enet_host_service(i.host, &event, 0)) == 0) {
-        // What ENet sent meanwhile (answers, a disconnection) leaves before the turn reads on.
-        i.socketBatch->Flush();
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now());
-        if (left.count() <= 0) break;
-        if (i.socketBatch->HoldsReceived()) continue;
-        pollfd socket{i.host->socket, POLLIN, 0};
-        if (poll(&socket, 1, static_cast<int>(left.count())) <= 0) break;
-    }
-    const bool handled = got > 0;
-    // ENet stops reading the socket at a connection's coming or going, which it hands over at once:
-    // the turn reads on after it, or a crowd connecting would be taken in one a turn.
-    for (int reads = 1; got > 0; ++reads) {
-        const bool stoppedReading =
-            event.type == ENET_EVENT_TYPE_CONNECT || event.type == ENET_EVENT_TYPE_DISCONNECT;
-        i.Handle(event);
-        got = enet_host_check_events(i.host, &event);
-        while (got > 0) {
-            i.Handle(event);
-            got = enet_host_check_events(i.host, &event);
-        }
-        if (stoppedReading && reads < MaxReadsPerTurn) got = enet_host_service(i.host, &event, 0);
-    }
-    Impl::serving = nullptr;
+    const bool handled = i.transport->TakeIn(wait);
     i.RelayDue(Clock::now());
     i.Periodic();
     // What this turn queued leaves now rather than when the next turn begins.
-    if (handled || i.relayedThisTurn) enet_host_flush(i.host);
+    if (handled || i.relayedThisTurn) i.transport->Flush();
+    i.transport->EndTurn();
     i.relayedThisTurn = false;
 }
 
@@ -1160,7 +893,7 @@ void RoomServer::Run(const std::atomic<bool>& stop) {
             while (Clock::now() < next) {
             }
     }
-    if (impl_->host) enet_host_flush(impl_->host);
+    if (impl_->transport) impl_->transport->Flush();
 }
 
 ServerStats RoomServer::Stats() const {
@@ -1186,32 +919,18 @@ ServerStats RoomServer::Stats() const {
 
 int RoomServer::ConnectUnwired() {
     Impl& i = *impl_;
-    ENetPeer* peer = i.host ? enet_host_connect(i.host, &i.host->address, wire::ChannelCount, 0) : nullptr;
-    if (!peer) return -1;
-    // As a completed handshake leaves it: counted as connected, so that what is sent to it is queued.
-    enet_peer_on_connect(peer);
-    peer->state = ENET_PEER_STATE_CONNECTED;
-    i.Connected(peer);
-    return static_cast<int>(peer - i.host->peers);
+    const auto connection = i.transport ? i.transport->ConnectUnwired() : std::nullopt;
+    return connection ? static_cast<int>(*connection) : -1;
 }
 
 void RoomServer::ReceiveUnwired(int connection, std::span<const std::uint8_t> message) {
     Impl& i = *impl_;
-    ENetEvent event{};
-    event.type = ENET_EVENT_TYPE_RECEIVE;
-    event.peer = &i.host->peers[connection];
-    event.packet = enet_packet_create(message.data(), message.size(), ENET_PACKET_FLAG_RELIABLE);
-    i.Handle(event);
+    i.transport->ReceiveUnwired(static_cast<ConnectionId>(connection), message);
     i.Periodic();
 }
 
 void RoomServer::DisconnectUnwired(int connection) {
-    Impl& i = *impl_;
-    ENetEvent event{};
-    event.type = ENET_EVENT_TYPE_DISCONNECT;
-    event.peer = &i.host->peers[connection];
-    i.Handle(event);
-    enet_peer_reset(event.peer);
+    impl_->transport->DisconnectUnwired(static_cast<ConnectionId>(connection));
 }
 
 RoomServerThread::RoomServerThread(ServerSettings settings, RoomDirectory& directory)

@@ -78,8 +78,9 @@ struct ServerStats {
     int rooms = 0;
 };
 
-// The room server: clients connect over ENet, meet in lobbies and rooms, and the objects they make
-// and the states of those objects go to the other members of their room. Rooms are listed in a
+// The room server: clients connect through its transport (ENet, Transport.h), meet in lobbies and
+// rooms, and the objects they make and the states of those objects go to the other members of their
+// room. Rooms are listed in a
 // directory that other servers may share; a join for a room another server holds is answered with
 // that server's address. One thread runs it (Service or Run); Stats may be read from any thread.
 class RoomServer {
@@ -106,9 +107,9 @@ public:
 
     // The message handling without the network, for driving it from one thread at a great rate (the
     // fuzz target), on a started server that is not serviced meanwhile. A connection is made as one
-    // that completed its handshake: a peer of the server's host that never reaches the wire, what is
-    // sent to it waiting in its queue; a message is handed over as if it had arrived on it, followed by
-    // the turn's periodic work; its end is that of a client that disconnected. -1: no free peer.
+    // that completed its handshake but never reaches the wire, what is sent to it waiting in its queue
+    // (Transport::ConnectUnwired); a message is handed over as if it had arrived on it, followed by the
+    // turn's periodic work; its end is that of a client that disconnected. -1: no free place.
     int ConnectUnwired();
     void ReceiveUnwired(int connection, std::span<const std::uint8_t> message);
     void DisconnectUnwired(int connection);

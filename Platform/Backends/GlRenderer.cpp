@@ -356,10 +356,11 @@ void GlRenderer::FrameEnd() {
         const float detail = quality.detailDistance;
 
         // The sun: the first enabled directional light.
+        Engine& engine = Engine::Current();
         Light* sun = nullptr;
         std::vector<Light*> lamps;
-        for (Light* light : GameObject::FindObjectsOfType<Light>()) {
-            if (!light->isActiveAndEnabled() || light->intensity <= 0) continue;
+        for (Light* light : engine.EnabledComponents<Light>()) {
+            if (light->intensity <= 0) continue;
             if (light->type == LightType::Directional) {
                 if (!sun) sun = light;
             } else if (static_cast<int>(lamps.size()) < MaxLights) {
@@ -395,8 +396,7 @@ void GlRenderer::FrameEnd() {
         const Vector3 shadowCenter = eye + forward * (reach * 0.6f);
         ModelStore* models = g.models();
         std::map<std::tuple<int, const Material*, bool>, Impl::Batch> batches;
-        for (MeshRenderer* renderer : GameObject::FindObjectsOfType<MeshRenderer>()) {
-            if (!renderer->isActiveAndEnabled()) continue;
+        for (MeshRenderer* renderer : engine.EnabledComponents<MeshRenderer>()) {
             const GameObject& object = renderer->gameObject();
             if (!camera->SeesLayer(object.layer)) continue;
             const MeshFilter* filter = object.GetComponent<MeshFilter>();

@@ -534,4 +534,8 @@ std::vector<NetworkEvent> EnetBackend::Poll() {
     return std::exchange(i.events, {});
 }
 
+std::unique_ptr<NetworkBackend> MakeNetworkBackend(NetworkBackendSettings settings) {
+    return std::make_unique<EnetBackend>(std::move(settings));
+}
+
 } // namespace rw

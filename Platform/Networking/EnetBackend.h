@@ -2,10 +2,7 @@
 
 #include "Platform/Networking/NetworkBackend.h"
 
-#include <chrono>
-#include <functional>
 #include <memory>
-#include <optional>
 #include <span>
 
 namespace rw {
@@ -15,13 +12,7 @@ namespace rw {
 // that holds the room without the game seeing it. Everything runs on the frame loop.
 class EnetBackend : public NetworkBackend {
 public:
-    struct Settings {
-        // How long a connection waits for the server to answer.
-        std::chrono::milliseconds connectTimeout{5000};
-        // Asked once when the server does not answer at all: where to connect instead (a room server
-        // started for the session), or nullopt to give up.
-        std::function<std::optional<ServerAddress>(const ServerAddress& silent)> whenNoAnswer;
-    };
+    using Settings = NetworkBackendSettings;
 
     EnetBackend();
     explicit EnetBackend(Settings settings);

@@ -2,7 +2,10 @@
 
 #include "Platform/Networking/NetworkService.h"
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -86,5 +89,18 @@ public:
     // Hands over what arrived, in order.
     virtual std::vector<NetworkEvent> Poll() = 0;
 };
+
+// How the game's back end connects.
+struct NetworkBackendSettings {
+    // How long a connection waits for the server to answer.
+    std::chrono::milliseconds connectTimeout{5000};
+    // Asked once when the server does not answer at all: where to connect instead (a room server
+    // started for the session), or nullopt to give up.
+    std::function<std::optional<ServerAddress>(const ServerAddress& silent)> whenNoAnswer;
+};
+
+// The game's back end: the one the build chose (ROADWISE_NETWORK_BACKEND in Platform/CMakeLists.txt),
+// whose source alone defines this.
+std::unique_ptr<NetworkBackend> MakeNetworkBackend(NetworkBackendSettings settings);
 
 } // namespace rw

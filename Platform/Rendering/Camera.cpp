@@ -18,16 +18,15 @@ static const auto cameraRegistration = Reflect<Camera>("Camera")
 
 Camera* Camera::main() {
     if (!Engine::Running()) return nullptr;
-    for (GameObject* object : GameObject::FindGameObjectsWithTag("MainCamera"))
-        for (Camera* camera : object->GetComponents<Camera>())
-            if (camera->isActiveAndEnabled()) return camera;
+    for (Camera* camera : Engine::Current().EnabledComponents<Camera>())
+        if (camera->gameObject().CompareTag("MainCamera")) return camera;
     return nullptr;
 }
 
 std::vector<Camera*> Camera::allCameras() {
     if (!Engine::Running()) return {};
-    std::vector<Camera*> cameras = GameObject::FindObjectsOfType<Camera>();
-    std::erase_if(cameras, [](const Camera* c) { return !c->isActiveAndEnabled(); });
+    const auto enabled = Engine::Current().EnabledComponents<Camera>();
+    std::vector<Camera*> cameras(enabled.begin(), enabled.end());
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     return cameras;

@@ -1,5 +1,6 @@
 #include "Platform/UI/UiDrawList.h"
 
+#include "Platform/Engine.h"
 #include "Platform/GameObject.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Canvas.h"
@@ -19,8 +20,7 @@ namespace {
 // The canvases at the root of a user interface, bottom first.
 std::vector<const Canvas*> RootCanvases() {
     std::vector<const Canvas*> roots;
-    for (const Canvas* canvas : GameObject::FindObjectsOfType<Canvas>()) {
-        if (!canvas->isActiveAndEnabled()) continue;
+    for (const Canvas* canvas : Engine::Current().EnabledComponents<Canvas>()) {
         const Transform* parent = canvas->transform().parent();
         if (parent && parent->gameObject().GetComponentInParent<Canvas>()) continue;
         roots.push_back(canvas);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include <ostream>
+#include <random>
 
 using namespace rw;
 using namespace rw::test;
@@ -321,6 +322,81 @@ TEST_F(LifecycleTest, ReparentingKeepsWorldPlacementAndFollowsTheNewParentsActiv
     EXPECT_FALSE(c.activeInHierarchy());
     a.transform().SetParent(&b.transform()); // a cycle is refused
     EXPECT_EQ(a.transform().parent(), nullptr);
+}
+
+// The lists of enabled components the engine keeps by type hold, after every change, what a search of
+// every object finds active and enabled, in the same order: subclasses among them, components added to
+// older objects in their objects' places, through activation, disabling, reparenting and destruction,
+// whether a list was first asked for before the changes or after them.
+class Shown : public Component {};
+class ShownPart : public Shown {};
+class Unshown : public Component {};
+
+template <class T> std::vector<T*> FoundActiveAndEnabled() {
+    std::vector<T*> found = GameObject::FindObjectsOfType<T>();
+    std::erase_if(found, [](const T* c) { return !c->isActiveAndEnabled(); });
+    return found;
+}
+
+template <class T> std::vector<T*> Kept(Engine& engine) {
+    const auto list = engine.EnabledComponents<T>();
+    return {list.begin(), list.end()};
+}
+
+TEST_F(LifecycleTest, EnabledComponentsKeptByTypeAreWhatASearchFindsInItsOrder) {
+    EXPECT_TRUE(Kept<Shown>(world.engine).empty()); // asked for before anything is made
+    std::mt19937 random(24);
+    std::vector<GameObject*> objects;
+    const auto any = [&](std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+    };
+    const auto someObject = [&]() -> GameObject& { return *objects[any(objects.size())]; };
+    for (int change = 0; change < 600; ++change) {
+        if (objects.empty() || any(6) == 0) {
+            Transform* parent = objects.empty() || any(2) == 0 ? nullptr : &someObject().transform();
+            objects.push_back(&GameObject::Create("O" + std::to_string(change), parent));
+        }
+        GameObject& o = someObject();
+        const std::vector<Shown*> shown = o.GetComponents<Shown>();
+        switch (any(9)) {
+        case 0:
+        case 1:
+            o.AddComponent<Shown>();
+            break;
+        case 2:
+            o.AddComponent<ShownPart>();
+            break;
+        case 3:
+            o.AddComponent<Unshown>();
+            break;
+        case 4:
+            if (!shown.empty()) shown[any(shown.size())]->SetEnabled(any(2) == 0);
+            break;
+        case 5:
+            o.SetActive(!o.activeSelf());
+            break;
+        case 6:
+            o.transform().SetParent(any(3) == 0 ? nullptr : &someObject().transform());
+            break;
+        case 7:
+            if (!shown.empty() && any(3) == 0) GameObject::Destroy(shown[any(shown.size())]);
+            break;
+        case 8:
+            if (any(8) == 0) {
+                GameObject::Destroy(&o);
+                std::erase_if(objects, [](const GameObject* gone) { return gone->isDestroyed(); });
+            }
+            break;
+        }
+        if (any(4) == 0) world.engine.Step(Short);
+        ASSERT_EQ(Kept<Shown>(world.engine), FoundActiveAndEnabled<Shown>()) << "after change " << change;
+        // The subclass's list is first asked for halfway.
+        if (change >= 300) {
+            ASSERT_EQ(Kept<ShownPart>(world.engine), FoundActiveAndEnabled<ShownPart>())
+                << "after " << change;
+        }
+    }
+    EXPECT_GT(Kept<Shown>(world.engine).size(), 20u);
 }
 
 // An engine that ends destroys what is left in it as a scene change does, kept objects too, so that
