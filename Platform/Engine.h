@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <iterator>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
@@ -215,7 +216,10 @@ private:
     };
     std::vector<HandleSlot> slots_;
     std::vector<std::uint32_t> freeSlots_;
-    std::unordered_map<const void*, std::uint32_t> slotOf_;
+    // The slot of each live object and component by its address; its entries come from a pool of the
+    // engine's, so that a scene of many objects is not an allocation for each.
+    std::pmr::unsynchronized_pool_resource slotEntries_;
+    std::pmr::unordered_map<const void*, std::uint32_t> slotOf_{&slotEntries_};
     std::unordered_map<std::type_index, ObjectHandle> services_;
 
     struct RunningCoroutine {
