@@ -68,4 +68,16 @@ void AudioSource::OnDisable() {
     oneShots_.clear();
 }
 
+AudioSource& AudioSource::AddTo(GameObject& owner, const AudioClip& clip, InSpace place) {
+    auto& source = owner.AddComponent<AudioSource>();
+    source.Stop();
+    source.playOnAwake = false;
+    source.clip = clip;
+    source.loop = place.loop;
+    source.spatialBlend = 1;
+    source.minDistance = place.near;
+    source.maxDistance = place.far;
+    return source;
+}
+
 } // namespace rw

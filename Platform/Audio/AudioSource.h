@@ -19,6 +19,15 @@ using AudioClip = std::string;
 // the end of a clip that does not loop.
 class AudioSource : public Component {
 public:
+    // A source that code adds to `owner`: still until it is told to play, placed in space, heard at
+    // full loudness up to `near` metres and not past `far`.
+    struct InSpace {
+        bool loop = false;
+        float near = 1;
+        float far = 500;
+    };
+    static AudioSource& AddTo(GameObject& owner, const AudioClip& clip, InSpace place);
+
     AudioClip clip;
     // 0 to 1.
     float volume = 1;

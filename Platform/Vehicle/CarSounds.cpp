@@ -32,15 +32,7 @@ constexpr float CarHeardNear = 6, CarHeardFar = 120;
 } // namespace
 
 AudioSource& CarSounds::NewSource(const char* clip, bool loop) {
-    auto& source = gameObject().AddComponent<AudioSource>();
-    source.Stop();
-    source.playOnAwake = false;
-    source.clip = clip;
-    source.loop = loop;
-    source.spatialBlend = 1;
-    source.minDistance = CarHeardNear;
-    source.maxDistance = CarHeardFar;
-    return source;
+    return AudioSource::AddTo(gameObject(), clip, {.loop = loop, .near = CarHeardNear, .far = CarHeardFar});
 }
 
 void CarSounds::Awake() {

@@ -33,15 +33,8 @@ constexpr float ShiftSeconds = 0.3f;
 } // namespace
 
 AudioSource& EngineSound::NewSource(const char* clip, bool loop) {
-    auto& source = gameObject().AddComponent<AudioSource>();
-    source.Stop();
-    source.playOnAwake = false;
-    source.clip = clip;
-    source.loop = loop;
-    source.spatialBlend = 1;
-    source.minDistance = EngineHeardNear;
-    source.maxDistance = EngineHeardFar;
-    return source;
+    return AudioSource::AddTo(gameObject(), clip,
+                              {.loop = loop, .near = EngineHeardNear, .far = EngineHeardFar});
 }
 
 void EngineSound::Awake() {

@@ -31,11 +31,7 @@ WaypointFollower* AiCarDetector::Follower() const {
 }
 
 void AiCarDetector::Awake() {
-    horn_ = &gameObject().AddComponent<AudioSource>();
-    horn_->Stop();
-    horn_->playOnAwake = false;
-    horn_->clip = "car/horn";
-    horn_->spatialBlend = 1;
+    horn_ = &AudioSource::AddTo(gameObject(), "car/horn", {});
 }
 
 void AiCarDetector::Start() {
