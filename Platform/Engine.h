@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <iterator>
 #include <memory>
-#include <memory_resource>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
@@ -216,10 +215,7 @@ private:
     };
     std::vector<HandleSlot> slots_;
     std::vector<std::uint32_t> freeSlots_;
-    // The slot of each live object and component by its address; its entries come from a pool of the
-    // engine's, so that a scene of many objects is not an allocation for each.
-    std::pmr::unsynchronized_pool_resource slotEntries_;
-    std::pmr::unordered_map<const void*, std::uint32_t> slotOf_{&slotEntries_};
+    std::unordered_map<const void*, std::uint32_t> slotOf_;
     std::unordered_map<std::type_index, ObjectHandle> services_;
 
     struct RunningCoroutine {
