@@ -160,6 +160,19 @@ protected:
         std::ifstream in(file);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
+    // Two players' runs, the second started once the first's room is made (`roomMade`), so that the
+    // two do not both find none and make one.
+    std::pair<RunResult, RunResult> OneAfterTheOther(const std::string& run, const std::string& first,
+                                                     const std::string& second,
+                                                     const std::function<bool()>& roomMade) const {
+        RunResult a;
+        std::thread firstRun([&] { a = Game(run + first); });
+        for (int wait = 0; wait < 6000 && !roomMade(); ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        RunResult b = Game(run + second);
+        firstRun.join();
+        return {std::move(a), std::move(b)};
+    }
     std::unique_ptr<RunningGame> Start(const std::string& arguments) const {
         return std::make_unique<RunningGame>(arguments, ErrorsFile());
     }
@@ -882,12 +895,7 @@ TEST_F(HeadlessGameTest, TwoPlayersFromTheMenuMeetInOneOnlineRoom) {
         dataDirs.push_back(dataDir);
     }
     const std::string run = "--headless --seconds 3600 --until-room-cars 2 --script " + script.string();
-    RunResult ana;
-    std::thread first([&] { ana = Game(run + dataDirs[0]); });
-    for (int wait = 0; wait < 6000 && !roomMade(); ++wait)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    const RunResult bo = Game(run + dataDirs[1]);
-    first.join();
+    const auto [ana, bo] = OneAfterTheOther(run, dataDirs[0], dataDirs[1], roomMade);
     ::unsetenv("ROADWISE_SERVER");
 
     std::set<std::string> roomNames;
@@ -1072,14 +1080,9 @@ TEST_F(TwentyFirstCarTest, ItMeetsAnotherCarInAnOnlineRoom) {
     }
     const std::string run =
         "--headless --seconds 3600 --until-room-cars 2 --script " + script.string() + Content();
-    RunResult ana;
-    std::thread first([&] { ana = Game(run + dataDirs[0]); });
-    // The second starts once the first's room is made, so that the two do not both find none and make one.
-    auto roomMade = [&] { return Text(server.log).find("created in lobby") != std::string::npos; };
-    for (int wait = 0; wait < 6000 && !roomMade(); ++wait)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    const RunResult bo = Game(run + dataDirs[1]);
-    first.join();
+    const auto [ana, bo] = OneAfterTheOther(run, dataDirs[0], dataDirs[1], [&] {
+        return Text(server.log).find("created in lobby") != std::string::npos;
+    });
     ::unsetenv("ROADWISE_SERVER");
 
     std::set<std::string> roomNames;
