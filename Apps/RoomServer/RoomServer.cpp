@@ -154,7 +154,9 @@ struct RoomServer::Impl final : ConnectionEvents {
     // The wire, once started.
     std::unique_ptr<Transport> transport;
     std::string address;
-    std::unordered_map<ConnectionId, std::unique_ptr<Client>> clients;
+    // The clients by their connections' numbers (the transport's places), and how many there are.
+    std::vector<std::unique_ptr<Client>> clients;
+    std::size_t connected = 0;
     std::unordered_map<std::string, std::unique_ptr<Room>> rooms;
     std::map<std::string, LobbyView> lobbies;
     Clock::time_point lastRefresh{};
@@ -729,19 +731,20 @@ struct RoomServer::Impl final : ConnectionEvents {
     }
 
     Client* ClientOf(ConnectionId connection) const {
-        const auto it = clients.find(connection);
-        return it == clients.end() ? nullptr : it->second.get();
+        return connection < clients.size() ? clients[connection].get() : nullptr;
     }
 
     // What the transport tells.
     void Connected(ConnectionId connection, const std::string& from) override {
-        auto client = std::make_unique<Client>();
+        if (connection >= clients.size()) clients.resize(connection + std::size_t{1});
+        std::unique_ptr<Client>& client = clients[connection];
+        if (client) return;
+        client = std::make_unique<Client>();
         client->connection = connection;
         client->allowance = settings.messageRate / 4.0;
         client->toppedUp = transport->ServiceTime();
         client->address = from;
-        clients.emplace(connection, std::move(client));
-        clientCount = static_cast<int>(clients.size());
+        clientCount = static_cast<int>(++connected);
         Log("connection from " + from);
     }
 
@@ -750,19 +753,18 @@ struct RoomServer::Impl final : ConnectionEvents {
     }
 
     void Disconnected(ConnectionId connection) override {
-        const auto it = clients.find(connection);
-        if (it == clients.end()) return;
-        Client& client = *it->second;
-        Forget(client);
-        Log(Quoted(client.nickname) + " (" + client.address + ") disconnected");
-        clients.erase(it);
-        clientCount = static_cast<int>(clients.size());
-        if (clients.empty()) LogWhatIsLeft();
+        Client* client = ClientOf(connection);
+        if (!client) return;
+        Forget(*client);
+        Log(Quoted(client->nickname) + " (" + client->address + ") disconnected");
+        Dropped(connection);
+        if (connected == 0) LogWhatIsLeft();
     }
 
     void Dropped(ConnectionId connection) override {
-        clients.erase(connection);
-        clientCount = static_cast<int>(clients.size());
+        if (!ClientOf(connection)) return;
+        clients[connection].reset();
+        clientCount = static_cast<int>(--connected);
     }
 
     // Counted once: a client already being let go may send its first fragment again before it hears,
@@ -809,16 +811,16 @@ struct RoomServer::Impl final : ConnectionEvents {
         if (due) {
             refusals.EndPeriod(std::chrono::duration_cast<std::chrono::milliseconds>(now - lastRefresh));
             lastRefresh = now;
-            directory.RefreshServer(address, static_cast<int>(clients.size()));
-            for (auto& [connection, client] : clients)
-                if (!client->welcomed && !client->closing &&
+            directory.RefreshServer(address, static_cast<int>(connected));
+            for (const auto& client : clients)
+                if (client && !client->welcomed && !client->closing &&
                     now - client->connectedAt > settings.greetingTime) {
                     ++silentLetGo;
                     refusals.Refused(Refusal::Silent, [&address = client->address] {
                         return "disconnecting " + address + ": no greeting";
                     });
                     client->closing = true;
-                    transport->Disconnect(connection, {});
+                    transport->Disconnect(client->connection, {});
                 }
         }
         for (int told = 0; told < ClockRefreshesPerTurn && !clockOrder.empty() &&

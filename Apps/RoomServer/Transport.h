@@ -11,8 +11,9 @@
 
 namespace rw::rooms {
 
-// A client's connection, as the transport that carries it numbers it: unique among its connections
-// while it lasts (a number is given again once its connection has ended).
+// A client's connection, as the transport that carries it numbers it: a small number, its place
+// among the connections the transport holds at once, unique while the connection lasts (given again
+// once it has ended).
 using ConnectionId = std::uint32_t;
 
 // How a message travels: reliably and in order (the room's requests and answers), or unreliably with
