@@ -41,7 +41,8 @@ export async function servePage(t, respond = () => false) {
   const { createServer } = await import('node:http');
   const { readFile } = await import('node:fs/promises');
   const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                  '.data': 'application/octet-stream', '.json': 'application/json', '.png': 'image/png' };
+                  '.data': 'application/octet-stream', '.json': 'application/json', '.png': 'image/png',
+                  '.webmanifest': 'application/manifest+json' };
   const server = createServer(async (request, answer) => {
     const file = new URL(request.url, 'http://page').pathname.replace(/^\/$/, '/index.html');
     if (respond(file, answer)) return;
@@ -55,8 +56,21 @@ export async function servePage(t, respond = () => false) {
     }
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  t.after(() => new Promise((resolve) => { server.closeAllConnections(); server.close(resolve); }));
-  return `http://127.0.0.1:${server.address().port}/`;
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const stop = () => new Promise((resolve) => {
+    servers.delete(url);
+    server.closeAllConnections();
+    server.close(resolve);
+  });
+  servers.set(url, stop);
+  t.after(() => servers.has(url) && stop());
+  return url;
+}
+const servers = new Map();
+
+// Stops the server of the page at `url` (servePage), as a web host that has gone.
+export function stopServing(url) {
+  return servers.get(url)();
 }
 
 // Debian's headless Chromium with WebGL 2 on its software renderer, on the profile given, else a fresh
