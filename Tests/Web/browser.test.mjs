@@ -136,3 +136,49 @@ for (const [fault, respond, said] of [
     assert.equal(await page.evaluate(() => document.getElementById('canvas').style.visibility), 'hidden');
   });
 }
+
+// A browser lets a page's audio play once the player has given it a gesture: a key, a press of the mouse,
+// the end of a touch (its start is none). Until then the page's audio stays suspended, and resuming it does
+// nothing. The headless browser lets every page play, so the page is given that rule as browsers keep it.
+function gesturesStartTheSound() {
+  let gestured = false;
+  for (const kind of ['keydown', 'mousedown', 'touchend', 'click'])
+    window.addEventListener(kind, () => { gestured = true; }, { capture: true });
+  const BrowserAudio = window.AudioContext;
+  window.AudioContext = class extends BrowserAudio {
+    constructor(...options) {
+      super(...options);
+      super.suspend();
+    }
+    resume() { return gestured ? super.resume() : Promise.resolve(); }
+  };
+}
+
+// The sound starts as browsers let it: with the player's first key or touch. Until then the page's audio
+// stays suspended; from then on the mixer fills the audio's buffers.
+for (const [gesture, viewport, act] of [
+  ['key', { width: 320, height: 180 }, (page) => page.keyboard.press('KeyL')],
+  ['touch', { width: 320, height: 180, hasTouch: true }, (page) => page.touchscreen.tap(160, 60)],
+]) {
+  test(`the sound starts with the first ${gesture}, and the mixer feeds it`, async (t) => {
+    const url = await servePage(t);
+    const browser = await openBrowser(t);
+    const { page, lines } = await openPage(browser, url, '?scene=Level1', viewport, gesturesStartTheSound);
+    await sceneLoaded(lines, 'Level1');
+    assert.equal(await page.evaluate(() => Module.SDL2.audioContext.state), 'suspended');
+    // What the mixer writes into the audio's buffers, counted where it is not silence.
+    await page.evaluate(() => {
+      const node = Module.SDL2.audio.scriptProcessorNode;
+      const pull = node.onaudioprocess;
+      window.soundBuffers = 0;
+      node.onaudioprocess = (e) => {
+        pull(e);
+        if (e.outputBuffer.getChannelData(0).some((sample) => sample !== 0)) ++window.soundBuffers;
+      };
+    });
+    await act(page);
+    await page.waitForFunction(() => Module.SDL2.audioContext.state === 'running', { timeout: 30_000, polling: 50 });
+    await page.waitForFunction(() => window.soundBuffers > 0, { timeout: 30_000, polling: 50 });
+    assert.ok(!lines.some((line) => line.startsWith('pageerror')), lines.join('\n'));
+  });
+}

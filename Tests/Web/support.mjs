@@ -88,10 +88,12 @@ export async function openBrowser(t, profile = scratch(t, 'profile')) {
   return browser;
 }
 
-// Opens the page with the query in a new tab; the console's lines gather in `lines`.
-export async function openPage(browser, url, query = '', viewport = { width: 1280, height: 720 }) {
+// Opens the page with the query in a new tab, with `before` run in it ahead of the page's own scripts;
+// the console's lines gather in `lines`.
+export async function openPage(browser, url, query = '', viewport = { width: 1280, height: 720 }, before = null) {
   const page = await browser.newPage();
   await page.setViewport(viewport);
+  if (before) await page.evaluateOnNewDocument(before);
   const lines = [];
   page.on('console', (message) => lines.push(message.text()));
   page.on('pageerror', (error) => lines.push('pageerror: ' + error.message));
