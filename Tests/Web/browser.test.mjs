@@ -45,8 +45,8 @@ test('a tab killed a second after a write keeps the write', async (t) => {
   assert.equal((await storeOf(await openBrowser(t, profile), url)).Coins.value, 7777);
 });
 
-// The share of the screenshot's pixels of each kind: near black, the hazy sky, the grass and the road's
-// blue-grey asphalt.
+// The share of the screenshot's pixels of each kind: near black, the hazy sky, the grass, the road's
+// blue-grey asphalt, the garage's pale floor, and the purple, orange and teal of the menu's buttons.
 async function pixelsOf(browser, picture) {
   const page = await browser.newPage();
   const shares = await page.evaluate(async (data) => {
@@ -57,7 +57,7 @@ async function pixelsOf(browser, picture) {
     const context = canvas.getContext('2d');
     context.drawImage(image, 0, 0);
     const pixels = context.getImageData(0, 0, image.width, image.height).data;
-    let black = 0, sky = 0, grass = 0, road = 0;
+    let black = 0, sky = 0, grass = 0, road = 0, floor = 0, purple = 0, orange = 0, teal = 0;
     const colours = new Set();
     for (let i = 0; i < pixels.length; i += 4) {
       const [r, g, b] = [pixels[i], pixels[i + 1], pixels[i + 2]];
@@ -66,10 +66,15 @@ async function pixelsOf(browser, picture) {
       if (b > r + 30 && light > 130) ++sky;
       if (g > r + 30 && g > b + 30) ++grass;
       if (Math.abs(r - g) < 15 && b - r >= 5 && b - r <= 30 && light > 40 && light < 160) ++road;
+      if (Math.min(r, g, b) > 200 && Math.max(r, g, b) - Math.min(r, g, b) < 12) ++floor;
+      if (b > r + 40 && r > g + 20) ++purple;
+      if (r > 170 && g > 70 && g < 130 && b < 60) ++orange;
+      if (g > r + 60 && b > r + 60) ++teal;
       colours.add((r >> 4) << 8 | (g >> 4) << 4 | (b >> 4));
     }
     const count = pixels.length / 4;
     return { black: black / count, sky: sky / count, grass: grass / count, road: road / count,
+             floor: floor / count, purple: purple / count, orange: orange / count, teal: teal / count,
              colours: colours.size };
   }, picture);
   await page.close();
@@ -87,6 +92,43 @@ test('a screenshot of the first lesson shows its sky, grass and road under the c
   assert.ok(shares.black < 0.2, JSON.stringify(shares));
   for (const kind of ['sky', 'grass', 'road']) assert.ok(shares[kind] > 0.05, `${kind}: ${JSON.stringify(shares)}`);
   assert.ok(shares.colours > 50, JSON.stringify(shares));
+  assert.ok(!lines.some((line) => line.startsWith('pageerror')), lines.join('\n'));
+});
+
+// Waits until the page has drawn `count` frames more.
+function frames(page, count) {
+  return page.evaluate((count) => new Promise((resolve) => {
+    let drawn = 0;
+    const next = () => (++drawn >= count ? resolve() : requestAnimationFrame(next));
+    requestAnimationFrame(next);
+  }), count);
+}
+
+test('screenshots of the menu and of the garage its button opens: the modes\' buttons, then the garage in their place', async (t) => {
+  const url = await servePage(t);
+  const browser = await openBrowser(t);
+  // A player who has chosen a first car and a name: the menu opens with nothing over it.
+  for (const entry of ['FirstStart 1 --type int', 'firstCarUnlocked 1 --type int', 'drivername Roadwise --type string']) {
+    const { page, lines } = await openPage(browser, url, '?command=' + encodeURIComponent(`prefs set ${entry}`));
+    assert.equal(await exitCode(page), 0, lines.join('\n'));
+    await page.close();
+  }
+  const { page, lines } = await openPage(browser, url, '?scene=Menu', { width: 640, height: 360 });
+  await sceneLoaded(lines, 'Menu');
+  await frames(page, 10);
+  const menu = await pixelsOf(browser, await page.screenshot({ encoding: 'base64' }));
+  for (const kind of ['purple', 'orange', 'teal', 'grass']) assert.ok(menu[kind] > 0.01, `${kind}: ${JSON.stringify(menu)}`);
+  assert.ok(menu.floor < 0.05, JSON.stringify(menu));
+  // The garage button stands at the bottom, left of the middle.
+  await page.mouse.click(0.39 * 640, 0.89 * 360);
+  await frames(page, 10);
+  const garage = await pixelsOf(browser, await page.screenshot({ encoding: 'base64' }));
+  // The garage's floor where the modes' buttons stood.
+  assert.ok(garage.floor > 0.15 && garage.teal < 0.005 && garage.orange < 0.005, JSON.stringify(garage));
+  for (const shares of [menu, garage]) {
+    assert.ok(shares.black < 0.2, JSON.stringify(shares));
+    assert.ok(shares.colours > 50, JSON.stringify(shares));
+  }
   assert.ok(!lines.some((line) => line.startsWith('pageerror')), lines.join('\n'));
 });
 
