@@ -73,15 +73,18 @@ export function stopServing(url) {
   return servers.get(url)();
 }
 
-// Debian's headless Chromium with WebGL 2 on its software renderer, on the profile given, else a fresh
-// one of its own.
-export async function openBrowser(t, profile = scratch(t, 'profile')) {
+// The options of the renderer the tests draw with: SwiftShader, the browser's own software renderer.
+export const swiftShader = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
+
+// Debian's headless Chromium with WebGL 2 on a software renderer (SwiftShader unless told), on the profile
+// given, else a fresh one of its own.
+export async function openBrowser(t, profile = scratch(t, 'profile'), renderer = swiftShader) {
   const { default: puppeteer } = await import('puppeteer-core');
   const executablePath = process.env.ROADWISE_CHROMIUM ||
     ['/usr/bin/chromium-headless-shell', '/usr/bin/chromium'].find((file) => existsSync(file));
   const browser = await puppeteer.launch({
     executablePath, userDataDir: profile, protocolTimeout: 300_000,
-    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox', '--mute-audio'],
+    args: [...renderer, '--no-sandbox', '--mute-audio'],
   });
   // A browser a test has killed is gone already.
   t.after(() => browser.close().catch(() => {}));
