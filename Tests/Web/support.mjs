@@ -12,10 +12,17 @@ const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..')
 export const site = process.env.ROADWISE_WEB_SITE || path.join(root, 'build-web/site');
 export const nativeGame = process.env.ROADWISE_GAME_BINARY || path.join(root, 'build/bin/roadwise');
 
-// A folder of the test's own, removed when the test ends.
+// The browsers each test has opened (openBrowser).
+const browsersOf = new WeakMap();
+
+// A folder of the test's own, removed when the test ends, once the test's browsers are closed (a browser
+// still running writes into its profile).
 export function scratch(t, name) {
   const dir = mkdtempSync(path.join(tmpdir(), `roadwise-web-${name}-`));
-  t.after(() => rmSync(dir, { recursive: true, force: true }));
+  t.after(async () => {
+    await Promise.all((browsersOf.get(t) || []).map((browser) => browser.close().catch(() => {})));
+    rmSync(dir, { recursive: true, force: true });
+  });
   return dir;
 }
 
@@ -88,6 +95,7 @@ export async function openBrowser(t, profile = scratch(t, 'profile'), renderer =
   });
   // A browser a test has killed is gone already.
   t.after(() => browser.close().catch(() => {}));
+  browsersOf.set(t, [...(browsersOf.get(t) || []), browser]);
   return browser;
 }
 
