@@ -113,14 +113,15 @@ test('screenshots of the menu and of the garage its button opens: the modes\' bu
     assert.equal(await exitCode(page), 0, lines.join('\n'));
     await page.close();
   }
-  const { page, lines } = await openPage(browser, url, '?scene=Menu', { width: 640, height: 360 });
+  const { width, height } = { width: 320, height: 180 };
+  const { page, lines } = await openPage(browser, url, '?scene=Menu', { width, height });
   await sceneLoaded(lines, 'Menu');
   await frames(page, 10);
   const menu = await pixelsOf(browser, await page.screenshot({ encoding: 'base64' }));
   for (const kind of ['purple', 'orange', 'teal', 'grass']) assert.ok(menu[kind] > 0.01, `${kind}: ${JSON.stringify(menu)}`);
   assert.ok(menu.floor < 0.05, JSON.stringify(menu));
   // The garage button stands at the bottom, left of the middle.
-  await page.mouse.click(0.39 * 640, 0.89 * 360);
+  await page.mouse.click(0.39 * width, 0.89 * height);
   await frames(page, 10);
   const garage = await pixelsOf(browser, await page.screenshot({ encoding: 'base64' }));
   // The garage's floor where the modes' buttons stood.

@@ -2,9 +2,11 @@
 // the build's files so that a later visit plays with no web server answering.
 
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import path from 'node:path';
 import { test } from 'node:test';
 
-import { exitCode, jsonLines, openBrowser, openPage, servePage, stopServing } from './support.mjs';
+import { exitCode, jsonLines, openBrowser, openPage, servePage, site, stopServing } from './support.mjs';
 
 test('the page can be installed, and a second visit plays the first lesson with the web server gone', async (t) => {
   const url = await servePage(t);
@@ -28,4 +30,31 @@ test('the page can be installed, and a second visit plays the first lesson with 
   const again = await openPage(browser, url, '?scene=Level1&seconds=2&headless=1');
   assert.equal(await exitCode(again.page), 0, again.lines.join('\n'));
   assert.deepEqual(jsonLines(again.lines.join('\n')).filter((e) => e.event === 'scene').map((e) => e.name), ['Level1']);
+});
+
+test('a new build is a new service worker, whose cache replaces the old one once the old pages are closed', async (t) => {
+  // The build's worker, as a build of the version given would write it.
+  let version = 'first';
+  const url = await servePage(t, (file, answer) => {
+    if (file !== '/service-worker.js') return false;
+    const worker = readFileSync(path.join(site, 'service-worker.js'), 'utf8')
+      .replace(/const version = '[^']*'/, `const version = '${version}'`);
+    answer.writeHead(200, { 'Content-Type': 'text/javascript' }).end(worker);
+    return true;
+  });
+  const browser = await openBrowser(t);
+  const caches = (page, names) => page.waitForFunction(async (names) => JSON.stringify(await caches.keys()) === names,
+                                                         { timeout: 60_000, polling: 50 }, JSON.stringify(names));
+  const first = await openPage(browser, url, '?command=prefs+dump');
+  await caches(first.page, ['roadwise-first']);
+  await first.page.close();
+
+  version = 'second';
+  // The page of the old worker finds the new one, which fills its cache and waits for that page to go.
+  const second = await openPage(browser, url, '?command=prefs+dump');
+  await second.page.waitForFunction(async () => (await navigator.serviceWorker.getRegistration()).waiting !== null,
+                                    { timeout: 60_000, polling: 50 });
+  await second.page.close();
+  const third = await openPage(browser, url, '?command=prefs+dump');
+  await caches(third.page, ['roadwise-second']);
 });
