@@ -58,3 +58,26 @@ test('a new build is a new service worker, whose cache replaces the old one once
   const third = await openPage(browser, url, '?command=prefs+dump');
   await caches(third.page, ['roadwise-second']);
 });
+
+test('a package kept cut short is one clear message, and the reload it asks for plays the game', async (t) => {
+  const url = await servePage(t);
+  const browser = await openBrowser(t);
+  const first = await openPage(browser, url, '?command=prefs+dump');
+  assert.equal(await exitCode(first.page), 0, first.lines.join('\n'));
+  await first.page.waitForFunction(() => navigator.serviceWorker.ready.then(() => true), { timeout: 60_000 });
+  // The kept package loses its end, as a write cut off by a full disk leaves it.
+  await first.page.evaluate(async () => {
+    const [name] = await caches.keys();
+    await (await caches.open(name)).put('roadwise.data', new Response(new Uint8Array(1000)));
+  });
+  await first.page.close();
+  const cut = await openPage(browser, url, '?scene=Level1&seconds=1&headless=1');
+  await cut.page.waitForFunction(() => document.getElementById('status').className === 'problem', { timeout: 60_000 });
+  assert.match(await cut.page.evaluate(() => document.getElementById('status').innerText), /package is incomplete.*Reload/s);
+  // The page drops what the worker kept, and the worker with it.
+  await cut.page.waitForFunction(async () => (await caches.keys()).length === 0 &&
+                                             (await navigator.serviceWorker.getRegistrations()).length === 0,
+                                 { timeout: 60_000, polling: 50 });
+  await cut.page.reload();
+  assert.equal(await exitCode(cut.page, { timeout: 60_000 }), 0, cut.lines.join('\n'));
+});
