@@ -14,7 +14,7 @@
 namespace {
 
 constexpr const char* Usage =
-    R"(usage: roomserver [--port N] [--bind ADDRESS] [--public HOST:PORT]
+    R"(usage: roomserver [--port N] [--ws-port N] [--bind ADDRESS] [--public HOST:PORT]
                   [--directory local|redis://HOST:PORT] [--max-clients N] [--half-open N]
                   [--busy-poll] [--gather-window MICROSECONDS] [--turn MICROSECONDS]
 
@@ -22,6 +22,9 @@ The room server of Roadwise's online free ride. Players connect over UDP (ENet),
 rooms of up to 8 players, each with the one car they drive, and every member sees the others' cars.
 
   --port N             the UDP port to listen on (default 7780; $ROADWISE_ROOMSERVER_PORT)
+  --ws-port N          also take players in a web browser, over WebSocket on this TCP port (such as
+                       7781; none by default; $ROADWISE_ROOMSERVER_WS_PORT): the same rooms, messages
+                       and limits as over UDP
   --bind ADDRESS       the address to listen on (default 0.0.0.0, every address;
                        $ROADWISE_ROOMSERVER_BIND)
   --public HOST:PORT   the address under which other servers sharing the directory send players here
@@ -80,8 +83,9 @@ std::unique_ptr<rw::rooms::RoomDirectory> MakeDirectory(const std::string& addre
 int main(int argc, char** argv) {
     rw::rooms::ServerSettings settings;
     std::string directoryUrl;
-    std::string portText;
+    std::string portText, webSocketPortText;
     if (const char* v = std::getenv("ROADWISE_ROOMSERVER_PORT"); v && *v) portText = v;
+    if (const char* v = std::getenv("ROADWISE_ROOMSERVER_WS_PORT"); v && *v) webSocketPortText = v;
     if (const char* v = std::getenv("ROADWISE_ROOMSERVER_BIND"); v && *v) settings.bind = v;
     if (const char* v = std::getenv("ROADWISE_ROOMSERVER_PUBLIC"); v && *v) settings.publicAddress = v;
     std::string maxClientsText, halfOpenText, gatherText, turnText;
@@ -96,9 +100,9 @@ int main(int argc, char** argv) {
             settings.idleWait = std::chrono::milliseconds(0);
             continue;
         }
-        const bool takesValue = arg == "--port" || arg == "--bind" || arg == "--public" ||
-                                arg == "--directory" || arg == "--max-clients" || arg == "--half-open" ||
-                                arg == "--gather-window" || arg == "--turn";
+        const bool takesValue = arg == "--port" || arg == "--ws-port" || arg == "--bind" ||
+                                arg == "--public" || arg == "--directory" || arg == "--max-clients" ||
+                                arg == "--half-open" || arg == "--gather-window" || arg == "--turn";
         if (!takesValue) {
             std::cerr << "roomserver: unknown argument '" << arg << "'\n" << Usage;
             return 2;
@@ -109,6 +113,7 @@ int main(int argc, char** argv) {
         }
         const std::string value = argv[++i];
         if (arg == "--port") portText = value;
+        if (arg == "--ws-port") webSocketPortText = value;
         if (arg == "--bind") settings.bind = value;
         if (arg == "--public") settings.publicAddress = value;
         if (arg == "--directory") directoryUrl = value;
@@ -124,6 +129,14 @@ int main(int argc, char** argv) {
             return 2;
         }
         settings.port = static_cast<std::uint16_t>(number);
+    }
+    if (!webSocketPortText.empty()) {
+        if (!ReadNumber(webSocketPortText, 65535, number)) {
+            std::cerr << "roomserver: the WebSocket port '" << webSocketPortText
+                      << "' is not a number from 0 to 65535\n";
+            return 2;
+        }
+        settings.webSocketPort = static_cast<std::uint16_t>(number);
     }
     if (!maxClientsText.empty()) {
         if (!ReadNumber(maxClientsText, 4095, number) || number == 0) {
