@@ -16,27 +16,29 @@ namespace {
 // would be stale before they left (the server keeps to the same rule), and the next ones are fresher.
 constexpr int StateBacklog = 16 << 10;
 
-// The page's sockets, by number; each keeps what came until the frame takes it.
+// The page's sockets, by number; each keeps what came until the frame takes it. (The JavaScript is
+// formatted by hand.)
+// clang-format off
 EM_JS(int, roadwise_socket_open, (const char* host, int port), {
     const sockets = Module.roadwiseSockets || (Module.roadwiseSockets = new Map());
     Module.roadwiseNextSocket = (Module.roadwiseNextSocket || 0) + 1;
     const id = Module.roadwiseNextSocket;
-    const secure = typeof location != = 'undefined' && location.protocol == = 'https:';
+    const secure = typeof location !== 'undefined' && location.protocol === 'https:';
     const name = UTF8ToString(host);
     const url = (secure ? 'wss://' : 'ws://') + (name.includes(':') ? '[' + name + ']' : name) + ':' + port +
                 '/rooms';
-    const entry = {socket : null, came : []};
+    const entry = { socket: null, came: [] };
     try {
         entry.socket = new WebSocket(url);
     } catch (e) {
         return 0;
     }
     entry.socket.binaryType = 'arraybuffer';
-    entry.socket.onopen = () = > entry.came.push('open');
-    entry.socket.onmessage = (e) = > {
+    entry.socket.onopen = () => entry.came.push('open');
+    entry.socket.onmessage = (e) => {
         if (e.data instanceof ArrayBuffer) entry.came.push(new Uint8Array(e.data));
     };
-    entry.socket.onclose = () = > entry.came.push('lost');
+    entry.socket.onclose = () => entry.came.push('lost');
     sockets.set(id, entry);
     return id;
 });
@@ -53,7 +55,7 @@ EM_JS(void, roadwise_socket_close, (int id), {
 // False when the message was not sent: a state while the send buffer is backed up, or the socket not open.
 EM_JS(int, roadwise_socket_send, (int id, const std::uint8_t* bytes, int size, int reliable, int backlog), {
     const entry = Module.roadwiseSockets && Module.roadwiseSockets.get(id);
-    if (!entry || entry.socket.readyState != = 1) return 0;
+    if (!entry || entry.socket.readyState !== 1) return 0;
     if (!reliable && entry.socket.bufferedAmount > backlog) return 0;
     entry.socket.send(HEAPU8.slice(bytes, bytes + size));
     return 1;
@@ -61,18 +63,18 @@ EM_JS(int, roadwise_socket_send, (int id, const std::uint8_t* bytes, int size, i
 
 EM_JS(int, roadwise_socket_open_now, (int id), {
     const entry = Module.roadwiseSockets && Module.roadwiseSockets.get(id);
-    return entry && entry.socket.readyState == = 1 ? 1 : 0;
+    return entry && entry.socket.readyState === 1 ? 1 : 0;
 });
 
 // What came first: -1 nothing, -2 the socket opened, -3 it was lost, else the length of a message, which
 // roadwise_socket_take copies out.
 EM_JS(int, roadwise_socket_next, (int id), {
     const entry = Module.roadwiseSockets && Module.roadwiseSockets.get(id);
-    if (!entry || entry.came.length == = 0) return -1;
+    if (!entry || entry.came.length === 0) return -1;
     const first = entry.came[0];
-    if (first == = 'open' || first == = 'lost') {
+    if (first === 'open' || first === 'lost') {
         entry.came.shift();
-        return first == = 'open' ? -2 : -3;
+        return first === 'open' ? -2 : -3;
     }
     return first.length;
 });
@@ -81,6 +83,8 @@ EM_JS(void, roadwise_socket_take, (int id, std::uint8_t* into), {
     const entry = Module.roadwiseSockets.get(id);
     HEAPU8.set(entry.came.shift(), into);
 });
+
+// clang-format on
 
 class WebSocketLink final : public RoomLink {
 public:
