@@ -100,7 +100,7 @@ Json RoomPaints() {
         const Material* paint = applier ? applier->PaintMaterial() : nullptr;
         if (!paint || !view->gameObject().GetComponent<VehicleController>()) continue;
         const Color c = paint->color();
-        auto shown = [](float v) { return std::round(v * 1000) / 1000; };
+        auto shown = [](float v) { return std::round(static_cast<double>(v) * 1000) / 1000; };
         Json car = {{"mine", view->IsMine()}, {"paint", {shown(c.r), shown(c.g), shown(c.b)}}};
         if (view->IsMine())
             paints.insert(paints.begin(), std::move(car));
@@ -183,6 +183,8 @@ struct HeadlessGame::Session {
     std::unique_ptr<Engine> engine;
     bool reachedTarget = false;
     bool metInRoom = false;
+    // Whether the room held the cars the run waits for at the end of the last frame.
+    bool roomHeld = false;
 };
 
 HeadlessGame::HeadlessGame(GameOptions options, Hooks hooks)
@@ -280,7 +282,13 @@ bool HeadlessGame::Step() {
         engine.Step(options_.frameSeconds);
         MeasureDistance();
         if (s.script) s.script->Run(Time::unscaledTime(), engine.scenes().activeScene());
-        if (options_.untilRoomCars && CarsInRoom().value_or(0) >= *options_.untilRoomCars) s.metInRoom = true;
+        // The cars that came in a frame start, dressed in their owners' looks, in the next: the run ends
+        // once the room has held them for a frame.
+        if (options_.untilRoomCars) {
+            const bool held = CarsInRoom().value_or(0) >= *options_.untilRoomCars;
+            s.metInRoom = held && s.roomHeld;
+            s.roomHeld = held;
+        }
         if (hooks_.afterFrame && !hooks_.afterFrame(engine)) return false;
     } catch (const ContentError& e) {
         Fail(e.what());

@@ -49,6 +49,19 @@ const onlineStore = (paint) => [['FirstStart', 1, 'int'], ['isMultiplayer', 1, '
                                 ['currentSelectedCar', 15, 'int'], ['CarColor_15', storedColor(paint), 'string']];
 const Red = [1, 0, 0], Blue = [0, 0, 1];
 
+// A browser whose store goes online in the city, with the page served.
+async function onlineBrowser(t, paint) {
+  const url = await servePage(t);
+  const browser = await openBrowser(t);
+  for (const [key, value, type] of onlineStore(paint)) {
+    const command = encodeURIComponent(`prefs set ${key} ${value} --type ${type}`);
+    const { page, lines } = await openPage(browser, url, `?command=${command}`);
+    assert.equal(await exitCode(page), 0, lines.join('\n'));
+    await page.close();
+  }
+  return { browser, url };
+}
+
 test('a native player and a browser player meet in one room on one room server', async (t) => {
   const [udp, ws] = [await freePort('udp'), await freePort('tcp')];
   const server = start(t, roomServer, ['--bind', '127.0.0.1', '--port', String(udp), '--ws-port', String(ws)]);
@@ -63,14 +76,7 @@ test('a native player and a browser player meet in one room on one room server',
                        { ROADWISE_SERVER: `127.0.0.1:${udp}` });
   await until(() => server.stderr, 'created in lobby', 'the native player\'s room');
 
-  const url = await servePage(t);
-  const browser = await openBrowser(t);
-  for (const [key, value, type] of onlineStore(Blue)) {
-    const command = encodeURIComponent(`prefs set ${key} ${value} --type ${type}`);
-    const { page, lines } = await openPage(browser, url, `?command=${command}`);
-    assert.equal(await exitCode(page), 0, lines.join('\n'));
-    await page.close();
-  }
+  const { browser, url } = await onlineBrowser(t, Blue);
   const { page, lines } = await openPage(browser, url,
     `?scene=GameScene&headless=1&seconds=1000000&until-room-cars=2&roomserver=${ws}`);
   assert.equal(await exitCode(page), 0, lines.join('\n'));
@@ -81,4 +87,14 @@ test('a native player and a browser player meet in one room on one room server',
   assert.equal(here.room.name, there.room.name);
   assert.deepEqual(here.room.paints, [{ mine: true, paint: Red }, { mine: false, paint: Blue }], JSON.stringify(here));
   assert.deepEqual(there.room.paints, [{ mine: true, paint: Blue }, { mine: false, paint: Red }], JSON.stringify(there));
+});
+
+test('with no room server answering, online play in the page says so and the menu opens', async (t) => {
+  const silent = await freePort('tcp');
+  const { browser, url } = await onlineBrowser(t, Blue);
+  const { page, lines } = await openPage(browser, url,
+    `?scene=GameScene&headless=1&seconds=600&until-scene=Menu&roomserver=${silent}`);
+  assert.equal(await exitCode(page), 0, lines.join('\n'));
+  const told = jsonLines(lines.join('\n')).filter((e) => e.event === 'log').map((e) => e.message);
+  assert.ok(told.includes(`Online play is not available: no answer from 127.0.0.1:${silent}`), told.join('\n'));
 });
