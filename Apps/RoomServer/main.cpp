@@ -18,8 +18,9 @@ constexpr const char* Usage =
                   [--directory local|redis://HOST:PORT] [--max-clients N] [--half-open N]
                   [--busy-poll] [--gather-window MICROSECONDS] [--turn MICROSECONDS]
 
-The room server of Roadwise's online free ride. Players connect over UDP (ENet), meet in lobbies and
-rooms of up to 8 players, each with the one car they drive, and every member sees the others' cars.
+The room server of Roadwise's online free ride. Players connect over UDP (ENet), and with --ws-port
+from a web browser over WebSocket, meet in lobbies and rooms of up to 8 players, each with the one car
+they drive, and every member sees the others' cars.
 
   --port N             the UDP port to listen on (default 7780; $ROADWISE_ROOMSERVER_PORT)
   --ws-port N          also take players in a web browser, over WebSocket on this TCP port (such as
