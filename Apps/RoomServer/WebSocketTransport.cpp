@@ -73,7 +73,8 @@ public:
         getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
         port_ = ntohs(address.sin_port);
 
-        lws_set_log_level(LLL_ERR, [](int, const char* line) { (void)line; });
+        // What goes wrong reaches the server as its connections' events; libwebsockets logs nothing.
+        lws_set_log_level(0, nullptr);
         protocols_[0] = {"roadwise-rooms", &WebSocketTransport::Callback, 0, 4096, 0, this, 0};
         protocols_[1] = {};
         const auto timeout = static_cast<std::uint16_t>(std::max<std::int64_t>(
@@ -164,23 +165,11 @@ public:
         Wake(place);
     }
 
-    std::optional<ConnectionId> ConnectUnwired() override {
-        const auto free =
-            std::find_if(places_.begin(), places_.end(), [](const Place& p) { return !p.taken; });
-        if (free == places_.end()) return std::nullopt;
-        *free = Place{};
-        free->taken = free->connected = true;
-        free->address = "unwired";
-        const auto id = static_cast<ConnectionId>(free - places_.begin());
-        events_.Connected(id, free->address);
-        return id;
-    }
-
-    void ReceiveUnwired(ConnectionId connection, std::span<const std::uint8_t> message) override {
-        if (places_[connection].connected) events_.Received(connection, message);
-    }
-
-    void DisconnectUnwired(ConnectionId connection) override { Ended(connection); }
+    // The server's unwired connections are those of its ENet transport (TransportPair): a WebSocket one
+    // is never made.
+    std::optional<ConnectionId> ConnectUnwired() override { return std::nullopt; }
+    void ReceiveUnwired(ConnectionId, std::span<const std::uint8_t>) override {}
+    void DisconnectUnwired(ConnectionId) override {}
 
 private:
     struct Place {
