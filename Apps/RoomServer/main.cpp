@@ -35,7 +35,7 @@ they drive, and every member sees the others' cars.
   --directory redis://HOST:PORT
                        in that Redis, shared with every server pointed at it: a join on any of
                        them finds the rooms of all, and a server silent for 5 seconds is dropped
-  --max-clients N      connections at once (default and most 4095)
+  --max-clients N      connections at once on each port (default and most 4095)
   --half-open N        connections one address may hold before it greets (default 256): its
                        further requests go unanswered, so that no one address takes every place;
                        when many addresses together take them all, the oldest connection that has
