@@ -46,6 +46,7 @@ test('a new build is a new service worker, whose cache replaces the old one once
   const caches = (page, names) => page.waitForFunction(async (names) => JSON.stringify(await caches.keys()) === names,
                                                          { timeout: 60_000, polling: 50 }, JSON.stringify(names));
   const first = await openPage(browser, url, '?command=prefs+dump');
+  await first.page.waitForFunction(() => navigator.serviceWorker.ready.then(() => true), { timeout: 60_000 });
   await caches(first.page, ['roadwise-first']);
   await first.page.close();
 
