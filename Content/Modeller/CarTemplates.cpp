@@ -347,13 +347,14 @@ std::string CarTemplateJson(const CatalogueCar& car, const ModelFiles& models) {
                    {"components", J::array({{{"type", "BoxCollider"}, {"size", J::array({1, 1, 1})}}})}}});
     for (const J& wheel : wheels) children.push_back(wheel);
     children.push_back({{"name", "Lights"}, {"children", Lights(model)}});
-    // Counts a deer or a falling rock that the car meets (bodies only: zones never meet zones).
-    children.push_back({{"name", "DangerDetector"},
-                        {"position", J::array({0, 1.2, 0.5})},
-                        {"components", J::array({{{"type", "BoxCollider"},
-                                                  {"size", J::array({2.4, 2.6, length + 1.3})},
-                                                  {"isTrigger", true}},
-                                                 {{"type", "DangersDetector"}}})}});
+    // Counts a deer or a falling rock that the car meets (bodies only: zones never meet zones). It is
+    // the body's own shape, so that what it counts has struck the body first and the car feels the hit.
+    children.push_back(
+        {{"name", "DangerDetector"},
+         {"position", children[0]["position"]},
+         {"components",
+          J::array({{{"type", "BoxCollider"}, {"size", children[0]["scale"]}, {"isTrigger", true}},
+                    {{"type", "DangersDetector"}}})}});
     children.push_back({{"name", "Stickers"}, {"children", stickers}});
     children.push_back({{"name", "Spoilers"}, {"children", spoilers}});
     // The engine as it sounds: switched on where the car is driven or shown.
