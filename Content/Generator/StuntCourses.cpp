@@ -227,7 +227,11 @@ void WriteMegaRampScene(const J& description, const std::string& folder,
                                                       {{"type", "Boundary"}}})}};
                 };
                 children.push_back(fallen("Gap" + n, 0, 40, lip, gap));
-                const double landed = landingRamp ? landingLength : 100;
+                // Off the side of a landing ramp is a fall where it stands more than a metre high; by its
+                // foot the car only runs onto the ground beside the outrun and drives back.
+                const double high =
+                    (std::sqrt(0.16 + 2.4 / height) - 0.4) / 1.2; // RampRise(high) = 1 / height
+                const double landed = landingRamp ? landingLength * (1 - std::min(high, 1.0)) : 100;
                 for (const double side : {-1.0, 1.0})
                     children.push_back(
                         fallen("OffTheLanding" + n, side * (width / 2 + 6.5), 10, landing, landed));
@@ -264,10 +268,12 @@ void WriteMegaRampScene(const J& description, const std::string& folder,
                 const double down = landing + landingLength;
                 course.route.push_back({down, speed, J::object()});
                 if (jump < jumps) {
-                    // A level stretch to the next ramp, to gather speed again.
-                    foot = down + 60;
+                    // A level stretch to the next ramp, to gather speed again and to straighten up in
+                    // the middle of the course after a landing that threw the car aside.
+                    const double between = 90;
+                    foot = down + between;
                     runway("Runway" + std::to_string(jump + 1), down, foot, 10);
-                    course.Straight(60);
+                    course.Straight(between);
                     course.route.push_back({foot - 20, speed, J::object()});
                 } else {
                     runway("Outrun", down, down + 70, width);
