@@ -165,31 +165,46 @@ struct StuntLevelCase {
     const char* scene;
     int mode;
     int level;
-    friend void PrintTo(const StuntLevelCase& c, std::ostream* os) { *os << c.scene << c.level; }
+    int car;
+    friend void PrintTo(const StuntLevelCase& c, std::ostream* os) {
+        *os << c.scene << c.level << " in car " << c.car;
+    }
 };
 
 // Every level of the three stunt modes, and one past the last of each (every level finished), which
-// plays the last.
+// plays the last, in the first-run car and in the cheapest car of the catalogue; and in three more that
+// drive least alike (the heaviest, the longest, the fastest), the first loop, the first landing ramp, the
+// first course of two jumps and the last level of each mode.
 std::vector<StuntLevelCase> EveryStuntLevel() {
+    constexpr int FirstRunCar = 15, Cheapest = 0;
     std::vector<StuntLevelCase> levels;
     for (const auto& [scene, mode, count] : {std::tuple{"MegaRampScene", GameplayType::MegaRamp, 40},
                                              std::tuple{"BreakGameScene", GameplayType::BreakMode, 15},
                                              std::tuple{"ParkingScene", GameplayType::Parking, 15}})
-        for (int level = 1; level <= count + 1; ++level) levels.push_back({scene, mode, level});
+        for (int level = 1; level <= count + 1; ++level)
+            for (const int car : {FirstRunCar, Cheapest}) levels.push_back({scene, mode, level, car});
+    for (const int car : {10, 18, 12}) {
+        for (const int level : {5, 9, 25, 40})
+            levels.push_back({"MegaRampScene", GameplayType::MegaRamp, level, car});
+        levels.push_back({"BreakGameScene", GameplayType::BreakMode, 15, car});
+        levels.push_back({"ParkingScene", GameplayType::Parking, 15, car});
+    }
     return levels;
 }
 
 class StuntLevel : public DrivingScenesTest, public ::testing::WithParamInterface<StuntLevelCase> {};
 
-// A stunt level shows its first gate and its goal's hint once it starts, and a careful drive in the
-// first-run car passes every gate and finishes it without ever being put back at the start: the
-// finish popup, three stars stored, the mode's progress advanced.
-TEST_P(StuntLevel, CarefulDriveInTheFirstRunCarFinishesIt) {
-    const auto [scene, mode, level] = GetParam();
-    PrefsStore::SetInt("currentSelectedCar", 15);
+// A stunt level shows its first gate and its goal's hint once it starts, and a careful drive passes
+// every gate and finishes it without ever being put back at the start: the finish popup, three stars
+// stored, the mode's progress advanced.
+TEST_P(StuntLevel, CarefulDriveFinishesIt) {
+    const auto [scene, mode, level, car] = GetParam();
+    PrefsStore::SetInt("currentSelectedCar", car);
+    PrefsStore::SetInt("carUnlocked" + std::to_string(car), 1);
     PrefsStore::SetInt(std::to_string(mode) + "_currentLevel", level);
     PrefsStore::SetInt(std::to_string(mode) + "_LevelFinished", level - 1);
     Open(scene, mode);
+    ASSERT_EQ(Car()->name, "car" + std::to_string(car));
     StepFor(world.engine, 0.5);
     ASSERT_NE(LevelFinish::instance, nullptr);
     ASSERT_FALSE(LevelFinish::instance->Checkpoints.empty());
@@ -215,7 +230,8 @@ TEST_P(StuntLevel, CarefulDriveInTheFirstRunCarFinishesIt) {
 
 INSTANTIATE_TEST_SUITE_P(DrivingScenesTest, StuntLevel, ::testing::ValuesIn(EveryStuntLevel()),
                          [](const auto& info) {
-                             return std::string(info.param.scene) + std::to_string(info.param.level);
+                             return std::string(info.param.scene) + std::to_string(info.param.level) + "Car" +
+                                    std::to_string(info.param.car);
                          });
 
 class SkillLevelRunThrough : public DrivingScenesTest, public ::testing::WithParamInterface<SceneInMode> {};
