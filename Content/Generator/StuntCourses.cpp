@@ -129,10 +129,18 @@ void WriteStuntScene(const std::string& name, const std::string& field, const st
     }
     scene.SetLevels(field, ids);
     scene.AddToControls(GoalHint(hint));
-    scene.objects.push_back({{"name", "FinishCanvas"},
-                             {"layer", UiLayer},
-                             {"components", J::array({PhoneCanvas(10)})},
-                             {"children", J::array({FinishPopup(cars)})}});
+    scene.objects.push_back(
+        {{"name", "FinishCanvas"},
+         {"layer", UiLayer},
+         {"components", J::array({PhoneCanvas(10)})},
+         {"children",
+          J::array({FinishPopup(cars),
+                    RetryPromptCard("retryPrompt", Calls("retryWatch", "RetryPrompt", "Retry"))})}});
+    // Watches for a car stuck off its course, and shows the prompt to try again.
+    scene.objects.push_back(
+        {{"id", "retryWatch"},
+         {"name", "RetryWatch"},
+         {"components", J::array({{{"type", "RetryPrompt"}, {"Prompt", Ref("retryPrompt")}}})}});
     scene.Write(folder, name);
 }
 

@@ -83,4 +83,8 @@ J FinishPopup(const rw::catalogue::Catalogue& cars);
 // show at the level's start, gone a few seconds later.
 J GoalHint(const std::string& text);
 
+// The prompt of a car stuck on a stunt level, inactive: a card in the middle of the screen that says so,
+// with a Retry button that makes `onRetry`.
+J RetryPromptCard(const std::string& id, J onRetry);
+
 } // namespace scenegen

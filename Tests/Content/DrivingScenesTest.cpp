@@ -10,7 +10,9 @@
 #include "Platform/Physics/Physics.h"
 #include "Platform/PrefsStore.h"
 #include "Platform/Rendering/MeshFilter.h"
+#include "Platform/SceneLoader.h"
 #include "Platform/SceneManager.h"
+#include "Platform/UI/Button.h"
 #include "Platform/UI/Image.h"
 #include "Platform/Vehicle/VehicleController.h"
 #include "Platform/Vehicle/VehicleSceneManager.h"
@@ -212,13 +214,17 @@ TEST_P(StuntLevel, CarefulDriveFinishesIt) {
     GameObject* hint = FindIncludingInactive("GoalHint");
     ASSERT_NE(hint, nullptr);
     EXPECT_TRUE(hint->activeInHierarchy());
+    GameObject* retry = FindIncludingInactive("RetryPrompt");
+    ASSERT_NE(retry, nullptr);
     Drive(DrivingStyle::Good);
-    bool putBack = false;
+    bool putBack = false, stuck = false;
     for (int frame = 0; frame < 90 * 60 && !LevelFinish::instance->levelFinishedShown(); ++frame) {
         world.engine.Step(1.0f / 60.0f);
         putBack = putBack || SpawnLevel::instance->repositioningCar;
+        stuck = stuck || retry->activeInHierarchy();
     }
     EXPECT_FALSE(putBack);
+    EXPECT_FALSE(stuck) << "the car was offered a retry on the way";
     EXPECT_FALSE(hint->activeInHierarchy()) << "the hint is gone by the finish";
     EXPECT_TRUE(LevelFinish::instance->levelFinishedShown());
     EXPECT_EQ(PrefsStore::GetInt(std::to_string(mode) + "_LevelStars" + std::to_string(level - 1)), 3);
@@ -233,6 +239,42 @@ INSTANTIATE_TEST_SUITE_P(DrivingScenesTest, StuntLevel, ::testing::ValuesIn(Ever
                              return std::string(info.param.scene) + std::to_string(info.param.level) + "Car" +
                                     std::to_string(info.param.car);
                          });
+
+struct StuckCar {
+    const char* how;
+    Vector3 offset;    // from the start
+    float rollDegrees; // about the car's length
+    friend void PrintTo(const StuckCar& c, std::ostream* os) { *os << c.how; }
+};
+
+class RetryWhenStuck : public DrivingScenesTest, public ::testing::WithParamInterface<StuckCar> {};
+
+// A car that stands still off its course, or lies on its roof, is offered a retry after a few seconds,
+// and the prompt's Retry starts the level again.
+TEST_P(RetryWhenStuck, PromptsAndRestartsTheLevel) {
+    PrefsStore::SetInt("currentSelectedCar", 15);
+    PrefsStore::SetInt(std::to_string(GameplayType::MegaRamp) + "_currentLevel", 1);
+    Open("MegaRampScene", GameplayType::MegaRamp);
+    StepFor(world.engine, 0.5);
+    GameObject* prompt = FindIncludingInactive("RetryPrompt");
+    ASSERT_TRUE(prompt && Car());
+    Transform& car = Car()->transform();
+    car.SetPosition(car.position() + GetParam().offset);
+    car.SetRotation(Quaternion::Euler(0, 0, GetParam().rollDegrees));
+    StepFor(world.engine, 2.0);
+    EXPECT_FALSE(prompt->activeInHierarchy()) << "not before it has been stuck a while";
+    StepFor(world.engine, 2.0);
+    ASSERT_TRUE(prompt->activeInHierarchy());
+    GameObject* retry = FindIncludingInactive("RetryButton");
+    ASSERT_TRUE(retry && retry->activeInHierarchy());
+    retry->GetComponent<Button>()->Press();
+    EXPECT_EQ(SceneLoader::Instance().targetScene(), "MegaRampScene");
+}
+
+INSTANTIATE_TEST_SUITE_P(DrivingScenesTest, RetryWhenStuck,
+                         ::testing::Values(StuckCar{"StandingBesideTheCourse", {14, 0.5f, 60}, 0},
+                                           StuckCar{"OnItsRoof", {0, 2, 40}, 180}),
+                         [](const auto& info) { return std::string(info.param.how); });
 
 class SkillLevelRunThrough : public DrivingScenesTest, public ::testing::WithParamInterface<SceneInMode> {};
 
