@@ -168,6 +168,8 @@ void WriteLesson(const J& lesson, const std::string& folder, const std::filesyst
     DrivingScene scene(std::ceil((extent + 60) / 50) * 100, RVec(road[0].x, 0, road[0].z + 3),
                        Yaw(road[0], road[1]), false);
     scene.AddAmbience("ambience/birds");
+    // A car left on its side or held fast by a hazard goes back to the start.
+    scene.objects.push_back({{"name", "WreckWatch"}, {"components", J::array({{{"type", "WreckPutBack"}}})}});
     // A lesson driven at dusk: a low, dim, reddish sun, so that the headlights tell.
     if (lesson.value("dusk", false)) {
         J& sun = scene.objects[0];

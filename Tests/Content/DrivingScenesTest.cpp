@@ -8,6 +8,7 @@
 #include "Platform/Models/ModelFile.h"
 #include "Platform/Physics/Collider.h"
 #include "Platform/Physics/Physics.h"
+#include "Platform/Physics/Rigidbody.h"
 #include "Platform/PrefsStore.h"
 #include "Platform/Rendering/MeshFilter.h"
 #include "Platform/SceneLoader.h"
@@ -162,6 +163,49 @@ INSTANTIATE_TEST_SUITE_P(DrivingScenesTest, PutBack,
                                            SceneInMode{"BreakGameScene", GameplayType::BreakMode},
                                            SceneInMode{"ParkingScene", GameplayType::Parking}),
                          [](const auto& info) { return std::string(info.param.scene); });
+
+struct Wreck {
+    const char* how;
+    bool onItsRoof; // else held fast with the accelerator down
+    friend void PrintTo(const Wreck& c, std::ostream* os) { *os << c.how; }
+};
+
+class WreckedCar : public DrivingScenesTest, public ::testing::WithParamInterface<Wreck> {};
+
+// A lesson's car left on its roof, or held fast with the accelerator down, is put back at the start
+// behind the black screen a few seconds later, as at the edge of the play area.
+TEST_P(WreckedCar, IsPutBackAtTheStart) {
+    PrefsStore::SetInt("currentSelectedCar", 15);
+    Open("Level1", GameplayType::Lessons);
+    StepFor(world.engine, 4.0); // past the intro
+    ASSERT_NE(Car(), nullptr);
+    const Vector3 start = Car()->transform().position();
+    auto* car = Car()->GetComponent<VehicleController>();
+    car->externalController = true;
+    if (GetParam().onItsRoof) {
+        Car()->transform().SetPosition(start + Vector3{0, 2, 30});
+        Car()->transform().SetRotation(Quaternion::Euler(0, 0, 180));
+    } else {
+        Car()->GetComponent<Rigidbody>()->SetConstraints(RigidbodyConstraints::FreezeAll);
+        car->throttleInput = 1;
+    }
+    StepFor(world.engine, 2.0);
+    EXPECT_FALSE(SpawnLevel::instance->repositioningCar) << "not before it has been stuck a while";
+    bool putBack = false;
+    for (int frame = 0; frame < 3 * 60 && !putBack; ++frame) {
+        world.engine.Step(1.0f / 60.0f);
+        putBack = SpawnLevel::instance->repositioningCar;
+    }
+    ASSERT_TRUE(putBack);
+    car->throttleInput = 0;
+    StepFor(world.engine, 1.5);
+    EXPECT_LT(Vector3::Distance(Car()->transform().position(), start), 3.0f);
+    EXPECT_GT(Car()->transform().up().y, 0.9f);
+}
+
+INSTANTIATE_TEST_SUITE_P(DrivingScenesTest, WreckedCar,
+                         ::testing::Values(Wreck{"OnItsRoof", true}, Wreck{"HeldFast", false}),
+                         [](const auto& info) { return std::string(info.param.how); });
 
 struct StuntLevelCase {
     const char* scene;

@@ -12,6 +12,7 @@
 #include "Platform/Vehicle/VehicleSceneManager.h"
 #include "Scripts/Flow/GameplayType.h"
 #include "Scripts/Flow/LevelFinish.h"
+#include "Scripts/Flow/SpawnLevel.h"
 #include "Scripts/Rules/RuleBook.h"
 #include "Scripts/Rules/Warnings.h"
 #include "Tests/TestSupport.h"
@@ -133,19 +134,24 @@ std::set<std::string> PlayThrough(Engine& engine, const std::string& scene, int 
 class LessonPlaythroughTest : public ::testing::TestWithParam<int> {
 protected:
     // Plays the lesson in the style; returns the watched popups that showed on the way.
-    std::set<std::string> Play(DrivingStyle style) {
+    std::set<std::string> Play(DrivingStyle style, const std::function<void()>& eachFrame = {}) {
         std::set<std::string> names{PopupObject(Kind("lights"), "pass")};
         for (const auto& kind : RuleKinds())
             for (const char* driver : {"careful", "reckless"})
                 if (const std::string popup = Shows(kind, driver); !popup.empty()) names.insert(popup);
-        return PlayThrough(world.engine, "Level" + std::to_string(GetParam()), GetParam(), style, names);
+        return PlayThrough(world.engine, "Level" + std::to_string(GetParam()), GetParam(), style, names,
+                           eachFrame);
     }
 
     World world{GameContent()};
 };
 
 TEST_P(LessonPlaythroughTest, Good) {
-    const std::set<std::string> shown = Play(DrivingStyle::Good);
+    bool putBack = false;
+    const std::set<std::string> shown = Play(DrivingStyle::Good, [&] {
+        putBack = putBack || (SpawnLevel::instance && SpawnLevel::instance->repositioningCar);
+    });
+    EXPECT_FALSE(putBack) << "the careful car is never put back at the start";
     ASSERT_TRUE(LevelFinish::instance && LevelFinish::instance->levelFinishedShown()) << "reaches the finish";
     EXPECT_EQ(PrefsStore::GetInt("0_LevelStars" + std::to_string(GetParam() - 1)), 3);
     ASSERT_NE(Warnings::instance, nullptr);
