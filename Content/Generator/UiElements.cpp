@@ -501,7 +501,7 @@ J RetryPromptCard(const std::string& id, J onRetry) {
         id,
         UiObject(
             "RetryPrompt",
-            J::array({At(0.5, 0.55, 560, 230), Picture("ui/card", Color(0.05, 0.2, 0.45, 0.94))}),
+            J::array({At(0.5, 0.48, 560, 230), Picture("ui/card", Color(0.05, 0.2, 0.45, 0.94))}),
             J::array({UiObject("Caption", J::array({Rect(Pair(0.05, 0.55), Pair(0.95, 0.92)),
                                                     Label("Stuck? Try the level again", 30, Vec(1, 1, 1))})),
                       TextButton(id + "Button", "RetryButton", "Retry", 0.5, 0.28, 220, 76,
