@@ -7,6 +7,7 @@
 #include "Content/Generator/UiElements.h"
 #include "Content/Generator/Zones.h"
 #include "Content/Modeller/LoopProfile.h"
+#include "Content/Modeller/RampProfile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -237,9 +238,8 @@ void WriteMegaRampScene(const J& description, const std::string& folder,
                 children.push_back(fallen("Gap" + n, 0, 40, lip, gap));
                 // Off the side of a landing ramp is a fall where it stands more than a metre high; by its
                 // foot the car only runs onto the ground beside the outrun and drives back.
-                const double high =
-                    (std::sqrt(0.16 + 2.4 / height) - 0.4) / 1.2; // RampRise(high) = 1 / height
-                const double landed = landingRamp ? landingLength * (1 - std::min(high, 1.0)) : 100;
+                const double high = rw::modeller::RampRun(std::min(1 / height, 1.0));
+                const double landed = landingRamp ? landingLength * (1 - high) : 100;
                 for (const double side : {-1.0, 1.0})
                     children.push_back(
                         fallen("OffTheLanding" + n, side * (width / 2 + 6.5), 10, landing, landed));

@@ -190,6 +190,11 @@ float VehicleController::speed() const {
     return body ? body->velocity().magnitude() * 3.6f : 0.0f;
 }
 
+bool VehicleController::overturned() const {
+    // Tilted more than about 70 degrees from upright.
+    return transform().up().y < 0.3f;
+}
+
 int VehicleController::forwardGearCount() const {
     return ForwardGears;
 }

@@ -8,8 +8,6 @@
 #include "Scripts/Flow/LevelFinish.h"
 #include "Scripts/Flow/SpawnLevel.h"
 
-#include <cmath>
-
 namespace rw {
 
 static const auto retryPromptRegistration = Reflect<RetryPrompt>("RetryPrompt")
@@ -22,8 +20,6 @@ namespace {
 constexpr float StandingKmh = 1.0f, DrivingKmh = 3.0f;
 // Metres from the start within which a car standing still has not set off yet.
 constexpr float StartRadius = 5.0f;
-// The car's up below this much of the world's up: on its side or its roof.
-constexpr float UprightLeast = 0.3f;
 } // namespace
 
 void RetryPrompt::FixedUpdate() {
@@ -36,8 +32,8 @@ void RetryPrompt::FixedUpdate() {
         if (finished) Prompt->SetActive(false);
         return;
     }
-    const float speed = std::fabs(car->speed());
-    const bool upright = car->transform().up().y >= UprightLeast;
+    const float speed = car->speed();
+    const bool upright = !car->overturned();
     const Vector3 at = car->transform().position();
     const bool atStart = spawner->SpawnPoint &&
                          Vector3::Distance(at, spawner->SpawnPoint->transform().position()) < StartRadius;
