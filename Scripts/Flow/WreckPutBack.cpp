@@ -1,10 +1,12 @@
 #include "Scripts/Flow/WreckPutBack.h"
 
 #include "Platform/GameObject.h"
+#include "Platform/Physics/Rigidbody.h"
 #include "Platform/Reflection.h"
 #include "Platform/Time.h"
 #include "Platform/Vehicle/VehicleController.h"
 #include "Platform/Vehicle/VehicleSceneManager.h"
+#include "Scripts/Flow/LevelFinish.h"
 #include "Scripts/Flow/SpawnLevel.h"
 
 namespace rw {
@@ -20,11 +22,16 @@ constexpr float PressedLeast = 0.5f, HeldKmh = 1.0f;
 
 void WreckPutBack::FixedUpdate() {
     const VehicleController* car = VehicleSceneManager::Instance().activePlayerVehicle;
-    if (!car || !car->canControl || !SpawnLevel::instance || SpawnLevel::instance->repositioningCar) {
+    const bool finished = LevelFinish::instance && LevelFinish::instance->levelFinishedShown();
+    if (!car || !car->canControl || !SpawnLevel::instance || SpawnLevel::instance->repositioningCar ||
+        finished) {
         wreckedSeconds_ = 0;
         return;
     }
-    const bool heldFast = car->throttleInput >= PressedLeast && car->speed() < HeldKmh;
+    // The level itself holds the car still at times (a police checkup): that is not being held fast.
+    const Rigidbody* body = car->rigidbody();
+    const bool heldByTheLevel = !body || body->isKinematic || body->constraints != RigidbodyConstraints::None;
+    const bool heldFast = !heldByTheLevel && car->throttleInput >= PressedLeast && car->speed() < HeldKmh;
     wreckedSeconds_ = car->overturned() || heldFast ? wreckedSeconds_ + Time::fixedDeltaTime() : 0;
     if (wreckedSeconds_ < secondsToPutBack) return;
     wreckedSeconds_ = 0;

@@ -8,7 +8,6 @@
 #include "Platform/Models/ModelFile.h"
 #include "Platform/Physics/Collider.h"
 #include "Platform/Physics/Physics.h"
-#include "Platform/Physics/Rigidbody.h"
 #include "Platform/PrefsStore.h"
 #include "Platform/Rendering/MeshFilter.h"
 #include "Platform/SceneLoader.h"
@@ -172,8 +171,8 @@ struct Wreck {
 
 class WreckedCar : public DrivingScenesTest, public ::testing::WithParamInterface<Wreck> {};
 
-// A lesson's car left on its roof, or held fast with the accelerator down, is put back at the start
-// behind the black screen a few seconds later, as at the edge of the play area.
+// A lesson's car left on its roof, or held fast against a wall with the accelerator down, is put back at the
+// start behind the black screen a few seconds later, as at the edge of the play area.
 TEST_P(WreckedCar, IsPutBackAtTheStart) {
     PrefsStore::SetInt("currentSelectedCar", 15);
     Open("Level1", GameplayType::Lessons);
@@ -186,7 +185,10 @@ TEST_P(WreckedCar, IsPutBackAtTheStart) {
         Car()->transform().SetPosition(start + Vector3{0, 2, 30});
         Car()->transform().SetRotation(Quaternion::Euler(0, 0, 180));
     } else {
-        Car()->GetComponent<Rigidbody>()->SetConstraints(RigidbodyConstraints::FreezeAll);
+        // Nose to a wall.
+        auto& wall = GameObject::Create("Wall").AddComponent<BoxCollider>();
+        wall.size = {10, 3, 1};
+        wall.transform().SetPosition(start + Car()->transform().forward() * 3.2f);
         car->throttleInput = 1;
     }
     StepFor(world.engine, 2.0);
