@@ -21,6 +21,7 @@
 #include "Platform/Time.h"
 #include "Platform/Vehicle/VehicleController.h"
 #include "Platform/Vehicle/VehicleSceneManager.h"
+#include "Scripts/Flow/GameplayType.h"
 #include "Scripts/Flow/SavedState.h"
 #include "Scripts/Rules/RuleBook.h"
 #include "Scripts/Rules/Warnings.h"
@@ -112,6 +113,22 @@ HeadlessGame::Line MemoryHeld() {
     return {{"heapKiB", (heap.uordblks + heap.hblkhd) / 1024},
             {"residentKiB", resident * sysconf(_SC_PAGESIZE) / 1024}};
 }
+} // namespace
+
+namespace {
+
+// A mode's scene opened by --scene plays that mode, as the menu's button would have stored it: a store
+// left in another mode (a new one is in the lessons) would otherwise show the scene without a car
+// that drives.
+void PlayTheModeOf(const std::string& scene) {
+    const auto played = GameplayType::PlayedIn(scene);
+    const int stored = SavedState::GameplayType.Get();
+    if (!played || played->mode == stored) return;
+    SavedState::GameplayType.Set(played->mode);
+    Debug::LogWarning("--scene " + scene + " plays " + std::string(played->name) + ": \"GameplayType\" " +
+                      std::to_string(stored) + " is now " + std::to_string(played->mode));
+}
+
 } // namespace
 
 HeadlessGame::Line HeadlessGame::Summary(Engine& engine) const {
@@ -237,6 +254,7 @@ bool HeadlessGame::Start() {
             if (hooks_.soundOutput) sound.PlayOn(hooks_.soundOutput(sound.mixer()));
         }
         if (hooks_.started) hooks_.started(engine);
+        if (options_.startScene) PlayTheModeOf(*options_.startScene);
         engine.scenes().LoadScene(options_.startScene.value_or(engine.scenes().firstScene()));
         engine.scenes().FrameEnd();
     } catch (const ContentError& e) {
