@@ -27,10 +27,9 @@ J Popup(const std::string& id, const std::string& name, const std::string& messa
         J::array({UiObject("Message",
                            J::array({Rect(Pair(0.06, 0.4), Pair(0.94, 0.92)), Label(message, 32, White)})),
                   ok}));
-    // The backdrop takes the touches that miss the card.
+    // Over the whole screen, which takes no touches while it shows.
     return WithId(
-        id,
-        UiObject(name, J::array({Filling(), Picture("", Color(0.02, 0.03, 0.06, 0.8))}), J::array({card})),
+        id, UiObject(name, J::array({Filling(), Modal(Color(0.02, 0.03, 0.06, 0.8))}), J::array({card})),
         false);
 }
 
@@ -221,13 +220,13 @@ J FirstCarOffer(const rw::catalogue::Catalogue& cars) {
                            CarOfferWindow("carUnlockM4", name(rw::offered::M4), "UNLOCK FREE", 0.72, 0.52,
                                           260, 260, choice("UnlockRewardedM4")),
                            later}));
-    // The backdrop takes the touches that miss the card.
-    const J popup = WithId("carUnlockPopup",
-                           UiObject("CarUnlockPopup",
-                                    J::array({Filling(), Picture("", Color(0.02, 0.03, 0.06, 0.8)), offer}),
-                                    J::array({card, Popup("carUnlockDone", "CarUnlockedPopup",
-                                                          "Car unlocked! It is yours to drive.")})),
-                           false);
+    // Over the whole screen, which takes no touches while it shows.
+    const J popup =
+        WithId("carUnlockPopup",
+               UiObject("CarUnlockPopup", J::array({Filling(), Modal(Color(0.02, 0.03, 0.06, 0.8)), offer}),
+                        J::array({card, Popup("carUnlockDone", "CarUnlockedPopup",
+                                              "Car unlocked! It is yours to drive.")})),
+               false);
     return UiObject(
         "CarUnlock",
         J::array({Filling(), {{"type", "ShowCarUnlock"}, {"carUnlockPopup", Ref("carUnlockPopup")}}}),

@@ -136,6 +136,10 @@ J Picture(const std::string& sprite, J color) {
     return {{"type", "Image"}, {"sprite", sprite}, {"color", std::move(color)}};
 }
 
+J Modal(J dim) {
+    return {{"type", "ModalLayer"}, {"dim", std::move(dim)}};
+}
+
 J Label(const std::string& text, int fontSize, J color, const std::string& alignment) {
     return {{"type", "Text"}, {"text", text},           {"fontSize", fontSize},
             {"color", color}, {"alignment", alignment}, {"raycastTarget", false}};
@@ -350,7 +354,7 @@ J PauseCanvas() {
                            Label("Paused", 52, SettingsWhite)}));
     J panel =
         WithId("pausePanel",
-               UiObject("PausePanel", J::array({Filling(), Picture("", Color(0.03, 0.05, 0.09, 0.9))}),
+               UiObject("PausePanel", J::array({Filling(), Modal(Color(0.03, 0.05, 0.09, 0.9))}),
                         J::array({title, rows,
                                   action("ResumeButton", "Resume", "ResumeGame", Vec(0.16, 0.56, 0.3), -290),
                                   action("RestartButton", "Restart", "RestartGame", Vec(0.25, 0.3, 0.42), 0),
@@ -473,17 +477,16 @@ J FinishPopup(const rw::catalogue::Catalogue& cars) {
                              false));
     const J freeCar = WithId("finishCarOffer",
                              UiObject("FreeCarOffer", J::array({At(0.9, 0.5, 210, 300), carOffer}), windows));
-    // The backdrop covers the driving controls and takes the touches that miss the card's buttons.
+    // Over the driving controls and the pause button, which take no touches while it shows.
     return WithId(
         "finishPopup",
-        UiObject(
-            "FinishPopup",
-            J::array({Filling(), Picture("", Color(0.02, 0.03, 0.06, 0.93)), {{"type", "LevelFinishPopup"}}}),
-            J::array(
-                {UiObject("Card",
-                          J::array({At(0.5, 0.5, 760, 600), Picture("ui/card", Color(0.12, 0.16, 0.26, 1))}),
-                          card),
-                 coinOffer, freeCar})),
+        UiObject("FinishPopup",
+                 J::array({Filling(), Modal(Color(0.02, 0.03, 0.06, 0.93)), {{"type", "LevelFinishPopup"}}}),
+                 J::array({UiObject("Card",
+                                    J::array({At(0.5, 0.5, 760, 600),
+                                              Picture("ui/card", Color(0.12, 0.16, 0.26, 1))}),
+                                    card),
+                           coinOffer, freeCar})),
         false);
 }
 

@@ -22,6 +22,9 @@ J UiObject(const std::string& name, J components, J children = J::array());
 // The object with an id (first, as in every scene file), and inactive unless `active`.
 J WithId(const std::string& id, const J& object, bool active = true);
 J Picture(const std::string& sprite, J color);
+// Makes the object a popup over everything on screen, on a screen dimmed by `dim` that takes every
+// touch behind it (ModalLayer).
+J Modal(J dim);
 // A text that takes no touches (the control under it gets them).
 J Label(const std::string& text, int fontSize, J color, const std::string& alignment = "MiddleCenter");
 

@@ -6,7 +6,7 @@
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Canvas.h"
 #include "Platform/UI/HoldButton.h"
-#include "Platform/UI/Image.h"
+#include "Platform/UI/ModalLayer.h"
 #include "Platform/UI/Text.h"
 #include "Platform/UI/UiDrawList.h"
 #include "Platform/Vehicle/Speedometer.h"
@@ -102,19 +102,14 @@ TEST_P(DrivingScreenLayout, TheFinishPopupCoversTheControlsAndTakesTheirTouches)
     GameObject* popup = FinishPopup();
     ASSERT_NE(popup, nullptr);
     popup->SetActive(true);
-    const auto controls = DrivingControls();
     for (Vector2 screen : Screens) {
         SCOPED_TRACE(screen.x);
         EXPECT_EQ(UiDrawList::RectOf(*popup, screen), (Rect{0, 0, screen.x, screen.y}));
-        for (const GameObject* control : controls) {
-            Selectable* hit = UiDrawList::HitTest(screen, UiDrawList::RectOf(*control, screen).center());
-            // Nothing, or one of the popup's own buttons.
-            if (hit) {
-                EXPECT_TRUE(hit->gameObject().transform().IsChildOf(popup->transform())) << control->name;
-            }
-        }
+        // The driving controls and the pause button among what is behind it.
+        ExpectPopupBlocksWhatIsBehindIt(*popup, screen);
     }
-    EXPECT_GE(popup->GetComponent<Image>()->color.a, 0.9f) << "the controls would show through";
+    ASSERT_NE(popup->GetComponent<ModalLayer>(), nullptr);
+    EXPECT_GE(popup->GetComponent<ModalLayer>()->dim.a, 0.9f) << "the controls would show through";
 }
 
 // Each counting reward has its label on its row, to its left; the card has its title.
