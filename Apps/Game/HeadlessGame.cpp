@@ -19,6 +19,7 @@
 #include "Platform/SceneManager.h"
 #include "Platform/ScriptPlayer.h"
 #include "Platform/Time.h"
+#include "Platform/UI/Canvas.h"
 #include "Platform/Vehicle/VehicleController.h"
 #include "Platform/Vehicle/VehicleSceneManager.h"
 #include "Scripts/Flow/GameplayType.h"
@@ -203,7 +204,9 @@ bool HeadlessGame::Start() {
     try {
         // The script first: one that cannot be read stops the game before anything is saved.
         if (options_.script)
-            s.script = std::make_unique<ScriptPlayer>(*options_.script, [this](Json e) { Emit(e); });
+            s.script = std::make_unique<ScriptPlayer>(
+                *options_.script, [this](Json e) { Emit(e); },
+                Vector2{static_cast<float>(options_.windowWidth), static_cast<float>(options_.windowHeight)});
         // So is a recording that cannot be written.
         std::unique_ptr<WavRecorder> recording;
         if (options_.audioOut) {
@@ -230,6 +233,8 @@ bool HeadlessGame::Start() {
         // Headless runs are the same every time: the events' service is ready before the first frame.
         if (options_.headless) s.analytics->WaitForCheck(std::chrono::seconds(30));
         SettingsChoices::ApplyStoredControl();
+        // The screen's edge a phone's notch covers, as a phone's host reports it.
+        Canvas::SetSafeInsets({static_cast<float>(options_.notchPixels), 0, 0, 0});
         // The rules the content's lessons judge, read before any scene of it.
         s.rules = std::make_unique<RuleBook>(RuleBook::Read(options_.contentDir / "Rules.json"));
         s.rulesInUse = std::make_unique<RuleBook::InUse>(*s.rules);

@@ -55,7 +55,7 @@ const char* View(PickerType type) {
 // A text field with its label inside, `width` wide centred at (x, y).
 J Field(const std::string& id, const std::string& name, double x, double y, double width, J onEndEdit) {
     const J text = WithId(id + ".text", UiObject("Text", J::array({Rect(Pair(0, 0), Pair(1, 1), Pair(-12, 0)),
-                                                                   Label("", 22, Ivory)})));
+                                                                   Label("", 20, Ivory)})));
     return WithId(id, UiObject(name,
                                J::array({Box(x, y, width, 44),
                                          Picture("ui/button", Control),
@@ -143,13 +143,13 @@ J ColorPanel(const std::string& name, PickerType type) {
     // The mode button, captioned with the mode it switches to, and the hex field.
     children.push_back(UiObject(
         "ModeButton",
-        J::array({Box(346, 332, 84, 48),
+        J::array({Box(336, 332, 72, 48),
                   Picture("ui/button", Control),
                   {{"type", "Button"}, {"onClick", Calls(p, "ColorPicker", "SwitchMode")}}}),
         J::array(
             {WithId(p + ".mode", UiObject("Caption", J::array({Filling(), Label("HSV", 22, Ivory)})))})));
-    children.push_back(UiObject("Hash", J::array({Box(404, 332, 24, 44), Label("#", 24, Dim)})));
-    children.push_back(Field(p + ".hex", "Hex", 468, 332, 104, Calls(p, "ColorPicker", "OnHexValueChanged")));
+    children.push_back(UiObject("Hash", J::array({Box(384, 332, 20, 44), Label("#", 24, Dim)})));
+    children.push_back(Field(p + ".hex", "Hex", 460, 332, 128, Calls(p, "ColorPicker", "OnHexValueChanged")));
 
     static const char* const rgb[3] = {"R", "G", "B"};
     static const char* const hsv[3] = {"H", "S", "V"};
@@ -177,7 +177,9 @@ J ColorPanel(const std::string& name, PickerType type) {
                   UiObject(name,
                            J::array({Rect(Pair(1, 0.5), Pair(1, 0.5), Pair(ColorPanelWidth, ColorPanelHeight),
                                           Pair(1, 0.5), Pair(-24, 0)),
-                                     Picture("ui/card", Color(0.07, 0.09, 0.13, 0.94)), picker}),
+                                     Picture("ui/card", Color(0.07, 0.09, 0.13, 0.94)), picker,
+                                     // Over the garage's buttons while it is open; the car still shows.
+                                     Modal(Color(0, 0, 0, 0.25))}),
                            children),
                   false);
 }

@@ -206,9 +206,13 @@ J CarOfferWindow(const std::string& id, const std::string& carName, const std::s
 }
 
 J PhoneCanvas(int sortingOrder) {
-    // Scaled with the window's height: a wider phone (2400 x 1080) gets more room between the
-    // controls at the edges, and nothing grows into its neighbour.
-    J canvas{{"type", "Canvas"}, {"referenceResolution", J::array({1280, 720})}, {"matchWidthOrHeight", 1}};
+    // The designed 1280 x 720 fits whatever the window's shape: a wider phone (2400 x 1080) gets more
+    // room between the controls at the sides, a 4:3 tablet more above and below, and nothing grows
+    // into its neighbour; a notch keeps nothing under it.
+    J canvas{{"type", "Canvas"},
+             {"referenceResolution", J::array({1280, 720})},
+             {"expand", true},
+             {"keepInSafeArea", true}};
     if (sortingOrder != 0) canvas["sortingOrder"] = sortingOrder;
     return canvas;
 }

@@ -98,7 +98,8 @@ void AddGraphics(const GameObject& object, float scale, Collection& c, bool popu
 Rect UiDrawList::RectOf(const GameObject& object, Vector2 screenSize) {
     if (const UiRect* rect = object.GetComponent<UiRect>()) return rect->WorldRect(screenSize);
     const Transform* parent = object.transform().parent();
-    if (!parent || object.GetComponent<Canvas>()) return {0, 0, screenSize.x, screenSize.y};
+    if (const Canvas* canvas = object.GetComponent<Canvas>()) return canvas->Area(screenSize);
+    if (!parent) return {0, 0, screenSize.x, screenSize.y};
     return RectOf(parent->gameObject(), screenSize);
 }
 

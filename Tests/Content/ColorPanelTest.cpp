@@ -106,7 +106,12 @@ TEST_F(ColorPanelTest, AGarageButtonOpensOnePanelAndSwingsTheCameraToThatPart) {
     EXPECT_TRUE(OrbitCamera::instance->MirelSpinOn);
     EXPECT_FLOAT_EQ(OrbitCamera::instance->MirelOrbitX, -90);
 
-    // The view buttons swing it too.
+    // The open panel stands over the garage's buttons: a tap on a view button behind it works nothing
+    // until the panel is closed. The view buttons swing the camera too.
+    Tap(*GameObject::Find("SpoilerView"));
+    EXPECT_FLOAT_EQ(OrbitCamera::instance->MirelOrbitX, -90);
+    Tap(Picker("WheelColorPanel").transform().Find("Close")->gameObject());
+    EXPECT_FALSE(Picker("WheelColorPanel").gameObject().activeSelf());
     Tap(*GameObject::Find("SpoilerView"));
     EXPECT_FLOAT_EQ(OrbitCamera::instance->MirelOrbitX, -154.933f);
 }

@@ -23,7 +23,7 @@
 namespace rw {
 namespace {
 
-constexpr Vector2 MenuScreenSizes[] = {{1280, 720}, {2400, 1080}};
+constexpr Vector2 MenuScreenSizes[] = {{1280, 720}, {2400, 1080}, {1024, 768}, {2960, 1440}};
 // Layout units a finger needs, at 720 of them to the screen's height.
 constexpr float FingerUnits = 80;
 
@@ -58,7 +58,8 @@ TEST_P(MenuScreenLayout, ButtonsAreOnTheScreenApartAndBigEnoughForAFinger) {
     ASSERT_FALSE(buttons.empty());
     for (Vector2 screen : MenuScreenSizes) {
         SCOPED_TRACE(std::to_string(screen.x) + "x" + std::to_string(screen.y));
-        const float unit = screen.y / 720;
+        // Pixels per layout unit: the designed 1280 x 720 fits the screen whatever its shape.
+        const float unit = std::min(screen.x / 1280, screen.y / 720);
         for (const Button* button : buttons) {
             const GameObject& o = button->gameObject();
             const Rect r = UiDrawList::RectOf(o, screen);
