@@ -31,13 +31,21 @@ Json LaidOutScreen(Vector2 screenSize) {
                             {"touched", UiDrawList::HitTest(screenSize, rect.center()) == control}});
     }
     Json texts = Json::array();
-    for (const UiDrawItem& item : UiDrawList::Build(screenSize)) {
+    const std::vector<UiDrawItem> drawn = UiDrawList::Build(screenSize);
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        const UiDrawItem& item = drawn[i];
         if (item.kind != UiDrawItem::Kind::Text) continue;
+        // Drawn over: a picture drawn later, mostly opaque, over the middle of the text's box.
+        bool covered = false;
+        for (std::size_t j = i + 1; j < drawn.size() && !covered; ++j)
+            covered = drawn[j].kind != UiDrawItem::Kind::Text && drawn[j].color.a >= 0.5f &&
+                      drawn[j].rect.Contains(item.rect.center());
         texts.push_back({{"path", item.graphic->gameObject().path()},
                          {"text", item.text},
                          {"rect", Rounded(item.rect)},
                          {"fontPixels", std::round(item.fontPixels * 10) / 10},
-                         {"alignment", item.alignment}});
+                         {"alignment", item.alignment},
+                         {"covered", covered}});
     }
     Json report = {
         {"screen", Json::array({screenSize.x, screenSize.y})}, {"controls", controls}, {"texts", texts}};

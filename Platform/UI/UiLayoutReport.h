@@ -10,7 +10,8 @@ namespace rw {
 //   "screen": [width, height],
 //   "controls": every control shown on a canvas, {"path", "rect": [x, y, width, height] from the lower
 //               left, "interactable", "touched": whether a touch on its middle reaches it},
-//   "texts": every text drawn, {"path", "text", "rect", "fontPixels", "alignment"},
+//   "texts": every text drawn, {"path", "text", "rect", "fontPixels", "alignment" (a TextAnchor),
+//            "covered": whether a mostly opaque picture is drawn over the middle of its box},
 //   "popup": the path of the popup that stands over the screen (ModalLayer), if one does.
 Json LaidOutScreen(Vector2 screenSize);
 

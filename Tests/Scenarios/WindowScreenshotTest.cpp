@@ -295,6 +295,21 @@ struct ScreenShape {
     int notch = 0;
 };
 
+// The part of a text's box its letters take, by its alignment (a TextAnchor: upper, middle, lower rows
+// of left, centre, right), as wide as the bold font's letters about are.
+rw::Json Ink(const rw::Json& label) {
+    const rw::Json& box = label["rect"];
+    const float x = box[0], y = box[1], w = box[2], h = box[3];
+    const int pixels = static_cast<int>(std::lround(label["fontPixels"].get<double>()));
+    const std::string words = label["text"];
+    const float inkWidth = std::min(w, rw::test::BoldFont.width(words, pixels));
+    const float inkHeight = std::min(h, rw::test::BoldFont.lineHeight(pixels));
+    const int alignment = label["alignment"];
+    const float column = static_cast<float>(alignment % 3) / 2, row = static_cast<float>(alignment / 3) / 2;
+    return rw::Json::array(
+        {x + (w - inkWidth) * column, y + (h - inkHeight) * (1 - row), inkWidth, inkHeight});
+}
+
 class EveryScreenFits : public XvfbTest, public ::testing::WithParamInterface<ScreenShape> {};
 
 TEST_P(EveryScreenFits, EveryControlShowsApartAndUncoveredAndEveryTextInItsBox) {
@@ -382,9 +397,17 @@ TEST_P(EveryScreenFits, EveryControlShowsApartAndUncoveredAndEveryTextInItsBox) 
                 if (b.rfind(a + "/", 0) == 0 || a.rfind(b + "/", 0) == 0) continue; // one on the other
                 EXPECT_FALSE(overlap((*working[i])["rect"], (*working[j])["rect"])) << a << " and " << b;
             }
+        std::vector<const rw::Json*> shownTexts;
         for (const rw::Json& label : event["texts"]) {
             const std::string path = label["path"], words = label["text"];
             if (!popup.empty() && path.rfind(popup + "/", 0) != 0) continue;
+            if (label["covered"].get<bool>()) continue;
+            const rw::Json ink = Ink(label);
+            for (const rw::Json* other : shownTexts)
+                EXPECT_FALSE(overlap(Ink(*other), ink))
+                    << '"' << words << "\" at " << path << " runs into \""
+                    << (*other)["text"].get<std::string>() << "\" at " << (*other)["path"].get<std::string>();
+            shownTexts.push_back(&label);
             const rw::Json& r = label["rect"];
             const int pixels = static_cast<int>(std::lround(label["fontPixels"].get<double>()));
             const rw::TextFit fit = rw::FitText(words, r[2], r[3], pixels, rw::test::BoldFont);
