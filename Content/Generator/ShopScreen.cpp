@@ -63,8 +63,10 @@ J ItemBox(int i) {
     return Box(8 + Cell / 2 + Cell * (i % 4), Rows[i / 4], ItemSize, ItemSize);
 }
 
-// The markers of an item: its picture, the fitted marker, and the price with its coin at the bottom.
-J ItemMarkers(const std::string& id, const std::string& sprite) {
+// The markers of an item: its picture, the fitted marker, and the price with its coin at the bottom;
+// the fitted marker and the price hidden unless `markersShown` (for items whose display leaves them as
+// they are).
+J ItemMarkers(const std::string& id, const std::string& sprite, bool markersShown = true) {
     J price = WithId(
         id + ".price",
         UiObject("PriceHolder", J::array({Rect(Pair(0, 0), Pair(1, 0.3))}),
@@ -73,12 +75,14 @@ J ItemMarkers(const std::string& id, const std::string& sprite) {
                                                          "MiddleRight"))),
                            WithId(id + ".coin",
                                   UiObject("Coin", J::array({Rect(Pair(0.74, 0.15), Pair(0.96, 0.85)),
-                                                             Swatch("ui/coin", White)})))})));
+                                                             Swatch("ui/coin", White)})))})),
+        markersShown);
     return J::array(
         {WithId(id + ".image", UiObject("Image", J::array({Rect(Pair(0.12, 0.32), Pair(0.88, 0.94)),
                                                            Swatch(sprite, White)}))),
          WithId(id + ".selected",
-                UiObject("Selected", Text("FITTED", 16, Vec(0.4, 1, 0.5), Rect(Pair(0, 0), Pair(1, 0.3))))),
+                UiObject("Selected", Text("FITTED", 16, Vec(0.4, 1, 0.5), Rect(Pair(0, 0), Pair(1, 0.3)))),
+                markersShown),
          price});
 }
 
@@ -140,7 +144,8 @@ J EngineList() {
     J items = J::array();
     for (int n = 0; n < 3; ++n) {
         const std::string id = std::string(Lists[4].id) + "." + std::to_string(n);
-        J children = ItemMarkers(id, "engine/" + std::to_string(n));
+        // A level neither bought, passed nor next for sale shows no marker.
+        J children = ItemMarkers(id, "engine/" + std::to_string(n), false);
         J buy = UiObject("BuyButton", J::array({Filling(),
                                                 Picture("ui/button", Color(0.2, 0.3, 0.45, 1)),
                                                 {{"type", "Button"},
