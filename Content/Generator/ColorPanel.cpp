@@ -94,6 +94,21 @@ J SliderGroup(const std::string& panel, const std::string& name, const char* con
 
 } // namespace
 
+// The colour a panel starts from, which a car with no colour of its own for the part takes when the
+// panel opens: a silver paint, graphite rims, a smoked see-through glass and white stickers.
+J EditorColor(PickerType type) {
+    switch (type) {
+    case PickerType::BodyColor:
+        return Color(0.75, 0.76, 0.78, 1);
+    case PickerType::WheelColor:
+        return Color(0.22, 0.23, 0.25, 1);
+    case PickerType::WindowsColor:
+        return Color(0.1, 0.12, 0.15, 0.45);
+    default:
+        return Color(1, 1, 1, 1);
+    }
+}
+
 std::string PanelName(PickerType type) {
     return std::string(TypeName(type)) + "Panel";
 }
@@ -172,6 +187,7 @@ J ColorPanel(const std::string& name, PickerType type) {
     picker["RgbSliders"] = Ref(p + ".RgbSliders");
     picker["HsvSliders"] = Ref(p + ".HsvSliders");
     picker["PickerTypeSelect"] = TypeName(type);
+    picker["Color"] = EditorColor(type);
 
     return WithId(p,
                   UiObject(name,
