@@ -399,45 +399,130 @@ J RulePopups(J& hub, const J& ruleTable) {
 }
 
 J FinishPopup(const rw::catalogue::Catalogue& cars) {
-    const J white = Vec(1, 1, 1), gold = Vec(1, 0.84, 0.25);
+    const J white = Vec(1, 1, 1), gold = Vec(1, 0.84, 0.25), blue = Vec(0.3, 0.4, 0.6);
     auto row = [&](const std::string& id, const std::string& name, const std::string& caption, double y,
                    int size) {
-        const J value = WithId(id, UiObject(name, J::array({Rect(Pair(0.55, y), Pair(0.92, y), Pair(0, 50)),
+        const J value = WithId(id, UiObject(name, J::array({Rect(Pair(0.55, y), Pair(0.92, y), Pair(0, 40)),
                                                             Label("0", size, gold, "MiddleRight")})));
-        return J::array({UiObject(name + "Label", J::array({Rect(Pair(0.08, y), Pair(0.55, y), Pair(0, 50)),
-                                                            Label(caption, size, white, "MiddleLeft")})),
-                         value});
+        return J::array(
+            {WithId(id + "Label",
+                    UiObject(name + "Label", J::array({Rect(Pair(0.08, y), Pair(0.55, y), Pair(0, 40)),
+                                                       Label(caption, size, white, "MiddleLeft")}))),
+             value});
     };
-    auto button = [&](const std::string& id, const std::string& name, const std::string& op, double x,
-                      J color) {
+    auto button = [&](const std::string& id, const std::string& name, const std::string& caption,
+                      const std::string& op, double x, double width, J color, int fontSize = 28,
+                      bool shown = true) {
         return WithId(
-            id, UiObject(name,
-                         J::array({At(x, 0.12, 200, 72),
-                                   Picture("ui/button", color),
-                                   {{"type", "Button"},
-                                    {"onClick", Calls("finishPopup", "LevelFinishPopup", op)}}}),
-                         J::array({UiObject("Caption", J::array({Filling(), Label(name, 28, white)}))})));
+            id,
+            UiObject(
+                name,
+                J::array({At(x, 0.085, width, 64),
+                          Picture("ui/button", std::move(color)),
+                          {{"type", "Button"}, {"onClick", Calls("finishPopup", "LevelFinishPopup", op)}}}),
+                J::array({UiObject("Caption", J::array({Filling(), Label(caption, fontSize, white)}))})),
+            shown);
     };
     J card = J::array(
-        {UiObject("Title", J::array({Rect(Pair(0, 1), Pair(1, 1), Pair(-40, 70), Pair(0.5, 1), Pair(0, -20)),
-                                     Label("Level complete!", 42, white)}))});
+        {UiObject("Title", J::array({Rect(Pair(0, 1), Pair(1, 1), Pair(-40, 64), Pair(0.5, 1), Pair(0, -18)),
+                                     Label("Level complete!", 40, white)}))});
+    // Each star over its empty slot: a star the run missed leaves its slot showing.
     for (int i = 1; i <= 3; ++i) {
+        const J place = At(0.35 + 0.15 * (i - 1), 0.76, 84, 84);
+        card.push_back(UiObject("StarSlot" + std::to_string(i),
+                                J::array({place, Picture("ui/star", Color(1, 1, 1, 0.16))})));
         card.push_back(WithId("star" + std::to_string(i),
                               UiObject("Star" + std::to_string(i),
-                                       J::array({At(0.3 + 0.2 * (i - 1), 0.68, 104, 104),
+                                       J::array({place,
                                                  Picture("ui/star", Vec(1, 0.82, 0.15)),
                                                  {{"type", "AudioSource"}, {"clip", "ui/star"}}}))));
     }
-    for (const J& part : row("levelReward", "LevelReward", "Level reward", 0.47, 30)) card.push_back(part);
-    for (const J& part : row("rulesReward", "RulesReward", "Rules reward", 0.37, 30)) card.push_back(part);
-    card.push_back(UiObject("Rule", J::array({Rect(Pair(0.08, 0.315), Pair(0.92, 0.315), Pair(0, 2)),
+    // The run's failures in order: the rule's sign, what went wrong, and where on the road from the
+    // start (left) to the finish (right).
+    J rows = J::array();
+    for (int i = 0; i < 3; ++i) {
+        const double y = 0.625 - 0.06 * i;
+        const std::string id = "finishFailure" + std::to_string(i + 1);
+        const J strip = UiObject(
+            "Strip",
+            J::array(
+                {Rect(Pair(0.64, 0.5), Pair(1, 0.5), Pair(0, 14)), Picture("", Color(0.3, 0.32, 0.36, 1))}),
+            J::array({UiObject("CentreLine", J::array({Rect(Pair(0, 0.5), Pair(1, 0.5), Pair(-8, 2)),
+                                                       Picture("", Color(1, 1, 1, 0.5))})),
+                      UiObject("Marker", J::array({Rect(Pair(0.5, 0.5), Pair(0.5, 0.5), Pair(10, 26)),
+                                                   Picture("ui/badge", Vec(1, 0.35, 0.25))}))}));
+        card.push_back(WithId(
+            id,
+            UiObject(
+                "Failure" + std::to_string(i + 1),
+                J::array({Rect(Pair(0.06, y), Pair(0.94, y), Pair(0, 32))}),
+                J::array(
+                    {UiObject("Icon", J::array({Rect(Pair(0, 0.5), Pair(0, 0.5), Pair(32, 32), Pair(0, 0.5)),
+                                                Picture("", white)})),
+                     UiObject("What", J::array({Rect(Pair(0, 0), Pair(0.62, 1), Pair(-44, 0), Pair(1, 0.5)),
+                                                Label("", 20, white, "MiddleLeft")})),
+                     strip})),
+            false));
+        rows.push_back(Ref(id));
+    }
+    card.push_back(
+        WithId("finishMoreFailures",
+               UiObject("MoreFailures", J::array({Rect(Pair(0.06, 0.455), Pair(0.94, 0.455), Pair(0, 26)),
+                                                  Label("", 18, Color(1, 1, 1, 0.7), "MiddleLeft")})),
+               false));
+    card.push_back(
+        WithId("finishCleanRun",
+               UiObject("CleanRun", J::array({Rect(Pair(0.06, 0.565), Pair(0.94, 0.565), Pair(0, 40)),
+                                              Label("A clean run: no rule broken", 26, Vec(0.45, 1, 0.55))})),
+               false));
+    for (const J& part : row("levelReward", "LevelReward", "Level reward", 0.39, 26)) card.push_back(part);
+    for (const J& part : row("rulesReward", "RulesReward", "Rules reward", 0.32, 26)) card.push_back(part);
+    card.push_back(UiObject("Rule", J::array({Rect(Pair(0.08, 0.275), Pair(0.92, 0.275), Pair(0, 2)),
                                               Picture("", Color(1, 1, 1, 0.3))})));
-    for (const J& part : row("totalReward", "TotalReward", "Total", 0.26, 34)) card.push_back(part);
+    for (const J& part : row("totalReward", "TotalReward", "Total", 0.225, 30)) card.push_back(part);
     // The coins clink as the total counts up.
     card.back()["components"].push_back({{"type", "CountUpSound"}});
-    card.push_back(button("nextButton", "Next", "NextLvl", 0.8, Vec(0.2, 0.68, 0.3)));
-    card.push_back(button("restartButton", "Restart", "RestartLvl", 0.5, Vec(0.3, 0.4, 0.6)));
-    card.push_back(button("menuButton", "Menu", "Menu", 0.2, Vec(0.3, 0.4, 0.6)));
+    card.push_back(button("nextButton", "Next", "Next", "NextLvl", 0.83, 190, Vec(0.2, 0.68, 0.3)));
+    card.push_back(button("restartButton", "Restart", "Restart", "RestartLvl", 0.5, 200, blue));
+    card.push_back(button("finishRetryButton", "Retry", "Retry for three stars", "RestartLvl", 0.485, 300,
+                          Vec(0.75, 0.5, 0.12), 22, false));
+    card.push_back(button("menuButton", "Menu", "Menu", "Menu", 0.15, 170, blue));
+
+    // The last lesson's card: the driver's licence, and the way on to free ride.
+    const J licence = WithId(
+        "finishLicence",
+        UiObject(
+            "LicenceCard", J::array({At(0.5, 0.5, 760, 600), Picture("ui/card", Color(0.1, 0.2, 0.16, 1))}),
+            J::array(
+                {UiObject("Title",
+                          J::array({At(0.5, 0.88, 680, 64), Label("Driving licence earned!", 40, gold)})),
+                 UiObject(
+                     "Licence", J::array({At(0.5, 0.52, 520, 280), Picture("ui/card", Vec(0.93, 0.9, 0.8))}),
+                     J::array(
+                         {UiObject("Heading", J::array({At(0.5, 0.84, 460, 44),
+                                                        Label("DRIVING LICENCE", 30, Vec(0.1, 0.25, 0.2))})),
+                          UiObject("Badge", J::array({At(0.2, 0.42, 110, 110),
+                                                      Picture("ui/star", Vec(0.9, 0.7, 0.15))})),
+                          WithId("finishLicenceName",
+                                 UiObject("Name", J::array({At(0.64, 0.5, 300, 50),
+                                                            Label("", 30, Vec(0.1, 0.1, 0.12))}))),
+                          UiObject("Passed",
+                                   J::array({At(0.64, 0.3, 300, 36),
+                                             Label("Every lesson passed", 20, Vec(0.25, 0.25, 0.28))}))})),
+                 button("finishLicenceFreeRide", "FreeRide", "Free ride", "NextLvl", 0.7, 220,
+                        Vec(0.2, 0.68, 0.3)),
+                 button("finishLicenceMenu", "Menu", "Menu", "Menu", 0.3, 200, blue)})),
+        false);
+    const J debrief = {{"type", "FinishDebrief"},
+                       {"FailureRows", rows},
+                       {"MoreFailures", Ref("finishMoreFailures")},
+                       {"CleanRun", Ref("finishCleanRun")},
+                       {"RetryButton", Ref("finishRetryButton")},
+                       {"RestartButton", Ref("restartButton")},
+                       {"LessonsOnly", J::array({Ref("rulesRewardLabel"), Ref("rulesReward")})},
+                       {"LicenceCard", Ref("finishLicence")},
+                       {"OrdinaryCard", Ref("finishCard")},
+                       {"LicenceName", Ref("finishLicenceName")}};
 
     // Beside the card: the coin reward, and the free-car offer of a car not owned yet.
     J coins = TextButton("finishDoubleButton", "DoubleRewardButton", "+ COINS", 0.5, 0.6, 190, 84,
@@ -484,13 +569,16 @@ J FinishPopup(const rw::catalogue::Catalogue& cars) {
     // Over the driving controls and the pause button, which take no touches while it shows.
     return WithId(
         "finishPopup",
-        UiObject("FinishPopup",
-                 J::array({Filling(), Modal(Color(0.02, 0.03, 0.06, 0.93)), {{"type", "LevelFinishPopup"}}}),
-                 J::array({UiObject("Card",
-                                    J::array({At(0.5, 0.5, 760, 600),
-                                              Picture("ui/card", Color(0.12, 0.16, 0.26, 1))}),
-                                    card),
-                           coinOffer, freeCar})),
+        UiObject(
+            "FinishPopup",
+            J::array(
+                {Filling(), Modal(Color(0.02, 0.03, 0.06, 0.93)), {{"type", "LevelFinishPopup"}}, debrief}),
+            J::array(
+                {WithId("finishCard", UiObject("Card",
+                                               J::array({At(0.5, 0.5, 760, 600),
+                                                         Picture("ui/card", Color(0.12, 0.16, 0.26, 1))}),
+                                               card)),
+                 licence, coinOffer, freeCar})),
         false);
 }
 

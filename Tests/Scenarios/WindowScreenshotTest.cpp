@@ -280,10 +280,10 @@ std::vector<VisitedScreen> EveryScreen() {
                        {Activate("Canvas/OnlineOffer/OnlineOfferPopup", false), Menu("ShowLevelSelect"),
                         Call("Canvas/LevelSelectScreen/Lessons/Lesson1", "Button", "Press")}});
     screens.push_back({"pause", "Level1", {Call("PauseCanvas", "PauseMenu", "PauseGame")}});
-    screens.push_back(
-        {"finish",
-         "Level1",
-         {Call("PauseCanvas", "PauseMenu", "ResumeGame"), Call("", "LevelFinish", "EndLevel")}});
+    screens.push_back({"finish",
+                       "Level1",
+                       {Call("PauseCanvas", "PauseMenu", "ResumeGame"), Call("", "Warnings", "CheckSeatBelt"),
+                        Call("", "Warnings", "deerFailTrigger"), Call("", "LevelFinish", "EndLevel")}});
     return screens;
 }
 
