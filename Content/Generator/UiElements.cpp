@@ -531,16 +531,18 @@ J FinishPopup(const rw::catalogue::Catalogue& cars) {
                                    Call("finishDoubleButton", "HideObject", "HideObjNow")}),
                          true, 24);
     coins["components"].push_back({{"type", "HideObject"}, {"ObjToHide", Ref("finishDoubleButton")}});
+    coins["children"][0] = WithId("finishDoubleCaption", coins["children"][0]);
     const J coinOffer = WithId(
         "finishDoubleReward",
-        UiObject(
-            "CoinReward",
-            J::array({At(0.1, 0.5, 210, 300),
-                      {{"type", "DoubleRewardFinish"}, {"popupRewardDoubled", Ref("finishCoinsAdded")}}}),
-            J::array({coins, WithId("finishCoinsAdded",
-                                    UiObject("CoinsAdded", J::array({Rect(Pair(0, 0.05), Pair(1, 0.3)),
-                                                                     Label("Coins added!", 22, gold)})),
-                                    false)})));
+        UiObject("CoinReward",
+                 J::array({At(0.1, 0.5, 210, 300),
+                           {{"type", "DoubleRewardFinish"},
+                            {"popupRewardDoubled", Ref("finishCoinsAdded")},
+                            {"payLabel", Ref("finishDoubleCaption")}}}),
+                 J::array({coins, WithId("finishCoinsAdded",
+                                         UiObject("CoinsAdded", J::array({Rect(Pair(0, 0.05), Pair(1, 0.3)),
+                                                                          Label("Coins added!", 22, gold)})),
+                                         false)})));
     struct Offer {
         const char* field;
         const char* id;

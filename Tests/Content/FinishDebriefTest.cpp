@@ -76,6 +76,8 @@ TEST_F(FinishDebriefTest, EachFailureShowsInOrderWithItsSignAndWhereOnTheRoad) {
     EXPECT_EQ(Said("Card/Retry/Caption"), "Retry for three stars");
     EXPECT_FALSE(Shown("Card/Restart"));
     EXPECT_FALSE(Shown("LicenceCard"));
+    // The coin reward says what it pays: the first lesson's finish reward once more.
+    EXPECT_EQ(Said("CoinReward/DoubleRewardButton/Caption"), "+ 600 COINS");
 }
 
 TEST_F(FinishDebriefTest, ACleanRunSaysSoAndTheLastLessonEndsInTheLicence) {
