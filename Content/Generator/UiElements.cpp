@@ -87,8 +87,12 @@ J Banner(const std::string& id, const std::string& name, const std::string& capt
                                 Picture("ui/sign_" + sign, Vec(1, 1, 1))}),
                       signChildren);
     J text = UiObject("Caption",
-                      J::array({Rect(Pair(0, 0), Pair(1, 1), Pair(-128, -12), Pair(0.5, 0.5), Pair(50, 0)),
+                      J::array({Rect(Pair(0, 0), Pair(1, 1), Pair(-184, -12), Pair(0.5, 0.5), Pair(22, 0)),
                                 Label(caption, 28, Vec(1, 1, 1), "MiddleLeft")}));
+    // The verdict at the banner's end: a tick for a pass, a cross for a failure.
+    J verdict = UiObject(
+        "Verdict", J::array({Rect(Pair(1, 0.5), Pair(1, 0.5), Pair(52, 52), Pair(0.5, 0.5), Pair(-42, 0)),
+                             Picture(pass ? "ui/tick" : "ui/cross", Vec(1, 1, 1))}));
     return WithId(
         id,
         UiObject(
@@ -98,7 +102,7 @@ J Banner(const std::string& id, const std::string& name, const std::string& capt
                  Picture("ui/banner", pass ? Color(0.1, 0.55, 0.22, 0.95) : Color(0.78, 0.12, 0.1, 0.95)),
                  // The pass or failure stinger as it shows.
                  {{"type", "AudioSource"}, {"clip", pass ? "ui/pass" : "ui/fail"}, {"volume", 0.7}}}),
-            J::array({icon, text})),
+            J::array({icon, text, verdict})),
         false);
 }
 

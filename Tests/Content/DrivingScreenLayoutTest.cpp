@@ -6,6 +6,7 @@
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Canvas.h"
 #include "Platform/UI/HoldButton.h"
+#include "Platform/UI/Image.h"
 #include "Platform/UI/ModalLayer.h"
 #include "Platform/UI/Text.h"
 #include "Platform/UI/UiDrawList.h"
@@ -96,6 +97,23 @@ TEST_P(DrivingScreenLayout, RulePopupsLeaveEveryControlFree) {
         for (const GameObject* popup : popups)
             EXPECT_TRUE(Inside(UiDrawList::RectOf(*popup, screen), screen));
     }
+}
+
+// Every rule's banner ends in its verdict: a tick on a green (pass) banner, a cross on a red one.
+TEST_P(DrivingScreenLayout, EachRuleBannerShowsItsVerdict) {
+    int banners = 0;
+    for (const GameObject* popup : RulePopups()) {
+        const Transform* sign = popup->transform().Find("Sign");
+        if (!sign) continue;
+        ++banners;
+        const Transform* verdict = popup->transform().Find("Verdict");
+        ASSERT_NE(verdict, nullptr) << popup->name;
+        const Color banner = popup->GetComponent<Image>()->color;
+        EXPECT_EQ(verdict->gameObject().GetComponent<Image>()->sprite,
+                  banner.g > banner.r ? "ui/tick" : "ui/cross")
+            << popup->name;
+    }
+    EXPECT_GE(banners, 20);
 }
 
 TEST_P(DrivingScreenLayout, TheFinishPopupCoversTheControlsAndTakesTheirTouches) {
