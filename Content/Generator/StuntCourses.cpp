@@ -129,6 +129,7 @@ void WriteStuntScene(const std::string& name, const std::string& field, const st
     }
     scene.SetLevels(field, ids);
     scene.AddToControls(GoalHint(hint));
+    scene.LeaveOutIndicators();
     scene.objects.push_back({{"name", "FinishCanvas"},
                              {"layer", UiLayer},
                              {"components", J::array({PhoneCanvas(10)})},

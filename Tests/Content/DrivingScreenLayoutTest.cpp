@@ -201,6 +201,23 @@ TEST_P(StuntGoalHint, ReadsOnOneLineAndLeavesEveryControlFree) {
     }
 }
 
+// A stunt has no turns to signal: its controls have no indicator buttons, and its finish no rules reward.
+TEST_P(StuntGoalHint, StuntControlsHaveNoIndicatorsAndTheFinishNoRulesReward) {
+    for (const Button* button : GameObject::FindObjectsOfType<Button>(true))
+        EXPECT_EQ(button->gameObject().name.find("Indicator"), std::string::npos)
+            << button->gameObject().path();
+    const Transform* finish = nullptr;
+    for (const Canvas* canvas : GameObject::FindObjectsOfType<Canvas>(true))
+        if (const Transform* popup = canvas->transform().Find("FinishPopup")) finish = popup;
+    ASSERT_NE(finish, nullptr);
+    finish->gameObject().SetActive(true);
+    const Transform* rules = finish->Find("Card/RulesReward");
+    ASSERT_NE(rules, nullptr);
+    EXPECT_FALSE(rules->gameObject().activeInHierarchy());
+    EXPECT_FALSE(finish->Find("Card/RulesRewardLabel")->gameObject().activeInHierarchy());
+    EXPECT_FALSE(finish->Find("Card/CleanRun")->gameObject().activeInHierarchy());
+}
+
 INSTANTIATE_TEST_SUITE_P(StuntScenes, StuntGoalHint,
                          ::testing::Values(StuntScene{"MegaRampScene", GameplayType::MegaRamp},
                                            StuntScene{"BreakGameScene", GameplayType::BreakMode},
