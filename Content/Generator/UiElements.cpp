@@ -597,4 +597,57 @@ J GoalHint(const std::string& text) {
                                                             Label(text, 30, Vec(1, 1, 1))}))}));
 }
 
+J FirstLessonTitleCard(const std::string& goal) {
+    const J white = Vec(1, 1, 1);
+    J skip = TextButton("titleCardSkip", "SkipButton", "Skip", 0.5, 0.17, 180, 64, Vec(0.3, 0.4, 0.6),
+                        Calls("titleCardSkip", "HideObject", "HideObjNow"), true, 26);
+    skip["components"].push_back({{"type", "HideObject"}, {"ObjToHide", Ref("titleCard")}});
+    const J card = WithId(
+        "titleCard",
+        UiObject(
+            "TitleCard",
+            J::array({At(0.5, 0.6, 760, 280),
+                      Picture("ui/card", Color(0.06, 0.2, 0.36, 0.95)),
+                      // Gone by itself as the intro ends.
+                      {{"type", "HideInSeconds"}, {"secondsToHide", 9.0}}}),
+            J::array(
+                {UiObject("Title",
+                          J::array({At(0.5, 0.84, 700, 56), Label("Lesson 1: your first drive", 36, white)})),
+                 UiObject("Goal", J::array({At(0.5, 0.53, 700, 96), Label(goal, 24, Color(1, 1, 1, 0.85))})),
+                 skip})));
+    return {{"name", "GuideCanvas"},
+            {"layer", UiLayer},
+            {"components", J::array({PhoneCanvas(15)})},
+            {"children", J::array({card})}};
+}
+
+J FirstTimePointers() {
+    const J yellow = Color(1, 0.8, 0.15, 0.95), ink = Vec(0.1, 0.08, 0.02);
+    // A yellow plate with its words, and a chevron at its left end when it points left; it takes no
+    // touches, so the controls and the view beside it work as ever.
+    auto pointer = [&](const std::string& kind, J rect, const std::string& words, bool chevron) {
+        J children = J::array();
+        if (chevron)
+            children.push_back(UiObject(
+                "Arrow", J::array({Rect(Pair(0, 0.5), Pair(0, 0.5), Pair(40, 40), Pair(0, 0.5), Pair(6, 0)),
+                                   Swatch("ui/back", ink)})));
+        children.push_back(UiObject(
+            "Words",
+            J::array({Rect(Pair(0, 0), Pair(1, 1), Pair(chevron ? -56 : -16, 0), Pair(1, 0.5), Pair(-8, 0)),
+                      Label(words, 20, ink)})));
+        const J plate =
+            UiObject("Pointer", J::array({std::move(rect), Swatch("ui/button", yellow)}), children);
+        return UiObject(
+            kind + "Pointer",
+            J::array({Filling(),
+                      {{"type", "FirstTimePointer"}, {"pointsAt", kind}, {"Pointer", Ref(kind + "Plate")}}}),
+            J::array({WithId(kind + "Plate", plate, false)}));
+    };
+    return J::array(
+        {pointer("SeatBelt", At(0.19, 0.62, 230, 56), "Fasten the belt", true),
+         pointer("Indicator", At(0.77, 0.9, 240, 56), "Signal the turn", true),
+         pointer("Gas", Rect(Pair(1, 0), Pair(1, 0), Pair(170, 56), Pair(0.5, 0.5), Pair(-100, 220)),
+                 "Hold the gas", false)});
+}
+
 } // namespace scenegen

@@ -82,6 +82,12 @@ J RulePopups(J& hub, const J& ruleTable);
 // showing the name the catalogue gives it).
 J FinishPopup(const rw::catalogue::Catalogue& cars);
 
+// The first lesson's guidance: a title card with the lesson's goal and a skip, over the intro on a canvas
+// of its own (the first element), and pointers for the driving controls at the seat belt, the gas pedal
+// and the indicators, each shown the first time it is needed (FirstTimePointer).
+J FirstLessonTitleCard(const std::string& goal);
+J FirstTimePointers();
+
 // What the player has to do in a level, shown across the top of the screen when the driving controls
 // show at the level's start, gone a few seconds later.
 J GoalHint(const std::string& text);
