@@ -203,8 +203,8 @@ J FirstCarOffer(const rw::catalogue::Catalogue& cars) {
     auto choice = [](const std::string& op) {
         return Calls("carUnlockPopup", "UnlockCarFinishedLvlthree", op);
     };
-    auto name = [&](std::string_view id) {
-        return rw::catalogue::CarWithId(cars, id, "the first-car offer").name;
+    auto car = [&](std::string_view id) -> const rw::catalogue::CatalogueCar& {
+        return rw::catalogue::CarWithId(cars, id, "the first-car offer");
     };
     J later = TextButton("carUnlockLater", "LaterButton", "Later", 0.5, 0.13, 180, 80, Vec(0.3, 0.4, 0.6),
                          Calls("carUnlockLater", "HideObject", "HideObjNow"));
@@ -213,12 +213,12 @@ J FirstCarOffer(const rw::catalogue::Catalogue& cars) {
         UiObject("Card", J::array({At(0.5, 0.5, 700, 520), Picture("ui/card", Color(0.12, 0.16, 0.26, 1))}),
                  J::array({UiObject("Message", J::array({Rect(Pair(0.05, 0.84), Pair(0.95, 0.97)),
                                                          Label("Choose your first car!", 32, White)})),
-                           CarOfferWindow("carUnlockFocus", name(rw::offered::Focus), "TAKE IT", 0.28, 0.52,
+                           CarOfferWindow("carUnlockFocus", car(rw::offered::Focus), "TAKE IT", 0.28, 0.52,
                                           260, 260, choice("earnFocus")),
-                           CarOfferWindow("carUnlockSupra", name(rw::offered::Supra), "UNLOCK FREE", 0.72,
+                           CarOfferWindow("carUnlockSupra", car(rw::offered::Supra), "UNLOCK FREE", 0.72,
                                           0.52, 260, 260, choice("UnlockRewardedSupra")),
-                           CarOfferWindow("carUnlockM4", name(rw::offered::M4), "UNLOCK FREE", 0.72, 0.52,
-                                          260, 260, choice("UnlockRewardedM4")),
+                           CarOfferWindow("carUnlockM4", car(rw::offered::M4), "UNLOCK FREE", 0.72, 0.52, 260,
+                                          260, choice("UnlockRewardedM4")),
                            later}));
     // Over the whole screen, which takes no touches while it shows.
     const J popup =

@@ -196,15 +196,17 @@ J TextButton(const std::string& id, const std::string& name, const std::string& 
                   active);
 }
 
-J CarOfferWindow(const std::string& id, const std::string& carName, const std::string& caption, double x,
-                 double y, double width, double height, J onClick) {
+J CarOfferWindow(const std::string& id, const rw::catalogue::CatalogueCar& car, const std::string& caption,
+                 double x, double y, double width, double height, J onClick) {
     return WithId(
         id,
-        UiObject(carName + "Window",
+        UiObject(car.name + "Window",
                  J::array({At(x, y, width, height), Picture("ui/card", Color(0.16, 0.22, 0.34, 1))}),
-                 J::array({UiObject("CarName", J::array({Rect(Pair(0.05, 0.62), Pair(0.95, 0.92)),
-                                                         Label(carName, 24, Vec(1, 1, 1))})),
-                           TextButton(id + "Button", "RewardButton", caption, 0.5, 0.3, width - 30, 84,
+                 J::array({UiObject("CarName", J::array({Rect(Pair(0.05, 0.81), Pair(0.95, 0.97)),
+                                                         Label(car.name, 24, Vec(1, 1, 1))})),
+                           UiObject("Picture", J::array({Rect(Pair(0.06, 0.43), Pair(0.94, 0.8)),
+                                                         Swatch("Cars/" + car.id, Vec(1, 1, 1))})),
+                           TextButton(id + "Button", "RewardButton", caption, 0.5, 0.22, width - 30, 76,
                                       Vec(0.55, 0.3, 0.75), std::move(onClick), true, 22)})),
         false);
 }
@@ -563,8 +565,8 @@ J FinishPopup(const rw::catalogue::Catalogue& cars) {
     for (const Offer& offer : offers) {
         carOffer[offer.field] = Ref(offer.id);
         windows.push_back(CarOfferWindow(
-            offer.id, rw::catalogue::CarWithId(cars, offer.car, "the finish's offer").name, "FREE CAR", 0.5,
-            0.5, 210, 300, Calls("finishCarOffer", "UnlockCarFinishLvl", offer.op)));
+            offer.id, rw::catalogue::CarWithId(cars, offer.car, "the finish's offer"), "FREE CAR", 0.5, 0.5,
+            210, 300, Calls("finishCarOffer", "UnlockCarFinishLvl", offer.op)));
     }
     windows.push_back(WithId("finishCarUnlocked",
                              UiObject("CarUnlocked", J::array({Rect(Pair(0, 0.05), Pair(1, 0.3)),

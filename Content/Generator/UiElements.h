@@ -43,10 +43,11 @@ J SliderObject(const std::string& id, const std::string& name, double x, double 
 J TextButton(const std::string& id, const std::string& name, const std::string& caption, double x, double y,
              double width, double height, J color, J onClick, bool active = true, int fontSize = 26);
 
-// An offer window of a car, inactive: its name over a button (`caption`) that makes `onClick`, in a
-// card of `width` x `height` centred on a point of the parent (shares of its size).
-J CarOfferWindow(const std::string& id, const std::string& carName, const std::string& caption, double x,
-                 double y, double width, double height, J onClick);
+// An offer window of a car, inactive: its name and its picture (Content/Pictures/Cars/<id>.png,
+// tools/offer-pictures.sh) over a button (`caption`) that makes `onClick`, in a card of `width` x
+// `height` centred on a point of the parent (shares of its size).
+J CarOfferWindow(const std::string& id, const rw::catalogue::CatalogueCar& car, const std::string& caption,
+                 double x, double y, double width, double height, J onClick);
 
 // A canvas laid out for a landscape phone at 1280 x 720 layout units.
 J PhoneCanvas(int sortingOrder);
