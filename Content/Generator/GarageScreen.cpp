@@ -161,9 +161,16 @@ J GarageScreen(const GarageLinks& links) {
          WithId("garageBuyPrice",
                 UiObject("Price", J::array({Rect(Pair(0.45, 0), Pair(0.92, 1)),
                                             Label("", 28, Vec(1, 0.84, 0.25), "MiddleRight")})))});
-    J back = TextButton("garageBackButton", "BackButton", "Back", 0.07, 0.92, 150, 80, dark,
-                        Join(Join(Garage("StopEngine"), Garage("RevertToSelectedCar")),
-                             Join(Calls("garageBackButton", "HideObject", "HideObjNow"), links.backCalls)));
+    // The back button of every screen: the chevron tile in the top left corner.
+    J back = WithId(
+        "garageBackButton",
+        UiObject("BackButton",
+                 J::array({Rect(Pair(0, 1), Pair(0, 1), Pair(88, 88), Pair(0.5, 0.5), Pair(68, -55)),
+                           Picture("ui/back", White),
+                           {{"type", "Button"},
+                            {"onClick", Join(Join(Garage("StopEngine"), Garage("RevertToSelectedCar")),
+                                             Join(Calls("garageBackButton", "HideObject", "HideObjNow"),
+                                                  links.backCalls))}}})));
     back["components"].push_back({{"type", "HideObject"}, {"ObjToHide", Ref("carSelectionScreen")}});
 
     J children = J::array(
