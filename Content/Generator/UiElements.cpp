@@ -652,4 +652,25 @@ J FirstTimePointers() {
                  "Hold the gas", false)});
 }
 
+J TargetZoneGauge() {
+    const J bar = UiObject(
+        "Bar", J::array({At(0.5, 0.5, 28, 200), Swatch("ui/bar", Color(0.05, 0.06, 0.08, 0.8))}),
+        J::array({WithId("zoneGaugeZone",
+                         UiObject("Zone", J::array({Rect(Pair(0, 0.85), Pair(1, 1)),
+                                                    Swatch("ui/bar", Color(0.2, 0.85, 0.35, 0.95))}))),
+                  WithId("zoneGaugeMarker",
+                         UiObject("Marker", J::array({Rect(Pair(0.5, 0), Pair(0.5, 0), Pair(44, 14)),
+                                                      Swatch("ui/bar", Vec(1, 0.8, 0.15))})))}));
+    return UiObject("ZoneGauge",
+                    J::array({At(0.07, 0.74, 150, 260),
+                              {{"type", "TargetZoneGauge"},
+                               {"Marker", Ref("zoneGaugeMarker")},
+                               {"Distance", Ref("zoneGaugeDistance")},
+                               {"Zone", Ref("zoneGaugeZone")}}}),
+                    J::array({bar, WithId("zoneGaugeDistance",
+                                          UiObject("Distance", J::array({Rect(Pair(0, 0), Pair(1, 0),
+                                                                              Pair(0, 32), Pair(0.5, 0)),
+                                                                         Label("", 20, Vec(1, 1, 1))})))}));
+}
+
 } // namespace scenegen

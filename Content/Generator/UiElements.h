@@ -89,6 +89,10 @@ J FinishPopup(const rw::catalogue::Catalogue& cars);
 J FirstLessonTitleCard(const std::string& goal);
 J FirstTimePointers();
 
+// The gauge of the braking and parking modes, at the left edge: how far the car is from the zone it must
+// stop in (TargetZoneGauge).
+J TargetZoneGauge();
+
 // What the player has to do in a level, shown across the top of the screen when the driving controls
 // show at the level's start, gone a few seconds later.
 J GoalHint(const std::string& text);

@@ -11,7 +11,9 @@
 #include "Platform/UI/Text.h"
 #include "Platform/UI/UiDrawList.h"
 #include "Platform/Vehicle/Speedometer.h"
+#include "Platform/Vehicle/VehicleController.h"
 #include "Platform/Vehicle/VehicleMobileControls.h"
+#include "Platform/Vehicle/VehicleSceneManager.h"
 #include "Scripts/Flow/GameplayType.h"
 #include "Scripts/Flow/LevelFinish.h"
 #include "Tests/Content/ScreenLayout.h"
@@ -216,6 +218,26 @@ TEST_P(StuntGoalHint, StuntControlsHaveNoIndicatorsAndTheFinishNoRulesReward) {
     EXPECT_FALSE(rules->gameObject().activeInHierarchy());
     EXPECT_FALSE(finish->Find("Card/RulesRewardLabel")->gameObject().activeInHierarchy());
     EXPECT_FALSE(finish->Find("Card/CleanRun")->gameObject().activeInHierarchy());
+}
+
+// The modes that stop in a zone show how far it is, down to "IN THE ZONE"; the mega ramp has no zone.
+TEST_P(StuntGoalHint, TheModesThatStopInAZoneShowHowFarItIs) {
+    const GameObject* gauge = GameObject::Find("ZoneGauge");
+    if (GetParam().mode == GameplayType::MegaRamp) {
+        EXPECT_EQ(gauge, nullptr);
+        return;
+    }
+    ASSERT_NE(gauge, nullptr);
+    ASSERT_NE(LevelFinish::instance, nullptr);
+    VehicleController* car = VehicleSceneManager::Instance().activePlayerVehicle;
+    ASSERT_NE(car, nullptr);
+    const Text* distance = gauge->transform().Find("Distance")->gameObject().GetComponent<Text>();
+    world.engine.Step(1.0f / 60);
+    EXPECT_TRUE(distance->text.ends_with(" m")) << distance->text;
+    EXPECT_GT(std::stoi(distance->text), 10);
+    car->transform().SetPosition(LevelFinish::instance->transform().position());
+    world.engine.Step(1.0f / 60);
+    EXPECT_EQ(distance->text, "IN THE ZONE");
 }
 
 INSTANTIATE_TEST_SUITE_P(StuntScenes, StuntGoalHint,
