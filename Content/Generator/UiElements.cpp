@@ -673,4 +673,23 @@ J TargetZoneGauge() {
                                                                          Label("", 20, Vec(1, 1, 1))})))}));
 }
 
+J TrafficLightCue() {
+    auto lamp = [](const std::string& id, const std::string& name, double y) {
+        return WithId(id, UiObject(name, J::array({At(0.5, y, 56, 56),
+                                                   Swatch("ui/badge", Color(0.25, 0.25, 0.28, 1))})));
+    };
+    const J cue =
+        WithId("lightCue",
+               UiObject("Light", J::array({Filling(), Swatch("ui/button", Color(0.05, 0.05, 0.06, 0.9))}),
+                        J::array({lamp("lightCueRed", "Red", 0.73), lamp("lightCueGreen", "Green", 0.27)})),
+               false);
+    return UiObject("TrafficLightCue",
+                    J::array({At(0.82, 0.8, 84, 136),
+                              {{"type", "TrafficLightCue"},
+                               {"Cue", Ref("lightCue")},
+                               {"RedLamp", Ref("lightCueRed")},
+                               {"GreenLamp", Ref("lightCueGreen")}}}),
+                    J::array({cue}));
+}
+
 } // namespace scenegen

@@ -89,6 +89,9 @@ J FinishPopup(const rw::catalogue::Catalogue& cars);
 J FirstLessonTitleCard(const std::string& goal);
 J FirstTimePointers();
 
+// The cue of a lesson with traffic lights, beside the controls: the light ahead, large (TrafficLightCue).
+J TrafficLightCue();
+
 // The gauge of the braking and parking modes, at the left edge: how far the car is from the zone it must
 // stop in (TargetZoneGauge).
 J TargetZoneGauge();

@@ -1,14 +1,17 @@
-// The first lesson guides a new driver: a title card with the lesson's goal and a skip, and a pointer at
-// each control the first time it is needed, gone once it has been used.
+// The lessons guide a new driver: the first one's title card with the lesson's goal and a skip, and a
+// pointer at each control the first time it is needed, gone once it has been used; the traffic light
+// ahead shown large beside the controls.
 
 #include "Platform/Driving/DrivingRoute.h"
 #include "Platform/GameObject.h"
 #include "Platform/PrefsStore.h"
 #include "Platform/SceneManager.h"
 #include "Platform/UI/Button.h"
+#include "Platform/UI/Image.h"
 #include "Platform/Vehicle/VehicleController.h"
 #include "Platform/Vehicle/VehicleSceneManager.h"
 #include "Scripts/Flow/SpawnLevel.h"
+#include "Scripts/Rules/TrafficLightManager.h"
 #include "Scripts/Rules/Warnings.h"
 #include "Tests/TestSupport.h"
 
@@ -68,6 +71,42 @@ TEST(FirstLessonGuideTest, ATitleCardThenAPointerAtEachControlUntilItIsUsed) {
     car->indicatorsOn = IndicatorsOn::Off;
     world.engine.Step(1.0f / 60);
     EXPECT_FALSE(Shown("KartCanvas", "IndicatorPointer/Pointer")) << "once used, it is gone for good";
+}
+
+TEST(FirstLessonGuideTest, TheTrafficLightAheadShowsLargeAsItIs) {
+    test::World world{test::GameContent()};
+    PrefsStore::SetInt("GameplayType", 0);
+    PrefsStore::SetInt("0_currentLevel", 5);
+    world.engine.scenes().LoadScene("Level5");
+    world.engine.scenes().FrameEnd();
+    world.engine.Step(1.0f / 60);
+    SpawnLevel::instance->StartLevel();
+    world.engine.Step(1.0f / 60);
+    EXPECT_FALSE(Shown("KartCanvas", "TrafficLightCue/Light")) << "no light near the start";
+
+    TrafficLightManager* junction = GameObject::FindObjectOfType<TrafficLightManager>(true);
+    ASSERT_NE(junction, nullptr);
+    junction->gameObject().SetActive(true);
+    const TrafficLight& ours = junction->TrafficLightz[0];
+    VehicleController* car = VehicleSceneManager::Instance().activePlayerVehicle;
+    car->transform().SetPosition(ours.RedLight->transform().position() - car->transform().forward() * 30);
+    world.engine.Step(1.0f / 60);
+    ASSERT_TRUE(Shown("KartCanvas", "TrafficLightCue/Light"));
+    auto lamp = [](const char* name) {
+        return GameObject::Find("KartCanvas")
+            ->transform()
+            .Find(std::string("TrafficLightCue/Light/") + name)
+            ->gameObject()
+            .GetComponent<Image>()
+            ->color;
+    };
+    EXPECT_GT(lamp("Red").r, 0.9f);
+    EXPECT_LT(lamp("Green").g, 0.5f);
+    ours.RedLight->SetActive(false);
+    ours.GreenLight->SetActive(true);
+    world.engine.Step(1.0f / 60);
+    EXPECT_LT(lamp("Red").r, 0.5f);
+    EXPECT_GT(lamp("Green").g, 0.9f);
 }
 
 } // namespace
