@@ -611,7 +611,7 @@ J FirstLessonTitleCard(const std::string& goal) {
             J::array({At(0.5, 0.6, 760, 280),
                       Picture("ui/card", Color(0.06, 0.2, 0.36, 0.95)),
                       // Gone by itself as the intro ends.
-                      {{"type", "HideInSeconds"}, {"secondsToHide", 9.0}}}),
+                      {{"type", "HideInSeconds"}, {"secondsToHide", 5.0}}}),
             J::array(
                 {UiObject("Title",
                           J::array({At(0.5, 0.84, 700, 56), Label("Lesson 1: your first drive", 36, white)})),

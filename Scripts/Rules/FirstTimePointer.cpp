@@ -4,6 +4,7 @@
 #include "Platform/GameObject.h"
 #include "Platform/Vehicle/VehicleController.h"
 #include "Platform/Vehicle/VehicleSceneManager.h"
+#include "Scripts/Flow/LevelFinish.h"
 #include "Scripts/Rules/Warnings.h"
 
 #include <vector>
@@ -21,7 +22,6 @@ constexpr float IndicatorLead = 35;
 // Driving off: faster than this, km/h.
 constexpr float DrivingOff = 5;
 
-// The route's first point where the careful driver signals a turn, if the level has one.
 const RoutePoint* FirstTurnToSignal() {
     const DrivingRoute* route = GameObject::FindObjectOfType<DrivingRoute>();
     if (!route) return nullptr;
@@ -35,9 +35,19 @@ const RoutePoint* FirstTurnToSignal() {
 
 } // namespace
 
+void FirstTimePointer::Start() {
+    // Found once: a frame of driving looks nothing up.
+    if (pointsAt == PointerFor::Indicator) turn_ = FirstTurnToSignal();
+}
+
 bool FirstTimePointer::Needed() {
     const VehicleController* car = VehicleSceneManager::Instance().activePlayerVehicle;
     if (!car || !car->canControl) return false;
+    // The level is over: nothing is needed any more.
+    if (LevelFinish::instance && LevelFinish::instance->levelFinishedShown()) {
+        done_ = true;
+        return false;
+    }
     switch (pointsAt) {
     case PointerFor::SeatBelt:
         done_ = !Warnings::instance || Warnings::instance->SeatBeltOn;
@@ -46,7 +56,7 @@ bool FirstTimePointer::Needed() {
         done_ = car->speed() > DrivingOff;
         break;
     case PointerFor::Indicator: {
-        const RoutePoint* turn = FirstTurnToSignal();
+        const RoutePoint* turn = turn_;
         if (!turn) {
             done_ = true;
             break;

@@ -7,6 +7,7 @@
 namespace rw {
 
 class GameObject;
+class RoutePoint;
 
 // What a first-time pointer of a lesson points at.
 enum class PointerFor { SeatBelt = 0, Indicator = 1, Gas = 2 };
@@ -23,12 +24,15 @@ public:
     PointerFor pointsAt = PointerFor::SeatBelt;
     Ref<GameObject> Pointer;
 
+    void Start() override;
     void Update() override;
 
 private:
     // Whether it is needed now; sets done_ once it never will be again.
     bool Needed();
     bool done_ = false;
+    // The route's first point where the careful driver signals a turn, if the level has one.
+    const RoutePoint* turn_ = nullptr;
 };
 
 } // namespace rw

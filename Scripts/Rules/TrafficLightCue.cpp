@@ -1,5 +1,6 @@
 #include "Scripts/Rules/TrafficLightCue.h"
 
+#include "Platform/Engine.h"
 #include "Platform/GameObject.h"
 #include "Platform/Reflection.h"
 #include "Platform/UI/Image.h"
@@ -19,6 +20,10 @@ namespace {
 constexpr Color RedLit{1, 0.15f, 0.1f, 1}, GreenLit{0.2f, 1, 0.35f, 1}, Unlit{0.25f, 0.25f, 0.28f, 1};
 } // namespace
 
+void TrafficLightCue::Start() {
+    junctions_ = GameObject::FindObjectsOfType<TrafficLightManager>(true);
+}
+
 void TrafficLightCue::Update() {
     const VehicleController* car = VehicleSceneManager::Instance().activePlayerVehicle;
     // The nearest light ahead that judges the player's lane (the one with a red-light zone).
@@ -26,7 +31,8 @@ void TrafficLightCue::Update() {
     float nearestMetres = reach;
     if (car) {
         const Vector3 at = car->transform().position(), ahead = car->transform().forward();
-        for (const TrafficLightManager* junction : GameObject::FindObjectsOfType<TrafficLightManager>())
+        for (const TrafficLightManager* junction : junctions_) {
+            if (!Engine::Current().Alive(junction) || !junction->isActiveAndEnabled()) continue;
             for (const TrafficLight& light : junction->TrafficLightz) {
                 if (!light.FailedTraffic || !light.RedLight) continue;
                 Vector3 apart = light.RedLight->transform().position() - at;
@@ -36,6 +42,7 @@ void TrafficLightCue::Update() {
                 nearest = &light;
                 nearestMetres = metres;
             }
+        }
     }
     if (Cue && Cue->activeSelf() != (nearest != nullptr)) Cue->SetActive(nearest != nullptr);
     if (!nearest) return;

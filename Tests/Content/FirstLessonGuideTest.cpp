@@ -10,6 +10,7 @@
 #include "Platform/UI/Image.h"
 #include "Platform/Vehicle/VehicleController.h"
 #include "Platform/Vehicle/VehicleSceneManager.h"
+#include "Scripts/Flow/LevelFinish.h"
 #include "Scripts/Flow/SpawnLevel.h"
 #include "Scripts/Rules/TrafficLightManager.h"
 #include "Scripts/Rules/Warnings.h"
@@ -71,6 +72,12 @@ TEST(FirstLessonGuideTest, ATitleCardThenAPointerAtEachControlUntilItIsUsed) {
     car->indicatorsOn = IndicatorsOn::Off;
     world.engine.Step(1.0f / 60);
     EXPECT_FALSE(Shown("KartCanvas", "IndicatorPointer/Pointer")) << "once used, it is gone for good";
+
+    // The finish ends every pointer.
+    EXPECT_TRUE(Shown("KartCanvas", "GasPointer/Pointer"));
+    LevelFinish::instance->EndLevel();
+    world.engine.Step(1.0f / 60);
+    EXPECT_FALSE(Shown("KartCanvas", "GasPointer/Pointer"));
 }
 
 TEST(FirstLessonGuideTest, TheTrafficLightAheadShowsLargeAsItIs) {
