@@ -59,7 +59,7 @@ fuzz=()
 sanitized build-asan address,undefined "${fuzz[@]}"
 # The committed models are written by the gcc build in build/; clang rounds a few of their floats the other
 # way, so they are compared there only.
-window='WindowScreenshotTest.*:XvfbTest.*'
+window='WindowScreenshotTest.*:XvfbTest.*:*/EveryScreenFits.*'
 shards build-asan "*-$window:ModelsTest.CommittedModelsAreCurrent"
 # The window tests' game draws with Mesa's software renderer, which is unloaded before the leak check:
 # what it keeps shows as leaks of no known library, which no suppression can name (D-Bus, under SDL,

@@ -241,6 +241,18 @@ void WriteLesson(const J& lesson, const std::string& folder, const std::filesyst
                              {"components", J::array({PhoneCanvas(20)})},
                              {"children", J::array({FirstCarOffer(cars)})}});
 
+    // Traffic lights are small on a phone: the one ahead shows large beside the controls.
+    for (const auto& rule : lesson["rules"])
+        if (rule.value("kind", "") == "trafficLights") {
+            scene.AddToControls(TrafficLightCue());
+            break;
+        }
+    // The first lesson guides a new driver: a title card with its goal, and pointers at the controls.
+    if (SceneName(lesson) == "Level1") {
+        scene.objects.push_back(FirstLessonTitleCard(
+            "Drive to the finish: fasten your seat belt, signal the turn and stop at the stop sign"));
+        for (J& pointer : FirstTimePointers()) scene.AddToControls(std::move(pointer));
+    }
     // The first lesson reports that the player reached it.
     if (SceneName(lesson) == "Level1")
         scene.objects.push_back({{"name", "FirstLevelAnalytics"},

@@ -98,6 +98,7 @@ void WriteStuntScene(const std::string& name, const std::string& field, const st
     DrivingScene scene(std::max(400.0, count * spacing + 200), Vec(0, 0, 0), 0, false);
     scene.AddAmbience("ambience/wind");
     std::vector<std::string> ids;
+    bool stopInside = false;
     for (int level = 1; level <= count; ++level) {
         const std::string id = prefix + std::to_string(level);
         ids.push_back(id);
@@ -109,6 +110,7 @@ void WriteStuntScene(const std::string& name, const std::string& field, const st
             AddGate(gates, gateRefs, id + "Gate" + std::to_string(gateRefs.size() + 1),
                     "Checkpoint" + std::to_string(gateRefs.size() + 1), course.Place(at), course.roadWidth);
         children.push_back({{"name", "Checkpoints"}, {"children", gates}});
+        stopInside |= course.stopInside;
         J finish = course.stopInside ? StopZoneFinish(id + "Finish", course.Place(course.finish),
                                                       course.finishAcross, course.finishLength, gateRefs)
                                      : FinishZone(id + "Finish", course.Place(course.finish),
@@ -130,6 +132,9 @@ void WriteStuntScene(const std::string& name, const std::string& field, const st
     }
     scene.SetLevels(field, ids);
     scene.AddToControls(GoalHint(hint));
+    scene.LeaveOutIndicators();
+    // A mode that stops in a zone shows how far the zone is.
+    if (stopInside) scene.AddToControls(TargetZoneGauge());
     scene.objects.push_back(
         {{"name", "FinishCanvas"},
          {"layer", UiLayer},

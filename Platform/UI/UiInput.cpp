@@ -6,6 +6,7 @@
 #include "Platform/UI/DragPad.h"
 #include "Platform/UI/HoldButton.h"
 #include "Platform/UI/InputField.h"
+#include "Platform/UI/ModalLayer.h"
 #include "Platform/UI/Slider.h"
 #include "Platform/UI/Toggle.h"
 #include "Platform/UI/UiDrawList.h"
@@ -130,6 +131,8 @@ bool UiInput::Shortcut(char letter) {
     default:
         return false;
     }
+    // The dashboard is behind a popup.
+    if (ModalLayer::AnyShown()) return false;
     for (VehicleDashboardButton* dash : GameObject::FindObjectsOfType<VehicleDashboardButton>()) {
         if (dash->buttonType != type || !dash->isActiveAndEnabled()) continue;
         // Through the button, so that its scene calls (the game's lesson steps) run as on a tap.

@@ -20,7 +20,7 @@ class Selectable;
 //    turn a view leave it alone;
 //  - on a desktop keyboard L works the lights, Q and E the left and right indicators, H the hazard
 //    lights and B the seat belt, as a tap on their dashboard button would (only while that button
-//    is on screen);
+//    is on screen and no popup stands over it);
 //  - a tap on an InputField edits it: typed text goes into it (shortcuts wait meanwhile), Backspace
 //    takes the last character back, Return or a tap elsewhere ends the edit.
 // Positions are in window pixels from the lower left; `screen` is the size the UI is laid out in.
@@ -35,7 +35,8 @@ public:
     // Backspace and Return for the field being edited.
     void KeyDown(Key key);
 
-    // One shortcut by letter; false if the letter is none or no such button is on screen.
+    // One shortcut by letter; false if the letter is none, no such button is on screen or a popup
+    // stands over the screen.
     static bool Shortcut(char letter);
 
 private:
