@@ -14,6 +14,8 @@ struct ObjectHandle {
     std::uint32_t generation = 0; // 0: names nothing
 };
 
+// The handle an object or a component carries (not one that was freed: a raw pointer that may be is
+// asked about through Engine::Alive).
 ObjectHandle HandleOf(const GameObject* object);
 ObjectHandle HandleOf(const Component* component);
 // Whether what the handle names is still there and not destroyed, in the running engine.
