@@ -158,6 +158,10 @@ ObjectHandle HandleOf(const Component* component) {
     return component->handle_;
 }
 
+ObjectHandle HandleOf(const Transform* transform) {
+    return transform->gameObject().handle_;
+}
+
 bool HandleAlive(ObjectHandle handle) {
     return Engine::Running() && Engine::Current().Alive(handle);
 }

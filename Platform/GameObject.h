@@ -82,6 +82,7 @@ public:
 private:
     friend class Engine;
     friend ObjectHandle HandleOf(const GameObject* object);
+    friend ObjectHandle HandleOf(const Transform* transform);
     static std::vector<GameObject*> AllObjects();
     explicit GameObject(std::string objectName) : name(std::move(objectName)), transform_(*this) {}
     // `type` is the registration it was made by, when known (a name that data gives a class stands

@@ -149,7 +149,6 @@ VehicleController::VehicleController() = default;
 
 VehicleController::~VehicleController() {
     vehicle_.reset();
-    if (auto* manager = VehicleSceneManager::Find()) manager->Forget(this);
 }
 
 float VehicleController::speed() const {
@@ -556,10 +555,6 @@ void VehicleController::UpdateLights(float dt) {
 
 void VehicleController::OnDisable() {
     DropVehicle();
-}
-
-void VehicleController::OnDestroy() {
-    if (auto* manager = VehicleSceneManager::Find()) manager->Forget(this);
 }
 
 } // namespace rw

@@ -108,7 +108,6 @@ public:
     void FixedUpdate() override;
     void Update() override;
     void OnDisable() override;
-    void OnDestroy() override;
 
 private:
     struct Wheel {
