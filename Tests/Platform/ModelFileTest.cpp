@@ -182,11 +182,12 @@ TEST(ModelFileTest, WhatIsWrittenReadsBackTheSame) {
 
 TEST(ModelFileTest, NodeMatricesAndMissingNormalsAreRead) {
     Glb glb = Glb::Split(TestCar().ToGlb());
-    // Body's place as a matrix: turned 90 degrees about y, twice as wide, 3 up.
+    // Body's place as a matrix: turned 90 degrees about y, twice as wide, 3 up (in glTF's frame, whose x
+    // is the game's mirrored).
     glb.json["nodes"][1].erase("translation");
     glb.json["nodes"][1].erase("rotation");
     glb.json["nodes"][1].erase("scale");
-    glb.json["nodes"][1]["matrix"] = {0, 0, -2, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 3, 0, 1};
+    glb.json["nodes"][1]["matrix"] = {0, 0, 2, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 3, 0, 1};
     for (auto& primitive : glb.json["meshes"][0]["primitives"]) primitive["attributes"].erase("NORMAL");
     const Model model = Model::Parse(glb.Join(), "matrix.glb");
     const ModelNode& body = model.nodes[1];
