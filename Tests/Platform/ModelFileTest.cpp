@@ -200,6 +200,26 @@ TEST(ModelFileTest, NodeMatricesAndMissingNormalsAreRead) {
     EXPECT_NEAR(model.meshes[0].primitives[0].vertices[0].normal.y, 1, 1e-5);
 }
 
+// A model written by hand in glTF's frame, as other tools write one: its front towards +z, so +x is its
+// left. A flat triangle facing up lies on its left, and a mirror half a metre ahead on its left is turned
+// to face out to that side. In the game, whose +x is the model's right, both are on the model's left.
+TEST(ModelFileTest, AModelInGltfsFrameHasItsLeftOnTheGamesLeft) {
+    std::ifstream in(fs::path(ROADWISE_TEST_FIXTURES) / "Models/LeftMarker.gltf");
+    const Model model = Model::Parse(Glb{Json::parse(in), {}}.Join(), "LeftMarker.gltf");
+    ASSERT_EQ(model.meshes.size(), 1u);
+    for (const ModelVertex& corner : model.meshes[0].primitives[0].vertices) {
+        EXPECT_LT(corner.position.x, 0);
+        EXPECT_NEAR(corner.normal.y, 1, 1e-6); // its front still faces up
+    }
+    const int mirror = model.FindNode("LeftMirror");
+    ASSERT_GE(mirror, 0);
+    const ModelNode& node = model.nodes[static_cast<std::size_t>(mirror)];
+    EXPECT_EQ(node.translation, (Vector3{-0.9f, 1.0f, 0.5f}));
+    const Vector3 facing = node.rotation * Vector3::forward();
+    EXPECT_NEAR(facing.x, -1, 1e-6);
+    EXPECT_NEAR(facing.z, 0, 1e-6);
+}
+
 // ---- Damaged files -------------------------------------------------------------------------------
 
 struct BadModel {
