@@ -15,8 +15,8 @@ struct ObjectHandle {
     std::uint32_t generation = 0; // 0: names nothing
 };
 
-// The handle an object or a component carries (not one that was freed: a raw pointer that may be is
-// asked about through Engine::Alive).
+// The handle an object or a component carries; it must not have been freed (a raw pointer that may have
+// been is asked about through Engine::Alive).
 ObjectHandle HandleOf(const GameObject* object);
 ObjectHandle HandleOf(const Component* component);
 // A transform lives and goes with its object: its object's handle.
