@@ -4,28 +4,10 @@
 
 namespace rw {
 
-std::size_t AddressTable::Home(const void* address) const {
-    const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(address));
-    return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ULL) >> shift_);
-}
-
-std::size_t AddressTable::PlaceOf(const void* address) const {
-    std::size_t at = Home(address);
-    while (entries_[at].address && entries_[at].address != address) at = Next(at);
-    return at;
-}
-
 void AddressTable::Insert(const void* address, std::uint32_t number) {
     if (2 * (count_ + 1) > entries_.size()) Grow();
     entries_[PlaceOf(address)] = {address, number};
     ++count_;
-}
-
-std::optional<std::uint32_t> AddressTable::Find(const void* address) const {
-    if (count_ == 0 || !address) return std::nullopt;
-    const Entry& entry = entries_[PlaceOf(address)];
-    if (!entry.address) return std::nullopt;
-    return entry.number;
 }
 
 std::optional<std::uint32_t> AddressTable::Erase(const void* address) {

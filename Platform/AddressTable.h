@@ -38,4 +38,23 @@ private:
     unsigned shift_ = 64; // 64 less the power of two of the length
 };
 
+// The searches, here for the callers to inline: a question about a pointer is a few instructions.
+inline std::size_t AddressTable::Home(const void* address) const {
+    const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(address));
+    return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ULL) >> shift_);
+}
+
+inline std::size_t AddressTable::PlaceOf(const void* address) const {
+    std::size_t at = Home(address);
+    while (entries_[at].address && entries_[at].address != address) at = Next(at);
+    return at;
+}
+
+inline std::optional<std::uint32_t> AddressTable::Find(const void* address) const {
+    if (count_ == 0 || !address) return std::nullopt;
+    const Entry& entry = entries_[PlaceOf(address)];
+    if (!entry.address) return std::nullopt;
+    return entry.number;
+}
+
 } // namespace rw
