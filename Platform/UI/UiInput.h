@@ -2,6 +2,7 @@
 
 #include "Platform/Input/Input.h"
 #include "Platform/Math.h"
+#include "Platform/Ref.h"
 
 #include <map>
 #include <string_view>
@@ -40,10 +41,11 @@ public:
     static bool Shortcut(char letter);
 
 private:
-    // What each pointer went down on (nullptr: nothing that works).
-    std::map<int, Selectable*> held_;
-    InputField* editing_ = nullptr;
-    InputField* Editing() const;
+    // What each pointer went down on (nothing: nothing that works, or it has gone since, as when the
+    // scene changed while the pointer was down).
+    std::map<int, Ref<Selectable>> held_;
+    Ref<InputField> editing_;
+    InputField* Editing() const { return editing_; }
     void StopEditing();
 };
 

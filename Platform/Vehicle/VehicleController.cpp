@@ -182,7 +182,6 @@ VehicleController::VehicleController() = default;
 
 VehicleController::~VehicleController() {
     vehicle_.reset();
-    if (auto* manager = VehicleSceneManager::Find()) manager->Forget(this);
 }
 
 float VehicleController::speed() const {
@@ -596,10 +595,6 @@ void VehicleController::UpdateLights(float dt) {
 
 void VehicleController::OnDisable() {
     DropVehicle();
-}
-
-void VehicleController::OnDestroy() {
-    if (auto* manager = VehicleSceneManager::Find()) manager->Forget(this);
 }
 
 } // namespace rw

@@ -110,7 +110,6 @@ public:
     void FixedUpdate() override;
     void Update() override;
     void OnDisable() override;
-    void OnDestroy() override;
 
 private:
     struct Wheel {
