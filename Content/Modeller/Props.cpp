@@ -330,12 +330,26 @@ Model Fence() {
     return m;
 }
 
+// A gentle hill 2 m across and 1 m high, smooth from its foot to its top, for the scenes to stretch
+// into the places' relief: its foot meets the ground at no step.
+Model Hill() {
+    Model m = Named("hill");
+    std::vector<V2> profile;
+    for (int i = 0; i <= 8; ++i) {
+        const float height = static_cast<float>(i) / 8;
+        profile.push_back({height, 2 / Pi * std::acos(std::sqrt(height))});
+    }
+    m.root.Child("Hill").Add("Grass",
+                             Transformed(Lathe(profile, 24, Shade::Smooth), AlongAxis({}, {0, 1, 0})));
+    return m;
+}
+
 } // namespace
 
 void AddProps(ModelFiles& files) {
     for (Model (*make)() :
          {TrafficLight, RailwayBarrier, Train, TrafficCone, RoadBarrier, Digger, PoliceOfficer, Pedestrian,
-          Deer, Checkpoint, FinishArch, BroadleafTree, ConiferTree, Bush, StreetLamp, Fence}) {
+          Deer, Checkpoint, FinishArch, BroadleafTree, ConiferTree, Bush, StreetLamp, Fence, Hill}) {
         Model model = make();
         files.push_back({"props/" + model.root.name, std::move(model)});
     }
