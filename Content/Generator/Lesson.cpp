@@ -191,6 +191,7 @@ void WriteLesson(const J& lesson, const std::string& folder, const std::filesyst
         sun["components"][0]["color"] = Color(1, 0.62, 0.45, 1);
     }
     place.lampsLit = place.lampsLit || dusk;
+    pieces.ground = place.ground;
     scene.objects[1]["components"][1]["materials"] = J::array({place.ground});
     scene.objects.push_back({{"name", "Sky"}, {"components", J::array({place.sky})}});
     if (place.sea) {

@@ -96,7 +96,7 @@ Model RailwayBarrier() {
     return m;
 }
 
-// A locomotive and one carriage, along z, on rails 1.435 m apart.
+// A locomotive and two carriages, along z, on rails 1.435 m apart.
 Model Train() {
     Model m = Named("train");
     auto vehicle = [](Node& node, float length, bool cab) {
@@ -112,8 +112,10 @@ Model Train() {
             node.Add("TrainDark", Cylinder({-0.8f, 0.45f, z}, {0.8f, 0.45f, z}, 0.45f, 12));
         if (cab) node.Add("WindowGlass", Box({-1.1f, 2.6f, h - 0.205f}, {1.1f, 3.3f, h - 0.19f}));
     };
-    vehicle(m.root.Child("Locomotive"), 14, true);
-    vehicle(m.root.Child("Carriage", {0, 0, -14.6f}), 14, false);
+    // As long as a locomotive and one long carriage: the crossing's timings hold for it.
+    vehicle(m.root.Child("Locomotive", {0, 0, 2.0f}), 10, true);
+    vehicle(m.root.Child("Carriage", {0, 0, -8.0f}), 9, false);
+    vehicle(m.root.Child("Carriage_2", {0, 0, -17.5f}), 9, false);
     return m;
 }
 
