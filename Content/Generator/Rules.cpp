@@ -483,7 +483,7 @@ void AddTunnel(const J& rule, const J&, LessonPieces& l) {
                                                    {"intensity", 1.2},
                                                    {"range", 13}}})}});
     l.props.push_back(ObjectBeside("", "Tunnel", middle, 0, 0, J::array(), parts));
-    l.clearStrips.push_back({{l.At(from - 4).at, l.At(to + 4).at}, half + 2 + length * 0.6});
+    l.clearStrips.push_back({{l.At(from - 4).at, l.At(to + 4).at}, half + 2});
 }
 
 void AddTrafficCar(const J& rule, const J&, LessonPieces& l) {
