@@ -56,8 +56,9 @@ void main() {
     // The object's own axes in metres, for textures that keep their size however it is scaled.
     vSurface = aPosition * vec3(length(x), length(y), length(z));
     vLocalNormal = aNormal;
-    vNormal = normalMatrix * aNormal * sign(dot(x, cross(y, z)) + 1e-12);
-    vec3 outwards = dot(vNormal, vNormal) > 0.0 ? normalize(vNormal) : vec3(0.0);
+    vec3 normal = normalMatrix * aNormal * sign(dot(x, cross(y, z)) + 1e-12);
+    vNormal = normal;
+    vec3 outwards = dot(normal, normal) > 0.0 ? normalize(normal) : vec3(0.0);
     vShadow = uShadowMatrix * vec4(world.xyz + outwards * uShadowNormalOffset, 1.0);
     vUv = aUv;
     vColor = aColor;
