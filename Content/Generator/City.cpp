@@ -295,7 +295,7 @@ J JunctionLights(const Grid& g, int i, int j, const J& timing) {
             {"children", posts}};
 }
 
-// People walking round the blocks on the pavements, six a block (three each way round), between the
+// People walking round the blocks on the pavements, four a block (two each way round), between the
 // street lamps and the buildings; for the eye only.
 J Pedestrians(const Grid& g) {
     J walkers = J::array();
@@ -305,8 +305,8 @@ J Pedestrians(const Grid& g) {
             const Point m = g.BlockMiddle(i, j);
             std::vector<Point> corners = {
                 {m.x - in, m.z - in}, {m.x - in, m.z + in}, {m.x + in, m.z + in}, {m.x + in, m.z - in}};
-            for (int way = 0; way < 6; ++way) {
-                if (way == 3) std::reverse(corners.begin(), corners.end());
+            for (int way = 0; way < 4; ++way) {
+                if (way == 2) std::reverse(corners.begin(), corners.end());
                 const std::string n = std::to_string(walkers.size() / 2);
                 std::vector<RoadPlace> loop = RoundedLoop(corners, 2);
                 J refs = J::array();

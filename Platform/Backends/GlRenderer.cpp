@@ -426,9 +426,11 @@ void GlRenderer::FrameEnd() {
             for (std::size_t i = 0; i < parts.size(); ++i) {
                 const GpuMesh& mesh = (*g.meshes)[parts[i]];
                 const auto [center, radius] = WorldSphere(model, mesh);
+                const float reachOf =
+                    radius < QualityLevel::TinyThingRadius ? detail * QualityLevel::TinyThingShare : detail;
                 const bool seen =
                     frustum.Sees(center, radius) && (radius >= QualityLevel::SmallThingRadius ||
-                                                     Vector3::Distance(center, eye) < detail + radius);
+                                                     Vector3::Distance(center, eye) < reachOf + radius);
                 // Far objects cast no shadow: only those in the shadow map's square.
                 const bool casts =
                     shadowed && Vector3::Distance(center, shadowCenter) < reach * 1.5f + radius;
