@@ -205,7 +205,7 @@ void GlRenderer::Impl::DrawSky(const Camera& camera, const SkyColors& sky, Vecto
     Uniform(p, "uToSun", toSun);
     Uniform(p, "uSunColor", sunColor);
     Uniform(p, "uRotation", sky.rotation * Mathf::Deg2Rad);
-    Uniform(p, "uClouds", sky.clouds);
+    Uniform(p, "uClouds", QualitySettings::current().clouds ? sky.clouds : 0.0f);
     Uniform(p, "uFog", RenderSettings::fog ? 1 : 0);
     Uniform(p, "uFogColor", fogColor);
     glDepthMask(GL_FALSE);

@@ -22,6 +22,8 @@ struct QualityLevel {
     // SmallThingRadius) are drawn; larger ones are drawn to the far plane. Tiny things (people, rims,
     // a car's lamps and mirrors: under TinyThingRadius) are drawn within TinyThingShare of it.
     float detailDistance = 300;
+    // Clouds drawn across the sky.
+    bool clouds = true;
     static constexpr float SmallThingRadius = 6;
     static constexpr float TinyThingRadius = 1.2f;
     static constexpr float TinyThingShare = 0.4f;
