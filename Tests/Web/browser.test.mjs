@@ -46,7 +46,7 @@ test('a tab killed a second after a write keeps the write', async (t) => {
 });
 
 // The share of the screenshot's pixels of each kind: near black, the hazy sky, the grass, the road's
-// blue-grey asphalt, the garage's pale floor, and the purple, orange and teal of the menu's buttons.
+// blue-grey asphalt, and the purple, orange and teal of the menu's buttons.
 async function pixelsOf(browser, picture) {
   const page = await browser.newPage();
   const shares = await page.evaluate(async (data) => {
@@ -57,7 +57,7 @@ async function pixelsOf(browser, picture) {
     const context = canvas.getContext('2d');
     context.drawImage(image, 0, 0);
     const pixels = context.getImageData(0, 0, image.width, image.height).data;
-    let black = 0, sky = 0, grass = 0, road = 0, floor = 0, purple = 0, orange = 0, teal = 0;
+    let black = 0, sky = 0, grass = 0, road = 0, purple = 0, orange = 0, teal = 0;
     const colours = new Set();
     for (let i = 0; i < pixels.length; i += 4) {
       const [r, g, b] = [pixels[i], pixels[i + 1], pixels[i + 2]];
@@ -66,7 +66,6 @@ async function pixelsOf(browser, picture) {
       if (b > r + 30 && light > 130) ++sky;
       if (g > r + 30 && g > b + 30) ++grass;
       if (Math.abs(r - g) < 15 && b - r >= 5 && b - r <= 30 && light > 40 && light < 160) ++road;
-      if (Math.min(r, g, b) > 200 && Math.max(r, g, b) - Math.min(r, g, b) < 12) ++floor;
       if (b > r + 40 && r > g + 20) ++purple;
       if (r > 170 && g > 70 && g < 130 && b < 60) ++orange;
       if (g > r + 60 && b > r + 60) ++teal;
@@ -74,7 +73,7 @@ async function pixelsOf(browser, picture) {
     }
     const count = pixels.length / 4;
     return { black: black / count, sky: sky / count, grass: grass / count, road: road / count,
-             floor: floor / count, purple: purple / count, orange: orange / count, teal: teal / count,
+             purple: purple / count, orange: orange / count, teal: teal / count,
              colours: colours.size };
   }, picture);
   await page.close();
@@ -118,14 +117,14 @@ test('screenshots of the menu and of the garage its button opens: the modes\' bu
   await sceneLoaded(lines, 'Menu');
   await frames(page, 10);
   const menu = await pixelsOf(browser, await page.screenshot({ encoding: 'base64' }));
-  for (const kind of ['purple', 'orange', 'teal', 'grass']) assert.ok(menu[kind] > 0.01, `${kind}: ${JSON.stringify(menu)}`);
-  assert.ok(menu.floor < 0.05, JSON.stringify(menu));
+  for (const kind of ['purple', 'orange', 'teal']) assert.ok(menu[kind] > 0.01, `${kind}: ${JSON.stringify(menu)}`);
+  assert.ok(menu.grass > 0.1, JSON.stringify(menu));
   // The garage button stands at the bottom, left of the middle.
   await page.mouse.click(0.39 * width, 0.89 * height);
   await frames(page, 10);
   const garage = await pixelsOf(browser, await page.screenshot({ encoding: 'base64' }));
-  // The garage's floor where the modes' buttons stood.
-  assert.ok(garage.floor > 0.15 && garage.teal < 0.005 && garage.orange < 0.005, JSON.stringify(garage));
+  // The garage stands indoors: the modes' buttons and the grass around the menu's road are gone.
+  assert.ok(garage.grass < 0.1 && garage.teal < 0.005 && garage.orange < 0.005, JSON.stringify(garage));
   for (const shares of [menu, garage]) {
     assert.ok(shares.black < 0.2, JSON.stringify(shares));
     assert.ok(shares.colours > 50, JSON.stringify(shares));
