@@ -8,6 +8,7 @@
 
 #include <enet/enet.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace rw {
@@ -19,6 +20,9 @@ constexpr int MaximumRedirects = 3;
 // server that sends more than that waits for later frames (or loses it from the socket's buffer), so
 // that the frame stays short and the game still hears a signal to end.
 constexpr int MostPacketsPerPoll = 256;
+// A server that acknowledges nothing for this long, in milliseconds, is taken as lost: the player hears
+// of it within a few seconds rather than ENet's half a minute.
+constexpr enet_uint32 SilenceBeforeLost = 3000;
 constexpr std::size_t MostEventsPerPoll = 1024;
 
 // The room's send clock runs on the wall clock: the server keeps it in real time.
@@ -54,6 +58,10 @@ NetworkedObject FromWire(const wire::Object& o) {
     return object;
 }
 
+bool SameServer(const ServerAddress& a, const ServerAddress& b) {
+    return a.host == b.host && a.port == b.port;
+}
+
 NetworkEvent EventOf(NetworkEvent::Kind kind) {
     NetworkEvent event;
     event.kind = kind;
@@ -77,6 +85,14 @@ struct EnetBackend::Impl {
     // silent.
     std::chrono::steady_clock::time_point greetBy;
     bool triedFallback = false;
+    // The servers a connection tries after the one that does not answer, and what the first said.
+    std::vector<ServerAddress> untried;
+    std::string firstSilence;
+    // The other servers of the directory, as the last server told; the server that was lost, which
+    // a new connection tries last; the one a closing server sent its players on to, tried first.
+    std::vector<ServerAddress> directoryServers;
+    std::optional<ServerAddress> lostServer;
+    std::optional<ServerAddress> movingTo;
     std::string cause;
     wire::JoinKind joinKind = wire::JoinKind::ByName;
     std::optional<wire::Redirect> following;
@@ -161,16 +177,24 @@ struct EnetBackend::Impl {
     // client was still connecting.
     void Lost(const std::string& silence) {
         peer = nullptr;
-        if (state == ClientState::Connecting && !welcomed && cause.empty() && settings.whenNoAnswer &&
-            !triedFallback) {
+        const bool unanswered = state == ClientState::Connecting && !welcomed && cause.empty();
+        if (unanswered && firstSilence.empty()) firstSilence = silence;
+        while (unanswered && !untried.empty()) {
+            const ServerAddress next = untried.front();
+            untried.erase(untried.begin());
+            if (Open(next)) return;
+        }
+        if (state != ClientState::Connecting) lostServer = server;
+        if (unanswered && settings.whenNoAnswer && !triedFallback) {
             triedFallback = true;
             if (const auto other = settings.whenNoAnswer(server); other && Open(*other)) return;
         }
         std::string why = !cause.empty() ? cause
                           : state == ClientState::Connecting
-                              ? silence
+                              ? std::exchange(firstSilence, {})
                               : "the connection to " + ToString(server) + " was lost";
         cause.clear();
+        firstSilence.clear();
         Close(std::move(why));
     }
 
@@ -193,7 +217,11 @@ struct EnetBackend::Impl {
         case T::Welcome:
             if (const auto m = wire::Decode<wire::Welcome>(bytes); m && !welcomed) {
                 welcomed = true;
-                if (peer) enet_peer_timeout(peer, 0, 0, 0);
+                if (peer) enet_peer_timeout(peer, 0, SilenceBeforeLost, SilenceBeforeLost);
+                untried.clear();
+                firstSilence.clear();
+                lostServer.reset();
+                movingTo.reset();
                 if (following) {
                     FollowRedirect();
                 } else {
@@ -205,6 +233,26 @@ struct EnetBackend::Impl {
         case T::Refused:
             if (const auto m = wire::Decode<wire::Refused>(bytes))
                 cause = "refused by the server: " + m->reason;
+            break;
+        case T::Servers:
+            if (const auto m = wire::Decode<wire::Servers>(bytes); m && welcomed) {
+                directoryServers.clear();
+                for (const std::string& text : m->servers) {
+                    std::string error;
+                    if (const auto other = ParseServerAddress(text, error);
+                        other && !SameServer(*other, server))
+                        directoryServers.push_back(*other);
+                }
+            }
+            break;
+        case T::Closing:
+            if (const auto m = wire::Decode<wire::Closing>(bytes); m && welcomed) {
+                std::string error;
+                movingTo = ParseServerAddress(m->server, error);
+                lostServer = server;
+                Close("the server " + ToString(server) + " is closing" +
+                      (movingTo ? "; its players go on at " + ToString(*movingTo) : ""));
+            }
             break;
         case T::LobbyJoined:
             if (wire::Decode<wire::LobbyJoined>(bytes)) {
@@ -323,14 +371,14 @@ struct EnetBackend::Impl {
     void JoinFailed(int code, const std::string& reason) {
         following.reset();
         state = Settled();
-        if (joinKind == wire::JoinKind::Random) {
-            NetworkEvent event = EventOf(NetworkEvent::Kind::JoinRandomFailed);
-            event.code = code;
-            event.text = reason;
-            events.push_back(std::move(event));
-        } else {
-            Debug::LogWarning("Joining a room failed: " + reason);
-        }
+        if (joinKind != wire::JoinKind::Random) Debug::LogWarning("Joining a room failed: " + reason);
+        NetworkEvent event =
+            EventOf(joinKind == wire::JoinKind::Random   ? NetworkEvent::Kind::JoinRandomFailed
+                    : joinKind == wire::JoinKind::Create ? NetworkEvent::Kind::CreateRoomFailed
+                                                         : NetworkEvent::Kind::JoinRoomFailed);
+        event.code = code;
+        event.text = reason;
+        events.push_back(std::move(event));
     }
 
     // The room is held by another server: leave this one and ask there.
@@ -383,13 +431,28 @@ bool EnetBackend::Connect(const ServerAddress& server, const std::string& nickna
     i.triedFallback = false;
     i.cause.clear();
     i.following.reset();
-    if (!i.Open(server)) {
-        i.server = server;
-        i.Emit(NetworkEvent::Kind::Disconnected,
-               "the room server " + ToString(server) + " cannot be reached");
-        return true;
+    // The server a closing one named first, the one asked for next (last when it was just lost), then
+    // the others of its directory.
+    i.untried.clear();
+    const auto add = [&](const ServerAddress& address) {
+        if (std::none_of(i.untried.begin(), i.untried.end(),
+                         [&](const ServerAddress& a) { return SameServer(a, address); }))
+            i.untried.push_back(address);
+    };
+    if (i.movingTo) add(*i.movingTo);
+    if (!i.lostServer || !SameServer(*i.lostServer, server)) add(server);
+    for (const ServerAddress& other : i.directoryServers) add(other);
+    add(server);
+    while (!i.untried.empty()) {
+        const ServerAddress next = i.untried.front();
+        i.untried.erase(i.untried.begin());
+        if (i.Open(next)) {
+            i.state = ClientState::Connecting;
+            return true;
+        }
     }
-    i.state = ClientState::Connecting;
+    i.server = server;
+    i.Emit(NetworkEvent::Kind::Disconnected, "the room server " + ToString(server) + " cannot be reached");
     return true;
 }
 

@@ -26,6 +26,8 @@ struct ServiceState {
     std::string roomName;
     std::vector<RoomMember> members;
     std::optional<Lobby> lobby;
+    // The local player's actor number in the room in hand.
+    int actor = 0;
     // For the room in hand: the copies made lately, and whether one was not made for lack of room.
     RateAllowance copiesMade{CopiesMadePerSecond};
     bool toldOfCrowd = false;
@@ -68,6 +70,26 @@ bool RoomForCopyOf(int owner) {
            (ownersCopies > 0 || static_cast<int>(others.size()) < MaxCopiedMembers);
 }
 
+// A connection lost in a room: the local player's own objects stay, for the next room to take in.
+void KeepOwnObjects(int actor) {
+    if (actor == 0) return;
+    for (NetworkView* view : NetworkView::All())
+        if (Live(*view) && view->ownerActor == actor) view->KeepForNextRoom();
+}
+
+// A new room takes in the objects kept from the last one where they are now, with their data.
+void SendKeptObjects(NetworkBackend& backend) {
+    for (NetworkView* view : NetworkView::All()) {
+        if (!view->keptForNextRoom() || view->isDestroyed() || view->gameObject().isDestroyed()) continue;
+        const Transform& at = view->transform();
+        const NetworkedObject object{
+            0,           backend.LocalActorNumber(), view->templateName, at.position(), at.rotation(),
+            view->group, view->instantiationData};
+        if (const NetworkViewId id = backend.CreateObject(object))
+            view->JoinedNextRoom(id, object.ownerActor);
+    }
+}
+
 // Every networked object ends with the room it belonged to.
 void DestroyRoomObjects() {
     if (!Engine::Running()) return;
@@ -88,6 +110,7 @@ NetworkView* BuildCopy(const NetworkedObject& object) {
     view->ownerActor = object.ownerActor;
     view->templateName = object.templateName;
     view->instantiationData = object.data;
+    view->group = object.group;
     return view;
 }
 
@@ -136,13 +159,21 @@ void Deliver(const NetworkEvent& event) {
     case Kind::JoinRandomFailed:
         Notify([&](NetworkCallbacks& t) { t.OnJoinRandomFailed(event.code, event.text); });
         break;
+    case Kind::JoinRoomFailed:
+        Notify([&](NetworkCallbacks& t) { t.OnJoinRoomFailed(event.code, event.text); });
+        break;
+    case Kind::CreateRoomFailed:
+        Notify([&](NetworkCallbacks& t) { t.OnCreateRoomFailed(event.code, event.text); });
+        break;
     case Kind::CreatedRoom:
         Notify([](NetworkCallbacks& t) { t.OnCreatedRoom(); });
         break;
     case Kind::JoinedRoom:
         s.roomName = event.text;
         s.members = event.members;
+        s.actor = s.backend->LocalActorNumber();
         EnterRoom(s);
+        if (Engine::Running()) SendKeptObjects(*s.backend);
         Notify([](NetworkCallbacks& t) { t.OnJoinedRoom(); });
         break;
     case Kind::RoomListUpdate:
@@ -151,6 +182,7 @@ void Deliver(const NetworkEvent& event) {
     case Kind::LeftRoom:
         s.roomName.clear();
         s.members.clear();
+        s.actor = 0;
         DestroyRoomObjects();
         Notify([](NetworkCallbacks& t) { t.OnLeftRoom(); });
         break;
@@ -162,6 +194,7 @@ void Deliver(const NetworkEvent& event) {
         s.roomName.clear();
         s.members.clear();
         s.lobby.reset();
+        if (Engine::Running()) KeepOwnObjects(std::exchange(s.actor, 0));
         DestroyRoomObjects();
         Notify([&](NetworkCallbacks& t) { t.OnDisconnected(event.text); });
         break;
@@ -230,6 +263,7 @@ void NetworkService::Use(NetworkBackend* backend) {
     s.roomName.clear();
     s.members.clear();
     s.lobby.reset();
+    s.actor = 0;
     EnterRoom(s);
     EnsurePump();
 }
