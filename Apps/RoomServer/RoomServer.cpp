@@ -683,6 +683,10 @@ struct RoomServer::Impl final : ConnectionEvents {
         std::sort(others.begin(), others.end());
         if (others == otherServers) return;
         otherServers = std::move(others);
+        std::string named;
+        for (const std::string& other : otherServers)
+            named += (named.empty() ? "" : ", ") + wire::Escaped(other);
+        Log("other servers of the directory: " + (named.empty() ? std::string("none") : named));
         const auto bytes = wire::Encode(wire::Servers{otherServers});
         for (const auto& client : clients)
             if (client && client->welcomed && !client->closing && client->version >= wire::ServersVersion)

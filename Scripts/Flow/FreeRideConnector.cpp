@@ -142,7 +142,7 @@ void FreeRideConnector::OnJoinedRoom() {
     retryDelay = 0;
     roomToRejoin = NetworkService::CurrentRoomName();
     if (outSince)
-        Debug::Log("In room " + roomToRejoin + " again, " + Seconds(Time::unscaledTime() - *outSince) +
+        Debug::Log("In room " + roomToRejoin + ", " + Seconds(Time::unscaledTime() - *outSince) +
                    " after the connection failed");
     outSince.reset();
     droveOnline = true;
