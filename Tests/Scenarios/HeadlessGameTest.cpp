@@ -938,6 +938,34 @@ TEST_F(HeadlessGameTest, TwoPlayersFromTheMenuMeetInOneOnlineRoom) {
     EXPECT_EQ(roomNames.size(), 1u);
 }
 
+// The menu says where online play goes: with no server set, a private server on this computer and how
+// friends set a shared one; with one set, that server.
+TEST_F(HeadlessGameTest, TheMenuSaysWhetherOnlinePlayIsOnAPrivateServer) {
+    ASSERT_TRUE(StoreInts({"FirstStart 1"}));
+    const fs::path script =
+        Write("note.jsonl", R"({"at": 0.5, "scene": "Menu", "do": "print", "object": "OnlineServerNote"})"
+                            "\n");
+    const fs::path config = dir_ / "config";
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    const std::pair<const char*, std::string> cases[] = {
+        {nullptr, "Online play is on a private server on this computer. To ride with friends, all set one "
+                  "server: ROADWISE_SERVER=host:port, or {\"server\": \"host:port\"} in " +
+                      (config / "roadwise" / "network.json").string() + "."},
+        {"203.0.113.7:7780", "Online play is on the server 203.0.113.7:7780."},
+    };
+    for (const auto& [server, said] : cases) {
+        if (server)
+            ::setenv("ROADWISE_SERVER", server, 1);
+        else
+            ::unsetenv("ROADWISE_SERVER");
+        const RunResult run = Game("--headless --seconds 2 --script " + script.string() + " " + DataDir());
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_EQ(run.Printed(), std::vector<Json>{said}) << run.output;
+    }
+    ::unsetenv("ROADWISE_SERVER");
+    ::unsetenv("XDG_CONFIG_HOME");
+}
+
 // Online free ride through room servers that are down, killed, stopped and restarted, or that close:
 // the player reads each failure on screen (the log has what the screen shows), keeps the car and the
 // city, and is in a room again once a server answers.
