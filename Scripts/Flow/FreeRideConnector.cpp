@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace rw {
 
@@ -72,6 +73,8 @@ void FreeRideConnector::ConnectToRelay() {
 }
 
 void FreeRideConnector::Retry() {
+    // The wait is over: the word on screen says so.
+    if (!failure.empty()) Show(std::exchange(failure, {}) + ". Connecting again...");
     switch (NetworkService::State()) {
     case ClientState::Disconnected:
         ConnectToRelay();
@@ -93,6 +96,7 @@ void FreeRideConnector::Failed(const std::string& what) {
     retryAt = Time::unscaledTime() + wait;
     if (!outSince) outSince = Time::unscaledTime();
     const std::string text = wait > 0 ? what + ". Trying again in " + Seconds(wait) + "." : what + ".";
+    failure = wait > 0 ? what : std::string();
     Debug::LogWarning(text);
     Show(text);
     if (offlineButton) offlineButton->SetActive(true);

@@ -63,6 +63,8 @@ private:
     // Whether the player has driven in a room of this session, and the room's name to join again.
     bool droveOnline = false;
     std::string roomToRejoin;
+    // What failed, while the game waits to try again.
+    std::string failure;
     // When the next try is due (frame time), the wait after that one, and when the player was last
     // kept out of a room.
     std::optional<double> retryAt;
