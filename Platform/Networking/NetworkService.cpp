@@ -28,6 +28,12 @@ struct ServiceState {
     std::optional<Lobby> lobby;
     // The local player's actor number in the room in hand.
     int actor = 0;
+    // The room whose connection was lost, and the player's actor number there. Joined again before the
+    // server has let the lost connection go, it still holds the player's former self and car: that
+    // car is the player's own, not another's, and is not copied.
+    std::string lostRoom;
+    int lostActor = 0;
+    int formerSelf = 0;
     // For the room in hand: the copies made lately, and whether one was not made for lack of room.
     RateAllowance copiesMade{CopiesMadePerSecond};
     bool toldOfCrowd = false;
@@ -169,6 +175,8 @@ void Deliver(const NetworkEvent& event) {
         Notify([](NetworkCallbacks& t) { t.OnCreatedRoom(); });
         break;
     case Kind::JoinedRoom:
+        s.formerSelf = event.text == s.lostRoom ? s.lostActor : 0;
+        s.lostRoom.clear();
         s.roomName = event.text;
         s.members = event.members;
         s.actor = s.backend->LocalActorNumber();
@@ -191,7 +199,10 @@ void Deliver(const NetworkEvent& event) {
         Notify([](NetworkCallbacks& t) { t.OnLeftLobby(); });
         break;
     case Kind::Disconnected:
-        s.roomName.clear();
+        if (!s.roomName.empty()) {
+            s.lostRoom = std::exchange(s.roomName, {});
+            s.lostActor = s.actor;
+        }
         s.members.clear();
         s.lobby.reset();
         if (Engine::Running()) KeepOwnObjects(std::exchange(s.actor, 0));
@@ -208,6 +219,7 @@ void Deliver(const NetworkEvent& event) {
         Notify([&](NetworkCallbacks& t) { t.OnPlayerEnteredRoom(event.member); });
         break;
     case Kind::PlayerLeft:
+        if (event.member.actorNumber == s.formerSelf) s.formerSelf = 0;
         std::erase_if(s.members,
                       [&](const RoomMember& m) { return m.actorNumber == event.member.actorNumber; });
         Notify([&](NetworkCallbacks& t) { t.OnPlayerLeftRoom(event.member); });
@@ -215,7 +227,9 @@ void Deliver(const NetworkEvent& event) {
     case Kind::ObjectCreated:
         // The local player's own objects exist already (or were destroyed meanwhile); the room only
         // confirms them.
-        if (event.object.ownerActor == NetworkService::LocalActorNumber() || !Engine::Running()) break;
+        if (event.object.ownerActor == NetworkService::LocalActorNumber() || !Engine::Running() ||
+            (s.formerSelf != 0 && event.object.ownerActor == s.formerSelf))
+            break;
         CopyObject(event.object);
         break;
     case Kind::ObjectState:
@@ -263,7 +277,8 @@ void NetworkService::Use(NetworkBackend* backend) {
     s.roomName.clear();
     s.members.clear();
     s.lobby.reset();
-    s.actor = 0;
+    s.actor = s.lostActor = s.formerSelf = 0;
+    s.lostRoom.clear();
     EnterRoom(s);
     EnsurePump();
 }

@@ -39,6 +39,18 @@ std::vector<NetworkView*> Cars() {
     return cars;
 }
 
+// A fake client whose server also says, with the next poll, what the test gives it.
+struct TellingClient : FakeClient {
+    using FakeClient::FakeClient;
+    std::vector<NetworkEvent> more;
+    std::vector<NetworkEvent> Poll() override {
+        std::vector<NetworkEvent> events = FakeClient::Poll();
+        events.insert(events.end(), more.begin(), more.end());
+        more.clear();
+        return events;
+    }
+};
+
 // The game on one fake client of shared fake rooms; other players are fake clients the test drives.
 struct FreeRideConnectorTest : ::testing::Test {
     explicit FreeRideConnectorTest(const std::filesystem::path& content = FixtureContent()) : world(content) {
@@ -70,7 +82,7 @@ struct FreeRideConnectorTest : ::testing::Test {
     }
 
     FakeRooms rooms;
-    FakeClient me{rooms};
+    TellingClient me{rooms};
     std::vector<std::unique_ptr<FakeClient>> others;
     World world;
     LogCapture log;
@@ -324,6 +336,26 @@ TEST_F(FreeRideInTheCityTest, ALostConnectionKeepsTheCarSaysSoAndJoinsTheRoomAga
     ASSERT_EQ(rejoined->objects.size(), 1u);
     EXPECT_EQ(rejoined->objects[0].id, Cars()[0]->viewId);
     EXPECT_EQ(rejoined->objects[0].ownerActor, me.LocalActorNumber());
+}
+
+// Back in the room before the server has let the lost connection go, the player meets their former
+// self there, whose car is the player's own: it is not shown as another's.
+TEST_F(FreeRideInTheCityTest, TheRoomJoinedAgainShowsNoCarOfThePlayersFormerSelf) {
+    Player("Bo", {}, "car15");
+    OpenFreeRide();
+    ASSERT_EQ(Cars().size(), 2u);
+    const int former = me.LocalActorNumber();
+    const NetworkViewId formerCar = Cars().at(0)->viewId;
+    me.Lose("the connection to 127.0.0.1:7780 was lost");
+    StepFor(world.engine, 0.2);
+    ASSERT_EQ(NetworkService::State(), ClientState::Joined);
+    ASSERT_NE(me.LocalActorNumber(), former);
+    NetworkEvent stillThere;
+    stillThere.kind = NetworkEvent::Kind::ObjectCreated;
+    stillThere.object = {formerCar, former, "car15", {0, 0, 0}, Quaternion::identity(), 0, {}};
+    me.more.push_back(stillThere);
+    StepFor(world.engine, 0.1);
+    EXPECT_EQ(Cars().size(), 2u) << "the player's and Bo's";
 }
 
 TEST_F(FreeRideInTheCityTest, AServerThatCannotBeReachedIsTriedAgainAndOfflineIsATapAway) {
