@@ -69,7 +69,9 @@ void FreeRideConnector::ConnectToRelay() {
     if (NetworkService::State() == ClientState::Joined) NetworkService::LeaveRoom(true);
     connectedWithThis = true;
     NetworkService::SetNickName(SavedState::drivername.Get());
-    NetworkService::ConnectUsingSettings();
+    // A game with no room service (a build without one) is told so, as a server that cannot be reached.
+    if (!NetworkService::ConnectUsingSettings() && !NetworkService::Backend())
+        Failed("Cannot reach the server: this game has no room service");
 }
 
 void FreeRideConnector::Retry() {

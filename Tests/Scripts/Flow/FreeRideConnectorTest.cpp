@@ -358,6 +358,15 @@ TEST_F(FreeRideInTheCityTest, TheRoomJoinedAgainShowsNoCarOfThePlayersFormerSelf
     EXPECT_EQ(Cars().size(), 2u) << "the player's and Bo's";
 }
 
+TEST_F(FreeRideInTheCityTest, AGameWithNoRoomServiceSaysSo) {
+    NetworkService::Use(nullptr);
+    OpenFreeRide();
+    ASSERT_NE(Status(), nullptr);
+    EXPECT_EQ(Status()->text,
+              "Cannot reach the server: this game has no room service. Trying again in 1 second.");
+    EXPECT_TRUE(OfflineButton()->activeSelf());
+}
+
 TEST_F(FreeRideInTheCityTest, AServerThatCannotBeReachedIsTriedAgainAndOfflineIsATapAway) {
     // The first try fails: the game says so and waits before the next.
     world.engine.scenes().LoadScene("GameScene");
