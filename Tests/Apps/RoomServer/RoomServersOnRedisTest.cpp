@@ -55,7 +55,11 @@ TEST(RoomServersOnRedis, PlayersOfTwoServersMeetAndAKilledServersRoomsLeaveTheDi
     EXPECT_EQ(listed->server, "127.0.0.1:" + std::to_string(first.port));
 
     first.process.Kill(SIGKILL);
+    const auto killed = std::chrono::steady_clock::now();
     EXPECT_TRUE(WaitUntil({}, [&] { return !directory.FindRoom(room); }));
+    ::testing::Test::RecordProperty(
+        "secondsUntilTheKilledServersRoomIsGone",
+        std::to_string(std::chrono::duration<double>(std::chrono::steady_clock::now() - killed).count()));
     EXPECT_TRUE(directory.RoomsOf(listed->lobby).empty());
 
     // The second server no longer sends anyone there.

@@ -458,4 +458,40 @@ TEST_F(FreeRideOnLoopbackTest, TwoPlayersMeetInOneRoomAndAPlayerWhoGoesTakesThei
     EXPECT_TRUE(Cars()[0]->IsMine());
 }
 
+// A server that cannot make the player a room (no name can be claimed for it) is asked again after a
+// wait, as long as it takes: the player reads why, and drives in a room once the server can make one.
+TEST(FreeRideNoRoomYet, APlayerTheServerCannotMakeARoomForTriesAgainUntilItCan) {
+    struct NamesTaken : rooms::LocalRoomDirectory {
+        std::atomic<bool> taken{true};
+        bool ClaimName(const std::string& name, const std::string& server) override {
+            return !taken && LocalRoomDirectory::ClaimName(name, server);
+        }
+    } directory;
+    LoopbackServer server{directory};
+    ::setenv("ROADWISE_SERVER", ("127.0.0.1:" + std::to_string(server.thread.Port())).c_str(), 1);
+    World world{GameContent()};
+    EnetBackend backend;
+    NetworkService::Use(&backend);
+    PrefsStore::SetInt("isMultiplayer", 1);
+    PrefsStore::SetInt("GameplayType", 2);
+    LogCapture log;
+    world.engine.scenes().LoadScene("GameScene");
+    world.engine.scenes().FrameEnd();
+    const auto until = [&](const std::function<bool()>& condition) {
+        return WaitUntil({}, [&] {
+            world.engine.Step(1.0f / 60.0f);
+            return condition();
+        });
+    };
+    const std::string told =
+        "Cannot make a room: no free name for a new room was found; try again. Trying again in ";
+    EXPECT_TRUE(until([&] { return log.Contains(told + "1 second."); }));
+    EXPECT_TRUE(until([&] { return log.Contains(told + "2 seconds."); })) << "not asked again";
+    directory.taken = false;
+    EXPECT_TRUE(until([] { return SpawnLevel::instance->networkedVehicle() != nullptr; }));
+    EXPECT_EQ(NetworkService::State(), ClientState::Joined);
+    NetworkService::Use(nullptr);
+    ::unsetenv("ROADWISE_SERVER");
+}
+
 } // namespace
