@@ -1,28 +1,37 @@
 #include "Scripts/Flow/OnlineServerNote.h"
 
-#include "Platform/GameObject.h"
 #include "Platform/Networking/NetworkSettings.h"
 #include "Platform/Reflection.h"
 #include "Platform/UI/Text.h"
 
+#include <cstdlib>
 #include <string>
 
 namespace rw {
 
-static const auto onlineServerNoteRegistration = Reflect<OnlineServerNote>("OnlineServerNote");
+static const auto onlineServerNoteRegistration = Reflect<OnlineServerNote>("OnlineServerNote")
+                                                     .Field("where", &OnlineServerNote::where)
+                                                     .Field("howToShare", &OnlineServerNote::howToShare);
+
+namespace {
+// The settings file as the player finds it: under ~ when it is in the home folder.
+std::string Shown(const std::string& file) {
+    const char* home = std::getenv("HOME");
+    const std::string prefix = home && *home ? std::string(home) + "/" : std::string();
+    return !prefix.empty() && file.starts_with(prefix) ? "~/" + file.substr(prefix.size()) : file;
+}
+} // namespace
 
 void OnlineServerNote::Start() {
-    Text* label = gameObject().GetComponent<Text>();
-    if (!label) return;
-    if (const auto server = ConfiguredServerSetting()) {
-        label->text = "Online play is on the server " + ToString(*server) + ".";
-        return;
-    }
-    const auto file = NetworkSettingsFile();
-    label->text =
-        "Online play is on a private server on this computer. To ride with friends, all set one "
-        "server: ROADWISE_SERVER=host:port, or {\"server\": \"host:port\"} in " +
-        (file.empty() ? std::string("roadwise/network.json in your config folder") : file.string()) + ".";
+    const auto server = ConfiguredServerSetting();
+    if (where)
+        where->text = server ? "Online play is on the server " + ToString(*server) + "."
+                             : "Online play is on a private server on this computer.";
+    if (howToShare)
+        howToShare->text =
+            server ? std::string()
+                   : "Ride with friends on one server: ROADWISE_SERVER=host:port, or \"server\" in " +
+                         Shown(NetworkSettingsFile().string());
 }
 
 } // namespace rw

@@ -4,10 +4,16 @@
 
 namespace rw {
 
-// Says on the text label on its object where online play goes: the server the player set, or, with
-// none set, a private server on this computer alone, and how friends set a shared one to ride together.
+class Text;
+
+// Says where online play goes: the server the player set, or, with none set, a private server on this
+// computer alone, and how friends set a shared one to ride together.
 class OnlineServerNote : public Component {
 public:
+    Ref<Text> where;
+    // Empty when a server is set.
+    Ref<Text> howToShare;
+
     void Start() override;
 };
 

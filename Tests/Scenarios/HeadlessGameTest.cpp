@@ -943,15 +943,18 @@ TEST_F(HeadlessGameTest, TwoPlayersFromTheMenuMeetInOneOnlineRoom) {
 TEST_F(HeadlessGameTest, TheMenuSaysWhetherOnlinePlayIsOnAPrivateServer) {
     ASSERT_TRUE(StoreInts({"FirstStart 1"}));
     const fs::path script =
-        Write("note.jsonl", R"({"at": 0.5, "scene": "Menu", "do": "print", "object": "OnlineServerNote"})"
+        Write("note.jsonl", R"({"at": 0.5, "scene": "Menu", "do": "print", "object": "OnlineServerWhere"})"
+                            "\n"
+                            R"({"at": 0.5, "scene": "Menu", "do": "print", "object": "OnlineServerSharing"})"
                             "\n");
     const fs::path config = dir_ / "config";
     ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    const std::pair<const char*, std::string> cases[] = {
-        {nullptr, "Online play is on a private server on this computer. To ride with friends, all set one "
-                  "server: ROADWISE_SERVER=host:port, or {\"server\": \"host:port\"} in " +
-                      (config / "roadwise" / "network.json").string() + "."},
-        {"203.0.113.7:7780", "Online play is on the server 203.0.113.7:7780."},
+    const std::pair<const char*, std::vector<Json>> cases[] = {
+        {nullptr,
+         {"Online play is on a private server on this computer.",
+          "Ride with friends on one server: ROADWISE_SERVER=host:port, or \"server\" in " +
+              (config / "roadwise" / "network.json").string()}},
+        {"203.0.113.7:7780", {"Online play is on the server 203.0.113.7:7780.", ""}},
     };
     for (const auto& [server, said] : cases) {
         if (server)
@@ -960,7 +963,7 @@ TEST_F(HeadlessGameTest, TheMenuSaysWhetherOnlinePlayIsOnAPrivateServer) {
             ::unsetenv("ROADWISE_SERVER");
         const RunResult run = Game("--headless --seconds 2 --script " + script.string() + " " + DataDir());
         EXPECT_EQ(run.exitCode, 0) << run.errors;
-        EXPECT_EQ(run.Printed(), std::vector<Json>{said}) << run.output;
+        EXPECT_EQ(run.Printed(), said) << run.output;
     }
     ::unsetenv("ROADWISE_SERVER");
     ::unsetenv("XDG_CONFIG_HOME");
