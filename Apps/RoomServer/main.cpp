@@ -16,15 +16,19 @@
 namespace {
 
 constexpr const char* Usage =
-    R"(usage: roomserver [--port N] [--bind ADDRESS] [--public HOST:PORT]
+    R"(usage: roomserver [--port N] [--ws-port N] [--bind ADDRESS] [--public HOST:PORT]
                   [--directory local|redis://HOST:PORT] [--max-clients N] [--half-open N]
                   [--busy-poll] [--gather-window MICROSECONDS] [--turn MICROSECONDS]
                   [--drain-seconds N]
 
-The room server of Roadwise's online free ride. Players connect over UDP (ENet), meet in lobbies and
-rooms of up to 8 players, each with the one car they drive, and every member sees the others' cars.
+The room server of Roadwise's online free ride. Players connect over UDP (ENet), and with --ws-port
+from a web browser over WebSocket, meet in lobbies and rooms of up to 8 players, each with the one car
+they drive, and every member sees the others' cars.
 
   --port N             the UDP port to listen on (default 7780; $ROADWISE_ROOMSERVER_PORT)
+  --ws-port N          also take players in a web browser, over WebSocket on this TCP port (such as
+                       7781; none by default; $ROADWISE_ROOMSERVER_WS_PORT): the same rooms, messages
+                       and limits as over UDP
   --bind ADDRESS       the address to listen on (default 0.0.0.0, every address;
                        $ROADWISE_ROOMSERVER_BIND)
   --public HOST:PORT   the address under which other servers sharing the directory send players here
@@ -34,7 +38,7 @@ rooms of up to 8 players, each with the one car they drive, and every member see
   --directory redis://HOST:PORT
                        in that Redis, shared with every server pointed at it: a join on any of
                        them finds the rooms of all, and a server silent for 2 seconds is dropped
-  --max-clients N      connections at once (default and most 4095)
+  --max-clients N      connections at once on each port (default and most 4095)
   --half-open N        connections one address may hold before it greets (default 256): its
                        further requests go unanswered, so that no one address takes every place;
                        when many addresses together take them all, the oldest connection that has
@@ -91,8 +95,9 @@ std::unique_ptr<rw::rooms::RoomDirectory> MakeDirectory(const std::string& addre
 int main(int argc, char** argv) {
     rw::rooms::ServerSettings settings;
     std::string directoryUrl;
-    std::string portText;
+    std::string portText, webSocketPortText;
     if (const char* v = std::getenv("ROADWISE_ROOMSERVER_PORT"); v && *v) portText = v;
+    if (const char* v = std::getenv("ROADWISE_ROOMSERVER_WS_PORT"); v && *v) webSocketPortText = v;
     if (const char* v = std::getenv("ROADWISE_ROOMSERVER_BIND"); v && *v) settings.bind = v;
     if (const char* v = std::getenv("ROADWISE_ROOMSERVER_PUBLIC"); v && *v) settings.publicAddress = v;
     std::string maxClientsText, halfOpenText, gatherText, turnText, drainText;
@@ -108,9 +113,10 @@ int main(int argc, char** argv) {
             settings.idleWait = std::chrono::milliseconds(0);
             continue;
         }
-        const bool takesValue = arg == "--port" || arg == "--bind" || arg == "--public" ||
-                                arg == "--directory" || arg == "--max-clients" || arg == "--half-open" ||
-                                arg == "--gather-window" || arg == "--turn" || arg == "--drain-seconds";
+        const bool takesValue = arg == "--port" || arg == "--ws-port" || arg == "--bind" ||
+                                arg == "--public" || arg == "--directory" || arg == "--max-clients" ||
+                                arg == "--half-open" || arg == "--gather-window" || arg == "--turn" ||
+                                arg == "--drain-seconds";
         if (!takesValue) {
             std::cerr << "roomserver: unknown argument '" << arg << "'\n" << Usage;
             return 2;
@@ -121,6 +127,7 @@ int main(int argc, char** argv) {
         }
         const std::string value = argv[++i];
         if (arg == "--port") portText = value;
+        if (arg == "--ws-port") webSocketPortText = value;
         if (arg == "--bind") settings.bind = value;
         if (arg == "--public") settings.publicAddress = value;
         if (arg == "--directory") directoryUrl = value;
@@ -137,6 +144,14 @@ int main(int argc, char** argv) {
             return 2;
         }
         settings.port = static_cast<std::uint16_t>(number);
+    }
+    if (!webSocketPortText.empty()) {
+        if (!ReadNumber(webSocketPortText, 65535, number)) {
+            std::cerr << "roomserver: the WebSocket port '" << webSocketPortText
+                      << "' is not a number from 0 to 65535\n";
+            return 2;
+        }
+        settings.webSocketPort = static_cast<std::uint16_t>(number);
     }
     if (!maxClientsText.empty()) {
         if (!ReadNumber(maxClientsText, 4095, number) || number == 0) {
