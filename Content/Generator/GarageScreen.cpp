@@ -27,10 +27,9 @@ J Popup(const std::string& id, const std::string& name, const std::string& messa
         J::array({UiObject("Message",
                            J::array({Rect(Pair(0.06, 0.4), Pair(0.94, 0.92)), Label(message, 32, White)})),
                   ok}));
-    // The backdrop takes the touches that miss the card.
+    // Over the whole screen, which takes no touches while it shows.
     return WithId(
-        id,
-        UiObject(name, J::array({Filling(), Picture("", Color(0.02, 0.03, 0.06, 0.8))}), J::array({card})),
+        id, UiObject(name, J::array({Filling(), Modal(Color(0.02, 0.03, 0.06, 0.8))}), J::array({card})),
         false);
 }
 
@@ -162,9 +161,16 @@ J GarageScreen(const GarageLinks& links) {
          WithId("garageBuyPrice",
                 UiObject("Price", J::array({Rect(Pair(0.45, 0), Pair(0.92, 1)),
                                             Label("", 28, Vec(1, 0.84, 0.25), "MiddleRight")})))});
-    J back = TextButton("garageBackButton", "BackButton", "Back", 0.07, 0.92, 150, 80, dark,
-                        Join(Join(Garage("StopEngine"), Garage("RevertToSelectedCar")),
-                             Join(Calls("garageBackButton", "HideObject", "HideObjNow"), links.backCalls)));
+    // The back button of every screen: the chevron tile in the top left corner.
+    J back = WithId(
+        "garageBackButton",
+        UiObject("BackButton",
+                 J::array({Rect(Pair(0, 1), Pair(0, 1), Pair(88, 88), Pair(0.5, 0.5), Pair(68, -55)),
+                           Picture("ui/back", White),
+                           {{"type", "Button"},
+                            {"onClick", Join(Join(Garage("StopEngine"), Garage("RevertToSelectedCar")),
+                                             Join(Calls("garageBackButton", "HideObject", "HideObjNow"),
+                                                  links.backCalls))}}})));
     back["components"].push_back({{"type", "HideObject"}, {"ObjToHide", Ref("carSelectionScreen")}});
 
     J children = J::array(
@@ -204,8 +210,8 @@ J FirstCarOffer(const rw::catalogue::Catalogue& cars) {
     auto choice = [](const std::string& op) {
         return Calls("carUnlockPopup", "UnlockCarFinishedLvlthree", op);
     };
-    auto name = [&](std::string_view id) {
-        return rw::catalogue::CarWithId(cars, id, "the first-car offer").name;
+    auto car = [&](std::string_view id) -> const rw::catalogue::CatalogueCar& {
+        return rw::catalogue::CarWithId(cars, id, "the first-car offer");
     };
     J later = TextButton("carUnlockLater", "LaterButton", "Later", 0.5, 0.13, 180, 80, Vec(0.3, 0.4, 0.6),
                          Calls("carUnlockLater", "HideObject", "HideObjNow"));
@@ -214,20 +220,20 @@ J FirstCarOffer(const rw::catalogue::Catalogue& cars) {
         UiObject("Card", J::array({At(0.5, 0.5, 700, 520), Picture("ui/card", Color(0.12, 0.16, 0.26, 1))}),
                  J::array({UiObject("Message", J::array({Rect(Pair(0.05, 0.84), Pair(0.95, 0.97)),
                                                          Label("Choose your first car!", 32, White)})),
-                           CarOfferWindow("carUnlockFocus", name(rw::offered::Focus), "TAKE IT", 0.28, 0.52,
+                           CarOfferWindow("carUnlockFocus", car(rw::offered::Focus), "TAKE IT", 0.28, 0.52,
                                           260, 260, choice("earnFocus")),
-                           CarOfferWindow("carUnlockSupra", name(rw::offered::Supra), "UNLOCK FREE", 0.72,
+                           CarOfferWindow("carUnlockSupra", car(rw::offered::Supra), "UNLOCK FREE", 0.72,
                                           0.52, 260, 260, choice("UnlockRewardedSupra")),
-                           CarOfferWindow("carUnlockM4", name(rw::offered::M4), "UNLOCK FREE", 0.72, 0.52,
-                                          260, 260, choice("UnlockRewardedM4")),
+                           CarOfferWindow("carUnlockM4", car(rw::offered::M4), "UNLOCK FREE", 0.72, 0.52, 260,
+                                          260, choice("UnlockRewardedM4")),
                            later}));
-    // The backdrop takes the touches that miss the card.
-    const J popup = WithId("carUnlockPopup",
-                           UiObject("CarUnlockPopup",
-                                    J::array({Filling(), Picture("", Color(0.02, 0.03, 0.06, 0.8)), offer}),
-                                    J::array({card, Popup("carUnlockDone", "CarUnlockedPopup",
-                                                          "Car unlocked! It is yours to drive.")})),
-                           false);
+    // Over the whole screen, which takes no touches while it shows.
+    const J popup =
+        WithId("carUnlockPopup",
+               UiObject("CarUnlockPopup", J::array({Filling(), Modal(Color(0.02, 0.03, 0.06, 0.8)), offer}),
+                        J::array({card, Popup("carUnlockDone", "CarUnlockedPopup",
+                                              "Car unlocked! It is yours to drive.")})),
+               false);
     return UiObject(
         "CarUnlock",
         J::array({Filling(), {{"type", "ShowCarUnlock"}, {"carUnlockPopup", Ref("carUnlockPopup")}}}),

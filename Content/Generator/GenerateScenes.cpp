@@ -36,8 +36,9 @@ int Generate(int argc, char** argv) {
     const std::filesystem::path designFile = argv[1], content = designFile.parent_path();
     const rw::catalogue::Catalogue cars = rw::catalogue::ReadCarCatalogue(content / "Cars");
     J design, modelled, rules;
-    for (auto [file, into] : {std::pair{designFile, &design}, std::pair{content / "Models" / "cars.json", &modelled},
-                              std::pair{content / "Rules.json", &rules}}) {
+    for (auto [file, into] :
+         {std::pair{designFile, &design}, std::pair{content / "Models" / "cars.json", &modelled},
+          std::pair{content / "Rules.json", &rules}}) {
         try {
             *into = J::parse(std::ifstream(file));
         } catch (const std::exception& e) {

@@ -168,6 +168,8 @@ void WriteLesson(const J& lesson, const std::string& folder, const std::filesyst
     DrivingScene scene(std::ceil((extent + 60) / 50) * 100, RVec(road[0].x, 0, road[0].z + 3),
                        Yaw(road[0], road[1]), false);
     scene.AddAmbience("ambience/birds");
+    // A car left on its side or held fast by a hazard goes back to the start.
+    scene.objects.push_back({{"name", "WreckWatch"}, {"components", J::array({{{"type", "WreckPutBack"}}})}});
     // A lesson driven at dusk: a low, dim, reddish sun, so that the headlights tell.
     if (lesson.value("dusk", false)) {
         J& sun = scene.objects[0];
@@ -239,6 +241,18 @@ void WriteLesson(const J& lesson, const std::string& folder, const std::filesyst
                              {"components", J::array({PhoneCanvas(20)})},
                              {"children", J::array({FirstCarOffer(cars)})}});
 
+    // Traffic lights are small on a phone: the one ahead shows large beside the controls.
+    for (const auto& rule : lesson["rules"])
+        if (rule.value("kind", "") == "trafficLights") {
+            scene.AddToControls(TrafficLightCue());
+            break;
+        }
+    // The first lesson guides a new driver: a title card with its goal, and pointers at the controls.
+    if (SceneName(lesson) == "Level1") {
+        scene.objects.push_back(FirstLessonTitleCard(
+            "Drive to the finish: fasten your seat belt, signal the turn and stop at the stop sign"));
+        for (J& pointer : FirstTimePointers()) scene.AddToControls(std::move(pointer));
+    }
     // The first lesson reports that the player reached it.
     if (SceneName(lesson) == "Level1")
         scene.objects.push_back({{"name", "FirstLevelAnalytics"},

@@ -250,7 +250,14 @@ void AddRailwayCrossing(const J& rule, const J& kind, LessonPieces& l) {
                                                          {{"time", 8},
                                                           {"value", RVec(end.x, 0, end.z)}}})}}})}}})}}}),
         J::array({trainZone,
-                  {{"name", "Carriages"}, {"rotation", Vec(0, 90, 0)}, {"model", "props/train"}},
+                  // Solid as it is drawn, the locomotive and the carriage: a car in its way is struck
+                  // by the train's motion.
+                  {{"name", "Carriages"},
+                   {"rotation", Vec(0, 90, 0)},
+                   {"model", "props/train"},
+                   {"components", J::array({{{"type", "BoxCollider"},
+                                             {"center", Vec(0, 1.95, -7.3)},
+                                             {"size", Vec(2.9, 3.9, 28.6)}}})}},
                   {{"id", horn},
                    {"name", "Horn"},
                    {"components", J::array({PlacedSound("world/train_horn", false, 20)})}}}));
@@ -342,12 +349,13 @@ void AddFallingRocks(const J& rule, const J& kind, LessonPieces& l) {
     const double at = Needed(rule, "at");
     const std::string n = std::to_string(l.zones.size());
     J rocks = J::array();
+    // Each rock is about a cubic metre of stone, as heavy as two cars: a car that meets one is stopped.
     for (int i = 0; i < 3; ++i) {
         const std::string id = "rock" + n + "_" + std::to_string(i);
         l.props.push_back(ObjectBeside(
             id, "Rock", l.At(at + 4 * i), 0, 12,
             J::array({{{"type", "SphereCollider"}, {"radius", 0.8}},
-                      {{"type", "Rigidbody"}, {"mass", 300}, {"isKinematic", true}, {"useGravity", false}},
+                      {{"type", "Rigidbody"}, {"mass", 2500}, {"isKinematic", true}, {"useGravity", false}},
                       HazardLink("rocksPassed" + n)})));
         l.props.back()["tag"] = "Rocks";
         l.props.back()["active"] = false;

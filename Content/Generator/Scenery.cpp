@@ -1,5 +1,7 @@
 #include "Content/Generator/Scenery.h"
 
+#include "Platform/Math.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -83,8 +85,10 @@ std::vector<std::pair<std::string, J>> WheelPlaces(const std::filesystem::path& 
     std::vector<std::pair<std::string, J>> places;
     for (const auto& node : J::parse(bytes.substr(20, length)).value("nodes", J::array())) {
         const std::string name = node.value("name", "");
-        if (name.starts_with("Wheel_") && node.contains("translation"))
-            places.emplace_back(name, node["translation"]);
+        if (!name.starts_with("Wheel_") || !node.contains("translation")) continue;
+        // The file's +x is the car's left (glTF's frame); the scene's is its right.
+        const J& at = node["translation"];
+        places.emplace_back(name, J::array({rw::Mathf::Mirrored(at[0].get<double>()), at[1], at[2]}));
     }
     return places;
 }

@@ -31,7 +31,8 @@ J ModelAt(const std::string& name, const std::string& model, Point at, double ya
 J RimAt(const std::string& name, const std::string& rim, J position, bool left);
 
 // The wheel places of a car model of the `models` folder ("traffic/police"): its "Wheel_*" nodes,
-// by name, with their places, read from its file. A file that is not a model is an error.
+// by name, with their places in the scene's frame (the file's own is glTF's, x mirrored), read from its file.
+// A file that is not a model is an error.
 std::vector<std::pair<std::string, J>> WheelPlaces(const std::filesystem::path& models,
                                                    const std::string& model);
 

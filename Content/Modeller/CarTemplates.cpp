@@ -26,6 +26,8 @@ using catalogue::CatalogueCar;
 
 // Per wheel, for a car of ReferenceMass; a heavier car gets more in proportion.
 constexpr int Spring = 35000, Damper = 4500, Brake = 2400;
+// Metres from the underside of the body's solid shape up to its bumpers' lower edge.
+constexpr double Bumper = 0.35;
 constexpr int ReferenceMass = 1200;
 constexpr double Gravity = 9.81;
 // Headlights light every layer but the default one until a lesson adds it.
@@ -339,21 +341,30 @@ std::string CarTemplateJson(const CatalogueCar& car, const ModelFiles& models) {
     AddPartsOnOffer(applier, car, model, models);
     const double massShare = car.mass / static_cast<double>(ReferenceMass);
     // The body's solid shape, above the sills and below the roof; what is drawn comes from the model.
-    const double bottom = floor + 0.25, top = height - 0.14;
-    J children =
-        J::array({{{"name", "Collider"},
-                   {"position", J::array({0, Short((bottom + top) / 2), 0})},
-                   {"scale", Point(Short(width - 0.02), Short(top - bottom), length)},
-                   {"components", J::array({{{"type", "BoxCollider"}, {"size", J::array({1, 1, 1})}}})}}});
+    // Its ends are cut away underneath, as a car's bumpers are, from a little outside the wheels: the
+    // overhangs clear a loop's curve or the foot of a ramp, which the wheels then ride. It spans the
+    // same box as a whole, which is what its turning inertia is reckoned from.
+    const double bottom = floor + 0.25, top = height - 0.14, bumper = bottom + Bumper;
+    const double rear = Written(w.rear) - r, front = Written(w.front) + r;
+    auto solid = [&](const char* name, double from, double to, double behind, double ahead) {
+        return J{{"name", name},
+                 {"position", J::array({0, Short((from + to) / 2), Short((behind + ahead) / 2)})},
+                 {"scale", Point(Short(width - 0.02), Short(to - from), Short(ahead - behind))},
+                 {"components", J::array({{{"type", "BoxCollider"}, {"size", J::array({1, 1, 1})}}})}};
+    };
+    J children = J::array({solid("Collider", bumper, top, -length / 2, length / 2),
+                           solid("Underbody", bottom, bumper + 0.05, rear, front)});
     for (const J& wheel : wheels) children.push_back(wheel);
     children.push_back({{"name", "Lights"}, {"children", Lights(model)}});
-    // Counts a deer or a falling rock that the car meets (bodies only: zones never meet zones).
-    children.push_back({{"name", "DangerDetector"},
-                        {"position", J::array({0, 1.2, 0.5})},
-                        {"components", J::array({{{"type", "BoxCollider"},
-                                                  {"size", J::array({2.4, 2.6, length + 1.3})},
-                                                  {"isTrigger", true}},
-                                                 {{"type", "DangersDetector"}}})}});
+    // Counts a deer or a falling rock that the car meets (bodies only: zones never meet zones). It is
+    // the body's outline, so that what it counts has struck the body first and the car feels the hit.
+    children.push_back(
+        {{"name", "DangerDetector"},
+         {"position", J::array({0, Short((bottom + top) / 2), 0})},
+         {"components", J::array({{{"type", "BoxCollider"},
+                                   {"size", Point(Short(width - 0.02), Short(top - bottom), length)},
+                                   {"isTrigger", true}},
+                                  {{"type", "DangersDetector"}}})}});
     children.push_back({{"name", "Stickers"}, {"children", stickers}});
     children.push_back({{"name", "Spoilers"}, {"children", spoilers}});
     // The engine as it sounds: switched on where the car is driven or shown.

@@ -1,6 +1,5 @@
 #include "Platform/Vehicle/VehicleLight.h"
 
-#include "Platform/Engine.h"
 #include "Platform/GameObject.h"
 #include "Platform/Reflection.h"
 #include "Platform/Rendering/Light.h"
@@ -34,7 +33,7 @@ void VehicleLight::SetOn(bool on) {
 }
 
 void VehicleLight::Glow() {
-    if (!lamp_ || !Engine::Current().Alive(lamp_)) return;
+    if (!lamp_) return;
     const Light* light = gameObject().GetComponent<Light>();
     const Color colour = light ? light->color : Color::white();
     const float strength = on_ ? std::min(light ? light->intensity : 1.0f, 2.0f) : 0.0f;

@@ -41,7 +41,7 @@ public:
 private:
     void Glow();
     bool on_ = false;
-    MeshRenderer* lamp_ = nullptr;
+    Ref<MeshRenderer> lamp_;
 };
 
 template <> inline constexpr EnumNumbers EnumNumbersOf<VehicleLight::LightType>{.count = 7};
