@@ -112,14 +112,23 @@ J GarageWorld() {
             {"components",
              J::array({{{"type", "Light"}, {"lightType", "Point"}, {"intensity", 1.2}, {"range", 12}}})}};
     };
-    return J::array(
+    auto panel = [](const std::string& name, J at, J size, const std::string& material) {
+        return J{{"name", name},
+                 {"position", std::move(at)},
+                 {"scale", std::move(size)},
+                 {"components", J::array({{{"type", "MeshFilter"}, {"mesh", "box"}},
+                                          {{"type", "MeshRenderer"}, {"materials", J::array({material})}}})}};
+    };
+    J garage = J::array(
         {lamp("GarageLampFront", Vec(3, 3.5, 3.5)),
          lamp("GarageLampBack", Vec(-3, 3.5, -3)),
+         lamp("GarageLampLeft", Vec(-4, 4.5, 3)),
+         lamp("GarageLampRight", Vec(4, 4.5, -3)),
          {{"name", "GarageFloor"},
           {"position", Vec(0, -0.5, 0)},
           {"scale", Vec(30, 1, 30)},
           {"components", J::array({{{"type", "MeshFilter"}, {"mesh", "box"}},
-                                   {{"type", "MeshRenderer"}, {"materials", J::array({"Pavement"})}},
+                                   {{"type", "MeshRenderer"}, {"materials", J::array({"ShowroomFloor"})}},
                                    {{"type", "BoxCollider"}, {"size", Vec(1, 1, 1)}}})}},
          // The car stands at the spot, on the floor, the turntable drawn flush with it.
          {{"id", "garageSpawnPoint"},
@@ -130,7 +139,27 @@ J GarageWorld() {
                                   {"scale", Vec(6.4, 0.01, 6.4)},
                                   {"components", J::array({{{"type", "MeshFilter"}, {"mesh", "cylinder"}},
                                                            {{"type", "MeshRenderer"},
-                                                            {"materials", J::array({"Road"})}}})}}})}}});
+                                                            {"materials", J::array({"Turntable"})}}})}}})}}});
+    // The showroom round it, wider than the camera's farthest orbit: four walls with a dark skirting
+    // and a band of light along each, under a ceiling with light panels over the car.
+    for (int side = 0; side < 4; ++side) {
+        const bool alongX = side < 2;
+        const double at = side % 2 == 0 ? 12.5 : -12.5;
+        const auto place = [&](double inward, double y) {
+            return alongX ? Vec(0, y, at - (at > 0 ? inward : -inward))
+                          : Vec(at - (at > 0 ? inward : -inward), y, 0);
+        };
+        const auto size = [&](double across, double height) {
+            return alongX ? Vec(25, height, across) : Vec(across, height, 25);
+        };
+        garage.push_back(panel("ShowroomWall", place(0, 4), size(0.4, 8), "ShowroomWall"));
+        garage.push_back(panel("Skirting", place(0.25, 0.2), size(0.1, 0.4), "ShowroomTrim"));
+        garage.push_back(panel("LightBand", place(0.25, 6), size(0.05, 0.25), "LampGlow"));
+    }
+    garage.push_back(panel("Ceiling", Vec(0, 8.2, 0), Vec(25, 0.4, 25), "ShowroomCeiling"));
+    for (const double x : {-2.5, 2.5})
+        garage.push_back(panel("CeilingLight", Vec(x, 7.95, 0), Vec(1.2, 0.08, 6), "LampGlow"));
+    return garage;
 }
 
 J GarageScreen(const GarageLinks& links) {

@@ -155,21 +155,27 @@ J Wheel(const std::string& id, const std::string& name, const J& centre, const C
             {"children", J::array({visual})}};
 }
 
+// Which way a light of the car shines: ahead (a headlight's beam dipped a little towards the road),
+// or back.
+enum class Facing { Ahead, Dipped, Back };
+
 J LightObject(const std::string& name, const J& light, std::array<double, 3> at, const J& switched,
-              bool rear = false) {
+              Facing facing = Facing::Ahead) {
     J source = {{"type", "Light"}, {"enabled", false}};
     for (const auto& [key, value] : light.items()) source[key] = value;
     J object = {{"name", name},
                 {"position", Point(Short(at[0]), Short(at[1]), Short(at[2]))},
                 {"components", J::array({switched, source})}};
-    if (rear) object["rotation"] = J::array({0, 180, 0});
+    if (facing == Facing::Back) object["rotation"] = J::array({0, 180, 0});
+    if (facing == Facing::Dipped) object["rotation"] = J::array({4, 0, 0});
     return object;
 }
 
-// The car's lights at its lamps: head and park lights at the head lamps, the rest at the tail lamps.
+// The car's lights at its lamps: head and park lights at the head lamps, the rest at the tail lamps,
+// which glow dimly with the park lights and brightly when braking.
 J Lights(const CarModel& model) {
     const J head = {{"lightType", "Spot"}, {"color", J::array({1, 0.97, 0.9})},
-                    {"intensity", 1.5},    {"range", 35},
+                    {"intensity", 3.5},    {"range", 38},
                     {"spotAngle", 60},     {"cullingMask", AllButDefault}};
     const J high = {{"lightType", "Spot"}, {"color", J::array({1, 0.98, 0.95})},
                     {"intensity", 2.2},    {"range", 80},
@@ -182,6 +188,8 @@ J Lights(const CarModel& model) {
         {"lightType", "Point"}, {"color", J::array({1, 0.6, 0})}, {"intensity", 1}, {"range", 2}};
     const J park = {
         {"lightType", "Point"}, {"color", J::array({1, 1, 0.9})}, {"intensity", 0.5}, {"range", 1.5}};
+    const J tail = {
+        {"lightType", "Point"}, {"color", J::array({1, 0.05, 0.05})}, {"intensity", 0.35}, {"range", 1.5}};
     using Type = VehicleLight::LightType;
     using Side = VehicleLight::IndicatorSide;
     auto kind = [](Type type) { return J{{"type", "VehicleLight"}, {"lightType", static_cast<int>(type)}}; };
@@ -200,20 +208,28 @@ J Lights(const CarModel& model) {
     const double hz = headZ + 0.04, tz = tailZ - 0.04; // just clear of the lamps
     auto at = [](double x, double y, double z) { return std::array<double, 3>{x, y, z}; };
     return J::array({
-        LightObject("HeadLight_L", head, at(-hx, hy, hz), lamp(Type::HeadLight, "HeadLight_L")),
-        LightObject("HeadLight_R", head, at(hx, hy, hz), lamp(Type::HeadLight, "HeadLight_R")),
+        LightObject("HeadLight_L", head, at(-hx, hy, hz), lamp(Type::HeadLight, "HeadLight_L"),
+                    Facing::Dipped),
+        LightObject("HeadLight_R", head, at(hx, hy, hz), lamp(Type::HeadLight, "HeadLight_R"),
+                    Facing::Dipped),
         LightObject("HighBeamHeadLight_L", high, at(-hx * 0.8, hy, hz), kind(Type::HighBeamHeadLight)),
         LightObject("HighBeamHeadLight_R", high, at(hx * 0.8, hy, hz), kind(Type::HighBeamHeadLight)),
-        LightObject("BrakeLight_L", brake, at(-tx, ty, tz), lamp(Type::BrakeLight, "TailLight_L"), true),
-        LightObject("BrakeLight_R", brake, at(tx, ty, tz), lamp(Type::BrakeLight, "TailLight_R"), true),
-        LightObject("ReverseLight_L", reverse, at(-tx * 0.6, ty - 0.05, tz), kind(Type::ReverseLight), true),
-        LightObject("ReverseLight_R", reverse, at(tx * 0.6, ty - 0.05, tz), kind(Type::ReverseLight), true),
+        LightObject("BrakeLight_L", brake, at(-tx, ty, tz), lamp(Type::BrakeLight, "TailLight_L"),
+                    Facing::Back),
+        LightObject("BrakeLight_R", brake, at(tx, ty, tz), lamp(Type::BrakeLight, "TailLight_R"),
+                    Facing::Back),
+        LightObject("ReverseLight_L", reverse, at(-tx * 0.6, ty - 0.05, tz), kind(Type::ReverseLight),
+                    Facing::Back),
+        LightObject("ReverseLight_R", reverse, at(tx * 0.6, ty - 0.05, tz), kind(Type::ReverseLight),
+                    Facing::Back),
         LightObject("Indicator_FL", blinker, at(-hx - 0.15, hy - 0.03, hz), indicator(Side::Left)),
         LightObject("Indicator_FR", blinker, at(hx + 0.15, hy - 0.03, hz), indicator(Side::Right)),
-        LightObject("Indicator_RL", blinker, at(-tx - 0.12, ty, tz), indicator(Side::Left), true),
-        LightObject("Indicator_RR", blinker, at(tx + 0.12, ty, tz), indicator(Side::Right), true),
+        LightObject("Indicator_RL", blinker, at(-tx - 0.12, ty, tz), indicator(Side::Left), Facing::Back),
+        LightObject("Indicator_RR", blinker, at(tx + 0.12, ty, tz), indicator(Side::Right), Facing::Back),
         LightObject("ParkLight_L", park, at(-hx, hy - 0.05, hz), kind(Type::ParkLight)),
         LightObject("ParkLight_R", park, at(hx, hy - 0.05, hz), kind(Type::ParkLight)),
+        LightObject("TailLamp_L", tail, at(-tx, ty, tz), lamp(Type::ParkLight, "TailLight_L"), Facing::Back),
+        LightObject("TailLamp_R", tail, at(tx, ty, tz), lamp(Type::ParkLight, "TailLight_R"), Facing::Back),
     });
 }
 
