@@ -301,10 +301,29 @@ private:
         }
     }
 
-    // Glass a few millimetres proud of the faces it lies on.
-    static void Proud(Mesh& glass, V3 a, V3 b, V3 c, V3 d, float by = 0.006f) {
-        const V3 n = Normalized(Cross(c - a, d - b)) * by;
-        glass.Quad(a + n, b + n, c + n, d + n);
+    // Panes a few millimetres proud of the faces they lie on, over a grid of points on the body
+    // (rows along the car, columns across it). Each point moves out along the mean of the faces
+    // around it, so neighbouring panes keep their shared edges and no seam opens where the body
+    // curves. A point on the car's middle moves in that plane only, meeting its mirror image.
+    static void Proud(Mesh& glass, const std::vector<std::vector<V3>>& grid, float by = 0.006f) {
+        const std::size_t rows = grid.size(), columns = grid.front().size();
+        std::vector<std::vector<V3>> out(rows, std::vector<V3>(columns, V3{}));
+        for (std::size_t i = 0; i + 1 < rows; ++i)
+            for (std::size_t k = 0; k + 1 < columns; ++k) {
+                const V3 n = Cross(grid[i + 1][k + 1] - grid[i][k], grid[i + 1][k] - grid[i][k + 1]);
+                if (Length(n) < 1e-8f) continue;
+                for (std::size_t r : {i, i + 1})
+                    for (std::size_t c : {k, k + 1}) out[r][c] = out[r][c] + Normalized(n);
+            }
+        for (std::size_t i = 0; i < rows; ++i)
+            for (std::size_t k = 0; k < columns; ++k) {
+                V3& n = out[i][k];
+                if (grid[i][k].x == 0) n.x = 0;
+                n = grid[i][k] + (Length(n) > 0 ? Normalized(n) * by : V3{});
+            }
+        for (std::size_t i = 0; i + 1 < rows; ++i)
+            for (std::size_t k = 0; k + 1 < columns; ++k)
+                glass.Quad(out[i][k], out[i][k + 1], out[i + 1][k + 1], out[i + 1][k]);
     }
 
     // The sections the side windows run through: where the cabin stands most of its height.
@@ -325,28 +344,31 @@ private:
         const Section& s = Near(Lerp(side.front()->z, side.back()->z, 0.52f));
         const V3 dz{0, 0, 0.045f}, a = WindowFoot(s), b = WindowHead(s);
         Mesh pillar;
-        Proud(pillar, a - dz, b - dz, b + dz, a + dz, 0.012f);
+        Proud(pillar, {{a - dz, b - dz}, {a + dz, b + dz}}, 0.012f);
         BothSides(node, "Plastic", pillar);
     }
 
     void Glass(Node& node) const {
         Mesh right;
-        const std::vector<const Section*> side = SideWindows();
-        for (std::size_t i = 0; i + 1 < side.size(); ++i)
-            Proud(right, WindowFoot(*side[i]), WindowHead(*side[i]), WindowHead(*side[i + 1]),
-                  WindowFoot(*side[i + 1]));
+        std::vector<std::vector<V3>> side;
+        for (const Section* s : SideWindows()) side.push_back({WindowFoot(*s), WindowHead(*s)});
+        if (side.size() >= 2) Proud(right, side);
         // The windscreen and the rear window across the top.
-        for (std::size_t i = 0; i + 1 < sections_.size(); ++i) {
-            const Section &a = sections_[i], &b = sections_[i + 1];
-            const bool front = a.z >= body_.roofFrontZ - 0.001f && b.z <= body_.windscreenZ + 0.001f;
-            const bool rear =
-                a.z >= body_.rearBaseZ - 0.001f && b.z <= body_.roofRearZ + 0.001f && !body_.bed;
-            if ((!front && !rear) || body_.openTop) continue;
-            auto column = [](const Section& s, int k) {
-                return k == TopEdge ? Lerp(s.ring[TopEdge], s.ring[TopOuter], 0.25f) : s.ring[k];
-            };
-            for (int k = TopEdge; k < TopMiddle; ++k)
-                Proud(right, column(a, k), column(a, k + 1), column(b, k + 1), column(b, k));
+        auto column = [](const Section& s, int k) {
+            return k == TopEdge ? Lerp(s.ring[TopEdge], s.ring[TopOuter], 0.25f) : s.ring[k];
+        };
+        auto across = [&](float from, float to) {
+            std::vector<std::vector<V3>> grid;
+            for (const Section& s : sections_)
+                if (s.z >= from - 0.001f && s.z <= to + 0.001f) {
+                    grid.emplace_back();
+                    for (int k = TopEdge; k <= TopMiddle; ++k) grid.back().push_back(column(s, k));
+                }
+            if (grid.size() >= 2) Proud(right, grid);
+        };
+        if (!body_.openTop) {
+            across(body_.roofFrontZ, body_.windscreenZ);
+            if (!body_.bed) across(body_.rearBaseZ, body_.roofRearZ);
         }
         BothSides(node, "CarGlass", right);
         Mesh extra;
