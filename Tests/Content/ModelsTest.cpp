@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <tiny_gltf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -215,6 +216,28 @@ TEST(ModelsTest, CarsHaveTheirParts) {
             EXPECT_GT(f.model.root.triangles(), 1000u) << f.path;
             EXPECT_LT(f.model.root.triangles(), 3000u) << f.path;
         }
+}
+
+// A car's windows are panes meeting edge to edge: where two meet they share their corners, so no
+// seam opens between them for the body under the glass to show through.
+TEST(ModelsTest, WindowPanesMeetWithoutSeams) {
+    for (const ModelFile& f : Described()) {
+        if (!f.path.starts_with("cars/")) continue;
+        const auto windows = std::find_if(f.model.root.children.begin(), f.model.root.children.end(),
+                                          [](const Node& n) { return n.name == "Windows"; });
+        ASSERT_NE(windows, f.model.root.children.end()) << f.path;
+        std::vector<V3> corners;
+        for (const Part& part : windows->parts)
+            corners.insert(corners.end(), part.mesh.positions.begin(), part.mesh.positions.end());
+        // Corners nearly but not quite together, each pair once.
+        std::size_t seams = 0;
+        for (std::size_t i = 0; i < corners.size(); ++i)
+            for (std::size_t j = i + 1; j < corners.size(); ++j) {
+                const float apart = Length(corners[i] - corners[j]);
+                if (apart > 0 && apart < 0.01f) ++seams;
+            }
+        EXPECT_EQ(seams, 0u) << f.path;
+    }
 }
 
 // The garage's catalogue: at least twenty cars, indexed from 0, with names players can tell apart,
