@@ -238,5 +238,24 @@ TEST(RoomServerProgram, ABadSettingEndsItWithAClearErrorAndStatusTwo) {
     }
 }
 
+// The load tool fails a run in which not every player got into a room, even when an earlier step
+// served its rooms well: here a server of 8 places holds the first step's room of 8, not the second's 16.
+TEST(RoomServerLoad, ARunInWhichNotEveryPlayerJoinedFails) {
+    if (std::string(ROADWISE_ROOMSERVER_LOAD).empty()) GTEST_SKIP() << "the benchmarks are not built";
+    TempDir logs;
+    RoomServerProcess server(logs, "eight places", {"--max-clients", "8"});
+    const auto log = logs / "load.log";
+    ChildProcess load({ROADWISE_ROOMSERVER_LOAD, "--server", "127.0.0.1:" + std::to_string(server.port),
+                       "--rooms", "1,2", "--seconds", "1", "--join-seconds", "2", "--threads", "1"},
+                      log);
+    EXPECT_EQ(load.Wait(std::chrono::seconds(60)).value_or(-99), 1);
+    const auto lines = LinesOf(log);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "the run fails: not every player joined the server at 2 rooms");
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("2: only 8 of the 16 players joined within 2 s") != std::string::npos;
+    })) << lines.back();
+}
+
 } // namespace
 } // namespace rw::test
