@@ -71,11 +71,13 @@ options:
   --memory             each scene line and the summary tell the memory the game holds, in KiB:
                        "memory": {"heapKiB": the allocator's blocks in use, "residentKiB": the
                        resident size}
-  --content DIR        scenes and templates (default: $ROADWISE_CONTENT, else the built-in folder)
+  --content DIR        scenes and templates (default: $ROADWISE_CONTENT, else the content installed
+                       beside the program (../share/roadwise/Content), else the source tree's)
   --audio-out FILE     write everything the game's sound mixes to the WAV file FILE (16-bit stereo,
                        44.1 kHz): headless, one frame's length of sound after each frame, in game time;
                        with a window, as the sound card plays it
   --help               show this text
+  --version            print the version
 
 exit status: 0 on success, 2 when the command line, a content file or the script cannot be used
 (a script's bad lines are reported and skipped, and the run ends with 2), when no window can be
@@ -148,6 +150,9 @@ int main(int argc, char** argv) {
         double number = 0;
         if (a == "--help" || a == "-h") {
             std::fputs(help, stdout);
+            return 0;
+        } else if (a == "--version") {
+            std::puts("roadwise " ROADWISE_VERSION);
             return 0;
         } else if (a == "--headless") {
             options.headless = true;
