@@ -110,7 +110,10 @@ struct Generator {
                 if (p.nextSend < p.lastSend + p.period / 2) p.nextSend += p.period;
             }
         } else if (type == wire::Type::Welcome) {
-            Send(p, wire::Encode(wire::JoinOrCreateRoom{"Load " + std::to_string(p.room), {}, {}}));
+            // Named after this process too: the loads of several processes on one server fill rooms of
+            // their own.
+            Send(p, wire::Encode(wire::JoinOrCreateRoom{
+                        "Load " + std::to_string(getpid()) + " " + std::to_string(p.room), {}, {}}));
         } else if (type == wire::Type::RoomJoined) {
             if (const auto m = wire::Decode<wire::RoomJoined>(bytes)) {
                 wire::Object car;
