@@ -40,6 +40,10 @@ for file in usr/share/applications/org.roadwise.Roadwise.desktop usr/share/metai
     etc/roadwise/roomserver.conf usr/lib/systemd/system/roadwise-room-server.service; do
     [ -f "$root/$file" ] || fail "the packages install no $file"
 done
+if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "$root/usr/share/applications/org.roadwise.Roadwise.desktop" ||
+        fail "the desktop entry is not valid"
+fi
 if command -v appstreamcli >/dev/null; then
     appstreamcli validate --no-net "$root/usr/share/metainfo/org.roadwise.Roadwise.metainfo.xml" >/dev/null ||
         fail "the AppStream metadata is not valid"
