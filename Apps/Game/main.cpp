@@ -8,6 +8,7 @@
 #include "Apps/Game/WindowLoader.h"
 #include "Platform/Engine.h"
 #include "Platform/PrefsDatabase.h"
+#include "Platform/ProgramVersion.h"
 
 #include <charconv>
 #include <cmath>
@@ -129,6 +130,7 @@ bool ParseSeconds(const std::string& text, double& out) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (rw::PrintedVersion(argc, argv, "roadwise")) return 0;
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "prefs") return rw::RunPrefsCommand({args.begin() + 1, args.end()});
     if (!args.empty() && args[0] == "analytics")
@@ -150,9 +152,6 @@ int main(int argc, char** argv) {
         double number = 0;
         if (a == "--help" || a == "-h") {
             std::fputs(help, stdout);
-            return 0;
-        } else if (a == "--version") {
-            std::puts("roadwise " ROADWISE_VERSION);
             return 0;
         } else if (a == "--headless") {
             options.headless = true;

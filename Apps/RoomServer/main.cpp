@@ -4,6 +4,7 @@
 #include "Apps/RoomServer/RedisDirectory.h"
 #include "Apps/RoomServer/RoomServer.h"
 #include "Apps/RoomServer/StatusEndpoint.h"
+#include "Platform/ProgramVersion.h"
 
 #include <netdb.h>
 #include <nlohmann/json.hpp>
@@ -242,6 +243,7 @@ std::unique_ptr<rw::rooms::RoomDirectory> MakeDirectory(const std::optional<rw::
 } // namespace
 
 int main(int argc, char** argv) {
+    if (rw::PrintedVersion(argc, argv, "roomserver")) return 0;
     // The settings by where they come from, each overriding the one before: the environment, the
     // config file, the command line.
     GivenSettings given, flags;
@@ -255,10 +257,6 @@ int main(int argc, char** argv) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             std::cout << Usage;
-            return 0;
-        }
-        if (arg == "--version") {
-            std::cout << "roomserver " ROADWISE_VERSION "\n";
             return 0;
         }
         const std::string name(arg.substr(arg.starts_with("--") ? 2 : arg.size()));

@@ -12,6 +12,7 @@
 #include "Apps/RoomServer/LocalRoomDirectory.h"
 #include "Apps/RoomServer/RoomServer.h"
 #include "Platform/Networking/Protocol/RoomProtocol.h"
+#include "Platform/ProgramVersion.h"
 
 #include <enet/enet.h>
 #include <fcntl.h>
@@ -454,6 +455,7 @@ bool ReadInt(std::string_view text, int low, int high, int& value) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (rw::PrintedVersion(argc, argv, "roomserver_load")) return 0;
     std::vector<int> steps{125, 250, 375, 500};
     int seconds = 5, joinSeconds = 30, threads = 8, stateBytes = 96;
     ENetAddress server{};

@@ -12,6 +12,7 @@
 #include "Content/Generator/SceneFile.h"
 #include "Content/Generator/StuntCourses.h"
 #include "Platform/ContentError.h"
+#include "Platform/ProgramVersion.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -36,8 +37,9 @@ int Generate(int argc, char** argv) {
     const std::filesystem::path designFile = argv[1], content = designFile.parent_path();
     const rw::catalogue::Catalogue cars = rw::catalogue::ReadCarCatalogue(content / "Cars");
     J design, modelled, rules;
-    for (auto [file, into] : {std::pair{designFile, &design}, std::pair{content / "Models" / "cars.json", &modelled},
-                              std::pair{content / "Rules.json", &rules}}) {
+    for (auto [file, into] :
+         {std::pair{designFile, &design}, std::pair{content / "Models" / "cars.json", &modelled},
+          std::pair{content / "Rules.json", &rules}}) {
         try {
             *into = J::parse(std::ifstream(file));
         } catch (const std::exception& e) {
@@ -88,6 +90,7 @@ int Generate(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (rw::PrintedVersion(argc, argv, "roadwise_generate")) return 0;
     try {
         return Generate(argc, argv);
     } catch (const rw::ContentError& e) {
