@@ -15,12 +15,12 @@
 #   tools/network-faults.sh [--build DIR] [--rooms 100,500] [--gather 1500,0] [--delay MS+JITTER
 #                           (default 20+10: 10 to 30 ms each way)] [--loss PERCENT (default 1, each
 #                           way)] [--seconds S (default 5)] [--core N (the server's, default 0)]
-#                           [--paths N (wires, default 4)] [--reorder (frames may overtake each other:
+#                           [--paths N (wires, default 8)] [--reorder (frames may overtake each other:
 #                           wirefilter keeps their order unless told, so that a frame waits behind the
 #                           longer delay of one sent before it)]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=build rooms=100,500 gathers=1500,0 delay=20+10 loss=1 seconds=5 core=0 paths=4 order=()
+build=build rooms=100,500 gathers=1500,0 delay=20+10 loss=1 seconds=5 core=0 paths=8 order=()
 usage() {
     sed -n '2,22s/^# \{0,1\}//p' "$0" >&2
     exit 2
