@@ -181,7 +181,8 @@ struct RoomServer::Impl final : ConnectionEvents {
     std::atomic<std::uint64_t> flooding{0}, silentLetGo{0}, versionsRefused{0}, handshakesRefused{0},
         cooledRequests{0}, crowdedRequests{0}, madeWay{0};
     RefusalLog refusals{[this](const std::string& line) { Write(line); }};
-    std::atomic<int> clientCount{0}, roomCount{0};
+    // Connections, those of them that greeted, and rooms.
+    std::atomic<int> clientCount{0}, playerCount{0}, roomCount{0};
     std::array<std::atomic<std::uint64_t>, RelayDelayBounds.size() + 1> relayDelays{};
     std::atomic<std::uint64_t> relayDelayMicroseconds{0};
 
@@ -660,6 +661,7 @@ struct RoomServer::Impl final : ConnectionEvents {
         const auto hello = wire::Decode<wire::Hello>(bytes);
         if (!hello) return Offence(client, malformed, "a message before the greeting");
         client.welcomed = true;
+        ++playerCount;
         transport->Greeted(client.connection);
         client.version = hello->version;
         client.nickname = hello->nickname;
@@ -776,7 +778,9 @@ struct RoomServer::Impl final : ConnectionEvents {
     }
 
     void Dropped(ConnectionId connection) override {
-        if (!ClientOf(connection)) return;
+        const Client* client = ClientOf(connection);
+        if (!client) return;
+        if (client->welcomed) --playerCount;
         clients[connection].reset();
         clientCount = static_cast<int>(--connected);
     }
@@ -929,6 +933,7 @@ ServerStats RoomServer::Stats() const {
     stats.statesRelayed = i.relayed;
     stats.relays = i.relays;
     stats.clients = i.clientCount;
+    stats.players = i.playerCount;
     stats.rooms = i.roomCount;
     for (std::size_t b = 0; b < stats.relayDelays.size(); ++b) stats.relayDelays[b] = i.relayDelays[b];
     stats.relayDelayMicroseconds = i.relayDelayMicroseconds;

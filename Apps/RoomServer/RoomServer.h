@@ -83,7 +83,8 @@ struct ServerStats {
     // The states relayed by the bucket of their delay (RelayDelayBounds), and their delays added up.
     std::array<std::uint64_t, RelayDelayBounds.size() + 1> relayDelays{};
     std::uint64_t relayDelayMicroseconds = 0;
-    int clients = 0;
+    int clients = 0; // connections, greeted or not
+    int players = 0; // clients that greeted
     int rooms = 0;
 };
 

@@ -89,7 +89,8 @@ std::string MetricsText(const MetricsSample& since, const MetricsSample& now, do
     Writer w;
     w.Metric("roadwise_serving", "gauge", "Whether the server takes players (0 while it starts or stops).",
              serving ? 1 : 0);
-    w.Metric("roadwise_players", "gauge", "Players connected.", s.clients);
+    w.Metric("roadwise_players", "gauge", "Players connected that greeted the server.", s.players);
+    w.Metric("roadwise_connections", "gauge", "Connections, greeted or not.", s.clients);
     w.Metric("roadwise_rooms", "gauge", "Rooms this server holds.", s.rooms);
     w.Metric("roadwise_states_relayed_total", "counter",
              "States of cars relayed to the other members of their rooms.",

@@ -78,7 +78,8 @@ TEST(ServerMetrics, RecentFiguresStartFromTheNewestSampleAtLeastTheSpanOld) {
 TEST(ServerMetrics, TheTextNamesPlayersRoomsStatesDelaysRefusalsAndCpu) {
     const auto start = Clock::now();
     ServerStats now = Relayed();
-    now.clients = 9;
+    now.clients = 11;
+    now.players = 9;
     now.rooms = 2;
     now.crowdedRequests = 4;
     now.malformed = 1234567890123;
@@ -88,6 +89,7 @@ TEST(ServerMetrics, TheTextNamesPlayersRoomsStatesDelaysRefusalsAndCpu) {
     const std::pair<const char*, double> expected[] = {
         {"roadwise_serving", 1},
         {"roadwise_players", 9},
+        {"roadwise_connections", 11},
         {"roadwise_rooms", 2},
         {"roadwise_states_relayed_total", 100},
         {"roadwise_states_relayed_per_second", 25},
@@ -127,6 +129,7 @@ TEST(StatusEndpoint, HealthFollowsServingAndMetricsCountThePlayers) {
     ASSERT_TRUE(metrics);
     EXPECT_EQ(metrics->status, 200);
     EXPECT_EQ(MetricOf(metrics->body, "roadwise_players"), 1);
+    EXPECT_EQ(MetricOf(metrics->body, "roadwise_connections"), 1);
     EXPECT_EQ(MetricOf(metrics->body, "roadwise_rooms"), 1);
 
     serving = false;
