@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(build-essential cmake pkg-config git nlohmann-json3-dev libsqlite3-dev libgtest-dev libgmock-dev
           libbenchmark-dev libbullet-dev libsdl2-dev libgl-dev libegl-dev zlib1g-dev
           libsdl2-ttf-dev libcpp-httplib-dev xvfb xauth libgl1-mesa-dri libtinygltf-dev python3
-          libenet-dev redis-server libhiredis-dev
+          libenet-dev redis-server libhiredis-dev libwebsockets-dev
           dpkg-dev appstream desktop-file-utils # the Debian packages' test: their libraries, the desktop checks
           libvorbis-dev libstb-dev espeak-ng # the sound set: its encoder, the decoder the game plays it with, the voice
           clang libclang-rt-14-dev llvm) # the sanitizer builds (llvm: llvm-symbolizer for their reports)

@@ -16,12 +16,14 @@
 #include "Platform/PrefsDatabase.h"
 #include "Platform/PrefsLock.h"
 #include "Platform/PrefsStore.h"
+#include "Platform/Rendering/Material.h"
 #include "Platform/SceneManager.h"
 #include "Platform/ScriptPlayer.h"
 #include "Platform/Time.h"
 #include "Platform/Vehicle/VehicleController.h"
 #include "Platform/Vehicle/VehicleSceneManager.h"
 #include "Scripts/Flow/SavedState.h"
+#include "Scripts/Garage/CarCustomization.h"
 #include "Scripts/Rules/RuleBook.h"
 #include "Scripts/Rules/Warnings.h"
 #include "Scripts/Settings/SettingsChoices.h"
@@ -90,6 +92,24 @@ std::optional<int> CarsInRoom() {
     return cars;
 }
 
+// The paint each networked car wears here, the player's own first: {"mine", "paint": [r, g, b]}.
+Json RoomPaints() {
+    Json paints = Json::array();
+    for (const NetworkView* view : GameObject::FindObjectsOfType<NetworkView>()) {
+        const auto* applier = view->gameObject().GetComponent<CarCustomization>();
+        const Material* paint = applier ? applier->PaintMaterial() : nullptr;
+        if (!paint || !view->gameObject().GetComponent<VehicleController>()) continue;
+        const Color c = paint->color();
+        auto shown = [](float v) { return std::round(static_cast<double>(v) * 1000) / 1000; };
+        Json car = {{"mine", view->IsMine()}, {"paint", {shown(c.r), shown(c.g), shown(c.b)}}};
+        if (view->IsMine())
+            paints.insert(paints.begin(), std::move(car));
+        else
+            paints.push_back(std::move(car));
+    }
+    return paints;
+}
+
 // After a run that ended on meeting others in a room, the player stays there a second of the wall
 // clock longer, so that the others see this car before it goes; what arrives meanwhile is not the run's.
 void StayInRoom() {
@@ -128,7 +148,8 @@ HeadlessGame::Line HeadlessGame::Summary(Engine& engine) const {
     }
     if (Warnings::instance) summary["warningsNbr"] = Warnings::instance->warningsNbr;
     if (const auto cars = CarsInRoom())
-        summary["room"] = {{"name", NetworkService::CurrentRoomName()}, {"cars", *cars}};
+        summary["room"] = {
+            {"name", NetworkService::CurrentRoomName()}, {"cars", *cars}, {"paints", RoomPaints()}};
     if (options_.memory) summary["memory"] = MemoryHeld();
     return summary;
 }
@@ -162,6 +183,8 @@ struct HeadlessGame::Session {
     std::unique_ptr<Engine> engine;
     bool reachedTarget = false;
     bool metInRoom = false;
+    // Whether the room held the cars the run waits for at the end of the last frame.
+    bool roomHeld = false;
 };
 
 HeadlessGame::HeadlessGame(GameOptions options, Hooks hooks)
@@ -259,7 +282,13 @@ bool HeadlessGame::Step() {
         engine.Step(options_.frameSeconds);
         MeasureDistance();
         if (s.script) s.script->Run(Time::unscaledTime(), engine.scenes().activeScene());
-        if (options_.untilRoomCars && CarsInRoom().value_or(0) >= *options_.untilRoomCars) s.metInRoom = true;
+        // The cars that came in a frame start, dressed in their owners' looks, in the next: the run ends
+        // once the room has held them for a frame.
+        if (options_.untilRoomCars) {
+            const bool held = CarsInRoom().value_or(0) >= *options_.untilRoomCars;
+            s.metInRoom = held && s.roomHeld;
+            s.roomHeld = held;
+        }
         if (hooks_.afterFrame && !hooks_.afterFrame(engine)) return false;
     } catch (const ContentError& e) {
         Fail(e.what());

@@ -1,5 +1,6 @@
 #include "Apps/RoomServer/EnetTransport.h"
 
+#include "Apps/RoomServer/ConnectionGate.h"
 #include "Apps/RoomServer/SocketBatch.h"
 
 #include "Platform/Networking/Protocol/RoomProtocol.h"
@@ -8,7 +9,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
 #include <vector>
 
 #include <poll.h>
@@ -20,7 +20,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int SocketBuffer = 4 << 20;
 // ENet puts together no longer packet from its fragments (longer ones are dropped as they come).
-constexpr std::size_t MaxAssembledPacket = 64 << 10;
+constexpr std::size_t MaxAssembledPacket = ConnectionGate::MaxAssembledPacket;
 // The socket reads of one turn at most (each takes in up to 256 datagrams).
 constexpr int MaxReadsPerTurn = 64;
 
@@ -30,10 +30,11 @@ std::string Shown(const ENetAddress& address) {
     return std::string(host) + ":" + std::to_string(address.port);
 }
 
-class EnetTransport final : public Transport {
+class EnetTransport final : public Transport, ConnectionGate::Places {
 public:
     EnetTransport(EnetTransportSettings settings, ConnectionEvents& events)
-        : settings_(std::move(settings)), events_(events) {}
+        : settings_(std::move(settings)), events_(events),
+          gate_(settings_.halfOpenPerAddress, events, *this) {}
 
     ~EnetTransport() override {
         if (!host_) return;
@@ -79,7 +80,7 @@ public:
         turn_.emplace(*socketBatch_);
         ENetEvent event;
         serving = this;
-        halfOpenCounted_ = false;
+        gate_.Recount();
         // The turn takes in what has come, or waits up to `wait` for something that makes an event:
         // datagrams read meanwhile that make none (a refused handshake, say) do not end the wait.
         const auto until = Clock::now() + wait;
@@ -111,6 +112,12 @@ public:
         return handled;
     }
 
+    bool AddWaits(std::vector<pollfd>& waits) const override {
+        if (socketBatch_->HoldsReceived()) return true;
+        waits.push_back({host_->socket, POLLIN, 0});
+        return false;
+    }
+
     void Flush() override { enet_host_flush(host_); }
 
     void EndTurn() override { turn_.reset(); }
@@ -134,11 +141,7 @@ public:
 
     void Disconnect(ConnectionId connection, std::chrono::milliseconds keepOut) override {
         ENetPeer& peer = host_->peers[connection];
-        if (keepOut.count() > 0) {
-            const auto now = Clock::now();
-            std::erase_if(keptOut_, [&](const auto& entry) { return entry.second <= now; });
-            keptOut_[peer.address.host] = now + keepOut;
-        }
+        if (keepOut.count() > 0) gate_.KeepOut(peer.address.host, keepOut);
         enet_peer_disconnect_later(&peer, 0);
     }
 
@@ -241,7 +244,8 @@ private:
         if (size <= header) return 0;
         if (peerId == ENET_PROTOCOL_MAXIMUM_PEER_ID)
             return (data[header] & ENET_PROTOCOL_COMMAND_MASK) == ENET_PROTOCOL_COMMAND_CONNECT &&
-                   !serving->AdmitHandshake(host->receivedAddress);
+                   !serving->gate_.Admit(host->receivedAddress.host,
+                                         [&from = host->receivedAddress] { return Shown(from); });
         return serving->OverlongFragment(peerId, data + header, size - header);
     }
 
@@ -303,92 +307,28 @@ private:
         return place.waitingSince;
     }
 
-    void CountHalfOpen() {
-        halfOpenByAddress_.clear();
-        freePlaces_ = 0;
+    // The places as the gate looks at them.
+    void EachHalfOpen(
+        const std::function<void(std::size_t, ConnectionGate::Address, Clock::time_point)>& each) override {
         const auto now = Clock::now();
-        for (const ENetPeer* p = host_->peers; p < host_->peers + host_->peerCount; ++p) {
-            if (p->state == ENET_PEER_STATE_DISCONNECTED) ++freePlaces_;
-            if (!HalfOpen(*p)) continue;
-            ++halfOpenByAddress_[p->address.host];
-            WaitingSince(*p, now);
-        }
-        CountMostHalfOpen();
-        halfOpenCounted_ = true;
+        for (const ENetPeer* p = host_->peers; p < host_->peers + host_->peerCount; ++p)
+            if (HalfOpen(*p)) each(IdOf(*p), p->address.host, WaitingSince(*p, now));
     }
 
-    void CountMostHalfOpen() {
-        mostHalfOpen_ = 0;
-        for (const auto& [address, count] : halfOpenByAddress_)
-            mostHalfOpen_ = std::max(mostHalfOpen_, count);
+    std::size_t FreePlaces() const override {
+        return static_cast<std::size_t>(
+            std::count_if(host_->peers, host_->peers + host_->peerCount,
+                          [](const ENetPeer& p) { return p.state == ENET_PEER_STATE_DISCONNECTED; }));
     }
 
-    // Every place taken: the oldest connection that has not greeted, of the addresses that hold the most
-    // such, makes way for a request from an address that holds less than half as many. A flood from
-    // however many addresses thus leaves a place to a newcomer, whose address holds none, and the
-    // newcomer greets long before its connection could be the oldest of the most; while addresses that
-    // hold about as many as each other keep what they hold rather than take each other's places.
-    bool MakeWay(int requesterHolds) {
-        if (2 * requesterHolds >= mostHalfOpen_) return false;
-        const auto now = Clock::now();
-        ENetPeer* oldest = nullptr;
-        Clock::time_point oldestSince = Clock::time_point::max();
-        for (ENetPeer* p = host_->peers; p < host_->peers + host_->peerCount; ++p) {
-            if (!HalfOpen(*p)) continue;
-            const auto holds = halfOpenByAddress_.find(p->address.host);
-            if (holds == halfOpenByAddress_.end() || holds->second < mostHalfOpen_) continue;
-            if (const auto since = WaitingSince(*p, now); since < oldestSince) {
-                oldest = p;
-                oldestSince = since;
-            }
-        }
-        if (!oldest) return false;
-        --halfOpenByAddress_[oldest->address.host];
-        events_.Refused(Refusal::MadeWay, [&, name = Shown(oldest->address)] {
-            return "letting " + name +
-                   " go to make way for a newcomer: every place is taken and it has not greeted";
-        });
-        if (Place& place = places_[IdOf(*oldest)]; place.connected) {
-            place.connected = false;
-            events_.Dropped(IdOf(*oldest));
-        }
-        enet_peer_reset(oldest);
-        ++freePlaces_;
-        CountMostHalfOpen();
-        return true;
-    }
+    std::string ShownAt(std::size_t place) const override { return Shown(host_->peers[place].address); }
 
-    bool AdmitHandshake(const ENetAddress& from) {
-        if (const auto kept = keptOut_.find(from.host); kept != keptOut_.end()) {
-            if (Clock::now() < kept->second) {
-                events_.Refused(Refusal::Cooling, [&] {
-                    return "refusing a connection request from " + Shown(from) +
-                           ": a client from there was let go";
-                });
-                return false;
-            }
-            keptOut_.erase(kept);
+    void LetGo(std::size_t place) override {
+        if (Place& p = places_[place]; p.connected) {
+            p.connected = false;
+            events_.Dropped(static_cast<ConnectionId>(place));
         }
-        if (!halfOpenCounted_) CountHalfOpen();
-        int& halfOpen = halfOpenByAddress_[from.host];
-        if (halfOpen >= settings_.halfOpenPerAddress) {
-            events_.Refused(Refusal::Handshake, [&] {
-                return "refusing a connection request from " + Shown(from) + ": " + std::to_string(halfOpen) +
-                       " connections from there have not greeted yet";
-            });
-            return false;
-        }
-        if (freePlaces_ == 0 && !MakeWay(halfOpen)) {
-            events_.Refused(Refusal::Crowded, [&] {
-                return "refusing a connection request from " + Shown(from) + ": every place is taken, and " +
-                       std::to_string(halfOpen) + " connections from there have not greeted yet";
-            });
-            return false;
-        }
-        ++halfOpen;
-        mostHalfOpen_ = std::max(mostHalfOpen_, halfOpen);
-        --freePlaces_;
-        return true;
+        enet_peer_reset(&host_->peers[place]);
     }
 
     EnetTransportSettings settings_;
@@ -398,15 +338,7 @@ private:
     std::unique_ptr<SocketBatch> socketBatch_;
     std::optional<SocketBatch::Scope> turn_;
     std::vector<Place> places_;
-    // The addresses that may not connect again until then (those of offenders let go).
-    std::unordered_map<enet_uint32, Clock::time_point> keptOut_;
-    // The connections not yet greeted, by address, and the free places: counted at the first connection
-    // request of a turn, with those admitted and let go since taken into account, so that a flood of
-    // requests costs one look at every place a turn.
-    std::unordered_map<enet_uint32, int> halfOpenByAddress_;
-    int mostHalfOpen_ = 0; // of one address
-    std::size_t freePlaces_ = 0;
-    bool halfOpenCounted_ = false;
+    ConnectionGate gate_;
 };
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "Apps/RoomServer/EnetTransport.h"
 #include "Apps/RoomServer/RefusalLog.h"
+#include "Apps/RoomServer/TransportPair.h"
+#include "Apps/RoomServer/WebSocketTransport.h"
 
 #include "Platform/Networking/Protocol/PlainText.h"
 #include "Platform/Networking/Protocol/RoomProtocol.h"
@@ -155,6 +157,8 @@ struct RoomServer::Impl final : ConnectionEvents {
     RoomDirectory& directory;
     // The wire, once started.
     std::unique_ptr<Transport> transport;
+    // The WebSocket side of the transport, when there is one.
+    const Transport* webSockets = nullptr;
     std::string address;
     // The clients by their connections' numbers (the transport's places), and how many there are.
     std::vector<std::unique_ptr<Client>> clients;
@@ -862,11 +866,28 @@ RoomServer::~RoomServer() = default;
 
 bool RoomServer::Start(std::string& error) {
     Impl& i = *impl_;
-    auto transport = MakeEnetTransport({i.settings.bind, i.settings.port, i.settings.maxClients,
-                                        i.settings.peerTimeout, i.settings.halfOpenPerAddress},
-                                       i);
+    const auto enet = [&](ConnectionEvents& events) {
+        return MakeEnetTransport({i.settings.bind, i.settings.port, i.settings.maxClients,
+                                  i.settings.peerTimeout, i.settings.halfOpenPerAddress},
+                                 events);
+    };
+    std::unique_ptr<Transport> transport;
+    const Transport* webSockets = nullptr;
+    if (i.settings.webSocketPort) {
+        // Browsers reach the same rooms over WebSocket, under the same limits.
+        auto pair = std::make_unique<TransportPair>(i);
+        pair->Join(enet(pair->EventsOf(0)),
+                   MakeWebSocketTransport({i.settings.bind, *i.settings.webSocketPort, i.settings.maxClients,
+                                           i.settings.peerTimeout, i.settings.halfOpenPerAddress},
+                                          pair->EventsOf(1)));
+        webSockets = &pair->Second();
+        transport = std::move(pair);
+    } else {
+        transport = enet(i);
+    }
     if (!transport->Start(error)) return false;
     i.transport = std::move(transport);
+    i.webSockets = webSockets;
     const std::string shownHost = i.settings.bind == "0.0.0.0" ? "127.0.0.1" : i.settings.bind;
     i.address = i.settings.publicAddress.empty() ? shownHost + ":" + std::to_string(Port())
                                                  : i.settings.publicAddress;
@@ -874,7 +895,14 @@ bool RoomServer::Start(std::string& error) {
     i.lastRefresh = Clock::now();
     i.Log("listening on " + i.settings.bind + ":" + std::to_string(Port()) + " as " + i.address +
           ", protocol version " + std::to_string(wire::ProtocolVersion));
+    if (webSockets)
+        i.Log("listening for WebSocket connections on " + i.settings.bind + ":" +
+              std::to_string(WebSocketPort()));
     return true;
+}
+
+std::uint16_t RoomServer::WebSocketPort() const {
+    return impl_->webSockets ? impl_->webSockets->Port() : 0;
 }
 
 std::uint16_t RoomServer::Port() const {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <thread>
@@ -18,6 +19,9 @@ struct ServerSettings {
     // The address to listen on; port 0 takes any free port (see RoomServer::Port).
     std::string bind = "0.0.0.0";
     std::uint16_t port = 7780;
+    // The TCP port browsers connect to over WebSocket, on the same address; none when unset (0 takes
+    // any free port).
+    std::optional<std::uint16_t> webSocketPort;
     // "host:port" other servers send clients to; empty: this machine's loopback when bound to every
     // address, else the bound address.
     std::string publicAddress;
@@ -104,6 +108,8 @@ public:
     bool Start(std::string& error);
     // The port listened on, once started.
     std::uint16_t Port() const;
+    // The WebSocket port listened on, once started; 0 when there is none.
+    std::uint16_t WebSocketPort() const;
     // "host:port" under which the directory lists this server's rooms.
     std::string Address() const;
 

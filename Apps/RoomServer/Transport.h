@@ -8,6 +8,9 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
+
+#include <poll.h>
 
 namespace rw::rooms {
 
@@ -58,6 +61,9 @@ public:
     // to the events as it comes; true when it handed anything over. What is sent from then on may be
     // held back until EndTurn, to leave together.
     virtual bool TakeIn(std::chrono::milliseconds wait) = 0;
+    // For a turn that waits on several transports at once: adds what ends this one's wait to `waits`;
+    // true instead when it holds what it read and has not handed over yet, which no wait would see.
+    virtual bool AddWaits(std::vector<pollfd>& waits) const = 0;
     // What the connections have queued leaves now rather than at the next turn (in a turn, with the
     // turn's other datagrams when it ends).
     virtual void Flush() = 0;

@@ -28,19 +28,23 @@
 namespace {
 
 constexpr const char* Usage =
-    R"(usage: roomserver [--config FILE] [--port N] [--bind ADDRESS] [--public HOST:PORT]
+    R"(usage: roomserver [--config FILE] [--port N] [--ws-port N] [--bind ADDRESS] [--public HOST:PORT]
                   [--directory local|redis://HOST:PORT] [--max-clients N] [--half-open N]
                   [--busy-poll] [--gather-window MICROSECONDS] [--turn MICROSECONDS]
                   [--http-port N] [--http-bind ADDRESS] [--log-json] [--version]
 
-The room server of Roadwise's online free ride. Players connect over UDP (ENet), meet in lobbies and
-rooms of up to 8 players, each with the one car they drive, and every member sees the others' cars.
+The room server of Roadwise's online free ride. Players connect over UDP (ENet), and with --ws-port
+from a web browser over WebSocket, meet in lobbies and rooms of up to 8 players, each with the one car
+they drive, and every member sees the others' cars.
 
   --config FILE        settings from FILE, one "name = value" a line (the names of the options below
                        without their dashes, "busy-poll = true" and "log-json = true" for those two;
                        "#" starts a comment). An option given on the command line overrides the file,
                        and the file overrides the environment.
   --port N             the UDP port to listen on (default 7780; $ROADWISE_ROOMSERVER_PORT)
+  --ws-port N          also take players in a web browser, over WebSocket on this TCP port (such as
+                       7781; none by default; $ROADWISE_ROOMSERVER_WS_PORT): the same rooms, messages
+                       and limits as over UDP
   --bind ADDRESS       the address to listen on (default 127.0.0.1, this machine only; 0.0.0.0 for
                        every address, which needs --public; $ROADWISE_ROOMSERVER_BIND)
   --public HOST:PORT   the address players and the other servers sharing the directory reach this one
@@ -50,7 +54,7 @@ rooms of up to 8 players, each with the one car they drive, and every member see
   --directory redis://HOST:PORT
                        in that Redis, shared with every server pointed at it: a join on any of
                        them finds the rooms of all, and a server silent for 5 seconds is dropped
-  --max-clients N      connections at once (default and most 4095)
+  --max-clients N      connections at once on each port (default and most 4095)
   --half-open N        connections one address may hold before it greets (default 256): its
                        further requests go unanswered, so that no one address takes every place;
                        when many addresses together take them all, the oldest connection that has
@@ -96,8 +100,9 @@ struct Given {
 };
 using GivenSettings = std::map<std::string, Given>;
 
-constexpr std::string_view ValueNames[] = {"port",      "bind",          "public", "directory", "max-clients",
-                                           "half-open", "gather-window", "turn",   "http-port", "http-bind"};
+constexpr std::string_view ValueNames[] = {"port",      "ws-port",     "bind",      "public",
+                                           "directory", "max-clients", "half-open", "gather-window",
+                                           "turn",      "http-port",   "http-bind"};
 constexpr std::string_view SwitchNames[] = {"busy-poll", "log-json"};
 
 bool Known(std::string_view name, bool& isSwitch) {
@@ -249,6 +254,7 @@ int main(int argc, char** argv) {
     GivenSettings given, flags;
     std::optional<std::string> configFile;
     for (const auto& [name, variable] : {std::pair{"port", "ROADWISE_ROOMSERVER_PORT"},
+                                         {"ws-port", "ROADWISE_ROOMSERVER_WS_PORT"},
                                          {"bind", "ROADWISE_ROOMSERVER_BIND"},
                                          {"public", "ROADWISE_ROOMSERVER_PUBLIC"}})
         if (const char* v = std::getenv(variable); v && *v) given[name] = {v, std::string("$") + variable};
@@ -299,6 +305,8 @@ int main(int argc, char** argv) {
     const bool numbersRead =
         Number(given, "port", 0, 65535,
                [&](unsigned long n) { settings.port = static_cast<std::uint16_t>(n); }) &&
+        Number(given, "ws-port", 0, 65535,
+               [&](unsigned long n) { settings.webSocketPort = static_cast<std::uint16_t>(n); }) &&
         Number(given, "max-clients", 1, 4095, [&](unsigned long n) { settings.maxClients = n; }) &&
         Number(given, "half-open", 1, 4095,
                [&](unsigned long n) { settings.halfOpenPerAddress = static_cast<int>(n); }) &&

@@ -1,538 +1,109 @@
 #include "Platform/Networking/EnetBackend.h"
 
-#include "Platform/Debug.h"
-#include "Platform/Networking/NetworkSettings.h"
-#include "Platform/Networking/Protocol/PlainText.h"
 #include "Platform/Networking/Protocol/RoomProtocol.h"
-#include "Platform/Time.h"
 
 #include <enet/enet.h>
-
-#include <chrono>
 
 namespace rw {
 namespace {
 
-// A followed redirect may itself be redirected, but not without end.
-constexpr int MaximumRedirects = 3;
 // What one Poll takes from the connection at most: a room's traffic is a few messages a frame, and a
 // server that sends more than that waits for later frames (or loses it from the socket's buffer), so
 // that the frame stays short and the game still hears a signal to end.
 constexpr int MostPacketsPerPoll = 256;
-constexpr std::size_t MostEventsPerPoll = 1024;
-
-// The room's send clock runs on the wall clock: the server keeps it in real time.
-double WallSeconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-// The room clock periods a client follows, in microseconds.
-constexpr std::uint32_t ShortestClockPeriod = 1000, LongestClockPeriod = 1000000;
 
 bool EnetReady() {
     static const bool ready = enet_initialize() == 0;
     return ready;
 }
 
-wire::LobbyRef ToWire(const Lobby& lobby) {
-    return {lobby.name, lobby.kind == LobbyKind::Sql};
-}
+class EnetLink final : public RoomLink {
+public:
+    ~EnetLink() override {
+        if (peer_) enet_peer_disconnect_now(peer_, 0);
+        if (host_) enet_host_destroy(host_);
+    }
 
-std::optional<wire::Options> ToWire(const RoomOptions& options) {
-    if (options.maxPlayers < 1 || options.maxPlayers > wire::MaxRoomPlayers) return std::nullopt;
-    return wire::Options{options.isVisible, options.isOpen, static_cast<std::uint8_t>(options.maxPlayers)};
-}
+    bool Open(const ServerAddress& server, std::chrono::milliseconds timeout) override {
+        if (!EnetReady()) return false;
+        // Servers left by redirects may still be saying goodbye.
+        if (!host_) host_ = enet_host_create(nullptr, MaximumRedirects + 2, wire::ChannelCount, 0, 0);
+        if (!host_) return false;
+        ENetAddress address{};
+        if (enet_address_set_host(&address, server.host.c_str()) != 0) return false;
+        address.port = server.port;
+        ENetPeer* opened = enet_host_connect(host_, &address, wire::ChannelCount, 0);
+        if (!opened) return false;
+        const auto wait = static_cast<enet_uint32>(timeout.count());
+        enet_peer_timeout(opened, 0, wait, wait);
+        enet_peer_ping_interval(opened, wire::PingIntervalOf(opened->connectID));
+        peer_ = opened;
+        return true;
+    }
 
-NetworkedObject FromWire(const wire::Object& o) {
-    NetworkedObject object;
-    object.id = o.id;
-    object.ownerActor = o.owner;
-    object.templateName = o.templateName;
-    object.position = {o.position[0], o.position[1], o.position[2]};
-    object.rotation = {o.rotation[0], o.rotation[1], o.rotation[2], o.rotation[3]};
-    object.group = o.group;
-    object.data = o.data;
-    return object;
-}
+    void Send(std::span<const std::uint8_t> message, bool reliable) override {
+        if (!peer_) return;
+        ENetPacket* packet =
+            enet_packet_create(message.data(), message.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+        if (enet_peer_send(peer_, reliable ? wire::ReliableChannel : wire::StateChannel, packet) != 0)
+            enet_packet_destroy(packet);
+        enet_host_flush(host_);
+    }
 
-NetworkEvent EventOf(NetworkEvent::Kind kind) {
-    NetworkEvent event;
-    event.kind = kind;
-    return event;
-}
+    void Close() override {
+        if (peer_) enet_peer_disconnect_now(peer_, 0);
+        peer_ = nullptr;
+    }
+
+    void Leave() override {
+        if (!peer_) return;
+        enet_peer_disconnect_later(peer_, 0);
+        enet_host_flush(host_);
+        peer_ = nullptr;
+    }
+
+    void Greeted() override {
+        if (peer_) enet_peer_timeout(peer_, 0, 0, 0);
+    }
+
+    bool Answered() const override { return peer_ && peer_->state == ENET_PEER_STATE_CONNECTED; }
+
+    void Poll(Events& events) override {
+        ENetEvent event;
+        for (int packets = 0; packets < MostPacketsPerPoll && !events.Full() && host_ &&
+                              enet_host_service(host_, &event, 0) > 0;
+             ++packets) {
+            switch (event.type) {
+            case ENET_EVENT_TYPE_CONNECT:
+                if (event.peer == peer_) events.Answered();
+                break;
+            case ENET_EVENT_TYPE_RECEIVE:
+                if (event.peer == peer_) events.Received({event.packet->data, event.packet->dataLength});
+                enet_packet_destroy(event.packet);
+                break;
+            case ENET_EVENT_TYPE_DISCONNECT:
+                // Not a server left behind by a redirect.
+                if (event.peer == peer_) {
+                    peer_ = nullptr;
+                    events.Lost();
+                }
+                break;
+            case ENET_EVENT_TYPE_NONE:
+                break;
+            }
+        }
+    }
+
+private:
+    ENetHost* host_ = nullptr;
+    ENetPeer* peer_ = nullptr;
+};
 
 } // namespace
 
-struct EnetBackend::Impl {
-    Settings settings;
-    ENetHost* host = nullptr;
-    ENetPeer* peer = nullptr;
-    ServerAddress server;
-    ClientState state = ClientState::Disconnected;
-    std::string nickname;
-    int actor = 0;
-    std::optional<wire::LobbyRef> lobby;
-    bool inLobby = false;
-    bool welcomed = false;
-    // A server answers the connection, then greets, each within the connect timeout, or is taken as
-    // silent.
-    std::chrono::steady_clock::time_point greetBy;
-    bool triedFallback = false;
-    std::string cause;
-    wire::JoinKind joinKind = wire::JoinKind::ByName;
-    std::optional<wire::Redirect> following;
-    int redirects = 0;
-    std::uint16_t nextSerial = 1;
-    // The room's send clock, when it keeps one.
-    std::optional<double> sendPhase;
-    std::vector<NetworkEvent> events;
-
-    explicit Impl(Settings s) : settings(std::move(s)) {}
-
-    ~Impl() {
-        if (peer) enet_peer_disconnect_now(peer, 0);
-        if (host) enet_host_destroy(host);
-    }
-
-    void Emit(NetworkEvent::Kind kind, std::string text = {}) {
-        NetworkEvent event = EventOf(kind);
-        event.text = std::move(text);
-        events.push_back(std::move(event));
-    }
-
-    template <class M> void Send(const M& message) {
-        if (!peer) return;
-        const auto bytes = wire::Encode(message);
-        const bool reliable = M::type != wire::Type::SendState;
-        ENetPacket* packet =
-            enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
-        if (enet_peer_send(peer, reliable ? wire::ReliableChannel : wire::StateChannel, packet) != 0)
-            enet_packet_destroy(packet);
-        enet_host_flush(host);
-    }
-
-    // Starts a connection; false when the address cannot be used.
-    bool Open(const ServerAddress& to) {
-        if (!EnetReady()) return false;
-        // Servers left by redirects may still be saying goodbye.
-        if (!host) host = enet_host_create(nullptr, MaximumRedirects + 2, wire::ChannelCount, 0, 0);
-        if (!host) return false;
-        ENetAddress address{};
-        if (enet_address_set_host(&address, to.host.c_str()) != 0) return false;
-        address.port = to.port;
-        ENetPeer* opened = enet_host_connect(host, &address, wire::ChannelCount, 0);
-        if (!opened) return false;
-        const auto timeout = static_cast<enet_uint32>(settings.connectTimeout.count());
-        enet_peer_timeout(opened, 0, timeout, timeout);
-        enet_peer_ping_interval(opened, wire::PingIntervalOf(opened->connectID));
-        peer = opened;
-        server = to;
-        welcomed = false;
-        greetBy = std::chrono::steady_clock::now() + settings.connectTimeout;
-        return true;
-    }
-
-    void Close(std::string why) {
-        if (peer) enet_peer_disconnect_now(peer, 0);
-        peer = nullptr;
-        state = ClientState::Disconnected;
-        actor = 0;
-        sendPhase.reset();
-        lobby.reset();
-        inLobby = false;
-        following.reset();
-        Emit(NetworkEvent::Kind::Disconnected, std::move(why));
-    }
-
-    ClientState Settled() const {
-        return inLobby ? ClientState::JoinedLobby : ClientState::ConnectedToMaster;
-    }
-
-    bool CanJoin() const {
-        return state == ClientState::ConnectedToMaster || state == ClientState::JoinedLobby;
-    }
-
-    void StartJoin(wire::JoinKind kind) {
-        joinKind = kind;
-        redirects = 0;
-        state = ClientState::Joining;
-    }
-
-    // The connection to the server ended; `silence` says why when the server did not say it and the
-    // client was still connecting.
-    void Lost(const std::string& silence) {
-        peer = nullptr;
-        if (state == ClientState::Connecting && !welcomed && cause.empty() && settings.whenNoAnswer &&
-            !triedFallback) {
-            triedFallback = true;
-            if (const auto other = settings.whenNoAnswer(server); other && Open(*other)) return;
-        }
-        std::string why = !cause.empty() ? cause
-                          : state == ClientState::Connecting
-                              ? silence
-                              : "the connection to " + ToString(server) + " was lost";
-        cause.clear();
-        Close(std::move(why));
-    }
-
-    // A server that took the connection but has not greeted in time (it says nothing, or nothing this
-    // client understands) is let go as one that does not answer.
-    void GreetingOverdue() {
-        if (!peer || welcomed || std::chrono::steady_clock::now() < greetBy) return;
-        const bool answered = peer->state == ENET_PEER_STATE_CONNECTED;
-        enet_peer_disconnect_now(peer, 0);
-        Lost(answered ? ToString(server) + " took the connection but did not greet"
-                      : "no answer from " + ToString(server));
-    }
-
-    void Received(std::span<const std::uint8_t> bytes) {
-        const auto type = wire::TypeOf(bytes);
-        if (!type || bytes.size() > wire::MaxServerMessage) return;
-        using T = wire::Type;
-        using Kind = NetworkEvent::Kind;
-        switch (*type) {
-        case T::Welcome:
-            if (const auto m = wire::Decode<wire::Welcome>(bytes); m && !welcomed) {
-                welcomed = true;
-                if (peer) enet_peer_timeout(peer, 0, 0, 0);
-                if (following) {
-                    FollowRedirect();
-                } else {
-                    state = ClientState::ConnectedToMaster;
-                    Emit(Kind::ConnectedToMaster);
-                }
-            }
-            break;
-        case T::Refused:
-            if (const auto m = wire::Decode<wire::Refused>(bytes))
-                cause = "refused by the server: " + m->reason;
-            break;
-        case T::LobbyJoined:
-            if (wire::Decode<wire::LobbyJoined>(bytes)) {
-                inLobby = true;
-                if (state == ClientState::ConnectedToMaster) state = ClientState::JoinedLobby;
-                Emit(Kind::JoinedLobby);
-            }
-            break;
-        case T::LobbyLeft:
-            if (wire::Decode<wire::LobbyLeft>(bytes)) {
-                inLobby = false;
-                lobby.reset();
-                if (state == ClientState::JoinedLobby) state = ClientState::ConnectedToMaster;
-                Emit(Kind::LeftLobby);
-            }
-            break;
-        case T::RoomList:
-            if (const auto m = wire::Decode<wire::RoomList>(bytes)) {
-                NetworkEvent event = EventOf(Kind::RoomListUpdate);
-                for (const wire::ListedRoom& r : m->rooms)
-                    event.rooms.push_back({r.name, r.players, r.maxPlayers, r.open, r.visible, r.removed});
-                events.push_back(std::move(event));
-            }
-            break;
-        case T::RoomJoined:
-            if (const auto m = wire::Decode<wire::RoomJoined>(bytes); m && state == ClientState::Joining) {
-                actor = m->actor;
-                state = ClientState::Joined;
-                inLobby = false;
-                following.reset();
-                nextSerial = 1;
-                if (m->created) Emit(Kind::CreatedRoom);
-                NetworkEvent event = EventOf(Kind::JoinedRoom);
-                event.text = m->name;
-                for (const wire::Member& member : m->members)
-                    event.members.push_back({member.actor, member.nickname});
-                events.push_back(std::move(event));
-            }
-            break;
-        case T::JoinFailed:
-            if (const auto m = wire::Decode<wire::JoinFailed>(bytes); m && state == ClientState::Joining)
-                JoinFailed(m->code, m->reason);
-            break;
-        case T::Redirect:
-            if (const auto m = wire::Decode<wire::Redirect>(bytes); m && state == ClientState::Joining)
-                Redirected(*m);
-            break;
-        case T::RoomLeft:
-            if (wire::Decode<wire::RoomLeft>(bytes) && state == ClientState::Leaving) {
-                state = ClientState::ConnectedToMaster;
-                actor = 0;
-                sendPhase.reset();
-                Emit(Kind::LeftRoom);
-                Emit(Kind::ConnectedToMaster);
-            }
-            break;
-        case T::PlayerEntered:
-            if (const auto m = wire::Decode<wire::PlayerEntered>(bytes); m && state == ClientState::Joined) {
-                NetworkEvent event = EventOf(Kind::PlayerEntered);
-                event.member = {m->member.actor, m->member.nickname};
-                events.push_back(std::move(event));
-            }
-            break;
-        case T::PlayerLeft:
-            if (const auto m = wire::Decode<wire::PlayerLeft>(bytes); m && state == ClientState::Joined) {
-                NetworkEvent event = EventOf(Kind::PlayerLeft);
-                event.member.actorNumber = m->actor;
-                events.push_back(std::move(event));
-            }
-            break;
-        case T::ObjectCreated:
-            if (const auto m = wire::Decode<wire::ObjectCreated>(bytes); m && state == ClientState::Joined) {
-                NetworkEvent event = EventOf(Kind::ObjectCreated);
-                event.object = FromWire(m->object);
-                events.push_back(std::move(event));
-            }
-            break;
-        case T::ObjectState:
-            if (auto m = wire::Decode<wire::ObjectState>(bytes); m && state == ClientState::Joined) {
-                NetworkEvent event = EventOf(Kind::ObjectState);
-                event.object.id = m->id;
-                event.state = std::move(m->state);
-                event.sentAt = m->sentAt;
-                events.push_back(std::move(event));
-            }
-            break;
-        case T::ObjectStates:
-            if (auto m = wire::Decode<wire::ObjectStates>(bytes); m && state == ClientState::Joined)
-                for (wire::RelayedState& s : m->states) {
-                    NetworkEvent event = EventOf(Kind::ObjectState);
-                    event.object.id = s.id;
-                    event.state = std::move(s.state);
-                    event.sentAt = s.sentAt;
-                    events.push_back(std::move(event));
-                }
-            break;
-        case T::RoomClock:
-            if (const auto m = wire::Decode<wire::RoomClock>(bytes);
-                m && state == ClientState::Joined && m->period >= ShortestClockPeriod &&
-                m->period <= LongestClockPeriod && m->untilNext < m->period)
-                sendPhase = WallSeconds() + m->untilNext / 1e6;
-            break;
-        case T::ObjectDestroyed:
-            if (const auto m = wire::Decode<wire::ObjectDestroyed>(bytes);
-                m && state == ClientState::Joined) {
-                NetworkEvent event = EventOf(Kind::ObjectDestroyed);
-                event.object.id = m->id;
-                events.push_back(std::move(event));
-            }
-            break;
-        default:
-            break;
-        }
-    }
-
-    void JoinFailed(int code, const std::string& reason) {
-        following.reset();
-        state = Settled();
-        if (joinKind == wire::JoinKind::Random) {
-            NetworkEvent event = EventOf(NetworkEvent::Kind::JoinRandomFailed);
-            event.code = code;
-            event.text = reason;
-            events.push_back(std::move(event));
-        } else {
-            Debug::LogWarning("Joining a room failed: " + reason);
-        }
-    }
-
-    // The room is held by another server: leave this one and ask there.
-    void Redirected(const wire::Redirect& redirect) {
-        std::string error;
-        const auto other = ParseServerAddress(redirect.server, error);
-        if (!other || ++redirects > MaximumRedirects) {
-            JoinFailed(static_cast<int>(wire::JoinError::NotFound), "the room could not be reached");
-            return;
-        }
-        enet_peer_disconnect_later(peer, 0);
-        enet_host_flush(host);
-        peer = nullptr;
-        following = redirect;
-        if (!Open(*other)) Close("the room server " + redirect.server + " cannot be reached");
-    }
-
-    void FollowRedirect() {
-        const wire::Redirect& r = *following;
-        if (r.kind == wire::JoinKind::ByNameOrCreate)
-            Send(wire::JoinOrCreateRoom{r.room, r.options, r.lobby});
-        else
-            Send(wire::JoinRoom{r.room});
-    }
-};
-
 EnetBackend::EnetBackend() : EnetBackend(Settings{}) {}
 
-EnetBackend::EnetBackend(Settings settings) : impl_(std::make_unique<Impl>(std::move(settings))) {}
-
-EnetBackend::~EnetBackend() = default;
-
-ClientState EnetBackend::State() const {
-    return impl_->state;
-}
-
-int EnetBackend::LocalActorNumber() const {
-    return impl_->state == ClientState::Joined || impl_->state == ClientState::Leaving ? impl_->actor : 0;
-}
-
-ServerAddress EnetBackend::Server() const {
-    return impl_->server;
-}
-
-bool EnetBackend::Connect(const ServerAddress& server, const std::string& nickname) {
-    Impl& i = *impl_;
-    if (i.state != ClientState::Disconnected) return false;
-    // The nickname goes out as the server takes it: plain text within a name's length.
-    i.nickname = wire::Plain(nickname, wire::MaxNameLength);
-    i.triedFallback = false;
-    i.cause.clear();
-    i.following.reset();
-    if (!i.Open(server)) {
-        i.server = server;
-        i.Emit(NetworkEvent::Kind::Disconnected,
-               "the room server " + ToString(server) + " cannot be reached");
-        return true;
-    }
-    i.state = ClientState::Connecting;
-    return true;
-}
-
-void EnetBackend::Disconnect() {
-    Impl& i = *impl_;
-    if (i.state == ClientState::Disconnected) return;
-    i.Close("disconnected by the client");
-}
-
-bool EnetBackend::JoinLobby(const Lobby& lobby) {
-    Impl& i = *impl_;
-    if (!i.CanJoin() || !wire::IsValidName(lobby.name) || lobby.name.find('/') != std::string::npos)
-        return false;
-    i.lobby = ToWire(lobby);
-    i.Send(wire::JoinLobby{*i.lobby});
-    return true;
-}
-
-bool EnetBackend::LeaveLobby() {
-    Impl& i = *impl_;
-    if (i.state != ClientState::JoinedLobby) return false;
-    i.Send(wire::LeaveLobby{});
-    return true;
-}
-
-bool EnetBackend::JoinRandomRoom() {
-    Impl& i = *impl_;
-    if (!i.CanJoin()) return false;
-    i.Send(wire::JoinRandomRoom{i.lobby.value_or(wire::LobbyRef{})});
-    i.StartJoin(wire::JoinKind::Random);
-    return true;
-}
-
-bool EnetBackend::CreateRoom(const std::string& name, const RoomOptions& options) {
-    Impl& i = *impl_;
-    const auto wireOptions = ToWire(options);
-    if (!i.CanJoin() || !wireOptions || !wire::IsValidName(name)) return false;
-    i.Send(wire::CreateRoom{name, *wireOptions, i.lobby.value_or(wire::LobbyRef{})});
-    i.StartJoin(wire::JoinKind::Create);
-    return true;
-}
-
-bool EnetBackend::JoinRoom(const std::string& name) {
-    Impl& i = *impl_;
-    if (!i.CanJoin() || name.empty() || !wire::IsValidName(name)) return false;
-    i.Send(wire::JoinRoom{name});
-    i.StartJoin(wire::JoinKind::ByName);
-    return true;
-}
-
-bool EnetBackend::JoinOrCreateRoom(const std::string& name, const RoomOptions& options) {
-    Impl& i = *impl_;
-    const auto wireOptions = ToWire(options);
-    if (!i.CanJoin() || !wireOptions || name.empty() || !wire::IsValidName(name)) return false;
-    i.Send(wire::JoinOrCreateRoom{name, *wireOptions, i.lobby.value_or(wire::LobbyRef{})});
-    i.StartJoin(wire::JoinKind::ByNameOrCreate);
-    return true;
-}
-
-bool EnetBackend::LeaveRoom(bool /*becomeInactive*/) {
-    Impl& i = *impl_;
-    if (i.state != ClientState::Joined) return false;
-    i.Send(wire::LeaveRoom{});
-    i.state = ClientState::Leaving;
-    return true;
-}
-
-void EnetBackend::SetNickName(const std::string& nickname) {
-    Impl& i = *impl_;
-    i.nickname = wire::Plain(nickname, wire::MaxNameLength);
-    if (i.welcomed) i.Send(wire::SetNickname{i.nickname});
-}
-
-NetworkViewId EnetBackend::CreateObject(const NetworkedObject& object) {
-    Impl& i = *impl_;
-    if (i.state != ClientState::Joined || object.templateName.size() > wire::MaxTemplateLength ||
-        object.data.size() > wire::MaxObjectData)
-        return 0;
-    const NetworkViewId id = (static_cast<NetworkViewId>(i.actor) << 16) | i.nextSerial;
-    i.nextSerial = static_cast<std::uint16_t>(i.nextSerial == 0xFFFF ? 1 : i.nextSerial + 1);
-    wire::Object o;
-    o.id = id;
-    o.owner = i.actor;
-    o.templateName = object.templateName;
-    o.position = {object.position.x, object.position.y, object.position.z};
-    o.rotation = {object.rotation.x, object.rotation.y, object.rotation.z, object.rotation.w};
-    o.group = object.group;
-    o.data = object.data;
-    i.Send(wire::CreateObject{o});
-    return id;
-}
-
-void EnetBackend::SendState(NetworkViewId id, const std::vector<std::uint8_t>& state) {
-    Impl& i = *impl_;
-    if (i.state != ClientState::Joined || state.size() > wire::MaxStateLength) return;
-    i.Send(wire::SendState{id, Time::unscaledTime(), state});
-}
-
-void EnetBackend::DestroyObject(NetworkViewId id) {
-    Impl& i = *impl_;
-    if (i.state == ClientState::Joined) i.Send(wire::DestroyObject{id});
-}
-
-double EnetBackend::SendClock() const {
-    return WallSeconds();
-}
-
-std::optional<double> EnetBackend::SendPhase() const {
-    return impl_->state == ClientState::Joined ? impl_->sendPhase : std::nullopt;
-}
-
-void EnetBackend::ReceiveUnwired(std::span<const std::uint8_t> message) {
-    if (impl_->peer) impl_->Received(message);
-}
-
-std::vector<NetworkEvent> EnetBackend::Poll() {
-    Impl& i = *impl_;
-    ENetEvent event;
-    for (int packets = 0; packets < MostPacketsPerPoll && i.events.size() < MostEventsPerPoll && i.host &&
-                          enet_host_service(i.host, &event, 0) > 0;
-         ++packets) {
-        switch (event.type) {
-        case ENET_EVENT_TYPE_CONNECT:
-            if (event.peer == i.peer) {
-                i.greetBy = std::chrono::steady_clock::now() + i.settings.connectTimeout;
-                i.Send(wire::Hello{wire::ProtocolVersion, i.nickname});
-            }
-            break;
-        case ENET_EVENT_TYPE_RECEIVE:
-            if (event.peer == i.peer) i.Received({event.packet->data, event.packet->dataLength});
-            enet_packet_destroy(event.packet);
-            break;
-        case ENET_EVENT_TYPE_DISCONNECT:
-            // Not a server left behind by a redirect.
-            if (event.peer == i.peer) i.Lost("no answer from " + ToString(i.server));
-            break;
-        case ENET_EVENT_TYPE_NONE:
-            break;
-        }
-    }
-    i.GreetingOverdue();
-    return std::exchange(i.events, {});
-}
+EnetBackend::EnetBackend(Settings settings) : RoomClient(std::move(settings), std::make_unique<EnetLink>()) {}
 
 std::unique_ptr<NetworkBackend> MakeNetworkBackend(NetworkBackendSettings settings) {
     return std::make_unique<EnetBackend>(std::move(settings));

@@ -11,6 +11,7 @@ const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..')
 // The page's files (tools/web.sh) and the native game (tools/build.sh), unless the environment names others.
 export const site = process.env.ROADWISE_WEB_SITE || path.join(root, 'build-web/site');
 export const nativeGame = process.env.ROADWISE_GAME_BINARY || path.join(root, 'build/bin/roadwise');
+export const roomServer = process.env.ROADWISE_ROOMSERVER || path.join(root, 'build/bin/roomserver');
 
 // A folder of the test's own, removed when the test ends.
 export function scratch(t, name) {

@@ -221,6 +221,7 @@ TEST(RoomServerProgram, ABadSettingEndsItWithAClearErrorAndStatusTwo) {
         {"turn = 10\n\nturn = 20\n", {}, "room.conf:3: turn is set already on line 1"},
         {"log-json = yes\n", {}, "room.conf:1: log-json is true or false, not 'yes'"},
         {"max-clients = 0\n", {}, "room.conf:1: max-clients '0' is not a number from 1 to 4095"},
+        {"ws-port = web\n", {}, "room.conf:1: ws-port 'web' is not a number from 0 to 65535"},
         {"bind = 0.0.0.0\n", {}, "room.conf:1: bind 0.0.0.0) needs --public HOST:PORT"},
     };
     int run = 0;
