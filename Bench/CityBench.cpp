@@ -1,12 +1,14 @@
 // The cost of a frame of free ride in the city at its busiest: every traffic car driving round its
-// block, every junction's lights taking turns, the player's car driven along the city's route by the
-// scripted driver. The frame holds the game logic and the physics step.
+// block (the counter "trafficCars"), the people walking round the pavements, every junction's lights
+// taking turns, the player's car driven along the city's route by the scripted driver. The frame holds
+// the game logic and the physics step.
 
 #include "Platform/Driving/DrivingRoute.h"
 #include "Platform/Driving/ScriptedDriver.h"
 #include "Platform/Engine.h"
 #include "Platform/GameObject.h"
 #include "Platform/Physics/PhysicsWorld.h"
+#include "Platform/Physics/WaypointFollower.h"
 #include "Platform/PrefsStore.h"
 #include "Platform/SceneManager.h"
 #include "Scripts/Flow/GameplayType.h"
@@ -42,6 +44,10 @@ void BM_CityFrameAtItsBusiest(benchmark::State& state) {
     for (auto _ : state) city.engine->Step(Frame);
     state.counters["components"] = static_cast<double>(city.engine->componentCount());
     state.counters["colliders"] = static_cast<double>(PhysicsWorld::Of(*city.engine).colliderCount());
+    int cars = 0;
+    for (const WaypointFollower* follower : city.engine->EnabledComponents<WaypointFollower>())
+        cars += follower->gameObject().CompareTag("Car");
+    state.counters["trafficCars"] = cars;
 }
 // 2000 frames: 40 s of driving, well inside the route.
 BENCHMARK(BM_CityFrameAtItsBusiest)->Unit(benchmark::kMicrosecond)->Iterations(2000);

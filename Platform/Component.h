@@ -91,6 +91,7 @@ private:
     friend class GameObject;
     friend class Engine;
     friend class InvokeScheduler;
+    friend ObjectHandle HandleOf(const Component* component);
 
     // A step named through a class is its own when it is not the one declared here.
     template <class StepPointer> static constexpr bool Own() {
@@ -108,6 +109,8 @@ private:
     // Whether OnEnable ran without a matching OnDisable yet.
     bool enabledCalled_ = false;
     std::uint8_t steps_ = AllSteps;
+    // Its slot in the engine while it is there.
+    ObjectHandle handle_;
     // Its number in the order the engine took in its components.
     std::uint64_t serial_ = 0;
     std::vector<std::shared_ptr<PendingCall>> pendingCalls_;

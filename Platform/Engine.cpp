@@ -118,22 +118,28 @@ template <class T> void Engine::Track(T& thing) {
         entry.object = &thing;
     else
         entry.component = &thing;
-    slotOf_.emplace(&thing, slot);
+    thing.handle_ = {slot, entry.generation};
+    if (addressesKept_) slotsByAddress_.Insert(&thing, slot);
 }
 
 template <class T> void Engine::Untrack(T& thing) {
-    const auto found = slotOf_.find(&thing);
-    if (found == slotOf_.end()) return;
-    HandleSlot& entry = slots_[found->second];
+    if (thing.handle_.generation == 0) return;
+    HandleSlot& entry = slots_[thing.handle_.slot];
     entry = {nullptr, nullptr, entry.generation};
-    freeSlots_.push_back(found->second);
-    slotOf_.erase(found);
+    freeSlots_.push_back(thing.handle_.slot);
+    if (addressesKept_) slotsByAddress_.Erase(&thing);
+    thing.handle_ = {};
 }
 
-ObjectHandle Engine::HandleOf(const void* thing) const {
-    const auto found = slotOf_.find(thing);
-    if (found == slotOf_.end()) return {};
-    return {found->second, slots_[found->second].generation};
+const AddressTable& Engine::SlotsByAddress() const {
+    if (!addressesKept_) {
+        for (const auto& object : objects_)
+            if (object->handle_.generation) slotsByAddress_.Insert(object.get(), object->handle_.slot);
+        for (const Component* component : components_)
+            if (component->handle_.generation) slotsByAddress_.Insert(component, component->handle_.slot);
+        addressesKept_ = true;
+    }
+    return slotsByAddress_;
 }
 
 bool Engine::Alive(ObjectHandle handle) const {
@@ -145,23 +151,27 @@ bool Engine::Alive(ObjectHandle handle) const {
 }
 
 bool Engine::Alive(const GameObject* object) const {
-    const auto found = slotOf_.find(object);
-    const GameObject* live = found == slotOf_.end() ? nullptr : slots_[found->second].object;
+    const auto slot = SlotsByAddress().Find(object);
+    const GameObject* live = slot ? slots_[*slot].object : nullptr;
     return live && !live->destroyRequested_;
 }
 
 bool Engine::Alive(const Component* component) const {
-    const auto found = slotOf_.find(component);
-    const Component* live = found == slotOf_.end() ? nullptr : slots_[found->second].component;
+    const auto slot = SlotsByAddress().Find(component);
+    const Component* live = slot ? slots_[*slot].component : nullptr;
     return live && !Gone(*live);
 }
 
 ObjectHandle HandleOf(const GameObject* object) {
-    return Engine::Running() ? Engine::Current().HandleOf(object) : ObjectHandle{};
+    return object->handle_;
 }
 
 ObjectHandle HandleOf(const Component* component) {
-    return Engine::Running() ? Engine::Current().HandleOf(component) : ObjectHandle{};
+    return component->handle_;
+}
+
+ObjectHandle HandleOf(const Transform* transform) {
+    return transform->gameObject().handle_;
 }
 
 bool HandleAlive(ObjectHandle handle) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/AddressTable.h"
 #include "Platform/Coroutine.h"
 #include "Platform/EngineSystem.h"
 #include "Platform/InvokeScheduler.h"
@@ -99,14 +100,14 @@ public:
     GameObject& CreateObject(std::string name, Transform* parent);
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
     // Whether a pointer kept from earlier still names a live object or component of this engine (not
-    // destroyed, not freed); for references that may outlive what they point at. Constant time.
+    // destroyed, not freed); for raw pointers that may outlive what they point at (a Ref field knows
+    // this by itself). Constant time; the first question has the engine learn where everything is,
+    // which it keeps up from then on.
     bool Alive(const GameObject* object) const;
     bool Alive(const Component* component) const;
     // Whether what a handle names is there and not destroyed (a slot given again answers no more for
     // what held it before).
     bool Alive(ObjectHandle handle) const;
-    // The handle of a live object or component of this engine, else one that names nothing.
-    ObjectHandle HandleOf(const void* thing) const;
     // The running scene's central component of a class (Services), or null when there is none or it
     // was destroyed; null unregisters.
     Component* FindService(std::type_index type) const;
@@ -215,7 +216,11 @@ private:
     };
     std::vector<HandleSlot> slots_;
     std::vector<std::uint32_t> freeSlots_;
-    std::unordered_map<const void*, std::uint32_t> slotOf_;
+    // The slot of each object and component by its address, for the questions about raw pointers: kept
+    // from the first such question on, so that a game whose references are all handles never pays for it.
+    const AddressTable& SlotsByAddress() const;
+    mutable AddressTable slotsByAddress_;
+    mutable bool addressesKept_ = false;
     std::unordered_map<std::type_index, ObjectHandle> services_;
 
     struct RunningCoroutine {

@@ -81,6 +81,8 @@ public:
 
 private:
     friend class Engine;
+    friend ObjectHandle HandleOf(const GameObject* object);
+    friend ObjectHandle HandleOf(const Transform* transform);
     static std::vector<GameObject*> AllObjects();
     explicit GameObject(std::string objectName) : name(std::move(objectName)), transform_(*this) {}
     // `type` is the registration it was made by, when known (a name that data gives a class stands
@@ -95,6 +97,8 @@ private:
     bool destroyRequested_ = false;
     bool tornDown_ = false;
     bool persistent_ = false;
+    // Its slot in the engine while it is there.
+    ObjectHandle handle_;
     // Its number in the order the engine made its objects.
     std::uint64_t serial_ = 0;
 };

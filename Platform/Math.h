@@ -37,6 +37,11 @@ template <class T> T LinearToSrgb(T linear) {
 template <class T> T SrgbToLinear(T srgb) {
     return srgb <= T(0.04045) ? srgb / T(12.92) : std::pow((srgb + T(0.055)) / T(1.055), T(2.4));
 }
+// A coordinate seen in a mirror across its axis: the value the other way, a zero kept as it is. Twice
+// gives back the same bits, and a place left out (0) stays the 0 it was.
+template <class T> T Mirrored(T coordinate) {
+    return coordinate == 0 ? coordinate : -coordinate;
+}
 } // namespace Mathf
 
 struct Vector2 {

@@ -160,8 +160,8 @@ template <class T> struct FieldCodec<T*, std::enable_if_t<std::is_base_of_v<Comp
     static Json Write(const T* v) { return WriteObjectReference(v ? ObjectOf(v) : nullptr); }
 };
 
-// A reference that resolves to nothing once its object is destroyed: to an object, or to a component
-// of the object the file names.
+// A reference that resolves to nothing once its object is destroyed: to an object, its transform, or to
+// a component of the object the file names.
 template <class T> struct FieldCodec<Ref<T>> {
     static void Read(const Json& j, Ref<T>& out, ReferenceResolver& r) {
         out = nullptr;
@@ -169,6 +169,8 @@ template <class T> struct FieldCodec<Ref<T>> {
         r.Resolve(j, [&out](GameObject* o) {
             if constexpr (std::is_same_v<T, GameObject>) {
                 out = o;
+            } else if constexpr (std::is_same_v<T, Transform>) {
+                out = TransformOf(o);
             } else {
                 T* component = o ? GetComponentOf<T>(*o) : nullptr;
                 if (o && !component) ThrowMissingComponent(o, TypeNameOf<T>());

@@ -4,6 +4,7 @@
 #include "Platform/GameObject.h"
 #include "Platform/Reflection.h"
 #include "Platform/UI/Text.h"
+#include "Platform/UI/UiLayoutReport.h"
 
 #include <algorithm>
 #include <sstream>
@@ -12,7 +13,7 @@
 namespace rw {
 namespace {
 
-const char* const knownVerbs[] = {"call", "set", "activate", "print"};
+const char* const knownVerbs[] = {"call", "set", "activate", "print", "layout"};
 
 // References in a script's "set" name objects by path or name, and are answered at once.
 class PathReferences final : public ReferenceResolver {
@@ -45,8 +46,8 @@ Json PrintedValue(const FieldInfo& field, const Component& component) {
 
 } // namespace
 
-ScriptPlayer::ScriptPlayer(const std::filesystem::path& file, Emit emit)
-    : file_(file), emit_(std::move(emit)) {
+ScriptPlayer::ScriptPlayer(const std::filesystem::path& file, Emit emit, Vector2 screen)
+    : file_(file), emit_(std::move(emit)), screen_(screen) {
     std::istringstream lines(ReadTextFile(file));
     std::string text;
     for (int line = 1; std::getline(lines, text); ++line) {
@@ -73,7 +74,7 @@ std::string ScriptPlayer::Problem(const Json& s) {
     if (!s.contains("do") || !s["do"].is_string() ||
         std::find(std::begin(knownVerbs), std::end(knownVerbs), s["do"].get<std::string>()) ==
             std::end(knownVerbs))
-        return "\"do\" must be one of call, set, activate, print";
+        return "\"do\" must be one of call, set, activate, print, layout";
     return {};
 }
 
@@ -140,6 +141,12 @@ Component* ScriptPlayer::FindComponent(const Action& action, GameObject* object)
 void ScriptPlayer::Perform(const Action& action) {
     const Json& s = action.fields;
     const std::string verb = s["do"];
+    if (verb == "layout") {
+        Json event = LaidOutScreen(screen_);
+        event["event"] = "layout";
+        event["line"] = action.line;
+        return emit_(std::move(event));
+    }
     GameObject* object = nullptr;
     if (s.contains("object")) {
         if (!s["object"].is_string()) return Fail(action, "\"object\" must be a path or a name");

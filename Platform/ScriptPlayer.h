@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Json.h"
+#include "Platform/Math.h"
 
 #include <filesystem>
 #include <functional>
@@ -20,8 +21,9 @@ class GameObject;
 // "at" counts seconds of frame time since the run started; "scene" (optional) waits for that scene to be
 // active; "object" (optional) is a path from a root object or a name; without it the target is the first
 // component of that type, active ones first. "do" is "call" (with "op" and simple "args"), "set" (with
-// "field" and "value"), "activate" (with "value" true or false) or "print" (with "field"; a text label's
-// text when the target is a label, or when the field holds a label or an object that has one). Actions
+// "field" and "value"), "activate" (with "value" true or false), "print" (with "field"; a text label's
+// text when the target is a label, or when the field holds a label or an object that has one) or
+// "layout" (the user interface as laid out on the run's screen: LaidOutScreen). Actions
 // run in file order, each once its conditions hold. An action that names something missing is reported
 // with its line and the script goes on.
 class ScriptPlayer {
@@ -30,8 +32,8 @@ public:
 
     // Reads the script; a file that cannot be read is a ContentError. Bad lines (not a JSON object, a
     // field of the wrong kind, an unknown verb) are reported through `emit` with their line and
-    // skipped.
-    ScriptPlayer(const std::filesystem::path& file, Emit emit);
+    // skipped. `screen` is the size in pixels of the screen the game shows, for "layout".
+    ScriptPlayer(const std::filesystem::path& file, Emit emit, Vector2 screen = {1280, 720});
     // Runs every action that is due, in order. Call between frames.
     void Run(double now, const std::string& activeScene);
     bool finished() const { return next_ >= actions_.size(); }
@@ -58,6 +60,7 @@ private:
     std::size_t next_ = 0;
     std::size_t badLines_ = 0;
     Emit emit_;
+    Vector2 screen_;
 };
 
 } // namespace rw

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the build in build/ with its tests, the web build in build-web/ with
-# its tests under Node and in a headless browser, then the whole suite built
+# its tests under Node and in a headless browser, the committed models through the glTF validator, then
+# the whole suite built
 # with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/) with a short run of the fuzz
 # targets, then the tests that run threads built with ThreadSanitizer (build-tsan/). Any sanitizer
 # report fails.
@@ -16,6 +17,10 @@ tools/build.sh "$unity"
 # game just built, and the page in Debian's headless Chromium, driven by the pinned puppeteer-core.
 tools/web.sh --build-only
 (cd Tests/Web && npm ci --no-audit --no-fund --loglevel=error && node --test --test-concurrency=1)
+
+# The committed models through the Khronos glTF validator (pinned in tools/gltf-validator): no errors, no
+# warnings.
+(cd tools/gltf-validator && npm ci --no-audit --no-fund --loglevel=error && node check-models.mjs)
 
 jobs=$(nproc)
 # A sanitizer build: clang, no benchmarks, with the options given.
@@ -59,7 +64,7 @@ fuzz=()
 sanitized build-asan address,undefined "${fuzz[@]}"
 # The committed models are written by the gcc build in build/; clang rounds a few of their floats the other
 # way, so they are compared there only.
-window='WindowScreenshotTest.*:XvfbTest.*'
+window='WindowScreenshotTest.*:XvfbTest.*:*/EveryScreenFits.*'
 shards build-asan "*-$window:ModelsTest.CommittedModelsAreCurrent"
 # The window tests' game draws with Mesa's software renderer, which is unloaded before the leak check:
 # what it keeps shows as leaks of no known library, which no suppression can name (D-Bus, under SDL,

@@ -20,8 +20,10 @@
 #include "Platform/SceneManager.h"
 #include "Platform/ScriptPlayer.h"
 #include "Platform/Time.h"
+#include "Platform/UI/Canvas.h"
 #include "Platform/Vehicle/VehicleController.h"
 #include "Platform/Vehicle/VehicleSceneManager.h"
+#include "Scripts/Flow/GameplayType.h"
 #include "Scripts/Flow/SavedState.h"
 #include "Scripts/Garage/CarCustomization.h"
 #include "Scripts/Rules/RuleBook.h"
@@ -134,6 +136,22 @@ HeadlessGame::Line MemoryHeld() {
 }
 } // namespace
 
+namespace {
+
+// A mode's scene opened by --scene plays that mode, as the menu's button would have stored it: a store
+// left in another mode (a new one is in the lessons) would otherwise show the scene without a car
+// that drives.
+void PlayTheModeOf(const std::string& scene) {
+    const auto played = GameplayType::PlayedIn(scene);
+    const int stored = SavedState::GameplayType.Get();
+    if (!played || played->mode == stored) return;
+    SavedState::GameplayType.Set(played->mode);
+    Debug::LogWarning("--scene " + scene + " plays " + std::string(played->name) + ": \"GameplayType\" " +
+                      std::to_string(stored) + " is now " + std::to_string(played->mode));
+}
+
+} // namespace
+
 HeadlessGame::Line HeadlessGame::Summary(Engine& engine) const {
     Line summary = {{"event", "summary"},
                     {"scene", engine.scenes().activeScene()},
@@ -209,7 +227,9 @@ bool HeadlessGame::Start() {
     try {
         // The script first: one that cannot be read stops the game before anything is saved.
         if (options_.script)
-            s.script = std::make_unique<ScriptPlayer>(*options_.script, [this](Json e) { Emit(e); });
+            s.script = std::make_unique<ScriptPlayer>(
+                *options_.script, [this](Json e) { Emit(e); },
+                Vector2{static_cast<float>(options_.windowWidth), static_cast<float>(options_.windowHeight)});
         // So is a recording that cannot be written.
         std::unique_ptr<WavRecorder> recording;
         if (options_.audioOut) {
@@ -236,6 +256,8 @@ bool HeadlessGame::Start() {
         // Headless runs are the same every time: the events' service is ready before the first frame.
         if (options_.headless) s.analytics->WaitForCheck(std::chrono::seconds(30));
         SettingsChoices::ApplyStoredControl();
+        // The screen's edge a phone's notch covers, as a phone's host reports it.
+        Canvas::SetSafeInsets({static_cast<float>(options_.notchPixels), 0, 0, 0});
         // The rules the content's lessons judge, read before any scene of it.
         s.rules = std::make_unique<RuleBook>(RuleBook::Read(options_.contentDir / "Rules.json"));
         s.rulesInUse = std::make_unique<RuleBook::InUse>(*s.rules);
@@ -260,6 +282,7 @@ bool HeadlessGame::Start() {
             if (hooks_.soundOutput) sound.PlayOn(hooks_.soundOutput(sound.mixer()));
         }
         if (hooks_.started) hooks_.started(engine);
+        if (options_.startScene) PlayTheModeOf(*options_.startScene);
         engine.scenes().LoadScene(options_.startScene.value_or(engine.scenes().firstScene()));
         engine.scenes().FrameEnd();
     } catch (const ContentError& e) {

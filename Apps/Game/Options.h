@@ -36,9 +36,11 @@ struct GameOptions {
     std::optional<std::string> view;
     // Everything the game's sound mixes is written to this WAV file (headless: in game time).
     std::optional<std::filesystem::path> audioOut;
-    // The window's size in pixels.
+    // The window's size in pixels (headless: the screen a script's "layout" lays the interface out on).
     int windowWidth = 1280;
     int windowHeight = 720;
+    // A phone's notch this many pixels wide at the screen's left edge: the screens keep clear of it.
+    int notchPixels = 0;
 };
 
 // The store file from --prefs, else --data-dir, else the environment and the user's data folder.

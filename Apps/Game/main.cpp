@@ -53,7 +53,10 @@ options:
   --view NAME          with a window: draw the scene from the camera of the object NAME alone, with
                        no user interface (a lesson's "LoadingView" is the view of its loading picture)
   --window-size WxH    the window's size in pixels, 64x64 to 8192x8192 (default 1280x720), e.g.
-                       2400x1080 to see a phone's screen
+                       2400x1080 to see a phone's screen (headless: the screen a script's layout
+                       action lays the user interface out on)
+  --notch PIXELS       a phone's notch PIXELS wide (0 to 400) at the screen's left edge, as a phone
+                       reports it: the screens keep their controls and texts clear of it
   --until-scene NAME   stop once the scene NAME is active
   --until-room-cars N  online: stop once the player's room holds N networked cars, 1 to 64 (the
                        player stays in the room a second longer, so that the others see this car)
@@ -66,7 +69,8 @@ options:
   --script FILE        play timed actions, one JSON object per line:
                        {"at": 2.5, "scene": "Menu", "do": "call", "object": "Canvas/Garage",
                         "component": "CarSelection", "op": "NextCar", "args": []}
-                       "do" is call, set (field, value), activate (value) or print (field)
+                       "do" is call, set (field, value), activate (value), print (field) or
+                       layout (prints every shown control and text with its place on the screen)
   --autopilot STYLE    the scripted driver drives every level with a route: good (keeps every
                        rule) or reckless (full speed, no indicators, no stops)
   --memory             each scene line and the summary tell the memory the game holds, in KiB:
@@ -146,7 +150,7 @@ int main(int argc, char** argv) {
                                 a == "--until-room-cars" || a == "--scene" || a == "--data-dir" ||
                                 a == "--prefs" || a == "--script" || a == "--content" || a == "--autopilot" ||
                                 a == "--screenshot" || a == "--at" || a == "--window-size" || a == "--view" ||
-                                a == "--audio-out";
+                                a == "--audio-out" || a == "--notch";
         if (takesValue && i + 1 >= args.size()) return Fail(a + " needs a value");
         const std::string value = takesValue ? args[++i] : std::string();
         double number = 0;
@@ -198,6 +202,12 @@ int main(int argc, char** argv) {
         } else if (a == "--window-size") {
             if (!ParseWindowSize(value, options.windowWidth, options.windowHeight))
                 return Fail("--window-size takes WIDTHxHEIGHT in pixels, each 64 to 8192");
+        } else if (a == "--notch") {
+            const auto [end, ec] =
+                std::from_chars(value.data(), value.data() + value.size(), options.notchPixels);
+            if (ec != std::errc{} || end != value.data() + value.size() || options.notchPixels < 0 ||
+                options.notchPixels > 400)
+                return Fail("--notch takes a width in pixels from 0 to 400");
         } else if (a == "--content") {
             options.contentDir = value;
         } else if (a == "--audio-out") {

@@ -295,6 +295,39 @@ J JunctionLights(const Grid& g, int i, int j, const J& timing) {
             {"children", posts}};
 }
 
+// People walking round the blocks on the pavements, four a block (two each way round), between the
+// street lamps and the buildings; for the eye only.
+J Pedestrians(const Grid& g) {
+    J walkers = J::array();
+    const double in = g.BlockSide() / 2 - 3.2;
+    for (int i = 0; i < g.blocks; ++i)
+        for (int j = 0; j < g.blocks; ++j) {
+            const Point m = g.BlockMiddle(i, j);
+            std::vector<Point> corners = {
+                {m.x - in, m.z - in}, {m.x - in, m.z + in}, {m.x + in, m.z + in}, {m.x + in, m.z - in}};
+            for (int way = 0; way < 4; ++way) {
+                if (way == 2) std::reverse(corners.begin(), corners.end());
+                const std::string n = std::to_string(walkers.size() / 2);
+                std::vector<RoadPlace> loop = RoundedLoop(corners, 2);
+                J refs = J::array();
+                J path = TrafficPath("walk" + n, loop, refs);
+                for (J& point : path["children"]) point["position"][1] = KerbHeight;
+                // Each starts somewhere else round its block.
+                const std::size_t start = static_cast<std::size_t>(i * 7 + j * 3 + way * 11) % loop.size();
+                std::rotate(refs.begin(), refs.begin() + static_cast<std::ptrdiff_t>(start), refs.end());
+                J walker = ObjectBeside("", "Walker", loop[start], 0, KerbHeight,
+                                        J::array({{{"type", "WaypointFollower"},
+                                                   {"waypoints", refs},
+                                                   {"movementSpeed", 1.2 + 0.1 * ((i + j + way) % 4)},
+                                                   {"loops", true}}}),
+                                        J::array({ModelAt("Figure", "props/pedestrian", {0, 0}, 0)}));
+                walkers.push_back(path);
+                walkers.push_back(walker);
+            }
+        }
+    return {{"name", "Pedestrians"}, {"children", walkers}};
+}
+
 // Traffic cars round the blocks, each in the right-hand lane of the streets about its block, turning
 // right at every corner; a car starts `at` (a share of its loop) round from the block's south-west
 // corner.
@@ -406,6 +439,7 @@ void WriteCity(const J& city, const std::string& folder, const std::filesystem::
     scene.objects.push_back({{"name", "TrafficLights"}, {"children", junctions}});
 
     scene.objects.push_back(Traffic(g, city["trafficCars"], models));
+    scene.objects.push_back(Pedestrians(g));
     scene.objects.push_back(Signs(g, city["signs"]));
 
     // The route: a point every 20 m in the right-hand lane, and round each corner (a right turn) an

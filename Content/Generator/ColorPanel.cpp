@@ -55,7 +55,7 @@ const char* View(PickerType type) {
 // A text field with its label inside, `width` wide centred at (x, y).
 J Field(const std::string& id, const std::string& name, double x, double y, double width, J onEndEdit) {
     const J text = WithId(id + ".text", UiObject("Text", J::array({Rect(Pair(0, 0), Pair(1, 1), Pair(-12, 0)),
-                                                                   Label("", 22, Ivory)})));
+                                                                   Label("", 20, Ivory)})));
     return WithId(id, UiObject(name,
                                J::array({Box(x, y, width, 44),
                                          Picture("ui/button", Control),
@@ -93,6 +93,21 @@ J SliderGroup(const std::string& panel, const std::string& name, const char* con
 }
 
 } // namespace
+
+// The colour a panel starts from, which a car with no colour of its own for the part takes when the
+// panel opens: a silver paint, graphite rims, a smoked see-through glass and white stickers.
+J EditorColor(PickerType type) {
+    switch (type) {
+    case PickerType::BodyColor:
+        return Color(0.75, 0.76, 0.78, 1);
+    case PickerType::WheelColor:
+        return Color(0.22, 0.23, 0.25, 1);
+    case PickerType::WindowsColor:
+        return Color(0.1, 0.12, 0.15, 0.45);
+    default:
+        return Color(1, 1, 1, 1);
+    }
+}
 
 std::string PanelName(PickerType type) {
     return std::string(TypeName(type)) + "Panel";
@@ -143,13 +158,13 @@ J ColorPanel(const std::string& name, PickerType type) {
     // The mode button, captioned with the mode it switches to, and the hex field.
     children.push_back(UiObject(
         "ModeButton",
-        J::array({Box(346, 332, 84, 48),
+        J::array({Box(336, 332, 72, 48),
                   Picture("ui/button", Control),
                   {{"type", "Button"}, {"onClick", Calls(p, "ColorPicker", "SwitchMode")}}}),
         J::array(
             {WithId(p + ".mode", UiObject("Caption", J::array({Filling(), Label("HSV", 22, Ivory)})))})));
-    children.push_back(UiObject("Hash", J::array({Box(404, 332, 24, 44), Label("#", 24, Dim)})));
-    children.push_back(Field(p + ".hex", "Hex", 468, 332, 104, Calls(p, "ColorPicker", "OnHexValueChanged")));
+    children.push_back(UiObject("Hash", J::array({Box(384, 332, 20, 44), Label("#", 24, Dim)})));
+    children.push_back(Field(p + ".hex", "Hex", 460, 332, 128, Calls(p, "ColorPicker", "OnHexValueChanged")));
 
     static const char* const rgb[3] = {"R", "G", "B"};
     static const char* const hsv[3] = {"H", "S", "V"};
@@ -172,12 +187,15 @@ J ColorPanel(const std::string& name, PickerType type) {
     picker["RgbSliders"] = Ref(p + ".RgbSliders");
     picker["HsvSliders"] = Ref(p + ".HsvSliders");
     picker["PickerTypeSelect"] = TypeName(type);
+    picker["Color"] = EditorColor(type);
 
     return WithId(p,
                   UiObject(name,
                            J::array({Rect(Pair(1, 0.5), Pair(1, 0.5), Pair(ColorPanelWidth, ColorPanelHeight),
                                           Pair(1, 0.5), Pair(-24, 0)),
-                                     Picture("ui/card", Color(0.07, 0.09, 0.13, 0.94)), picker}),
+                                     Picture("ui/card", Color(0.07, 0.09, 0.13, 0.94)), picker,
+                                     // Over the garage's buttons while it is open; the car still shows.
+                                     Modal(Color(0, 0, 0, 0.25))}),
                            children),
                   false);
 }

@@ -107,6 +107,17 @@ DrivingScene::DrivingScene(double groundSize, J spawnPosition, double spawnYaw, 
     objects.push_back({{"name", "Boundaries"}, {"children", edges}});
 }
 
+void DrivingScene::LeaveOutIndicators() {
+    for (auto& o : objects) {
+        if (o.value("id", "") != "kartCanvas") continue;
+        J& children = o["children"];
+        for (auto it = children.begin(); it != children.end();) {
+            const std::string id = it->value("id", "");
+            it = id == "leftIndicatorButton" || id == "rightIndicatorButton" ? children.erase(it) : it + 1;
+        }
+    }
+}
+
 void DrivingScene::AddToControls(J element) {
     for (auto& o : objects)
         if (o.value("id", "") == "kartCanvas") o["children"].push_back(std::move(element));

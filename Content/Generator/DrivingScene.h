@@ -18,6 +18,8 @@ struct DrivingScene {
 
     // Adds an element to the driving controls canvas.
     void AddToControls(J element);
+    // Takes the indicator buttons off the driving controls (a stunt has no turns to signal).
+    void LeaveOutIndicators();
 
     // The place's sound all around (birds, wind, the city's hum): a clip of the sound set that loops.
     void AddAmbience(const std::string& clip);

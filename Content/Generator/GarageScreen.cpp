@@ -27,10 +27,9 @@ J Popup(const std::string& id, const std::string& name, const std::string& messa
         J::array({UiObject("Message",
                            J::array({Rect(Pair(0.06, 0.4), Pair(0.94, 0.92)), Label(message, 32, White)})),
                   ok}));
-    // The backdrop takes the touches that miss the card.
+    // Over the whole screen, which takes no touches while it shows.
     return WithId(
-        id,
-        UiObject(name, J::array({Filling(), Picture("", Color(0.02, 0.03, 0.06, 0.8))}), J::array({card})),
+        id, UiObject(name, J::array({Filling(), Modal(Color(0.02, 0.03, 0.06, 0.8))}), J::array({card})),
         false);
 }
 
@@ -113,14 +112,23 @@ J GarageWorld() {
             {"components",
              J::array({{{"type", "Light"}, {"lightType", "Point"}, {"intensity", 1.2}, {"range", 12}}})}};
     };
-    return J::array(
+    auto panel = [](const std::string& name, J at, J size, const std::string& material) {
+        return J{{"name", name},
+                 {"position", std::move(at)},
+                 {"scale", std::move(size)},
+                 {"components", J::array({{{"type", "MeshFilter"}, {"mesh", "box"}},
+                                          {{"type", "MeshRenderer"}, {"materials", J::array({material})}}})}};
+    };
+    J garage = J::array(
         {lamp("GarageLampFront", Vec(3, 3.5, 3.5)),
          lamp("GarageLampBack", Vec(-3, 3.5, -3)),
+         lamp("GarageLampLeft", Vec(-4, 4.5, 3)),
+         lamp("GarageLampRight", Vec(4, 4.5, -3)),
          {{"name", "GarageFloor"},
           {"position", Vec(0, -0.5, 0)},
           {"scale", Vec(30, 1, 30)},
           {"components", J::array({{{"type", "MeshFilter"}, {"mesh", "box"}},
-                                   {{"type", "MeshRenderer"}, {"materials", J::array({"Pavement"})}},
+                                   {{"type", "MeshRenderer"}, {"materials", J::array({"ShowroomFloor"})}},
                                    {{"type", "BoxCollider"}, {"size", Vec(1, 1, 1)}}})}},
          // The car stands at the spot, on the floor, the turntable drawn flush with it.
          {{"id", "garageSpawnPoint"},
@@ -131,7 +139,27 @@ J GarageWorld() {
                                   {"scale", Vec(6.4, 0.01, 6.4)},
                                   {"components", J::array({{{"type", "MeshFilter"}, {"mesh", "cylinder"}},
                                                            {{"type", "MeshRenderer"},
-                                                            {"materials", J::array({"Road"})}}})}}})}}});
+                                                            {"materials", J::array({"Turntable"})}}})}}})}}});
+    // The showroom round it, wider than the camera's farthest orbit: four walls with a dark skirting
+    // and a band of light along each, under a ceiling with light panels over the car.
+    for (int side = 0; side < 4; ++side) {
+        const bool alongX = side < 2;
+        const double at = side % 2 == 0 ? 12.5 : -12.5;
+        const auto place = [&](double inward, double y) {
+            return alongX ? Vec(0, y, at - (at > 0 ? inward : -inward))
+                          : Vec(at - (at > 0 ? inward : -inward), y, 0);
+        };
+        const auto size = [&](double across, double height) {
+            return alongX ? Vec(25, height, across) : Vec(across, height, 25);
+        };
+        garage.push_back(panel("ShowroomWall", place(0, 4), size(0.4, 8), "ShowroomWall"));
+        garage.push_back(panel("Skirting", place(0.25, 0.2), size(0.1, 0.4), "ShowroomTrim"));
+        garage.push_back(panel("LightBand", place(0.25, 6), size(0.05, 0.25), "LampGlow"));
+    }
+    garage.push_back(panel("Ceiling", Vec(0, 8.2, 0), Vec(25, 0.4, 25), "ShowroomCeiling"));
+    for (const double x : {-2.5, 2.5})
+        garage.push_back(panel("CeilingLight", Vec(x, 7.95, 0), Vec(1.2, 0.08, 6), "LampGlow"));
+    return garage;
 }
 
 J GarageScreen(const GarageLinks& links) {
@@ -162,9 +190,16 @@ J GarageScreen(const GarageLinks& links) {
          WithId("garageBuyPrice",
                 UiObject("Price", J::array({Rect(Pair(0.45, 0), Pair(0.92, 1)),
                                             Label("", 28, Vec(1, 0.84, 0.25), "MiddleRight")})))});
-    J back = TextButton("garageBackButton", "BackButton", "Back", 0.07, 0.92, 150, 80, dark,
-                        Join(Join(Garage("StopEngine"), Garage("RevertToSelectedCar")),
-                             Join(Calls("garageBackButton", "HideObject", "HideObjNow"), links.backCalls)));
+    // The back button of every screen: the chevron tile in the top left corner.
+    J back = WithId(
+        "garageBackButton",
+        UiObject("BackButton",
+                 J::array({Rect(Pair(0, 1), Pair(0, 1), Pair(88, 88), Pair(0.5, 0.5), Pair(68, -55)),
+                           Picture("ui/back", White),
+                           {{"type", "Button"},
+                            {"onClick", Join(Join(Garage("StopEngine"), Garage("RevertToSelectedCar")),
+                                             Join(Calls("garageBackButton", "HideObject", "HideObjNow"),
+                                                  links.backCalls))}}})));
     back["components"].push_back({{"type", "HideObject"}, {"ObjToHide", Ref("carSelectionScreen")}});
 
     J children = J::array(
@@ -204,8 +239,8 @@ J FirstCarOffer(const rw::catalogue::Catalogue& cars) {
     auto choice = [](const std::string& op) {
         return Calls("carUnlockPopup", "UnlockCarFinishedLvlthree", op);
     };
-    auto name = [&](std::string_view id) {
-        return rw::catalogue::CarWithId(cars, id, "the first-car offer").name;
+    auto car = [&](std::string_view id) -> const rw::catalogue::CatalogueCar& {
+        return rw::catalogue::CarWithId(cars, id, "the first-car offer");
     };
     J later = TextButton("carUnlockLater", "LaterButton", "Later", 0.5, 0.13, 180, 80, Vec(0.3, 0.4, 0.6),
                          Calls("carUnlockLater", "HideObject", "HideObjNow"));
@@ -214,20 +249,20 @@ J FirstCarOffer(const rw::catalogue::Catalogue& cars) {
         UiObject("Card", J::array({At(0.5, 0.5, 700, 520), Picture("ui/card", Color(0.12, 0.16, 0.26, 1))}),
                  J::array({UiObject("Message", J::array({Rect(Pair(0.05, 0.84), Pair(0.95, 0.97)),
                                                          Label("Choose your first car!", 32, White)})),
-                           CarOfferWindow("carUnlockFocus", name(rw::offered::Focus), "TAKE IT", 0.28, 0.52,
+                           CarOfferWindow("carUnlockFocus", car(rw::offered::Focus), "TAKE IT", 0.28, 0.52,
                                           260, 260, choice("earnFocus")),
-                           CarOfferWindow("carUnlockSupra", name(rw::offered::Supra), "UNLOCK FREE", 0.72,
+                           CarOfferWindow("carUnlockSupra", car(rw::offered::Supra), "UNLOCK FREE", 0.72,
                                           0.52, 260, 260, choice("UnlockRewardedSupra")),
-                           CarOfferWindow("carUnlockM4", name(rw::offered::M4), "UNLOCK FREE", 0.72, 0.52,
-                                          260, 260, choice("UnlockRewardedM4")),
+                           CarOfferWindow("carUnlockM4", car(rw::offered::M4), "UNLOCK FREE", 0.72, 0.52, 260,
+                                          260, choice("UnlockRewardedM4")),
                            later}));
-    // The backdrop takes the touches that miss the card.
-    const J popup = WithId("carUnlockPopup",
-                           UiObject("CarUnlockPopup",
-                                    J::array({Filling(), Picture("", Color(0.02, 0.03, 0.06, 0.8)), offer}),
-                                    J::array({card, Popup("carUnlockDone", "CarUnlockedPopup",
-                                                          "Car unlocked! It is yours to drive.")})),
-                           false);
+    // Over the whole screen, which takes no touches while it shows.
+    const J popup =
+        WithId("carUnlockPopup",
+               UiObject("CarUnlockPopup", J::array({Filling(), Modal(Color(0.02, 0.03, 0.06, 0.8)), offer}),
+                        J::array({card, Popup("carUnlockDone", "CarUnlockedPopup",
+                                              "Car unlocked! It is yours to drive.")})),
+               false);
     return UiObject(
         "CarUnlock",
         J::array({Filling(), {{"type", "ShowCarUnlock"}, {"carUnlockPopup", Ref("carUnlockPopup")}}}),

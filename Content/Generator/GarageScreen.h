@@ -9,9 +9,10 @@
 // - CarsInfoObject: the object "CarsInfo" holding the catalogue (CarsInfo): for each car, by index, its
 //   name, price, torque, power, drive and whether the reward button may unlock it.
 // - GarageWorld: the 3D garage around the origin: "SpawnPoint" (id "garageSpawnPoint", at the origin,
-//   unscaled), where the car on show stands, on a turntable disc over a floor with a collider, under
-//   two lamps, the car's nose towards -z; the sun and the camera are the menu's (the garage's orbit
-//   camera looks at the spot).
+//   unscaled), where the car on show stands, on a turntable disc over a glossy floor with a collider,
+//   under four lamps and two light panels, in a showroom of four walls 12.5 m from it and a ceiling, the
+//   car's nose towards -z; the sun and the camera are the menu's (the garage's orbit camera looks at the
+//   spot).
 // - GarageScreen: the panel "CarSelectionScreen" (id "carSelectionScreen"), filling its canvas and
 //   inactive unless `shown`, with the CarSelection component and its controls: paging arrows, the data
 //   sheet, buy button with its price, reward button, use button, engine start/stop button with its

@@ -2,6 +2,7 @@
 
 #include "Content/Generator/DrivingScene.h"
 #include "Content/Generator/GarageScreen.h"
+#include "Content/Generator/Place.h"
 #include "Content/Generator/RuleKinds.h"
 #include "Content/Generator/Rules.h"
 #include "Content/Generator/Scenery.h"
@@ -113,6 +114,14 @@ void CheckLesson(const J& lesson) {
         throw std::runtime_error(name + ": \"roadWidth\" must be more than 0 m and at most " +
                                  Metres(WidestRoad) + " m");
     NumberField(lesson, name, "speed");
+    if (const auto place = lesson.find("place"); place != lesson.end()) {
+        if (!place->is_string()) throw std::runtime_error(name + ": \"place\" must be the name of a place");
+        try {
+            PlaceNamed(place->get<std::string>());
+        } catch (const std::runtime_error& e) {
+            throw std::runtime_error(name + ": " + e.what());
+        }
+    }
     // A distance along the road, `what` in errors.
     const auto onTheRoad = [&](double at, const std::string& what) {
         if (at < 0 || at > length)
@@ -168,12 +177,29 @@ void WriteLesson(const J& lesson, const std::string& folder, const std::filesyst
     DrivingScene scene(std::ceil((extent + 60) / 50) * 100, RVec(road[0].x, 0, road[0].z + 3),
                        Yaw(road[0], road[1]), false);
     scene.AddAmbience("ambience/birds");
-    // A lesson driven at dusk: a low, dim, reddish sun, so that the headlights tell.
-    if (lesson.value("dusk", false)) {
-        J& sun = scene.objects[0];
+    // A car left on its side or held fast by a hazard goes back to the start.
+    scene.objects.push_back({{"name", "WreckWatch"}, {"components", J::array({{{"type", "WreckPutBack"}}})}});
+    // The place it is driven through: its sun, sky and ground. At dusk the sun is low, dim and
+    // reddish, so that the headlights tell, and the street lamps are lit.
+    Place place = PlaceNamed(lesson.value("place", "village"));
+    const bool dusk = lesson.value("dusk", false);
+    J& sun = scene.objects[0];
+    sun["rotation"] = place.sun["rotation"];
+    sun["components"][0]["intensity"] = place.sun["intensity"];
+    sun["components"][0]["color"] = place.sun["color"];
+    if (dusk && !place.lampsLit) {
         sun["rotation"] = Vec(12, -30, 0);
         sun["components"][0]["intensity"] = 0.4;
         sun["components"][0]["color"] = Color(1, 0.62, 0.45, 1);
+    }
+    place.lampsLit = place.lampsLit || dusk;
+    pieces.ground = place.ground;
+    scene.objects[1]["components"][1]["materials"] = J::array({place.ground});
+    scene.objects.push_back({{"name", "Sky"}, {"components", J::array({place.sky})}});
+    if (place.sea) {
+        // Under the land, and seen beyond its edges.
+        const double beyond = scene.objects[1]["scale"][0].get<double>() * 4;
+        scene.objects.push_back(Box("Sea", Vec(0, -0.52, 0), RVec(beyond, 1, beyond), "Water", 0, 0, false));
     }
 
     // The route: a point every 20 m, slower into bends and up to a stop; the rule actions of a
@@ -190,8 +216,9 @@ void WriteLesson(const J& lesson, const std::string& folder, const std::filesyst
     std::vector<double> clearings;
     for (const auto& rule : lesson["rules"]) clearings.push_back(rule.value("at", rule.value("to", 0.0)));
     const std::string name = SceneName(lesson);
-    scene.objects.push_back(Roadside(
-        road, width, clearings, static_cast<unsigned>(std::hash<std::string>{}(name)), pieces.clearStrips));
+    const auto seed = static_cast<unsigned>(std::hash<std::string>{}(name));
+    scene.objects.push_back(Roadside(road, width, clearings, seed, pieces.clearStrips, place));
+    scene.objects.push_back(Relief(road, width, seed, pieces.clearStrips, place));
     std::vector<RouteStep>& route = pieces.route;
     route.push_back(
         {lesson["seatBelt"].get<double>() - 9, 15, {{"action", "Press"}, {"button", Ref("seatBeltButton")}}});
@@ -239,6 +266,18 @@ void WriteLesson(const J& lesson, const std::string& folder, const std::filesyst
                              {"components", J::array({PhoneCanvas(20)})},
                              {"children", J::array({FirstCarOffer(cars)})}});
 
+    // Traffic lights are small on a phone: the one ahead shows large beside the controls.
+    for (const auto& rule : lesson["rules"])
+        if (rule.value("kind", "") == "trafficLights") {
+            scene.AddToControls(TrafficLightCue());
+            break;
+        }
+    // The first lesson guides a new driver: a title card with its goal, and pointers at the controls.
+    if (SceneName(lesson) == "Level1") {
+        scene.objects.push_back(FirstLessonTitleCard(
+            "Drive to the finish: fasten your seat belt, signal the turn and stop at the stop sign"));
+        for (J& pointer : FirstTimePointers()) scene.AddToControls(std::move(pointer));
+    }
     // The first lesson reports that the player reached it.
     if (SceneName(lesson) == "Level1")
         scene.objects.push_back({{"name", "FirstLevelAnalytics"},

@@ -150,7 +150,7 @@ J OnlineOffer() {
         "onlineOfferPopup",
         UiObject("OnlineOfferPopup",
                  J::array({Filling(),
-                           Picture("", Color(0.02, 0.03, 0.06, 0.8)),
+                           Modal(Color(0.02, 0.03, 0.06, 0.8)),
                            {{"type", "UnlockMultiReward"}, {"popupMultiUnlocked", Ref("onlineUnlocked")}}}),
                  J::array({card})),
         false);
@@ -353,10 +353,10 @@ J DriverNamePopup(J& driver) {
     J card = UiObject("Card",
                       J::array({At(0.5, 0.5, 640, 360), Picture("ui/card", Color(0.05, 0.08, 0.14, 0.97))}),
                       J::array({title, hint, field, ok}));
-    return WithId("driverNamePopup",
-                  UiObject("DriverNamePopup", J::array({Filling(), Picture("", Color(0, 0, 0, 0.88))}),
-                           J::array({card})),
-                  false);
+    return WithId(
+        "driverNamePopup",
+        UiObject("DriverNamePopup", J::array({Filling(), Modal(Color(0, 0, 0, 0.88))}), J::array({card})),
+        false);
 }
 
 // A street in the sun behind the panels: grass, a road with trees, houses and lamps along it, and

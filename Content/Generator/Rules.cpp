@@ -250,24 +250,64 @@ void AddRailwayCrossing(const J& rule, const J& kind, LessonPieces& l) {
                                                          {{"time", 8},
                                                           {"value", RVec(end.x, 0, end.z)}}})}}})}}})}}}),
         J::array({trainZone,
-                  {{"name", "Carriages"}, {"rotation", Vec(0, 90, 0)}, {"model", "props/train"}},
+                  // Solid as it is drawn, the locomotive and the carriage: a car in its way is struck
+                  // by the train's motion.
+                  {{"name", "Carriages"},
+                   {"rotation", Vec(0, 90, 0)},
+                   {"model", "props/train"},
+                   {"components", J::array({{{"type", "BoxCollider"},
+                                             {"center", Vec(0, 1.95, -7.3)},
+                                             {"size", Vec(2.9, 3.9, 28.6)}}})}},
                   {{"id", horn},
                    {"name", "Horn"},
                    {"components", J::array({PlacedSound("world/train_horn", false, 20)})}}}));
     l.props.push_back(train);
+    // As the train comes the boom comes down across the road and the red lamps flash in turn, until
+    // the train is past; then the boom goes up again.
+    J boom = {{"path", "Boom"},
+              {"property", "rotation"},
+              {"ease", "Smooth"},
+              {"keys", J::array({{{"time", 0}, {"value", Vec(0, 0, 85)}},
+                                 {{"time", 1.2}, {"value", Vec(0, 0, 0)}},
+                                 {{"time", 7.5}, {"value", Vec(0, 0, 0)}},
+                                 {{"time", 9}, {"value", Vec(0, 0, 85)}}})}};
+    J tracks = J::array({boom});
+    J flashes = J::array();
+    for (const double side : {-1.0, 1.0}) {
+        const std::string name = side < 0 ? "Flash_L" : "Flash_R";
+        J keys = J::array();
+        for (double t = 0; t < 8; t += 0.5)
+            keys.push_back({{"time", t}, {"value", (static_cast<int>(t * 2) % 2 == 0) == (side < 0)}});
+        keys.push_back({{"time", 8}, {"value", false}});
+        tracks.push_back({{"path", name}, {"property", "active"}, {"keys", keys}});
+        J flash = Box(name, Vec(side * 0.35, 1.8, 0.16), Vec(0.2, 0.2, 0.03), "SignalRed", 0, 0, false);
+        flash["active"] = false;
+        flashes.push_back(flash);
+    }
     J barrier = ObjectBeside("barrier" + n, "Barrier", l.At(at - 6), l.width / 2 + 0.8, 0,
-                             J::array({{{"type", "Animator"}, {"enabled", false}}}));
-    barrier["children"] =
-        J::array({{{"id", bell},
-                   {"name", "Bell"},
-                   {"components", J::array({PlacedSound("world/crossing_bell", true, 6)})}}});
+                             J::array({{{"type", "Animator"},
+                                        {"enabled", false},
+                                        {"clips", J::array({{{"name", "Close"}, {"tracks", tracks}}})}}}));
+    barrier["children"] = flashes;
+    barrier["children"].push_back({{"id", bell},
+                                   {"name", "Bell"},
+                                   {"components", J::array({PlacedSound("world/crossing_bell", true, 6)})}});
     barrier["model"] = "props/railway_barrier";
     barrier["rotation"] = RVec(0, place.yaw + 180, 0);
     l.props.push_back(barrier);
+    // The line: steel rails across the road, on sleepers and a bed of ballast either side of it.
     J rails = J::array();
+    const double first = from - 25, last = to + 25, road = l.width / 2 + 1;
     for (const double z : {-0.75, 0.75})
-        rails.push_back(Box("Rail", RVec((from + to) / 2, 0.06, z), RVec(to - from + 50, 0.12, 0.12),
-                            "Barrier", 0, 0, false));
+        rails.push_back(Box("Rail", RVec((first + last) / 2, 0.06, z), RVec(last - first, 0.12, 0.08), "Rail",
+                            0, 0, false));
+    for (const double side : {-1.0, 1.0}) {
+        const double near = side * road, far = side < 0 ? first : last;
+        rails.push_back(Box("Ballast", RVec((near + far) / 2, 0.05, 0), RVec(std::fabs(far - near), 0.1, 3.2),
+                            "Ballast", 0, 0, false));
+        for (double x = near; std::fabs(x) < std::fabs(far); x += side * 0.7)
+            rails.push_back(Box("Sleeper", RVec(x, 0.08, 0), Vec(0.25, 0.1, 2.5), "Sleeper", 0, 0, false));
+    }
     l.props.push_back(ObjectBeside("", "Railway", place, 0, 0, J::array(), rails));
     l.clearStrips.push_back({{Beside(place, from - 25), Beside(place, to + 25)}, 3});
     l.zones.push_back(
@@ -342,12 +382,13 @@ void AddFallingRocks(const J& rule, const J& kind, LessonPieces& l) {
     const double at = Needed(rule, "at");
     const std::string n = std::to_string(l.zones.size());
     J rocks = J::array();
+    // Each rock is about a cubic metre of stone, as heavy as two cars: a car that meets one is stopped.
     for (int i = 0; i < 3; ++i) {
         const std::string id = "rock" + n + "_" + std::to_string(i);
         l.props.push_back(ObjectBeside(
             id, "Rock", l.At(at + 4 * i), 0, 12,
             J::array({{{"type", "SphereCollider"}, {"radius", 0.8}},
-                      {{"type", "Rigidbody"}, {"mass", 300}, {"isKinematic", true}, {"useGravity", false}},
+                      {{"type", "Rigidbody"}, {"mass", 2500}, {"isKinematic", true}, {"useGravity", false}},
                       HazardLink("rocksPassed" + n)})));
         l.props.back()["tag"] = "Rocks";
         l.props.back()["active"] = false;
@@ -413,14 +454,42 @@ void AddDeer(const J& rule, const J& kind, LessonPieces& l) {
 
 void AddTunnel(const J& rule, const J&, LessonPieces& l) {
     const double from = Needed(rule, "from"), to = Needed(rule, "to");
-    // A tunnel over a straight stretch of the road: two walls and a roof, for the eye only.
+    // A tunnel over a straight stretch of the road, for the eye only: tiled walls under a vault of
+    // concrete, lit by lamps along both walls, through a ridge of the land between two hills, with a
+    // portal at each end.
     const RoadPlace middle = l.At((from + to) / 2);
     const double length = to - from, half = l.width / 2 + 1.5;
     J parts = J::array();
-    for (const double side : {1.0, -1.0})
+    for (const double side : {1.0, -1.0}) {
         parts.push_back(
-            Box("Wall", RVec(side * (half + 0.5), 3, 0), RVec(1, 6, length), "Pavement", 0, 0, false));
-    parts.push_back(Box("Roof", Vec(0, 6.5, 0), RVec(2 * half + 2, 1, length), "Pavement", 0, 0, false));
+            Box("Wall", RVec(side * (half + 0.5), 3, 0), RVec(1, 6, length), "TunnelWall", 0, 0, false));
+        for (const double end : {-1.0, 1.0})
+            parts.push_back(Box("Portal", RVec(side * (half + 1.5), 4.5, end * (length / 2 + 0.5)),
+                                RVec(3, 9, 1), "Concrete", 0, 0, false));
+        parts.push_back(
+            {{"name", "Hillside"},
+             {"position", RVec(side * (half + 1 + length * 0.3), -0.05, 0)},
+             {"scale", RVec(length * 0.3 + 0.5, 11, length / 2 + 6)},
+             {"components", J::array({{{"type", "MeshFilter"}, {"model", "props/hill"}, {"mesh", "Hill"}},
+                                      {{"type", "MeshRenderer"}, {"materials", J::array({l.ground})}}})}});
+        for (double z = -length / 2 + 6; z < length / 2 - 3; z += 12)
+            parts.push_back(Box("Lamp", RVec(side * (half - 0.02), 5.2, z), Vec(0.06, 0.12, 1.4), "LampGlow",
+                                0, 0, false));
+    }
+    parts.push_back(Box("Roof", Vec(0, 6.5, 0), RVec(2 * half + 2, 1, length), "Concrete", 0, 0, false));
+    parts.push_back(Box("Ridge", Vec(0, 7.5, 0), RVec(2 * half + 6, 1, length + 2), l.ground, 0, 0, false));
+    for (const double end : {-1.0, 1.0})
+        parts.push_back(Box("Lintel", RVec(0, 7.5, end * (length / 2 + 0.5)), RVec(2 * half + 6, 3, 1),
+                            "Concrete", 0, 0, false));
+    for (double z = -length / 2 + 12; z < length / 2 - 6; z += 24)
+        parts.push_back({{"name", "Light"},
+                         {"position", RVec(0, 5.6, z)},
+                         {"rotation", Vec(90, 0, 0)},
+                         {"components", J::array({{{"type", "Light"},
+                                                   {"lightType", "Point"},
+                                                   {"color", Color(1, 0.85, 0.62, 1)},
+                                                   {"intensity", 1.2},
+                                                   {"range", 13}}})}});
     l.props.push_back(ObjectBeside("", "Tunnel", middle, 0, 0, J::array(), parts));
     l.clearStrips.push_back({{l.At(from - 4).at, l.At(to + 4).at}, half + 2});
 }

@@ -22,6 +22,7 @@ struct LessonPieces {
     std::vector<double> slowStretches; // ends of the stretches driven at 20 km/h
     std::vector<Detour> detours;
     std::vector<ClearStrip> clearStrips; // ground the roadside scenery keeps clear of (side roads, lanes)
+    std::string ground = "Grass";        // the material of the place's ground
 
     RoadPlace At(double distance) const { return PlaceAlong(road, distance); }
 };

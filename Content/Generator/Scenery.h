@@ -3,6 +3,7 @@
 // placed without colliders).
 #pragma once
 
+#include "Content/Generator/Place.h"
 #include "Content/Generator/Road.h"
 
 #include <filesystem>
@@ -31,7 +32,8 @@ J ModelAt(const std::string& name, const std::string& model, Point at, double ya
 J RimAt(const std::string& name, const std::string& rim, J position, bool left);
 
 // The wheel places of a car model of the `models` folder ("traffic/police"): its "Wheel_*" nodes,
-// by name, with their places, read from its file. A file that is not a model is an error.
+// by name, with their places in the scene's frame (the file's own is glTF's, x mirrored), read from its file.
+// A file that is not a model is an error.
 std::vector<std::pair<std::string, J>> WheelPlaces(const std::filesystem::path& models,
                                                    const std::string& model);
 
@@ -45,10 +47,18 @@ struct ClearStrip {
     double halfWidth;
 };
 
-// Trees and bushes on both sides of the road, houses further back and street lamps along its right
-// edge, kept clear of the road (its bends too), of `strips` and of `clearings` (places along the
-// road where a rule needs the view). The same road and seed give the same scenery.
+// Trees and bushes on both sides of the road, houses further back, fences along some stretches and
+// street lamps along its right edge, as the place has them (shining when its lamps are lit), kept
+// clear of the road (its bends too), of `strips` and of `clearings` (places along the road where a
+// rule needs the view). The same road and seed give the same scenery.
 J Roadside(const std::vector<Point>& road, double roadWidth, const std::vector<double>& clearings,
-           unsigned seed, const std::vector<ClearStrip>& strips = {});
+           unsigned seed, const std::vector<ClearStrip>& strips = {},
+           const Place& place = PlaceNamed("countryside"));
+
+// The place's hills on both sides of the road, from banks near its edge to rises further off, their
+// feet kept clear of the road and of `strips`, in the place's ground; by the sea, bays of water on the
+// left instead of hills.
+J Relief(const std::vector<Point>& road, double roadWidth, unsigned seed,
+         const std::vector<ClearStrip>& strips, const Place& place);
 
 } // namespace scenegen

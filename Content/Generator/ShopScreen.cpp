@@ -63,7 +63,9 @@ J ItemBox(int i) {
     return Box(8 + Cell / 2 + Cell * (i % 4), Rows[i / 4], ItemSize, ItemSize);
 }
 
-// The markers of an item: its picture, the fitted marker, and the price with its coin at the bottom.
+// The markers of an item: its picture, the fitted marker, and the price with its coin at the bottom,
+// the last two hidden until the item's display shows one of them (an item that cannot show, with no car
+// on show or out of reach, shows neither rather than both).
 J ItemMarkers(const std::string& id, const std::string& sprite) {
     J price = WithId(
         id + ".price",
@@ -73,12 +75,14 @@ J ItemMarkers(const std::string& id, const std::string& sprite) {
                                                          "MiddleRight"))),
                            WithId(id + ".coin",
                                   UiObject("Coin", J::array({Rect(Pair(0.74, 0.15), Pair(0.96, 0.85)),
-                                                             Swatch("ui/coin", White)})))})));
+                                                             Swatch("ui/coin", Gold)})))})),
+        false);
     return J::array(
         {WithId(id + ".image", UiObject("Image", J::array({Rect(Pair(0.12, 0.32), Pair(0.88, 0.94)),
                                                            Swatch(sprite, White)}))),
          WithId(id + ".selected",
-                UiObject("Selected", Text("FITTED", 16, Vec(0.4, 1, 0.5), Rect(Pair(0, 0), Pair(1, 0.3))))),
+                UiObject("Selected", Text("FITTED", 16, Vec(0.4, 1, 0.5), Rect(Pair(0, 0), Pair(1, 0.3)))),
+                false),
          price});
 }
 
@@ -140,6 +144,7 @@ J EngineList() {
     J items = J::array();
     for (int n = 0; n < 3; ++n) {
         const std::string id = std::string(Lists[4].id) + "." + std::to_string(n);
+        // A level neither bought, passed nor next for sale shows no marker.
         J children = ItemMarkers(id, "engine/" + std::to_string(n));
         J buy = UiObject("BuyButton", J::array({Filling(),
                                                 Picture("ui/button", Color(0.2, 0.3, 0.45, 1)),
@@ -187,7 +192,7 @@ J PriceTag(const std::string& id, const std::string& text, double x, double y) {
                                   UiObject("Price", Text(text, 20, Gold, Rect(Pair(0, 0), Pair(0.7, 1)),
                                                          "MiddleRight"))),
                            WithId(id + "Coin", UiObject("Coin", J::array({Rect(Pair(0.74, 0.1), Pair(1, 0.9)),
-                                                                          Swatch("ui/coin", White)})))})));
+                                                                          Swatch("ui/coin", Gold)})))})));
 }
 
 // A row of a panel: its caption, and a slider from 0 to `high` between a minus and a plus button

@@ -7,6 +7,7 @@
 #include "Content/Generator/UiElements.h"
 #include "Content/Generator/Zones.h"
 #include "Content/Modeller/LoopProfile.h"
+#include "Content/Modeller/RampProfile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -97,6 +98,7 @@ void WriteStuntScene(const std::string& name, const std::string& field, const st
     DrivingScene scene(std::max(400.0, count * spacing + 200), Vec(0, 0, 0), 0, false);
     scene.AddAmbience("ambience/wind");
     std::vector<std::string> ids;
+    bool stopInside = false;
     for (int level = 1; level <= count; ++level) {
         const std::string id = prefix + std::to_string(level);
         ids.push_back(id);
@@ -108,6 +110,7 @@ void WriteStuntScene(const std::string& name, const std::string& field, const st
             AddGate(gates, gateRefs, id + "Gate" + std::to_string(gateRefs.size() + 1),
                     "Checkpoint" + std::to_string(gateRefs.size() + 1), course.Place(at), course.roadWidth);
         children.push_back({{"name", "Checkpoints"}, {"children", gates}});
+        stopInside |= course.stopInside;
         J finish = course.stopInside ? StopZoneFinish(id + "Finish", course.Place(course.finish),
                                                       course.finishAcross, course.finishLength, gateRefs)
                                      : FinishZone(id + "Finish", course.Place(course.finish),
@@ -129,10 +132,21 @@ void WriteStuntScene(const std::string& name, const std::string& field, const st
     }
     scene.SetLevels(field, ids);
     scene.AddToControls(GoalHint(hint));
-    scene.objects.push_back({{"name", "FinishCanvas"},
-                             {"layer", UiLayer},
-                             {"components", J::array({PhoneCanvas(10)})},
-                             {"children", J::array({FinishPopup(cars)})}});
+    scene.LeaveOutIndicators();
+    // A mode that stops in a zone shows how far the zone is.
+    if (stopInside) scene.AddToControls(TargetZoneGauge());
+    scene.objects.push_back(
+        {{"name", "FinishCanvas"},
+         {"layer", UiLayer},
+         {"components", J::array({PhoneCanvas(10)})},
+         {"children",
+          J::array({FinishPopup(cars),
+                    RetryPromptCard("retryPrompt", Calls("retryWatch", "RetryPrompt", "Retry"))})}});
+    // Watches for a car stuck off its course, and shows the prompt to try again.
+    scene.objects.push_back(
+        {{"id", "retryWatch"},
+         {"name", "RetryWatch"},
+         {"components", J::array({{{"type", "RetryPrompt"}, {"Prompt", Ref("retryPrompt")}}})}});
     scene.Write(folder, name);
 }
 
@@ -227,7 +241,10 @@ void WriteMegaRampScene(const J& description, const std::string& folder,
                                                       {{"type", "Boundary"}}})}};
                 };
                 children.push_back(fallen("Gap" + n, 0, 40, lip, gap));
-                const double landed = landingRamp ? landingLength : 100;
+                // Off the side of a landing ramp is a fall where it stands more than a metre high; by its
+                // foot the car only runs onto the ground beside the outrun and drives back.
+                const double high = rw::modeller::RampRun(std::min(1 / height, 1.0));
+                const double landed = landingRamp ? landingLength * (1 - high) : 100;
                 for (const double side : {-1.0, 1.0})
                     children.push_back(
                         fallen("OffTheLanding" + n, side * (width / 2 + 6.5), 10, landing, landed));
@@ -264,10 +281,12 @@ void WriteMegaRampScene(const J& description, const std::string& folder,
                 const double down = landing + landingLength;
                 course.route.push_back({down, speed, J::object()});
                 if (jump < jumps) {
-                    // A level stretch to the next ramp, to gather speed again.
-                    foot = down + 60;
+                    // A level stretch to the next ramp, to gather speed again and to straighten up in
+                    // the middle of the course after a landing that threw the car aside.
+                    const double between = 90;
+                    foot = down + between;
                     runway("Runway" + std::to_string(jump + 1), down, foot, 10);
-                    course.Straight(60);
+                    course.Straight(between);
                     course.route.push_back({foot - 20, speed, J::object()});
                 } else {
                     runway("Outrun", down, down + 70, width);

@@ -87,8 +87,12 @@ J Banner(const std::string& id, const std::string& name, const std::string& capt
                                 Picture("ui/sign_" + sign, Vec(1, 1, 1))}),
                       signChildren);
     J text = UiObject("Caption",
-                      J::array({Rect(Pair(0, 0), Pair(1, 1), Pair(-128, -12), Pair(0.5, 0.5), Pair(50, 0)),
+                      J::array({Rect(Pair(0, 0), Pair(1, 1), Pair(-184, -12), Pair(0.5, 0.5), Pair(22, 0)),
                                 Label(caption, 28, Vec(1, 1, 1), "MiddleLeft")}));
+    // The verdict at the banner's end: a tick for a pass, a cross for a failure.
+    J verdict = UiObject(
+        "Verdict", J::array({Rect(Pair(1, 0.5), Pair(1, 0.5), Pair(52, 52), Pair(0.5, 0.5), Pair(-42, 0)),
+                             Picture(pass ? "ui/tick" : "ui/cross", Vec(1, 1, 1))}));
     return WithId(
         id,
         UiObject(
@@ -98,7 +102,7 @@ J Banner(const std::string& id, const std::string& name, const std::string& capt
                  Picture("ui/banner", pass ? Color(0.1, 0.55, 0.22, 0.95) : Color(0.78, 0.12, 0.1, 0.95)),
                  // The pass or failure stinger as it shows.
                  {{"type", "AudioSource"}, {"clip", pass ? "ui/pass" : "ui/fail"}, {"volume", 0.7}}}),
-            J::array({icon, text})),
+            J::array({icon, text, verdict})),
         false);
 }
 
@@ -134,6 +138,10 @@ J WithId(const std::string& id, const J& object, bool active) {
 
 J Picture(const std::string& sprite, J color) {
     return {{"type", "Image"}, {"sprite", sprite}, {"color", std::move(color)}};
+}
+
+J Modal(J dim) {
+    return {{"type", "ModalLayer"}, {"dim", std::move(dim)}};
 }
 
 J Label(const std::string& text, int fontSize, J color, const std::string& alignment) {
@@ -188,23 +196,29 @@ J TextButton(const std::string& id, const std::string& name, const std::string& 
                   active);
 }
 
-J CarOfferWindow(const std::string& id, const std::string& carName, const std::string& caption, double x,
-                 double y, double width, double height, J onClick) {
+J CarOfferWindow(const std::string& id, const rw::catalogue::CatalogueCar& car, const std::string& caption,
+                 double x, double y, double width, double height, J onClick) {
     return WithId(
         id,
-        UiObject(carName + "Window",
+        UiObject(car.name + "Window",
                  J::array({At(x, y, width, height), Picture("ui/card", Color(0.16, 0.22, 0.34, 1))}),
-                 J::array({UiObject("CarName", J::array({Rect(Pair(0.05, 0.62), Pair(0.95, 0.92)),
-                                                         Label(carName, 24, Vec(1, 1, 1))})),
-                           TextButton(id + "Button", "RewardButton", caption, 0.5, 0.3, width - 30, 84,
+                 J::array({UiObject("CarName", J::array({Rect(Pair(0.05, 0.81), Pair(0.95, 0.97)),
+                                                         Label(car.name, 24, Vec(1, 1, 1))})),
+                           UiObject("Picture", J::array({Rect(Pair(0.06, 0.43), Pair(0.94, 0.8)),
+                                                         Swatch("Cars/" + car.id, Vec(1, 1, 1))})),
+                           TextButton(id + "Button", "RewardButton", caption, 0.5, 0.22, width - 30, 76,
                                       Vec(0.55, 0.3, 0.75), std::move(onClick), true, 22)})),
         false);
 }
 
 J PhoneCanvas(int sortingOrder) {
-    // Scaled with the window's height: a wider phone (2400 x 1080) gets more room between the
-    // controls at the edges, and nothing grows into its neighbour.
-    J canvas{{"type", "Canvas"}, {"referenceResolution", J::array({1280, 720})}, {"matchWidthOrHeight", 1}};
+    // The designed 1280 x 720 fits whatever the window's shape: a wider phone (2400 x 1080) gets more
+    // room between the controls at the sides, a 4:3 tablet more above and below, and nothing grows
+    // into its neighbour; a notch keeps nothing under it.
+    J canvas{{"type", "Canvas"},
+             {"referenceResolution", J::array({1280, 720})},
+             {"expand", true},
+             {"keepInSafeArea", true}};
     if (sortingOrder != 0) canvas["sortingOrder"] = sortingOrder;
     return canvas;
 }
@@ -350,7 +364,7 @@ J PauseCanvas() {
                            Label("Paused", 52, SettingsWhite)}));
     J panel =
         WithId("pausePanel",
-               UiObject("PausePanel", J::array({Filling(), Picture("", Color(0.03, 0.05, 0.09, 0.9))}),
+               UiObject("PausePanel", J::array({Filling(), Modal(Color(0.03, 0.05, 0.09, 0.9))}),
                         J::array({title, rows,
                                   action("ResumeButton", "Resume", "ResumeGame", Vec(0.16, 0.56, 0.3), -290),
                                   action("RestartButton", "Restart", "RestartGame", Vec(0.25, 0.3, 0.42), 0),
@@ -391,45 +405,130 @@ J RulePopups(J& hub, const J& ruleTable) {
 }
 
 J FinishPopup(const rw::catalogue::Catalogue& cars) {
-    const J white = Vec(1, 1, 1), gold = Vec(1, 0.84, 0.25);
+    const J white = Vec(1, 1, 1), gold = Vec(1, 0.84, 0.25), blue = Vec(0.3, 0.4, 0.6);
     auto row = [&](const std::string& id, const std::string& name, const std::string& caption, double y,
                    int size) {
-        const J value = WithId(id, UiObject(name, J::array({Rect(Pair(0.55, y), Pair(0.92, y), Pair(0, 50)),
+        const J value = WithId(id, UiObject(name, J::array({Rect(Pair(0.55, y), Pair(0.92, y), Pair(0, 40)),
                                                             Label("0", size, gold, "MiddleRight")})));
-        return J::array({UiObject(name + "Label", J::array({Rect(Pair(0.08, y), Pair(0.55, y), Pair(0, 50)),
-                                                            Label(caption, size, white, "MiddleLeft")})),
-                         value});
+        return J::array(
+            {WithId(id + "Label",
+                    UiObject(name + "Label", J::array({Rect(Pair(0.08, y), Pair(0.55, y), Pair(0, 40)),
+                                                       Label(caption, size, white, "MiddleLeft")}))),
+             value});
     };
-    auto button = [&](const std::string& id, const std::string& name, const std::string& op, double x,
-                      J color) {
+    auto button = [&](const std::string& id, const std::string& name, const std::string& caption,
+                      const std::string& op, double x, double width, J color, int fontSize = 28,
+                      bool shown = true) {
         return WithId(
-            id, UiObject(name,
-                         J::array({At(x, 0.12, 200, 72),
-                                   Picture("ui/button", color),
-                                   {{"type", "Button"},
-                                    {"onClick", Calls("finishPopup", "LevelFinishPopup", op)}}}),
-                         J::array({UiObject("Caption", J::array({Filling(), Label(name, 28, white)}))})));
+            id,
+            UiObject(
+                name,
+                J::array({At(x, 0.085, width, 64),
+                          Picture("ui/button", std::move(color)),
+                          {{"type", "Button"}, {"onClick", Calls("finishPopup", "LevelFinishPopup", op)}}}),
+                J::array({UiObject("Caption", J::array({Filling(), Label(caption, fontSize, white)}))})),
+            shown);
     };
     J card = J::array(
-        {UiObject("Title", J::array({Rect(Pair(0, 1), Pair(1, 1), Pair(-40, 70), Pair(0.5, 1), Pair(0, -20)),
-                                     Label("Level complete!", 42, white)}))});
+        {UiObject("Title", J::array({Rect(Pair(0, 1), Pair(1, 1), Pair(-40, 64), Pair(0.5, 1), Pair(0, -18)),
+                                     Label("Level complete!", 40, white)}))});
+    // Each star over its empty slot: a star the run missed leaves its slot showing.
     for (int i = 1; i <= 3; ++i) {
+        const J place = At(0.35 + 0.15 * (i - 1), 0.76, 84, 84);
+        card.push_back(UiObject("StarSlot" + std::to_string(i),
+                                J::array({place, Picture("ui/star", Color(1, 1, 1, 0.16))})));
         card.push_back(WithId("star" + std::to_string(i),
                               UiObject("Star" + std::to_string(i),
-                                       J::array({At(0.3 + 0.2 * (i - 1), 0.68, 104, 104),
+                                       J::array({place,
                                                  Picture("ui/star", Vec(1, 0.82, 0.15)),
                                                  {{"type", "AudioSource"}, {"clip", "ui/star"}}}))));
     }
-    for (const J& part : row("levelReward", "LevelReward", "Level reward", 0.47, 30)) card.push_back(part);
-    for (const J& part : row("rulesReward", "RulesReward", "Rules reward", 0.37, 30)) card.push_back(part);
-    card.push_back(UiObject("Rule", J::array({Rect(Pair(0.08, 0.315), Pair(0.92, 0.315), Pair(0, 2)),
+    // The run's failures in order: the rule's sign, what went wrong, and where on the road from the
+    // start (left) to the finish (right).
+    J rows = J::array();
+    for (int i = 0; i < 3; ++i) {
+        const double y = 0.625 - 0.06 * i;
+        const std::string id = "finishFailure" + std::to_string(i + 1);
+        const J strip = UiObject(
+            "Strip",
+            J::array(
+                {Rect(Pair(0.64, 0.5), Pair(1, 0.5), Pair(0, 14)), Picture("", Color(0.3, 0.32, 0.36, 1))}),
+            J::array({UiObject("CentreLine", J::array({Rect(Pair(0, 0.5), Pair(1, 0.5), Pair(-8, 2)),
+                                                       Picture("", Color(1, 1, 1, 0.5))})),
+                      UiObject("Marker", J::array({Rect(Pair(0.5, 0.5), Pair(0.5, 0.5), Pair(10, 26)),
+                                                   Picture("ui/badge", Vec(1, 0.35, 0.25))}))}));
+        card.push_back(WithId(
+            id,
+            UiObject(
+                "Failure" + std::to_string(i + 1),
+                J::array({Rect(Pair(0.06, y), Pair(0.94, y), Pair(0, 32))}),
+                J::array(
+                    {UiObject("Icon", J::array({Rect(Pair(0, 0.5), Pair(0, 0.5), Pair(32, 32), Pair(0, 0.5)),
+                                                Picture("", white)})),
+                     UiObject("What", J::array({Rect(Pair(0, 0), Pair(0.62, 1), Pair(-44, 0), Pair(1, 0.5)),
+                                                Label("", 20, white, "MiddleLeft")})),
+                     strip})),
+            false));
+        rows.push_back(Ref(id));
+    }
+    card.push_back(
+        WithId("finishMoreFailures",
+               UiObject("MoreFailures", J::array({Rect(Pair(0.06, 0.455), Pair(0.94, 0.455), Pair(0, 26)),
+                                                  Label("", 18, Color(1, 1, 1, 0.7), "MiddleLeft")})),
+               false));
+    card.push_back(
+        WithId("finishCleanRun",
+               UiObject("CleanRun", J::array({Rect(Pair(0.06, 0.565), Pair(0.94, 0.565), Pair(0, 40)),
+                                              Label("A clean run: no rule broken", 26, Vec(0.45, 1, 0.55))})),
+               false));
+    for (const J& part : row("levelReward", "LevelReward", "Level reward", 0.39, 26)) card.push_back(part);
+    for (const J& part : row("rulesReward", "RulesReward", "Rules reward", 0.32, 26)) card.push_back(part);
+    card.push_back(UiObject("Rule", J::array({Rect(Pair(0.08, 0.275), Pair(0.92, 0.275), Pair(0, 2)),
                                               Picture("", Color(1, 1, 1, 0.3))})));
-    for (const J& part : row("totalReward", "TotalReward", "Total", 0.26, 34)) card.push_back(part);
+    for (const J& part : row("totalReward", "TotalReward", "Total", 0.225, 30)) card.push_back(part);
     // The coins clink as the total counts up.
     card.back()["components"].push_back({{"type", "CountUpSound"}});
-    card.push_back(button("nextButton", "Next", "NextLvl", 0.8, Vec(0.2, 0.68, 0.3)));
-    card.push_back(button("restartButton", "Restart", "RestartLvl", 0.5, Vec(0.3, 0.4, 0.6)));
-    card.push_back(button("menuButton", "Menu", "Menu", 0.2, Vec(0.3, 0.4, 0.6)));
+    card.push_back(button("nextButton", "Next", "Next", "NextLvl", 0.83, 190, Vec(0.2, 0.68, 0.3)));
+    card.push_back(button("restartButton", "Restart", "Restart", "RestartLvl", 0.5, 200, blue));
+    card.push_back(button("finishRetryButton", "Retry", "Retry for three stars", "RestartLvl", 0.485, 300,
+                          Vec(0.75, 0.5, 0.12), 22, false));
+    card.push_back(button("menuButton", "Menu", "Menu", "Menu", 0.15, 170, blue));
+
+    // The last lesson's card: the driver's licence, and the way on to free ride.
+    const J licence = WithId(
+        "finishLicence",
+        UiObject(
+            "LicenceCard", J::array({At(0.5, 0.5, 760, 600), Picture("ui/card", Color(0.1, 0.2, 0.16, 1))}),
+            J::array(
+                {UiObject("Title",
+                          J::array({At(0.5, 0.88, 680, 64), Label("Driving licence earned!", 40, gold)})),
+                 UiObject(
+                     "Licence", J::array({At(0.5, 0.52, 520, 280), Picture("ui/card", Vec(0.93, 0.9, 0.8))}),
+                     J::array(
+                         {UiObject("Heading", J::array({At(0.5, 0.84, 460, 44),
+                                                        Label("DRIVING LICENCE", 30, Vec(0.1, 0.25, 0.2))})),
+                          UiObject("Badge", J::array({At(0.2, 0.42, 110, 110),
+                                                      Picture("ui/star", Vec(0.9, 0.7, 0.15))})),
+                          WithId("finishLicenceName",
+                                 UiObject("Name", J::array({At(0.64, 0.5, 300, 50),
+                                                            Label("", 30, Vec(0.1, 0.1, 0.12))}))),
+                          UiObject("Passed",
+                                   J::array({At(0.64, 0.3, 300, 36),
+                                             Label("Every lesson passed", 20, Vec(0.25, 0.25, 0.28))}))})),
+                 button("finishLicenceFreeRide", "FreeRide", "Free ride", "NextLvl", 0.7, 220,
+                        Vec(0.2, 0.68, 0.3)),
+                 button("finishLicenceMenu", "Menu", "Menu", "Menu", 0.3, 200, blue)})),
+        false);
+    const J debrief = {{"type", "FinishDebrief"},
+                       {"FailureRows", rows},
+                       {"MoreFailures", Ref("finishMoreFailures")},
+                       {"CleanRun", Ref("finishCleanRun")},
+                       {"RetryButton", Ref("finishRetryButton")},
+                       {"RestartButton", Ref("restartButton")},
+                       {"LessonsOnly", J::array({Ref("rulesRewardLabel"), Ref("rulesReward")})},
+                       {"LicenceCard", Ref("finishLicence")},
+                       {"OrdinaryCard", Ref("finishCard")},
+                       {"LicenceName", Ref("finishLicenceName")}};
 
     // Beside the card: the coin reward, and the free-car offer of a car not owned yet.
     J coins = TextButton("finishDoubleButton", "DoubleRewardButton", "+ COINS", 0.5, 0.6, 190, 84,
@@ -438,16 +537,18 @@ J FinishPopup(const rw::catalogue::Catalogue& cars) {
                                    Call("finishDoubleButton", "HideObject", "HideObjNow")}),
                          true, 24);
     coins["components"].push_back({{"type", "HideObject"}, {"ObjToHide", Ref("finishDoubleButton")}});
+    coins["children"][0] = WithId("finishDoubleCaption", coins["children"][0]);
     const J coinOffer = WithId(
         "finishDoubleReward",
-        UiObject(
-            "CoinReward",
-            J::array({At(0.1, 0.5, 210, 300),
-                      {{"type", "DoubleRewardFinish"}, {"popupRewardDoubled", Ref("finishCoinsAdded")}}}),
-            J::array({coins, WithId("finishCoinsAdded",
-                                    UiObject("CoinsAdded", J::array({Rect(Pair(0, 0.05), Pair(1, 0.3)),
-                                                                     Label("Coins added!", 22, gold)})),
-                                    false)})));
+        UiObject("CoinReward",
+                 J::array({At(0.1, 0.5, 210, 300),
+                           {{"type", "DoubleRewardFinish"},
+                            {"popupRewardDoubled", Ref("finishCoinsAdded")},
+                            {"payLabel", Ref("finishDoubleCaption")}}}),
+                 J::array({coins, WithId("finishCoinsAdded",
+                                         UiObject("CoinsAdded", J::array({Rect(Pair(0, 0.05), Pair(1, 0.3)),
+                                                                          Label("Coins added!", 22, gold)})),
+                                         false)})));
     struct Offer {
         const char* field;
         const char* id;
@@ -464,8 +565,8 @@ J FinishPopup(const rw::catalogue::Catalogue& cars) {
     for (const Offer& offer : offers) {
         carOffer[offer.field] = Ref(offer.id);
         windows.push_back(CarOfferWindow(
-            offer.id, rw::catalogue::CarWithId(cars, offer.car, "the finish's offer").name, "FREE CAR", 0.5,
-            0.5, 210, 300, Calls("finishCarOffer", "UnlockCarFinishLvl", offer.op)));
+            offer.id, rw::catalogue::CarWithId(cars, offer.car, "the finish's offer"), "FREE CAR", 0.5, 0.5,
+            210, 300, Calls("finishCarOffer", "UnlockCarFinishLvl", offer.op)));
     }
     windows.push_back(WithId("finishCarUnlocked",
                              UiObject("CarUnlocked", J::array({Rect(Pair(0, 0.05), Pair(1, 0.3)),
@@ -473,17 +574,19 @@ J FinishPopup(const rw::catalogue::Catalogue& cars) {
                              false));
     const J freeCar = WithId("finishCarOffer",
                              UiObject("FreeCarOffer", J::array({At(0.9, 0.5, 210, 300), carOffer}), windows));
-    // The backdrop covers the driving controls and takes the touches that miss the card's buttons.
+    // Over the driving controls and the pause button, which take no touches while it shows.
     return WithId(
         "finishPopup",
         UiObject(
             "FinishPopup",
-            J::array({Filling(), Picture("", Color(0.02, 0.03, 0.06, 0.93)), {{"type", "LevelFinishPopup"}}}),
             J::array(
-                {UiObject("Card",
-                          J::array({At(0.5, 0.5, 760, 600), Picture("ui/card", Color(0.12, 0.16, 0.26, 1))}),
-                          card),
-                 coinOffer, freeCar})),
+                {Filling(), Modal(Color(0.02, 0.03, 0.06, 0.93)), {{"type", "LevelFinishPopup"}}, debrief}),
+            J::array(
+                {WithId("finishCard", UiObject("Card",
+                                               J::array({At(0.5, 0.5, 760, 600),
+                                                         Picture("ui/card", Color(0.12, 0.16, 0.26, 1))}),
+                                               card)),
+                 licence, coinOffer, freeCar})),
         false);
 }
 
@@ -494,6 +597,112 @@ J GoalHint(const std::string& text) {
                               {{"type", "HideInSeconds"}, {"secondsToHide", 5.0}}}),
                     J::array({UiObject("Caption", J::array({Rect(Pair(0, 0), Pair(1, 1), Pair(-40, -12)),
                                                             Label(text, 30, Vec(1, 1, 1))}))}));
+}
+
+J RetryPromptCard(const std::string& id, J onRetry) {
+    return WithId(
+        id,
+        UiObject(
+            "RetryPrompt",
+            J::array({At(0.5, 0.48, 560, 230), Picture("ui/card", Color(0.05, 0.2, 0.45, 0.94))}),
+            J::array({UiObject("Caption", J::array({Rect(Pair(0.05, 0.55), Pair(0.95, 0.92)),
+                                                    Label("Stuck? Try the level again", 30, Vec(1, 1, 1))})),
+                      TextButton(id + "Button", "RetryButton", "Retry", 0.5, 0.28, 220, 76,
+                                 Vec(0.95, 0.55, 0.1), std::move(onRetry))})),
+        false);
+}
+
+J FirstLessonTitleCard(const std::string& goal) {
+    const J white = Vec(1, 1, 1);
+    J skip = TextButton("titleCardSkip", "SkipButton", "Skip", 0.5, 0.17, 180, 64, Vec(0.3, 0.4, 0.6),
+                        Calls("titleCardSkip", "HideObject", "HideObjNow"), true, 26);
+    skip["components"].push_back({{"type", "HideObject"}, {"ObjToHide", Ref("titleCard")}});
+    const J card = WithId(
+        "titleCard",
+        UiObject(
+            "TitleCard",
+            J::array({At(0.5, 0.6, 760, 280),
+                      Picture("ui/card", Color(0.06, 0.2, 0.36, 0.95)),
+                      // Gone by itself as the intro ends.
+                      {{"type", "HideInSeconds"}, {"secondsToHide", 5.0}}}),
+            J::array(
+                {UiObject("Title",
+                          J::array({At(0.5, 0.84, 700, 56), Label("Lesson 1: your first drive", 36, white)})),
+                 UiObject("Goal", J::array({At(0.5, 0.53, 700, 96), Label(goal, 24, Color(1, 1, 1, 0.85))})),
+                 skip})));
+    return {{"name", "GuideCanvas"},
+            {"layer", UiLayer},
+            {"components", J::array({PhoneCanvas(15)})},
+            {"children", J::array({card})}};
+}
+
+J FirstTimePointers() {
+    const J yellow = Color(1, 0.8, 0.15, 0.95), ink = Vec(0.1, 0.08, 0.02);
+    // A yellow plate with its words, and a chevron at its left end when it points left; it takes no
+    // touches, so the controls and the view beside it work as ever.
+    auto pointer = [&](const std::string& kind, J rect, const std::string& words, bool chevron) {
+        J children = J::array();
+        if (chevron)
+            children.push_back(UiObject(
+                "Arrow", J::array({Rect(Pair(0, 0.5), Pair(0, 0.5), Pair(40, 40), Pair(0, 0.5), Pair(6, 0)),
+                                   Swatch("ui/back", ink)})));
+        children.push_back(UiObject(
+            "Words",
+            J::array({Rect(Pair(0, 0), Pair(1, 1), Pair(chevron ? -56 : -16, 0), Pair(1, 0.5), Pair(-8, 0)),
+                      Label(words, 20, ink)})));
+        const J plate =
+            UiObject("Pointer", J::array({std::move(rect), Swatch("ui/button", yellow)}), children);
+        return UiObject(
+            kind + "Pointer",
+            J::array({Filling(),
+                      {{"type", "FirstTimePointer"}, {"pointsAt", kind}, {"Pointer", Ref(kind + "Plate")}}}),
+            J::array({WithId(kind + "Plate", plate, false)}));
+    };
+    return J::array(
+        {pointer("SeatBelt", At(0.19, 0.62, 230, 56), "Fasten the belt", true),
+         pointer("Indicator", At(0.77, 0.9, 240, 56), "Signal the turn", true),
+         pointer("Gas", Rect(Pair(1, 0), Pair(1, 0), Pair(170, 56), Pair(0.5, 0.5), Pair(-100, 220)),
+                 "Hold the gas", false)});
+}
+
+J TargetZoneGauge() {
+    const J bar = UiObject(
+        "Bar", J::array({At(0.5, 0.5, 28, 200), Swatch("ui/bar", Color(0.05, 0.06, 0.08, 0.8))}),
+        J::array({WithId("zoneGaugeZone",
+                         UiObject("Zone", J::array({Rect(Pair(0, 0.85), Pair(1, 1)),
+                                                    Swatch("ui/bar", Color(0.2, 0.85, 0.35, 0.95))}))),
+                  WithId("zoneGaugeMarker",
+                         UiObject("Marker", J::array({Rect(Pair(0.5, 0), Pair(0.5, 0), Pair(44, 14)),
+                                                      Swatch("ui/bar", Vec(1, 0.8, 0.15))})))}));
+    return UiObject("ZoneGauge",
+                    J::array({At(0.07, 0.74, 150, 260),
+                              {{"type", "TargetZoneGauge"},
+                               {"Marker", Ref("zoneGaugeMarker")},
+                               {"Distance", Ref("zoneGaugeDistance")},
+                               {"Zone", Ref("zoneGaugeZone")}}}),
+                    J::array({bar, WithId("zoneGaugeDistance",
+                                          UiObject("Distance", J::array({Rect(Pair(0, 0), Pair(1, 0),
+                                                                              Pair(0, 32), Pair(0.5, 0)),
+                                                                         Label("", 20, Vec(1, 1, 1))})))}));
+}
+
+J TrafficLightCue() {
+    auto lamp = [](const std::string& id, const std::string& name, double y) {
+        return WithId(id, UiObject(name, J::array({At(0.5, y, 56, 56),
+                                                   Swatch("ui/badge", Color(0.25, 0.25, 0.28, 1))})));
+    };
+    const J cue =
+        WithId("lightCue",
+               UiObject("Light", J::array({Filling(), Swatch("ui/button", Color(0.05, 0.05, 0.06, 0.9))}),
+                        J::array({lamp("lightCueRed", "Red", 0.73), lamp("lightCueGreen", "Green", 0.27)})),
+               false);
+    return UiObject("TrafficLightCue",
+                    J::array({At(0.82, 0.8, 84, 136),
+                              {{"type", "TrafficLightCue"},
+                               {"Cue", Ref("lightCue")},
+                               {"RedLamp", Ref("lightCueRed")},
+                               {"GreenLamp", Ref("lightCueGreen")}}}),
+                    J::array({cue}));
 }
 
 } // namespace scenegen

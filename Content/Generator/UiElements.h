@@ -22,6 +22,9 @@ J UiObject(const std::string& name, J components, J children = J::array());
 // The object with an id (first, as in every scene file), and inactive unless `active`.
 J WithId(const std::string& id, const J& object, bool active = true);
 J Picture(const std::string& sprite, J color);
+// Makes the object a popup over everything on screen, on a screen dimmed by `dim` that takes every
+// touch behind it (ModalLayer).
+J Modal(J dim);
 // A text that takes no touches (the control under it gets them).
 J Label(const std::string& text, int fontSize, J color, const std::string& alignment = "MiddleCenter");
 
@@ -40,10 +43,11 @@ J SliderObject(const std::string& id, const std::string& name, double x, double 
 J TextButton(const std::string& id, const std::string& name, const std::string& caption, double x, double y,
              double width, double height, J color, J onClick, bool active = true, int fontSize = 26);
 
-// An offer window of a car, inactive: its name over a button (`caption`) that makes `onClick`, in a
-// card of `width` x `height` centred on a point of the parent (shares of its size).
-J CarOfferWindow(const std::string& id, const std::string& carName, const std::string& caption, double x,
-                 double y, double width, double height, J onClick);
+// An offer window of a car, inactive: its name and its picture (Content/Pictures/Cars/<id>.png,
+// tools/offer-pictures.sh) over a button (`caption`) that makes `onClick`, in a card of `width` x
+// `height` centred on a point of the parent (shares of its size).
+J CarOfferWindow(const std::string& id, const rw::catalogue::CatalogueCar& car, const std::string& caption,
+                 double x, double y, double width, double height, J onClick);
 
 // A canvas laid out for a landscape phone at 1280 x 720 layout units.
 J PhoneCanvas(int sortingOrder);
@@ -79,8 +83,25 @@ J RulePopups(J& hub, const J& ruleTable);
 // showing the name the catalogue gives it).
 J FinishPopup(const rw::catalogue::Catalogue& cars);
 
+// The first lesson's guidance: a title card with the lesson's goal and a skip, over the intro on a canvas
+// of its own (the first element), and pointers for the driving controls at the seat belt, the gas pedal
+// and the indicators, each shown the first time it is needed (FirstTimePointer).
+J FirstLessonTitleCard(const std::string& goal);
+J FirstTimePointers();
+
+// The cue of a lesson with traffic lights, beside the controls: the light ahead, large (TrafficLightCue).
+J TrafficLightCue();
+
+// The gauge of the braking and parking modes, at the left edge: how far the car is from the zone it must
+// stop in (TargetZoneGauge).
+J TargetZoneGauge();
+
 // What the player has to do in a level, shown across the top of the screen when the driving controls
 // show at the level's start, gone a few seconds later.
 J GoalHint(const std::string& text);
+
+// The prompt of a car stuck on a stunt level, inactive: a card in the middle of the screen that says so,
+// with a Retry button that makes `onRetry`.
+J RetryPromptCard(const std::string& id, J onRetry);
 
 } // namespace scenegen

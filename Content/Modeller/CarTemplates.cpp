@@ -26,6 +26,8 @@ using catalogue::CatalogueCar;
 
 // Per wheel, for a car of ReferenceMass; a heavier car gets more in proportion.
 constexpr int Spring = 35000, Damper = 4500, Brake = 2400;
+// Metres from the underside of the body's solid shape up to its bumpers' lower edge.
+constexpr double Bumper = 0.35;
 constexpr int ReferenceMass = 1200;
 constexpr double Gravity = 9.81;
 // Headlights light every layer but the default one until a lesson adds it.
@@ -153,21 +155,27 @@ J Wheel(const std::string& id, const std::string& name, const J& centre, const C
             {"children", J::array({visual})}};
 }
 
+// Which way a light of the car shines: ahead (a headlight's beam dipped a little towards the road),
+// or back.
+enum class Facing { Ahead, Dipped, Back };
+
 J LightObject(const std::string& name, const J& light, std::array<double, 3> at, const J& switched,
-              bool rear = false) {
+              Facing facing = Facing::Ahead) {
     J source = {{"type", "Light"}, {"enabled", false}};
     for (const auto& [key, value] : light.items()) source[key] = value;
     J object = {{"name", name},
                 {"position", Point(Short(at[0]), Short(at[1]), Short(at[2]))},
                 {"components", J::array({switched, source})}};
-    if (rear) object["rotation"] = J::array({0, 180, 0});
+    if (facing == Facing::Back) object["rotation"] = J::array({0, 180, 0});
+    if (facing == Facing::Dipped) object["rotation"] = J::array({4, 0, 0});
     return object;
 }
 
-// The car's lights at its lamps: head and park lights at the head lamps, the rest at the tail lamps.
+// The car's lights at its lamps: head and park lights at the head lamps, the rest at the tail lamps,
+// which glow dimly with the park lights and brightly when braking.
 J Lights(const CarModel& model) {
     const J head = {{"lightType", "Spot"}, {"color", J::array({1, 0.97, 0.9})},
-                    {"intensity", 1.5},    {"range", 35},
+                    {"intensity", 3.5},    {"range", 38},
                     {"spotAngle", 60},     {"cullingMask", AllButDefault}};
     const J high = {{"lightType", "Spot"}, {"color", J::array({1, 0.98, 0.95})},
                     {"intensity", 2.2},    {"range", 80},
@@ -180,6 +188,8 @@ J Lights(const CarModel& model) {
         {"lightType", "Point"}, {"color", J::array({1, 0.6, 0})}, {"intensity", 1}, {"range", 2}};
     const J park = {
         {"lightType", "Point"}, {"color", J::array({1, 1, 0.9})}, {"intensity", 0.5}, {"range", 1.5}};
+    const J tail = {
+        {"lightType", "Point"}, {"color", J::array({1, 0.05, 0.05})}, {"intensity", 0.35}, {"range", 1.5}};
     using Type = VehicleLight::LightType;
     using Side = VehicleLight::IndicatorSide;
     auto kind = [](Type type) { return J{{"type", "VehicleLight"}, {"lightType", static_cast<int>(type)}}; };
@@ -198,20 +208,28 @@ J Lights(const CarModel& model) {
     const double hz = headZ + 0.04, tz = tailZ - 0.04; // just clear of the lamps
     auto at = [](double x, double y, double z) { return std::array<double, 3>{x, y, z}; };
     return J::array({
-        LightObject("HeadLight_L", head, at(-hx, hy, hz), lamp(Type::HeadLight, "HeadLight_L")),
-        LightObject("HeadLight_R", head, at(hx, hy, hz), lamp(Type::HeadLight, "HeadLight_R")),
+        LightObject("HeadLight_L", head, at(-hx, hy, hz), lamp(Type::HeadLight, "HeadLight_L"),
+                    Facing::Dipped),
+        LightObject("HeadLight_R", head, at(hx, hy, hz), lamp(Type::HeadLight, "HeadLight_R"),
+                    Facing::Dipped),
         LightObject("HighBeamHeadLight_L", high, at(-hx * 0.8, hy, hz), kind(Type::HighBeamHeadLight)),
         LightObject("HighBeamHeadLight_R", high, at(hx * 0.8, hy, hz), kind(Type::HighBeamHeadLight)),
-        LightObject("BrakeLight_L", brake, at(-tx, ty, tz), lamp(Type::BrakeLight, "TailLight_L"), true),
-        LightObject("BrakeLight_R", brake, at(tx, ty, tz), lamp(Type::BrakeLight, "TailLight_R"), true),
-        LightObject("ReverseLight_L", reverse, at(-tx * 0.6, ty - 0.05, tz), kind(Type::ReverseLight), true),
-        LightObject("ReverseLight_R", reverse, at(tx * 0.6, ty - 0.05, tz), kind(Type::ReverseLight), true),
+        LightObject("BrakeLight_L", brake, at(-tx, ty, tz), lamp(Type::BrakeLight, "TailLight_L"),
+                    Facing::Back),
+        LightObject("BrakeLight_R", brake, at(tx, ty, tz), lamp(Type::BrakeLight, "TailLight_R"),
+                    Facing::Back),
+        LightObject("ReverseLight_L", reverse, at(-tx * 0.6, ty - 0.05, tz), kind(Type::ReverseLight),
+                    Facing::Back),
+        LightObject("ReverseLight_R", reverse, at(tx * 0.6, ty - 0.05, tz), kind(Type::ReverseLight),
+                    Facing::Back),
         LightObject("Indicator_FL", blinker, at(-hx - 0.15, hy - 0.03, hz), indicator(Side::Left)),
         LightObject("Indicator_FR", blinker, at(hx + 0.15, hy - 0.03, hz), indicator(Side::Right)),
-        LightObject("Indicator_RL", blinker, at(-tx - 0.12, ty, tz), indicator(Side::Left), true),
-        LightObject("Indicator_RR", blinker, at(tx + 0.12, ty, tz), indicator(Side::Right), true),
+        LightObject("Indicator_RL", blinker, at(-tx - 0.12, ty, tz), indicator(Side::Left), Facing::Back),
+        LightObject("Indicator_RR", blinker, at(tx + 0.12, ty, tz), indicator(Side::Right), Facing::Back),
         LightObject("ParkLight_L", park, at(-hx, hy - 0.05, hz), kind(Type::ParkLight)),
         LightObject("ParkLight_R", park, at(hx, hy - 0.05, hz), kind(Type::ParkLight)),
+        LightObject("TailLamp_L", tail, at(-tx, ty, tz), lamp(Type::ParkLight, "TailLight_L"), Facing::Back),
+        LightObject("TailLamp_R", tail, at(tx, ty, tz), lamp(Type::ParkLight, "TailLight_R"), Facing::Back),
     });
 }
 
@@ -339,21 +357,30 @@ std::string CarTemplateJson(const CatalogueCar& car, const ModelFiles& models) {
     AddPartsOnOffer(applier, car, model, models);
     const double massShare = car.mass / static_cast<double>(ReferenceMass);
     // The body's solid shape, above the sills and below the roof; what is drawn comes from the model.
-    const double bottom = floor + 0.25, top = height - 0.14;
-    J children =
-        J::array({{{"name", "Collider"},
-                   {"position", J::array({0, Short((bottom + top) / 2), 0})},
-                   {"scale", Point(Short(width - 0.02), Short(top - bottom), length)},
-                   {"components", J::array({{{"type", "BoxCollider"}, {"size", J::array({1, 1, 1})}}})}}});
+    // Its ends are cut away underneath, as a car's bumpers are, from a little outside the wheels: the
+    // overhangs clear a loop's curve or the foot of a ramp, which the wheels then ride. It spans the
+    // same box as a whole, which is what its turning inertia is reckoned from.
+    const double bottom = floor + 0.25, top = height - 0.14, bumper = bottom + Bumper;
+    const double rear = Written(w.rear) - r, front = Written(w.front) + r;
+    auto solid = [&](const char* name, double from, double to, double behind, double ahead) {
+        return J{{"name", name},
+                 {"position", J::array({0, Short((from + to) / 2), Short((behind + ahead) / 2)})},
+                 {"scale", Point(Short(width - 0.02), Short(to - from), Short(ahead - behind))},
+                 {"components", J::array({{{"type", "BoxCollider"}, {"size", J::array({1, 1, 1})}}})}};
+    };
+    J children = J::array({solid("Collider", bumper, top, -length / 2, length / 2),
+                           solid("Underbody", bottom, bumper + 0.05, rear, front)});
     for (const J& wheel : wheels) children.push_back(wheel);
     children.push_back({{"name", "Lights"}, {"children", Lights(model)}});
-    // Counts a deer or a falling rock that the car meets (bodies only: zones never meet zones).
-    children.push_back({{"name", "DangerDetector"},
-                        {"position", J::array({0, 1.2, 0.5})},
-                        {"components", J::array({{{"type", "BoxCollider"},
-                                                  {"size", J::array({2.4, 2.6, length + 1.3})},
-                                                  {"isTrigger", true}},
-                                                 {{"type", "DangersDetector"}}})}});
+    // Counts a deer or a falling rock that the car meets (bodies only: zones never meet zones). It is
+    // the body's outline, so that what it counts has struck the body first and the car feels the hit.
+    children.push_back(
+        {{"name", "DangerDetector"},
+         {"position", J::array({0, Short((bottom + top) / 2), 0})},
+         {"components", J::array({{{"type", "BoxCollider"},
+                                   {"size", Point(Short(width - 0.02), Short(top - bottom), length)},
+                                   {"isTrigger", true}},
+                                  {{"type", "DangersDetector"}}})}});
     children.push_back({{"name", "Stickers"}, {"children", stickers}});
     children.push_back({{"name", "Spoilers"}, {"children", spoilers}});
     // The engine as it sounds: switched on where the car is driven or shown.

@@ -1,5 +1,8 @@
 // Writes a model as a glTF 2.0 binary file through tinygltf: one buffer holding every mesh and
-// picture, one glTF mesh per node with parts, one primitive per part.
+// picture, one glTF mesh per node with parts, one primitive per part. The model is made in the game's
+// frame (+x to its right); the file is in glTF's (right-handed, +y up, the front towards +z, so +x to
+// its left), as every other tool reads it: x is mirrored, exactly (a sign, Mathf::Mirrored), so that the
+// game's reader, mirroring it back, gets the same numbers.
 
 #include "Content/Modeller/Model.h"
 #include "Platform/Math.h"
@@ -10,6 +13,7 @@
 #include <map>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 namespace rw::modeller {
 
@@ -133,6 +137,7 @@ private:
             Mesh welded = part.mesh;
             welded.Weld();
             if (welded.indices.empty()) continue;
+            InGltfFrame(welded);
             tinygltf::Primitive primitive;
             primitive.mode = TINYGLTF_MODE_TRIANGLES;
             primitive.material = MaterialIndex(part.material);
@@ -147,15 +152,27 @@ private:
         return static_cast<int>(gltf_.meshes.size() - 1);
     }
 
+    // Each corner's x the other way, and each triangle's corners in the other order so that its front
+    // stays the side it faces.
+    static void InGltfFrame(Mesh& mesh) {
+        for (V3& p : mesh.positions) p.x = Mathf::Mirrored(p.x);
+        for (V3& n : mesh.normals) n.x = Mathf::Mirrored(n.x);
+        for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3)
+            std::swap(mesh.indices[t + 1], mesh.indices[t + 2]);
+    }
+
     int AddNode(const Node& node) {
         const int index = static_cast<int>(gltf_.nodes.size());
         gltf_.nodes.emplace_back();
         tinygltf::Node out;
         out.name = node.name;
         if (node.position.x != 0 || node.position.y != 0 || node.position.z != 0)
-            out.translation = {Tidy(node.position.x), Tidy(node.position.y), Tidy(node.position.z)};
+            out.translation = {Mathf::Mirrored(Tidy(node.position.x)), Tidy(node.position.y),
+                               Tidy(node.position.z)};
+        // A turn seen in the mirror: about the mirrored axis, the other way.
         if (node.rotation != std::array<double, 4>{0, 0, 0, 1})
-            out.rotation = {node.rotation[0], node.rotation[1], node.rotation[2], node.rotation[3]};
+            out.rotation = {node.rotation[0], Mathf::Mirrored(node.rotation[1]),
+                            Mathf::Mirrored(node.rotation[2]), node.rotation[3]};
         if (!node.parts.empty()) out.mesh = AddMesh(node);
         for (const Node& child : node.children) out.children.push_back(AddNode(child));
         gltf_.nodes[index] = out;

@@ -96,7 +96,7 @@ Model RailwayBarrier() {
     return m;
 }
 
-// A locomotive and one carriage, along z, on rails 1.435 m apart.
+// A locomotive and two carriages, along z, on rails 1.435 m apart.
 Model Train() {
     Model m = Named("train");
     auto vehicle = [](Node& node, float length, bool cab) {
@@ -112,8 +112,10 @@ Model Train() {
             node.Add("TrainDark", Cylinder({-0.8f, 0.45f, z}, {0.8f, 0.45f, z}, 0.45f, 12));
         if (cab) node.Add("WindowGlass", Box({-1.1f, 2.6f, h - 0.205f}, {1.1f, 3.3f, h - 0.19f}));
     };
-    vehicle(m.root.Child("Locomotive"), 14, true);
-    vehicle(m.root.Child("Carriage", {0, 0, -14.6f}), 14, false);
+    // As long as a locomotive and one long carriage: the crossing's timings hold for it.
+    vehicle(m.root.Child("Locomotive", {0, 0, 2.0f}), 10, true);
+    vehicle(m.root.Child("Carriage", {0, 0, -8.0f}), 9, false);
+    vehicle(m.root.Child("Carriage_2", {0, 0, -17.5f}), 9, false);
     return m;
 }
 
@@ -330,12 +332,26 @@ Model Fence() {
     return m;
 }
 
+// A gentle hill 2 m across and 1 m high, smooth from its foot to its top, for the scenes to stretch
+// into the places' relief: its foot meets the ground at no step.
+Model Hill() {
+    Model m = Named("hill");
+    std::vector<V2> profile;
+    for (int i = 0; i <= 8; ++i) {
+        const float height = static_cast<float>(i) / 8;
+        profile.push_back({height, 2 / Pi * std::acos(std::sqrt(height))});
+    }
+    m.root.Child("Hill").Add("Grass",
+                             Transformed(Lathe(profile, 24, Shade::Smooth), AlongAxis({}, {0, 1, 0})));
+    return m;
+}
+
 } // namespace
 
 void AddProps(ModelFiles& files) {
     for (Model (*make)() :
          {TrafficLight, RailwayBarrier, Train, TrafficCone, RoadBarrier, Digger, PoliceOfficer, Pedestrian,
-          Deer, Checkpoint, FinishArch, BroadleafTree, ConiferTree, Bush, StreetLamp, Fence}) {
+          Deer, Checkpoint, FinishArch, BroadleafTree, ConiferTree, Bush, StreetLamp, Fence, Hill}) {
         Model model = make();
         files.push_back({"props/" + model.root.name, std::move(model)});
     }

@@ -2,6 +2,8 @@
 // generator lays the ramps' colliders on it, section by section.
 #pragma once
 
+#include <cmath>
+
 namespace rw::modeller {
 
 // Straight sections of the surface from the foot to the lip.
@@ -11,6 +13,12 @@ constexpr int RampSections = 8;
 // height: it curves up like a kicker.
 constexpr double RampRise(double t) {
     return t * (0.4 + 0.6 * t);
+}
+
+// The share of the way from the foot at which the surface stands `rise` (a share of the height) high:
+// RampRise turned about.
+inline double RampRun(double rise) {
+    return (std::sqrt(0.16 + 2.4 * rise) - 0.4) / 1.2;
 }
 
 } // namespace rw::modeller

@@ -1,6 +1,7 @@
 #include "Platform/Animation/AnimationClip.h"
 
 #include "Platform/GameObject.h"
+#include "Platform/Physics/Rigidbody.h"
 #include "Platform/Transform.h"
 #include "Platform/UI/Graphic.h"
 
@@ -192,6 +193,9 @@ bool AnimationTrack::Apply(Transform& root, float time) const {
     switch (property) {
     case Property::Position:
         target->SetLocalPosition(Evaluate(As<std::vector<Keyframe<Vector3>>>(keys), time, ease));
+        // A kinematic body travels to its animated place, and so pushes what stands in its way.
+        if (auto* body = target->gameObject().GetComponent<Rigidbody>(); body && body->isKinematic)
+            body->MovePosition(target->position());
         break;
     case Property::Scale:
         target->SetLocalScale(Evaluate(As<std::vector<Keyframe<Vector3>>>(keys), time, ease));

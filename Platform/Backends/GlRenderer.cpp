@@ -1,5 +1,6 @@
 #include "Platform/Backends/GlRenderer.h"
 
+#include "Platform/Backends/Daylight.h"
 #include "Platform/Backends/GlCommon.h"
 #include "Platform/Backends/GlImageTextures.h"
 #include "Platform/Backends/GlMeshes.h"
@@ -18,6 +19,7 @@
 #include "Platform/Rendering/MeshRenderer.h"
 #include "Platform/Rendering/QualitySettings.h"
 #include "Platform/Rendering/RenderSettings.h"
+#include "Platform/Rendering/Sky.h"
 #include "Platform/Resources.h"
 
 #include <algorithm>
@@ -32,7 +34,7 @@ namespace {
 
 using namespace gl;
 
-constexpr int MaxLights = 8;
+constexpr int MaxLights = 12;
 // How much brighter than its colour an emissive surface shines (lamps read as lit after tone mapping).
 constexpr float EmissionStrength = 3.0f;
 constexpr float Exposure = 0.85f;
@@ -75,9 +77,6 @@ Color Mix(Color a, Color b, float t) {
 Color Linear(Color c) {
     return {Mathf::SrgbToLinear(c.r), Mathf::SrgbToLinear(c.g), Mathf::SrgbToLinear(c.b), c.a};
 }
-Color Add(Color a, Color b) {
-    return {a.r + b.r, a.g + b.g, a.b + b.b, 1};
-}
 
 Camera* ViewingCamera() {
     if (Camera* main = Camera::main()) return main;
@@ -116,18 +115,10 @@ std::pair<Vector3, float> WorldSphere(const Matrix4& model, const GpuMesh& mesh)
     return {center, mesh.radius * scale};
 }
 
-// The sky's three colours (sRGB): from the sky material when the scene has one, else from the
-// camera's background colour.
-struct SkyColors {
-    Color zenith, horizon, ground;
-    float rotation = 0;
-};
-
+// The sky's colours on a clear day (sRGB): from the sky material when the scene has one, else from
+// the scene's Sky, else from the camera's background colour.
 SkyColors SkyOf(const Camera& camera) {
     SkyColors sky;
-    sky.zenith = camera.backgroundColor;
-    sky.horizon = Mix(sky.zenith, Color::white(), 0.5f);
-    sky.ground = Scaled(Mix(sky.zenith, Color{0.35f, 0.33f, 0.3f, 1}, 0.7f), 0.8f);
     if (const Material* material = RenderSettings::skybox()) {
         if (material->HasProperty("_SkyTint"))
             sky.zenith = material->GetColor("_SkyTint");
@@ -135,10 +126,27 @@ SkyColors SkyOf(const Camera& camera) {
             sky.zenith = material->color();
         sky.horizon = material->HasProperty("_HorizonColor") ? material->GetColor("_HorizonColor")
                                                              : Mix(sky.zenith, Color::white(), 0.5f);
-        if (material->HasProperty("_GroundColor")) sky.ground = material->GetColor("_GroundColor");
+        sky.ground = material->HasProperty("_GroundColor")
+                         ? material->GetColor("_GroundColor")
+                         : Scaled(Mix(sky.zenith, Color{0.35f, 0.33f, 0.3f, 1}, 0.7f), 0.8f);
         sky.rotation = material->GetFloat("_Rotation");
+        sky.clouds = material->GetFloat("_Clouds");
+        return sky;
     }
+    for (const Sky* place : Engine::Current().EnabledComponents<Sky>())
+        return {place->zenith, place->horizon, place->ground, 0, std::clamp(place->clouds, 0.0f, 1.0f)};
+    sky.zenith = camera.backgroundColor;
+    sky.horizon = Mix(sky.zenith, Color::white(), 0.5f);
+    sky.ground = Scaled(Mix(sky.zenith, Color{0.35f, 0.33f, 0.3f, 1}, 0.7f), 0.8f);
     return sky;
+}
+
+SkyColors Linear(const SkyColors& sky) {
+    SkyColors linear = sky;
+    linear.zenith = Linear(sky.zenith);
+    linear.horizon = Linear(sky.horizon);
+    linear.ground = Linear(sky.ground);
+    return linear;
 }
 
 } // namespace
@@ -176,8 +184,8 @@ struct GlRenderer::Impl {
 
     void DrawSky(const Camera& camera, const SkyColors& sky, Vector3 toSun, Color sunColor, float aspect,
                  Color fogColor, Stats& stats);
-    void SetSceneUniforms(Vector3 eye, Vector3 toSun, const SkyColors& sky, Color fogColor, bool shadowed,
-                          const HeightFog* heightFog, const std::vector<Light*>& lamps);
+    void SetSceneUniforms(Vector3 eye, Vector3 toSun, Color sunColor, const SkyColors& sky, Color fogColor,
+                          bool shadowed, const HeightFog* heightFog, const std::vector<Light*>& lamps);
     void SetMaterial(const Material* m, Color sunColor);
 };
 
@@ -197,6 +205,7 @@ void GlRenderer::Impl::DrawSky(const Camera& camera, const SkyColors& sky, Vecto
     Uniform(p, "uToSun", toSun);
     Uniform(p, "uSunColor", sunColor);
     Uniform(p, "uRotation", sky.rotation * Mathf::Deg2Rad);
+    Uniform(p, "uClouds", QualitySettings::current().clouds ? sky.clouds : 0.0f);
     Uniform(p, "uFog", RenderSettings::fog ? 1 : 0);
     Uniform(p, "uFogColor", fogColor);
     glDepthMask(GL_FALSE);
@@ -207,8 +216,8 @@ void GlRenderer::Impl::DrawSky(const Camera& camera, const SkyColors& sky, Vecto
     ++stats.triangles;
 }
 
-void GlRenderer::Impl::SetSceneUniforms(Vector3 eye, Vector3 toSun, const SkyColors& sky, Color fogColor,
-                                        bool shadowed, const HeightFog* heightFog,
+void GlRenderer::Impl::SetSceneUniforms(Vector3 eye, Vector3 toSun, Color sunColor, const SkyColors& sky,
+                                        Color fogColor, bool shadowed, const HeightFog* heightFog,
                                         const std::vector<Light*>& lamps) {
     const GLuint p = programs.scene;
     glUseProgram(p);
@@ -216,6 +225,10 @@ void GlRenderer::Impl::SetSceneUniforms(Vector3 eye, Vector3 toSun, const SkyCol
     Uniform(p, "uShadows", shadowed ? 1 : 0);
     Uniform(p, "uShadowMap", 1);
     Uniform(p, "uShadowTexel", shadowed ? 1.0f / static_cast<float>(shadows.size()) : 0.0f);
+    // Each point looks itself up in the sun's map a little off its surface, towards where it faces:
+    // a texel and a half of the map, so that a surface never shadows itself in speckles.
+    Uniform(p, "uShadowNormalOffset",
+            shadowed ? 3.0f * shadows.reach() / static_cast<float>(shadows.size()) : 0.0f);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowed ? shadows.texture() : 0);
     glActiveTexture(GL_TEXTURE0);
@@ -227,10 +240,10 @@ void GlRenderer::Impl::SetSceneUniforms(Vector3 eye, Vector3 toSun, const SkyCol
     Uniform(p, "uHeightFogFalloff", 0.3f);
     Uniform(p, "uCameraPosition", eye);
     Uniform(p, "uToSun", toSun);
-    // The hemisphere's ambient light: the sky's colour from above, the ground's from below.
-    const Color ambient = Linear(RenderSettings::ambientLight);
-    Uniform(p, "uSkyAmbient", Add(Scaled(ambient, 1.6f), Scaled(Linear(sky.zenith), 0.5f)));
-    Uniform(p, "uGroundAmbient", Add(Scaled(ambient, 0.6f), Scaled(Linear(sky.ground), 0.25f)));
+    // The hemisphere's fill light: the sky's from above, the ground's from below.
+    const FillLight fill = AmbientFill(Linear(sky), sunColor, Linear(RenderSettings::ambientLight));
+    Uniform(p, "uSkyAmbient", fill.sky);
+    Uniform(p, "uGroundAmbient", fill.ground);
     Uniform(p, "uZenith", Linear(sky.zenith));
     Uniform(p, "uHorizon", Linear(sky.horizon));
     Uniform(p, "uGround", Linear(sky.ground));
@@ -355,22 +368,26 @@ void GlRenderer::FrameEnd() {
         const Frustum frustum(viewProjection);
         const float detail = quality.detailDistance;
 
-        // The sun: the first enabled directional light.
+        // The sun: the first enabled directional light; of the lamps, those whose light comes nearest.
         Engine& engine = Engine::Current();
         Light* sun = nullptr;
-        std::vector<Light*> lamps;
+        std::vector<Light*> shining;
+        std::vector<LampReach> reaches;
         for (Light* light : engine.EnabledComponents<Light>()) {
             if (light->intensity <= 0) continue;
             if (light->type == LightType::Directional) {
                 if (!sun) sun = light;
-            } else if (static_cast<int>(lamps.size()) < MaxLights) {
-                lamps.push_back(light);
+            } else {
+                shining.push_back(light);
+                reaches.push_back({light->transform().position(), light->range});
             }
         }
+        std::vector<Light*> lamps;
+        for (std::size_t i : LampsToLight(reaches, eye, MaxLights)) lamps.push_back(shining[i]);
         const Vector3 toSun =
             sun ? -sun->transform().forward().normalized() : Vector3{0.3f, 0.8f, 0.2f}.normalized();
         const Color sunColor = sun ? Scaled(Linear(sun->color), sun->intensity * 2.2f) : Color{0, 0, 0, 1};
-        const SkyColors sky = SkyOf(*camera);
+        const SkyColors sky = sun ? UnderTheSun(SkyOf(*camera), toSun, sun->intensity) : SkyOf(*camera);
         // Fog fades to the sky's horizon unless the scene picks its own colour.
         const Color fogColor = RenderSettings::fog ? Linear(RenderSettings::fogColor) : Linear(sky.horizon);
 
@@ -409,9 +426,11 @@ void GlRenderer::FrameEnd() {
             for (std::size_t i = 0; i < parts.size(); ++i) {
                 const GpuMesh& mesh = (*g.meshes)[parts[i]];
                 const auto [center, radius] = WorldSphere(model, mesh);
+                const float reachOf =
+                    radius < QualityLevel::TinyThingRadius ? detail * QualityLevel::TinyThingShare : detail;
                 const bool seen =
                     frustum.Sees(center, radius) && (radius >= QualityLevel::SmallThingRadius ||
-                                                     Vector3::Distance(center, eye) < detail + radius);
+                                                     Vector3::Distance(center, eye) < reachOf + radius);
                 // Far objects cast no shadow: only those in the shadow map's square.
                 const bool casts =
                     shadowed && Vector3::Distance(center, shadowCenter) < reach * 1.5f + radius;
@@ -465,6 +484,7 @@ void GlRenderer::FrameEnd() {
             g.shadows.Begin(g.programs.depth);
             for (const Impl::Batch* batch : order)
                 if (!batch->casters.empty()) drawInstances(*batch, batch->firstCaster, batch->casters.size());
+            glDisable(GL_POLYGON_OFFSET_FILL);
             glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? g.scene.fbo : 0);
             glViewport(0, 0, width, height);
         }
@@ -476,7 +496,7 @@ void GlRenderer::FrameEnd() {
                 if (fog->isActiveAndEnabled() && (!fog->camera || fog->camera == camera)) heightFog = fog;
 
         // Solid things first, the sky behind them where nothing was drawn, then the see-through.
-        g.SetSceneUniforms(eye, toSun, sky, fogColor, shadowed, heightFog, lamps);
+        g.SetSceneUniforms(eye, toSun, sunColor, sky, fogColor, shadowed, heightFog, lamps);
         Uniform(g.programs.scene, "uViewProjection", viewProjection);
         bool blending = false, skyDrawn = camera->clearFlags != CameraClear::Skybox;
         for (const Impl::Batch* batch : order) {

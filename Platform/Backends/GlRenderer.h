@@ -16,7 +16,8 @@ class Window;
 // Draws the running scene into the window with OpenGL (3.3 core or ES 3.0) at the end of every
 // frame: every active MeshRenderer with its MeshFilter's built-in or model mesh (one material per
 // model primitive), lit in linear light and tone mapped (ACES), from the main camera (else
-// the camera of highest depth), lit by the first directional light and the point and spot lights,
+// the camera of highest depth), lit by the first directional light and the point and spot lights
+// whose light comes nearest the camera (Daylight: the sky and the fill light as the sun leaves them),
 // under the sky and the fog of RenderSettings. Objects sharing a mesh and a material are drawn in
 // one instanced call; objects outside the view are skipped, and only those near the camera cast sun
 // shadows (QualityLevel::shadowDistance). Pictures outside every canvas (stickers) are drawn on the

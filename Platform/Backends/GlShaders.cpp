@@ -38,6 +38,7 @@ layout(location = 6) in vec2 aUv;
 layout(location = 7) in vec4 aColor;
 uniform mat4 uViewProjection;
 uniform mat4 uShadowMatrix;
+uniform float uShadowNormalOffset;
 out vec3 vWorld;
 out vec4 vShadow;
 out vec3 vSurface;
@@ -52,11 +53,13 @@ void main() {
     // The cofactors: the inverse transpose up to its scale, safe for flattened objects.
     mat3 normalMatrix = mat3(cross(y, z), cross(z, x), cross(x, y));
     vWorld = world.xyz;
-    vShadow = uShadowMatrix * world;
     // The object's own axes in metres, for textures that keep their size however it is scaled.
     vSurface = aPosition * vec3(length(x), length(y), length(z));
     vLocalNormal = aNormal;
-    vNormal = normalMatrix * aNormal * sign(dot(x, cross(y, z)) + 1e-12);
+    vec3 normal = normalMatrix * aNormal * sign(dot(x, cross(y, z)) + 1e-12);
+    vNormal = normal;
+    vec3 outwards = dot(normal, normal) > 0.0 ? normalize(normal) : vec3(0.0);
+    vShadow = uShadowMatrix * vec4(world.xyz + outwards * uShadowNormalOffset, 1.0);
     vUv = aUv;
     vColor = aColor;
     gl_Position = uViewProjection * world;
@@ -95,9 +98,9 @@ uniform int uFog;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
 uniform int uLightCount;
-uniform vec4 uLightPosition[8];
-uniform vec4 uLightColor[8];
-uniform vec4 uLightSpot[8];
+uniform vec4 uLightPosition[12];
+uniform vec4 uLightColor[12];
+uniform vec4 uLightSpot[12];
 out vec4 fragColor;
 
 // Diffuse plus GGX specular for one light; lights are in units where a white surface facing a
@@ -121,7 +124,7 @@ float Sunlight(vec3 n) {
     if (uShadows == 0) return 1.0;
     vec3 c = vShadow.xyz / vShadow.w;
     if (any(lessThan(c, vec3(0.0))) || any(greaterThan(c, vec3(1.0)))) return 1.0;
-    float bias = 0.0008 + 0.0025 * (1.0 - abs(dot(n, uToSun)));
+    float bias = 0.0004 + 0.0012 * (1.0 - abs(dot(n, uToSun)));
     float lit = 0.0;
     for (int y = -1; y <= 1; ++y)
         for (int x = -1; x <= 1; ++x)
@@ -230,9 +233,27 @@ uniform vec3 uUp;
 uniform vec3 uToSun;
 uniform vec3 uSunColor;
 uniform float uRotation;
+uniform float uClouds;
 uniform int uFog;
 uniform vec3 uFogColor;
 out vec4 fragColor;
+// Value noise of a plane, and four octaves of it: the clouds' shapes.
+float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float Noise(vec2 p) {
+    vec2 i = floor(p), f = fract(p);
+    vec2 u = f * f * (3.0 - 2.0 * f);
+    return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), u.x), mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0)), u.x),
+               u.y);
+}
+float Billows(vec2 p) {
+    float sum = 0.0, weight = 0.5;
+    for (int i = 0; i < 4; ++i) {
+        sum += weight * Noise(p);
+        p = p * 2.03 + vec2(1.7, 9.2);
+        weight *= 0.5;
+    }
+    return sum / 0.9375;
+}
 void main() {
     vec3 d = normalize(uForward + vNdc.x * uRight + vNdc.y * uUp);
     // The sky's own pattern turns with its rotation; the sun stays where its light is.
@@ -245,6 +266,16 @@ void main() {
     color = mix(color, color * 1.25 + vec3(0.05), 0.3 * band * (1.0 - smoothstep(0.0, 0.35, abs(up - 0.12))));
     float sun = max(dot(d, uToSun), 0.0);
     color += uSunColor * (pow(sun, 900.0) * 12.0 + pow(sun, 12.0) * 0.15);
+    if (uClouds > 0.0 && up > 0.0) {
+        // Clouds on a layer high over the ground: flattened towards the horizon, lit by the sun on
+        // the side facing it, as bright as the sky's light allows (grey at dusk, dark at night).
+        vec2 layer = r.xz / (up + 0.08) * 0.9;
+        float shape = Billows(layer);
+        float cover = smoothstep(1.0 - uClouds, 1.25 - uClouds * 0.6, shape) * smoothstep(0.0, 0.12, up);
+        vec3 light = 0.55 * (uZenith + uHorizon) + uSunColor * (0.12 + 0.25 * pow(sun, 4.0));
+        vec3 shade = mix(light, uHorizon * 0.8, smoothstep(0.5, 1.0, shape) * 0.5);
+        color = mix(color, shade, cover * 0.9);
+    }
     if (uFog != 0) color = mix(color, uFogColor, 1.0 - smoothstep(-0.02, 0.3, up));
     fragColor = vec4(ToneMap(color), 1.0);
 }

@@ -44,8 +44,8 @@ void ShadowMap::Place(int size, Vector3 center, Vector3 toSun, float reach) {
         size_ = size;
         glGenTextures(1, &map_);
         glBindTexture(GL_TEXTURE_2D, map_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
-                     nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -82,6 +82,10 @@ void ShadowMap::Begin(GLuint depthProgram) const {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glViewport(0, 0, size_, size_);
     glClear(GL_DEPTH_BUFFER_BIT);
+    // Depths pushed back by the slope of each face too: a face at a grazing angle to the sun keeps
+    // clear of its own shadow.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
     glUseProgram(depthProgram);
     Uniform(depthProgram, "uViewProjection", lightViewProjection_);
 }

@@ -36,36 +36,80 @@ float Noise(float x, float y, int period, int seed) {
     return top + (bottom - top) * sy;
 }
 
-// A tiling picture for a texture name, centred on mid grey: asphalt with a dashed centre line and
-// edge lines for roads, grass, else a checker.
-std::vector<std::uint8_t> ProceduralTexture(const std::string& name) {
+// What a texture's name asks for, by the word it holds.
+enum class Surface { Asphalt, Grass, Gravel, Concrete, Paving, Tiles, Kerb, Checker };
+
+Surface SurfaceNamed(const std::string& name) {
     std::string lower = name;
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    const int kind = lower.find("road") != std::string::npos    ? 0
-                     : lower.find("grass") != std::string::npos ? 1
-                                                                : 2;
+    const std::pair<const char*, Surface> words[] = {
+        {"road", Surface::Asphalt},      {"grass", Surface::Grass},   {"gravel", Surface::Gravel},
+        {"concrete", Surface::Concrete}, {"paving", Surface::Paving}, {"tiles", Surface::Tiles},
+        {"kerb", Surface::Kerb}};
+    for (const auto& [word, surface] : words)
+        if (lower.find(word) != std::string::npos) return surface;
+    return Surface::Checker;
+}
+
+// A tiling picture for a texture name, centred on mid grey, TextureMetres a side: asphalt with a
+// dashed centre line and edge lines worn in places for roads, grass, gravel, concrete, paving slabs,
+// wall tiles, kerb stones, else a checker.
+std::vector<std::uint8_t> ProceduralTexture(const std::string& name) {
+    const Surface surface = SurfaceNamed(name);
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(TextureSize) * TextureSize * 4);
     const float metre = static_cast<float>(TextureSize) / TextureMetres;
+    // Joints between slabs `size` metres a side (every `size` metres along one axis when `rows` is
+    // 0), `width` metres wide: 1 on a joint, 0 elsewhere.
+    const auto joint = [&](float u, float v, float size, float rows, float width) {
+        const float along = std::fmod(u, size * metre), across = rows > 0 ? std::fmod(v, rows * metre) : 1e9f;
+        return along < width * metre || across < width * metre ? 1.0f : 0.0f;
+    };
     for (int y = 0; y < TextureSize; ++y) {
         for (int x = 0; x < TextureSize; ++x) {
             float r = 0.5f, gr = 0.5f, b = 0.5f;
             const float u = static_cast<float>(x) + 0.5f, v = static_cast<float>(y) + 0.5f;
-            if (kind == 0) {
-                const float grain = 0.75f * Hash(x, y, 1) + 0.25f * Noise(u / 8, v / 8, TextureSize / 8, 2);
-                r = gr = b = 0.42f + 0.16f * grain;
+            const float grain = Hash(x, y, 1), blotches = Noise(u / 16, v / 16, TextureSize / 16, 5);
+            switch (surface) {
+            case Surface::Asphalt: {
+                const float fine = 0.75f * grain + 0.25f * Noise(u / 8, v / 8, TextureSize / 8, 2);
+                r = gr = b = 0.42f + 0.16f * fine;
                 const float across = std::abs(u - TextureSize * 0.5f);
                 const bool centre = across < 0.07f * metre && std::fmod(v, 3.0f * metre) < 1.5f * metre;
                 const bool edge = std::abs(across - 3.6f * metre) < 0.07f * metre;
-                if (centre || edge) r = gr = b = 0.95f;
-            } else if (kind == 1) {
+                // The paint worn by the tyres: thinner in patches, the asphalt's grain showing through.
+                const float wear = Noise(u / 6, v / 6, TextureSize / 6, 7);
+                if ((centre || edge) && grain > 0.35f * wear) r = gr = b = 0.95f - 0.3f * wear;
+                break;
+            }
+            case Surface::Grass: {
                 const float patches = Noise(u / 32, v / 32, TextureSize / 32, 3);
-                const float blades = Hash(x, y, 4);
-                const float shade = 0.38f + 0.18f * patches + 0.14f * blades;
+                const float shade = 0.38f + 0.18f * patches + 0.14f * Hash(x, y, 4);
                 r = shade * 0.95f, gr = shade, b = shade * 0.9f;
-            } else {
+                break;
+            }
+            case Surface::Gravel: {
+                const float stones = Noise(u / 2, v / 2, TextureSize / 2, 6);
+                r = gr = b = 0.3f + 0.35f * stones + 0.12f * grain;
+                break;
+            }
+            case Surface::Concrete:
+                r = gr = b = 0.44f + 0.1f * blotches + 0.06f * grain - 0.12f * joint(u, v, 4, 2, 0.03f);
+                break;
+            case Surface::Paving:
+                r = gr = b = 0.46f + 0.08f * blotches + 0.05f * grain - 0.16f * joint(u, v, 1, 1, 0.04f);
+                break;
+            case Surface::Tiles:
+                r = gr = b = 0.5f + 0.03f * grain - 0.18f * joint(u, v, 0.5f, 0.25f, 0.02f);
+                break;
+            case Surface::Kerb:
+                r = gr = b = 0.47f + 0.08f * blotches + 0.05f * grain - 0.2f * joint(u, v, 1, 0, 0.03f);
+                break;
+            case Surface::Checker: {
                 const bool odd = ((x / (TextureSize / 8)) + (y / (TextureSize / 8))) % 2 != 0;
                 r = gr = b = odd ? 0.42f : 0.58f;
+                break;
+            }
             }
             std::uint8_t* out = pixels.data() + (static_cast<std::size_t>(y) * TextureSize + x) * 4;
             out[0] = static_cast<std::uint8_t>(std::clamp(r, 0.0f, 1.0f) * 255);

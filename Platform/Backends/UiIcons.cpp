@@ -245,6 +245,15 @@ std::shared_ptr<UiImage> PaintIcon(const std::string& sprite) {
     if (sprite == "ui/back") return TileIcon(BackChevron());
     if (sprite == "ui/refresh") return GlyphIcon(TurnArrow());
     if (sprite == "ui/garage") return GlyphIcon(Garage());
+    // A rule's verdict on its banner: a tick for a pass, a cross for a failure, cut out of a white disc.
+    if (sprite == "ui/tick")
+        return GlyphIcon(
+            Subtract(Circle({0, 0}, 0.96f), Union({Capsule({-0.42f, 0.02f}, {-0.12f, -0.3f}, 0.15f),
+                                                   Capsule({-0.12f, -0.3f}, {0.46f, 0.36f}, 0.15f)})));
+    if (sprite == "ui/cross")
+        return GlyphIcon(
+            Subtract(Circle({0, 0}, 0.96f), Union({Capsule({-0.34f, -0.34f}, {0.34f, 0.34f}, 0.15f),
+                                                   Capsule({-0.34f, 0.34f}, {0.34f, -0.34f}, 0.15f)})));
     if (sprite == "ui/badge") {
         SpritePainter painter(kIconSize, kIconSize);
         painter.Fill(Circle({0, 0}, 0.96f), White);

@@ -21,11 +21,19 @@ std::uint64_t NextVersion() {
 } // namespace
 
 std::shared_ptr<UiImage> UiSprites::RenderedPicture(const std::string& sprite) const {
-    constexpr std::string_view prefix = "Loading/Level";
-    if (!sprite.starts_with(prefix) || sprite.size() == prefix.size() ||
-        sprite.find_first_not_of("0123456789", prefix.size()) != std::string::npos)
+    // A lesson's loading picture, "Loading/Level<n>": Pictures/Level<n>.png; a car's, "Cars/<catalogue
+    // id>": Pictures/Cars/<id>.png.
+    constexpr std::string_view lesson = "Loading/Level", car = "Cars/";
+    std::filesystem::path file;
+    if (sprite.starts_with(lesson) && sprite.size() > lesson.size() &&
+        sprite.find_first_not_of("0123456789", lesson.size()) == std::string::npos)
+        file = pictures_ / (sprite.substr(sprite.find('/') + 1) + ".png");
+    else if (sprite.starts_with(car) && sprite.size() > car.size() &&
+             sprite.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-", car.size()) ==
+                 std::string::npos)
+        file = pictures_ / (sprite + ".png");
+    else
         return nullptr;
-    const std::filesystem::path file = pictures_ / (sprite.substr(sprite.find('/') + 1) + ".png");
     try {
         ModelImage picture = ReadPicture(file);
         auto image = std::make_shared<UiImage>();
@@ -34,7 +42,8 @@ std::shared_ptr<UiImage> UiSprites::RenderedPicture(const std::string& sprite) c
         image->pixels = std::move(picture.rgba);
         return image;
     } catch (const ContentError& e) {
-        Debug::LogError(std::string("Loading picture ") + e.what() + "; its drawing is shown instead");
+        Debug::LogError(std::string(sprite.starts_with(car) ? "Car picture " : "Loading picture ") +
+                        e.what() + "; its drawing is shown instead");
         return nullptr;
     }
 }

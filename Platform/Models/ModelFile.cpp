@@ -280,6 +280,27 @@ std::vector<double> LinearColor(Color c, bool withAlpha) {
     return out;
 }
 
+// glTF's frame is right-handed, +y up, with a model's front towards +z: its +x is the model's left. The
+// engine's +x is the model's right. Mirroring x takes one frame to the other and back: the points and
+// normals, the nodes' places and turns (a turn mirrored is the turn about the mirrored axis the other
+// way), and the order of each triangle's corners, so that the side it shows stays its front.
+void MirrorSides(Model& model) {
+    for (ModelMesh& mesh : model.meshes)
+        for (ModelPrimitive& primitive : mesh.primitives) {
+            for (ModelVertex& vertex : primitive.vertices) {
+                vertex.position.x = Mathf::Mirrored(vertex.position.x);
+                vertex.normal.x = Mathf::Mirrored(vertex.normal.x);
+            }
+            for (std::size_t t = 0; t + 2 < primitive.indices.size(); t += 3)
+                std::swap(primitive.indices[t + 1], primitive.indices[t + 2]);
+        }
+    for (ModelNode& node : model.nodes) {
+        node.translation.x = Mathf::Mirrored(node.translation.x);
+        node.rotation.y = Mathf::Mirrored(node.rotation.y);
+        node.rotation.z = Mathf::Mirrored(node.rotation.z);
+    }
+}
+
 ModelNode ReadNode(const tinygltf::Node& n, std::size_t index, const std::filesystem::path& file) {
     const std::string at = "node " + std::to_string(index);
     ModelNode node;
@@ -594,10 +615,13 @@ Model Model::Parse(std::string_view bytes, const std::filesystem::path& file) {
         for (std::size_t i = 0; i < model.nodes.size(); ++i)
             if (!child[i]) model.roots.push_back(static_cast<int>(i));
     }
+    MirrorSides(model);
     return model;
 }
 
 std::string Model::ToGlb() const {
+    Model inGltfFrame = *this;
+    MirrorSides(inGltfFrame);
     tinygltf::Model gltf;
     gltf.asset.version = "2.0";
     gltf.asset.generator = "Roadwise";
@@ -631,7 +655,7 @@ std::string Model::ToGlb() const {
         gltf.accessors.push_back(a);
         return static_cast<int>(gltf.accessors.size() - 1);
     };
-    for (const ModelMesh& mesh : meshes) {
+    for (const ModelMesh& mesh : inGltfFrame.meshes) {
         tinygltf::Mesh out;
         out.name = mesh.name;
         for (const ModelPrimitive& p : mesh.primitives) {
@@ -697,7 +721,7 @@ std::string Model::ToGlb() const {
         out.image = image.rgba;
         gltf.images.push_back(out);
     }
-    for (const ModelNode& node : nodes) {
+    for (const ModelNode& node : inGltfFrame.nodes) {
         tinygltf::Node out;
         out.name = node.name;
         out.mesh = node.mesh;

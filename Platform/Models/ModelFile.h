@@ -18,6 +18,10 @@ namespace rw {
 //
 // Colours are kept as the engine's materials keep them (Materials.json): in sRGB, as picked by eye.
 // glTF's factors are linear; the reader converts them (and the writer back).
+//
+// Places are kept in the engine's frame, +x to the model's right. A file is in glTF's (right-handed,
+// +y up, the model's front towards +z, so +x to its left), as other tools make and show it: the reader
+// mirrors x (points, normals, the nodes' places and turns, the corners' order), and the writer back.
 struct ModelVertex {
     Vector3 position;
     Vector3 normal{0, 1, 0};

@@ -14,7 +14,7 @@ class Transform;
 // last waypoint it starts over at the first when `loops`, else it stops there.
 class WaypointFollower : public Component {
 public:
-    std::vector<Transform*> waypoints;
+    std::vector<Ref<Transform>> waypoints;
     // Metres per second.
     float movementSpeed = 5;
     bool loops = true;

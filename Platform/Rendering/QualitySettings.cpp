@@ -7,7 +7,7 @@ namespace {
 
 const std::vector<QualityLevel>& Levels() {
     static const std::vector<QualityLevel> all{
-        {"Low", 0.5f, false, 0, 0, 0, 70},
+        {"Low", 0.5f, false, 0, 0, 0, 70, false},
         {"Medium", 0.75f, true, 2, 1024, 28, 140},
         {"High", 1.0f, true, 4, 2048, 40, 300},
     };

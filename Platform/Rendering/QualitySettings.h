@@ -19,9 +19,14 @@ struct QualityLevel {
     int shadowResolution = 2048;
     float shadowDistance = 30;
     // How far from the camera small things (trees, signs, lamps: a bounding sphere under
-    // SmallThingRadius) are drawn; larger ones are drawn to the far plane.
+    // SmallThingRadius) are drawn; larger ones are drawn to the far plane. Tiny things (people, rims,
+    // a car's lamps and mirrors: under TinyThingRadius) are drawn within TinyThingShare of it.
     float detailDistance = 300;
+    // Clouds drawn across the sky.
+    bool clouds = true;
     static constexpr float SmallThingRadius = 6;
+    static constexpr float TinyThingRadius = 1.2f;
+    static constexpr float TinyThingShare = 0.4f;
 };
 
 // The graphics quality the player picked: "Low", "Medium" or "High" (levels 0 to 2), High unless

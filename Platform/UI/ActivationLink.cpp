@@ -1,6 +1,5 @@
 #include "Platform/UI/ActivationLink.h"
 
-#include "Platform/Engine.h"
 #include "Platform/GameObject.h"
 #include "Platform/Reflection.h"
 
@@ -12,11 +11,10 @@ static const auto activationLinkRegistration =
         .Field("hiddenWhileActive", &ActivationLink::hiddenWhileActive);
 
 void ActivationLink::Apply(bool active) {
-    const Engine& engine = Engine::Current();
     for (GameObject* object : shownWhileActive)
-        if (engine.Alive(object)) object->SetActive(active);
+        if (object) object->SetActive(active);
     for (GameObject* object : hiddenWhileActive)
-        if (engine.Alive(object)) object->SetActive(!active);
+        if (object) object->SetActive(!active);
 }
 
 } // namespace rw

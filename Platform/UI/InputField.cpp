@@ -1,6 +1,5 @@
 #include "Platform/UI/InputField.h"
 
-#include "Platform/Engine.h"
 #include "Platform/UI/Text.h"
 
 namespace rw {
@@ -53,8 +52,7 @@ void InputField::SetFocused(bool focused) {
 }
 
 void InputField::Show() const {
-    if (textComponent && Engine::Current().Alive(textComponent))
-        textComponent->text = focused_ ? text() + "|" : text();
+    if (textComponent) textComponent->text = focused_ ? text() + "|" : text();
 }
 
 void InputField::EndEdit() {

@@ -1,6 +1,5 @@
 #include "Platform/UI/Slider.h"
 
-#include "Platform/Engine.h"
 #include "Platform/UI/UiRect.h"
 
 #include <algorithm>
@@ -41,9 +40,8 @@ void Slider::SetValueWithoutNotify(float v) {
 
 void Slider::ShowValue() const {
     const float share = normalizedValue();
-    const Engine& engine = Engine::Current();
-    if (engine.Alive(fillRect)) fillRect->anchorMax.x = share;
-    if (engine.Alive(handleRect)) handleRect->anchorMin.x = handleRect->anchorMax.x = share;
+    if (fillRect) fillRect->anchorMax.x = share;
+    if (handleRect) handleRect->anchorMin.x = handleRect->anchorMax.x = share;
 }
 
 float Slider::normalizedValue() const {

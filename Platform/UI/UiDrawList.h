@@ -25,6 +25,7 @@ struct UiDrawItem {
     std::string text;
     float fontPixels = 0;
     int alignment = 0; // a TextAnchor
+    // What draws it; none for the dimmed screen under a popup (ModalLayer).
     const Graphic* graphic = nullptr;
 };
 
@@ -32,7 +33,8 @@ struct UiDrawItem {
 // top), and inside a canvas its objects parents first, siblings in order. An object without a
 // UiRect takes its parent's rectangle. Images draw as tinted rectangles (a partly filled one cut
 // from the left), texts as a rectangle the back end writes the text into; invisible things (no
-// colour, an empty text, a raw image without a texture) are left out.
+// colour, an empty text, a raw image without a texture) are left out. A shown popup (ModalLayer) is
+// taken out of its place and drawn after every canvas, over a dimmed screen.
 class UiDrawList {
 public:
     // Everything to draw in a window of `screenSize` pixels, bottom first.
@@ -41,7 +43,7 @@ public:
     // The control a touch at `point` works: the top-most graphic under it that takes touches (drawn
     // or invisible) stops the touch, and its nearest control (a Button, Slider, Toggle, HoldButton,
     // InputField or DragPad, on it or a parent) gets it if that control is interactable. nullptr when
-    // nothing, or something that is no working control, is hit.
+    // nothing, or something that is no working control, is hit (a popup's dimmed screen among them).
     static Selectable* HitTest(Vector2 screenSize, Vector2 point);
 
     // The rectangle of any object in a canvas, as the draw list lays it out.

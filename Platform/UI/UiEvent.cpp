@@ -1,7 +1,6 @@
 #include "Platform/UI/UiEvent.h"
 
 #include "Platform/Debug.h"
-#include "Platform/Engine.h"
 #include "Platform/GameObject.h"
 
 #include <cmath>
@@ -14,11 +13,6 @@ namespace {
 
 std::string Describe(const PersistentCall& call) {
     return call.component + "." + call.operation;
-}
-
-// The target if it is still an object of the running engine (a destroyed one may have been freed).
-GameObject* LiveTarget(GameObject* target) {
-    return Engine::Current().Alive(target) ? target : nullptr;
 }
 
 void ReadCall(const Json& j, PersistentCall& call, ReferenceResolver& r, bool eventHasValue,
@@ -102,7 +96,7 @@ Json WritePersistentCalls(std::span<const PersistentCall> calls) {
 
 void RunPersistentCalls(std::span<const PersistentCall> calls, const Json* value) {
     for (const PersistentCall& call : calls) {
-        GameObject* target = LiveTarget(call.target);
+        GameObject* target = call.target;
         if (!target) {
             Debug::LogError("The call to " + Describe(call) + " was not made: its target object is gone");
             continue;

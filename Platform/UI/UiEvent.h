@@ -15,7 +15,7 @@ class GameObject;
 // A call a scene file stores on a control's event: an operation of a component on an object, with
 // fixed arguments (numbers, booleans, texts).
 struct PersistentCall {
-    GameObject* target = nullptr;
+    Ref<GameObject> target;
     // The registered component type and operation names.
     std::string component;
     std::string operation;

@@ -1,11 +1,11 @@
 #include "Platform/UI/UiInput.h"
 
-#include "Platform/Engine.h"
 #include "Platform/GameObject.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/DragPad.h"
 #include "Platform/UI/HoldButton.h"
 #include "Platform/UI/InputField.h"
+#include "Platform/UI/ModalLayer.h"
 #include "Platform/UI/Slider.h"
 #include "Platform/UI/Toggle.h"
 #include "Platform/UI/UiDrawList.h"
@@ -13,11 +13,6 @@
 
 namespace rw {
 namespace {
-
-// The control, if it is still there: the scene may have changed while the pointer was down.
-template <class T> T* Live(Selectable* control) {
-    return Engine::Current().Alive(control) ? dynamic_cast<T*>(control) : nullptr;
-}
 
 // A slider or a drag pad follows the pointer held on it.
 void Drag(Selectable* control, Vector2 p, Vector2 screen) {
@@ -44,7 +39,7 @@ void UiInput::PointerDown(int pointer, Vector2 p, Vector2 screen) {
 void UiInput::PointerMove(int pointer, Vector2 p, Vector2 screen) {
     const auto it = held_.find(pointer);
     if (it == held_.end()) return;
-    Drag(Live<Selectable>(it->second), p, screen);
+    Drag(it->second, p, screen);
 }
 
 void UiInput::PointerUp(int pointer, Vector2 p, Vector2 screen) {
@@ -53,7 +48,7 @@ void UiInput::PointerUp(int pointer, Vector2 p, Vector2 screen) {
     Selectable* downOn = it->second;
     held_.erase(it);
     // A held control lets go wherever the pointer lifts.
-    if (HoldButton* hold = Live<HoldButton>(downOn)) {
+    if (auto* hold = dynamic_cast<HoldButton*>(downOn)) {
         hold->PointerUp();
         return;
     }
@@ -73,10 +68,6 @@ void UiInput::PointerUp(int pointer, Vector2 p, Vector2 screen) {
         button->Press();
     else if (auto* toggle = dynamic_cast<Toggle*>(downOn))
         toggle->Press();
-}
-
-InputField* UiInput::Editing() const {
-    return Live<InputField>(editing_);
 }
 
 void UiInput::StopEditing() {
@@ -130,6 +121,8 @@ bool UiInput::Shortcut(char letter) {
     default:
         return false;
     }
+    // The dashboard is behind a popup.
+    if (ModalLayer::AnyShown()) return false;
     for (VehicleDashboardButton* dash : GameObject::FindObjectsOfType<VehicleDashboardButton>()) {
         if (dash->buttonType != type || !dash->isActiveAndEnabled()) continue;
         // Through the button, so that its scene calls (the game's lesson steps) run as on a tap.

@@ -2,6 +2,7 @@
 
 #include "Platform/Input/Input.h"
 #include "Platform/Math.h"
+#include "Platform/Ref.h"
 
 #include <map>
 #include <string_view>
@@ -20,7 +21,7 @@ class Selectable;
 //    turn a view leave it alone;
 //  - on a desktop keyboard L works the lights, Q and E the left and right indicators, H the hazard
 //    lights and B the seat belt, as a tap on their dashboard button would (only while that button
-//    is on screen);
+//    is on screen and no popup stands over it);
 //  - a tap on an InputField edits it: typed text goes into it (shortcuts wait meanwhile), Backspace
 //    takes the last character back, Return or a tap elsewhere ends the edit.
 // Positions are in window pixels from the lower left; `screen` is the size the UI is laid out in.
@@ -35,14 +36,16 @@ public:
     // Backspace and Return for the field being edited.
     void KeyDown(Key key);
 
-    // One shortcut by letter; false if the letter is none or no such button is on screen.
+    // One shortcut by letter; false if the letter is none, no such button is on screen or a popup
+    // stands over the screen.
     static bool Shortcut(char letter);
 
 private:
-    // What each pointer went down on (nullptr: nothing that works).
-    std::map<int, Selectable*> held_;
-    InputField* editing_ = nullptr;
-    InputField* Editing() const;
+    // What each pointer went down on (nothing: nothing that works, or it has gone since, as when the
+    // scene changed while the pointer was down).
+    std::map<int, Ref<Selectable>> held_;
+    Ref<InputField> editing_;
+    InputField* Editing() const { return editing_; }
     void StopEditing();
 };
 

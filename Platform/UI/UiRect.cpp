@@ -36,15 +36,15 @@ Rect UiRect::LayOut(const Rect& parent, float scale) const {
 }
 
 Rect UiRect::WorldRect(Vector2 screenSize) const {
-    const Rect screen{0, 0, screenSize.x, screenSize.y};
-    const UiRect* parent = ParentRect();
-    if (!parent && gameObject().GetComponent<Canvas>()) return screen;
-    // The outermost canvas sets the scale for everything on it.
+    // The outermost canvas sets the scale for everything on it, and the area it all lies in.
     const Canvas* canvas = nullptr;
     for (const Transform* t = &transform(); t; t = t->parent())
         if (const Canvas* c = t->gameObject().GetComponent<Canvas>()) canvas = c;
+    const Rect area = canvas ? canvas->Area(screenSize) : Rect{0, 0, screenSize.x, screenSize.y};
+    const UiRect* parent = ParentRect();
+    if (!parent && gameObject().GetComponent<Canvas>()) return area;
     const float scale = canvas ? canvas->ScaleFactor(screenSize) : 1;
-    return LayOut(parent ? parent->WorldRect(screenSize) : screen, scale);
+    return LayOut(parent ? parent->WorldRect(screenSize) : area, scale);
 }
 
 } // namespace rw

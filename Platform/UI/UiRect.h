@@ -38,8 +38,8 @@ public:
     void Stretch();
 
     // The rectangle in window pixels, laid out through the parents' UiRects in a window of
-    // `screenSize` pixels. A canvas at the root fills the window; its scale applies to every
-    // size and position below it.
+    // `screenSize` pixels. A canvas at the root fills the window (or its safe area); its scale applies
+    // to every size and position below it.
     Rect WorldRect(Vector2 screenSize) const;
     // Lays this rectangle out in a parent rectangle, with `scale` pixels per layout unit.
     Rect LayOut(const Rect& parent, float scale) const;

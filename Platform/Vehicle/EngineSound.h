@@ -29,7 +29,7 @@ private:
     AudioSource& NewSource(const char* clip, bool loop);
     void Keep(AudioSource& source, bool playing, float loudness, float pitch);
 
-    VehicleController* car_ = nullptr;
+    Ref<VehicleController> car_; // the car it is on, a parent object's
     std::array<AudioSource*, 4> layers_{};
     AudioSource* turbo_ = nullptr;
     AudioSource* nitrous_ = nullptr;

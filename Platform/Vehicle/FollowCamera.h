@@ -39,7 +39,7 @@ public:
 
 private:
     void Follow(float blend);
-    VehicleController* target_ = nullptr;
+    Ref<VehicleController> target_;
     float yaw_ = 0;
     float height_ = 0;
     float fov_ = 0;

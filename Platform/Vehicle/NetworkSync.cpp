@@ -1,7 +1,6 @@
 #include "Platform/Vehicle/NetworkSync.h"
 
 #include "Platform/Debug.h"
-#include "Platform/Engine.h"
 #include "Platform/GameObject.h"
 #include "Platform/Networking/Protocol/RoomProtocol.h"
 #include "Platform/Physics/Rigidbody.h"
@@ -75,7 +74,7 @@ void NetworkSync::OnDestroy() {
 
 void NetworkSync::StopListening() {
     // The view may have gone first.
-    if (view_ && Engine::Current().Alive(view_)) view_->RemoveObserver(this);
+    if (view_) view_->RemoveObserver(this);
 }
 
 void NetworkSync::Attach() {

@@ -71,7 +71,7 @@ private:
     void Hold(const Snapshot& s, double ownerTime);
     void ShowControls(const Snapshot& s);
 
-    NetworkView* view_ = nullptr;
+    Ref<NetworkView> view_;
     VehicleController* car_ = nullptr;
     bool copy_ = false;
     std::deque<Snapshot> states_;

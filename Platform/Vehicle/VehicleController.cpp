@@ -109,21 +109,54 @@ btVector3 ToBt(Vector3 v) {
     return {v.x, v.y, v.z};
 }
 
-// Wheels touch solid colliders and bodies other than their own car.
+// Wheels touch solid colliders and bodies other than their own car. A wheel whose mount a hard landing
+// has pushed into the ground (a ray from inside a solid meets nothing) is pressed fully home on it rather
+// than left hanging, so that its spring lifts the car out again.
 struct WheelRaycaster final : btVehicleRaycaster {
     WheelRaycaster(PhysicsWorld& w, const btCollisionObject& c) : world(w), chassis(c) {}
     PhysicsWorld& world;
     const btCollisionObject& chassis;
 
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+        const Vector3 mount{from.x(), from.y(), from.z()}, reach{to.x(), to.y(), to.z()};
         bullet::SolidRayHit hit;
-        if (!bullet::CastSolidRay(world, {from.x(), from.y(), from.z()}, {to.x(), to.y(), to.z()}, &chassis,
-                                  hit))
-            return nullptr;
+        if (!bullet::CastSolidRay(world, mount, reach, &chassis, hit)) {
+            // As far above the mount as the ray reaches below it.
+            if (!bullet::CastSolidRay(world, mount + (mount - reach), mount, &chassis, hit)) return nullptr;
+            hit.fraction = 0;
+            hit.point = mount;
+        }
         result.m_hitPointInWorld = ToBt(hit.point);
         result.m_hitNormalInWorld = ToBt(hit.normal);
         result.m_distFraction = hit.fraction;
         return const_cast<btCollisionObject*>(hit.object);
+    }
+};
+
+// Bullet's vehicle with bump stops: a wheel pressed past its spring's travel, its tyre squashed towards
+// the rim, is pushed back ten times as stiffly as by the spring, and the rubber takes half the bounce out,
+// so that a hard landing or the bottom of a loop is carried on the wheels rather than scraped along on
+// the body.
+struct VehicleWithBumpStops final : btRaycastVehicle {
+    using btRaycastVehicle::btRaycastVehicle;
+    static constexpr btScalar BumpStiffness = 10, BumpDamping = 0.5f;
+
+    void updateVehicle(btScalar step) override {
+        btRaycastVehicle::updateVehicle(step);
+        btRigidBody& chassis = *getRigidBody();
+        const btScalar mass = chassis.getInvMass() > 0 ? 1 / chassis.getInvMass() : 0;
+        for (int i = 0; i < getNumWheels(); ++i) {
+            const btWheelInfo& w = getWheelInfo(i);
+            const btScalar squash = -w.m_raycastInfo.m_suspensionLength;
+            if (!w.m_raycastInfo.m_isInContact || squash <= 0) continue;
+            // Per unit of the car's mass, as Bullet keeps its springs; closing on the ground is negative.
+            const btScalar stiffness = BumpStiffness * w.m_suspensionStiffness;
+            const btScalar force = mass * (stiffness * squash - BumpDamping * std::sqrt(stiffness) *
+                                                                    w.m_suspensionRelativeVelocity);
+            if (force <= 0) continue;
+            chassis.applyImpulse(w.m_raycastInfo.m_contactNormalWS * force * step,
+                                 w.m_raycastInfo.m_contactPointWS - chassis.getCenterOfMassPosition());
+        }
     }
 };
 
@@ -149,12 +182,16 @@ VehicleController::VehicleController() = default;
 
 VehicleController::~VehicleController() {
     vehicle_.reset();
-    if (auto* manager = VehicleSceneManager::Find()) manager->Forget(this);
 }
 
 float VehicleController::speed() const {
     const Rigidbody* body = rigidbody();
     return body ? body->velocity().magnitude() * 3.6f : 0.0f;
+}
+
+bool VehicleController::overturned() const {
+    // Tilted more than about 70 degrees from upright.
+    return transform().up().y < 0.3f;
 }
 
 int VehicleController::forwardGearCount() const {
@@ -271,7 +308,7 @@ bool VehicleController::EnsureVehicle() {
     for (const Wheel& w : wheels) v->colliders.push_back(w.collider);
     v->raycaster = std::make_unique<WheelRaycaster>(*v->world, *body);
     btRaycastVehicle::btVehicleTuning tuning;
-    v->vehicle = std::make_unique<btRaycastVehicle>(tuning, body, v->raycaster.get());
+    v->vehicle = std::make_unique<VehicleWithBumpStops>(tuning, body, v->raycaster.get());
     v->vehicle->setCoordinateSystem(0, 1, 2);
     const Transform& car = transform();
     float front = 0, rear = 0, grip = 0;
@@ -458,7 +495,9 @@ void VehicleController::ApplyToVehicle(float dt) {
         const float radius = std::max(c.radius, 0.05f);
         info.m_wheelsRadius = radius;
         info.m_suspensionRestLength1 = std::max(c.suspensionDistance, 0.0f);
-        info.m_maxSuspensionTravelCm = std::max(c.suspensionDistance, 0.0f) * 100.0f;
+        // Past the spring's full travel the tyre itself gives, down to the rim, and pushes back as the
+        // spring would: a hard landing or the bottom of a loop is carried on the wheels, not on the body.
+        info.m_maxSuspensionTravelCm = (std::max(c.suspensionDistance, 0.0f) + radius) * 100.0f;
         info.m_suspensionStiffness = c.suspensionSpring / mass;
         info.m_wheelsDampingCompression = c.suspensionDamper / mass;
         info.m_wheelsDampingRelaxation = c.suspensionDamper / mass;
@@ -556,10 +595,6 @@ void VehicleController::UpdateLights(float dt) {
 
 void VehicleController::OnDisable() {
     DropVehicle();
-}
-
-void VehicleController::OnDestroy() {
-    if (auto* manager = VehicleSceneManager::Find()) manager->Forget(this);
 }
 
 } // namespace rw

@@ -81,6 +81,8 @@ public:
     bool engineStarting() const { return engineStarting_; }
     // km/h, whichever way the car goes.
     float speed() const;
+    // Whether the car lies on its side or its roof rather than on its wheels.
+    bool overturned() const;
     float engineRPM() const { return engineRPM_; }
     int currentGear() const { return gear_; }
     int forwardGearCount() const;
@@ -108,7 +110,6 @@ public:
     void FixedUpdate() override;
     void Update() override;
     void OnDisable() override;
-    void OnDestroy() override;
 
 private:
     struct Wheel {

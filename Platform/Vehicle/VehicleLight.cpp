@@ -1,6 +1,5 @@
 #include "Platform/Vehicle/VehicleLight.h"
 
-#include "Platform/Engine.h"
 #include "Platform/GameObject.h"
 #include "Platform/Reflection.h"
 #include "Platform/Rendering/Light.h"
@@ -34,10 +33,19 @@ void VehicleLight::SetOn(bool on) {
 }
 
 void VehicleLight::Glow() {
-    if (!lamp_ || !Engine::Current().Alive(lamp_)) return;
-    const Light* light = gameObject().GetComponent<Light>();
-    const Color colour = light ? light->color : Color::white();
-    const float strength = on_ ? std::min(light ? light->intensity : 1.0f, 2.0f) : 0.0f;
+    if (!lamp_) return;
+    // Lights that share the lamp (a tail lamp's park and brake lights) show the strongest of them on.
+    Color colour = Color::white();
+    float strength = 0;
+    for (const VehicleLight* other :
+         transform().root().gameObject().GetComponentsInChildren<VehicleLight>(true)) {
+        if (other->lamp_.get() != lamp_.get() || !other->on_) continue;
+        const Light* light = other->gameObject().GetComponent<Light>();
+        const float its = std::min(light ? light->intensity : 1.0f, 2.0f);
+        if (its <= strength) continue;
+        strength = its;
+        colour = light ? light->color : Color::white();
+    }
     for (const auto& material : lamp_->materials())
         material->SetColor("_EmissionColor",
                            {colour.r * strength, colour.g * strength, colour.b * strength, 1});

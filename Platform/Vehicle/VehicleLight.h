@@ -13,7 +13,8 @@ class MeshRenderer;
 // park lights with the low beam, high-beam headlights with the high beam, brake lights while braking,
 // reverse lights in reverse, indicators blinking on their side. External lights are left to the game.
 // The Light on the same object (its colour, reach and the layers it lights) shines while it is on,
-// and the car's lamp named by `lamp` (a part of the car's model, "HeadLight_L") glows in its colour.
+// and the car's lamp named by `lamp` (a part of the car's model, "HeadLight_L") glows in its colour;
+// a lamp of several lights (a tail lamp's park and brake lights) glows as the strongest of them on.
 class VehicleLight : public Component {
 public:
     enum class LightType {
@@ -41,7 +42,7 @@ public:
 private:
     void Glow();
     bool on_ = false;
-    MeshRenderer* lamp_ = nullptr;
+    Ref<MeshRenderer> lamp_;
 };
 
 template <> inline constexpr EnumNumbers EnumNumbersOf<VehicleLight::LightType>{.count = 7};

@@ -52,12 +52,6 @@ void VehicleSceneManager::AddCamera(FollowCamera* camera) {
     if (!activePlayerCamera) activePlayerCamera = camera;
 }
 
-void VehicleSceneManager::Forget(const VehicleController* vehicle) {
-    if (activePlayerVehicle == vehicle) activePlayerVehicle = nullptr;
-    for (FollowCamera* camera : cameras_)
-        if (camera->target() == vehicle) camera->SetTarget(nullptr);
-}
-
 void VehicleSceneManager::Forget(const FollowCamera* camera) {
     std::erase(cameras_, camera);
     if (activePlayerCamera == camera) activePlayerCamera = cameras_.empty() ? nullptr : cameras_.front();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/EngineSystem.h"
+#include "Platform/Ref.h"
 
 #include <span>
 #include <string_view>
@@ -25,8 +26,8 @@ struct VehicleBehavior {
 };
 
 // The vehicle package's bookkeeping for the running engine: the player's car and the camera that follows
-// it, and the behaviour preset all cars drive with. Its pointers clear themselves when what they point at
-// is destroyed.
+// it, and the behaviour preset all cars drive with. Its references name nothing once what they name is
+// destroyed; a camera destroyed gives its place to another the package keeps.
 class VehicleSceneManager final : public EngineSystem {
 public:
     // The running engine's, added to it on first use.
@@ -38,8 +39,8 @@ public:
 
     VehicleSceneManager();
 
-    VehicleController* activePlayerVehicle = nullptr;
-    FollowCamera* activePlayerCamera = nullptr;
+    Ref<VehicleController> activePlayerVehicle;
+    Ref<FollowCamera> activePlayerCamera;
 
     // Makes `vehicle` the player's: it takes the player's gearbox setting and the camera follows it.
     void RegisterPlayerVehicle(VehicleController* vehicle);
@@ -50,7 +51,6 @@ public:
 
     // Kept by the components themselves.
     void AddCamera(FollowCamera* camera);
-    void Forget(const VehicleController* vehicle);
     void Forget(const FollowCamera* camera);
 
 private:

@@ -25,7 +25,7 @@ public:
     void LateUpdate() override;
 
 private:
-    Transform* visual_ = nullptr;
+    Ref<Transform> visual_;
     Vector3 basePosition_;
     Quaternion baseRotation_;
     // +1 on the car's right side, -1 on its left.

@@ -91,35 +91,36 @@ void MenuScript::StartMusic() {
     if (AudioSource* music = Music(); music && !music->isPlaying()) music->Play();
 }
 
-void MenuScript::StartMode(int mode, int isMultiplayer, const char* scene) {
+void MenuScript::StartMode(int mode, int isMultiplayer) {
     SavedState::GameplayType.Set(mode);
     SavedState::isMultiplayer.Set(isMultiplayer);
     if (mode < 0) SetStuntLevel(mode);
-    SceneLoader::Instance().LoadScene(scene, "LoadScreen");
+    for (const GameplayType::ModeScene& m : GameplayType::ModeScenes)
+        if (m.mode == mode) SceneLoader::Instance().LoadScene(std::string(m.scene), "LoadScreen");
 }
 
 void MenuScript::PlaySingle() {
-    StartMode(GameplayType::FreeRide, 0, "GameScene");
+    StartMode(GameplayType::FreeRide, 0);
     if (FireAnalytics::instance) FireAnalytics::instance->LogSinglePlayer();
 }
 
 void MenuScript::PlayMultiplayer() {
-    StartMode(GameplayType::FreeRide, 1, "GameScene");
+    StartMode(GameplayType::FreeRide, 1);
     if (FireAnalytics::instance) FireAnalytics::instance->LogMultiPlayer();
 }
 
 void MenuScript::PlayMegaRamp() {
-    StartMode(GameplayType::MegaRamp, 0, "MegaRampScene");
+    StartMode(GameplayType::MegaRamp, 0);
     if (FireAnalytics::instance) FireAnalytics::instance->LogMegaRamp();
 }
 
 void MenuScript::PlayBreakGame() {
-    StartMode(GameplayType::BreakMode, 0, "BreakGameScene");
+    StartMode(GameplayType::BreakMode, 0);
     if (FireAnalytics::instance) FireAnalytics::instance->LogBreakGameMode();
 }
 
 void MenuScript::PlayParkingGame() {
-    StartMode(GameplayType::Parking, 0, "ParkingScene");
+    StartMode(GameplayType::Parking, 0);
     if (FireAnalytics::instance) FireAnalytics::instance->LogParkingGameMode();
 }
 

@@ -41,7 +41,7 @@ public:
 private:
     void HideLocks();
     // Stores the mode and whether it is online, then asks for its scene.
-    static void StartMode(int mode, int isMultiplayer, const char* scene);
+    static void StartMode(int mode, int isMultiplayer);
     AudioSource* Music() const;
 };
 

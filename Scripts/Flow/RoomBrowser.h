@@ -38,7 +38,7 @@ public:
     std::string roomPrefab;
     std::string chatLinePrefab;
     std::map<std::string, RoomInfo> cachedRoomList;
-    std::map<std::string, GameObject*> roomListEntries;
+    std::map<std::string, Ref<GameObject>> roomListEntries;
 
     void Awake() override;
     void OnEnable() override;

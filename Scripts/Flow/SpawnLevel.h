@@ -61,8 +61,8 @@ private:
     // The car a put-back moves: the offline car, else the networked one.
     GameObject* CarToReposition() const;
 
-    GameObject* car_container = nullptr;
-    VehicleController* newVehicle = nullptr;
+    Ref<GameObject> car_container;
+    Ref<VehicleController> newVehicle;
     int gameplayType = 0;
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Ref.h"
+
 #include <vector>
 
 namespace rw {

@@ -99,9 +99,7 @@ VehicleController* CarSelection::ShownController() const {
 }
 
 CarCustomization* CarSelection::ShownCustomization() const {
-    return MenuSpawnedCar && Engine::Current().Alive(MenuSpawnedCar)
-               ? MenuSpawnedCar->GetComponent<CarCustomization>()
-               : nullptr;
+    return MenuSpawnedCar ? MenuSpawnedCar->GetComponent<CarCustomization>() : nullptr;
 }
 
 void CarSelection::SpawnCarMenu() {

@@ -2,7 +2,6 @@
 
 #include "Platform/ColorText.h"
 #include "Platform/Debug.h"
-#include "Platform/Engine.h"
 #include "Platform/GameObject.h"
 #include "Platform/Rendering/Material.h"
 #include "Platform/Rendering/MeshRenderer.h"
@@ -152,9 +151,8 @@ void ColorPicker::SetColor(float h, float s, float v, float a, bool picker, bool
 }
 
 bool ColorPicker::Paint(rw::Color color) const {
-    const Engine& engine = Engine::Current();
     if (PickerTypeSelect == PickerType::BodyColor || PickerTypeSelect == PickerType::WindowsColor) {
-        if (!engine.Alive(ItemColorToChange)) return false;
+        if (!ItemColorToChange) return false;
         MeshRenderer* renderer = ItemColorToChange->GetComponent<MeshRenderer>();
         if (!renderer || MaterialIndex < 0) return false;
         const auto& materials = renderer->materials();
@@ -164,7 +162,7 @@ bool ColorPicker::Paint(rw::Color color) const {
     }
     std::vector<GameObject*> targets;
     for (GameObject* item : ItemsColorToChange)
-        if (engine.Alive(item)) targets.push_back(item);
+        if (item) targets.push_back(item);
     if (targets.empty()) return false;
     if (PickerTypeSelect == PickerType::WheelColor) {
         for (GameObject* wheel : targets) {

@@ -7,6 +7,7 @@ namespace rw {
 static const auto doubleRewardRegistration =
     Reflect<DoubleReward>("DoubleReward")
         .Field("rewardValue", &DoubleReward::rewardValue)
+        .Field("payLabel", &CoinOffer::payLabel)
         .Field("popupRewardDoubled", &DoubleReward::popupRewardDoubled)
         .Operation("DoubleRewardNow", &DoubleReward::DoubleRewardNow)
         .Operation("userEarnedRewardCallback", &DoubleReward::userEarnedRewardCallback)

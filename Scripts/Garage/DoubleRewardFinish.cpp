@@ -9,6 +9,7 @@ namespace rw {
 static const auto doubleRewardFinishRegistration =
     Reflect<DoubleRewardFinish>("DoubleRewardFinish")
         .Field("rewardValue", &DoubleRewardFinish::rewardValue)
+        .Field("payLabel", &CoinOffer::payLabel)
         .Field("popupRewardDoubled", &DoubleRewardFinish::popupRewardDoubled)
         .Operation("DoubleRewardNow", &DoubleRewardFinish::DoubleRewardNow)
         .Operation("userEarnedRewardCallback", &DoubleRewardFinish::userEarnedRewardCallback)

@@ -17,7 +17,7 @@ class OrbitCamera : public Component {
 public:
     static inline Service<OrbitCamera> instance;
 
-    Transform* target = nullptr;
+    Ref<Transform> target;
     float distance = 10;
     float maxDistance = 25;
     float minDistance = 5;

@@ -3,6 +3,7 @@
 #include "Scripts/Flow/SavedState.h"
 #include "Scripts/Garage/ShopItem.h"
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,8 +37,9 @@ protected:
     // The price and picture of entry `number` of the kind's list on the car, or none (logged).
     virtual std::optional<Offer> OfferAt(const CarCustomization& car, int number) const = 0;
     // The item number shown as fitted while no current key is stored: entry 0, as the store reads an
-    // absent key, unless a kind says otherwise.
+    // absent key, unless a kind says otherwise (NothingFitted: neither an entry nor the none item).
     virtual int FittedWithoutKey() const { return 0; }
+    static constexpr int NothingFitted = std::numeric_limits<int>::min();
     // Puts the item's entry (or nothing, for the none item) on the car; it is already stored.
     virtual void Fit(CarCustomization& car) = 0;
     // Shows the item's entry, not owned, on the car, storing nothing.

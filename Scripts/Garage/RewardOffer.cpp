@@ -2,6 +2,7 @@
 
 #include "Platform/GameObject.h"
 #include "Platform/Math.h"
+#include "Platform/UI/Text.h"
 #include "Scripts/Flow/SavedState.h"
 
 namespace rw {
@@ -9,6 +10,10 @@ namespace rw {
 Task RewardOffer::HideSoon() {
     co_await WaitForSeconds{0.1f};
     gameObject().SetActive(false);
+}
+
+void CoinOffer::OnEnable() {
+    if (payLabel) payLabel->text = "+ " + std::to_string(Coins()) + " COINS";
 }
 
 void CoinOffer::userEarnedRewardCallback() {

@@ -17,12 +17,18 @@ private:
 
 class GameObject;
 
+class Text;
+
 // A coin offer: its reward button (DoubleRewardNow) adds the offer's coins to "Coins" and shows
-// popupRewardDoubled.
+// popupRewardDoubled. Its button's caption (payLabel), if it has one, says what it pays ("+ 600 COINS")
+// whenever the offer shows.
 class CoinOffer : public RewardOffer {
 public:
     int rewardValue = 1000;
     Ref<GameObject> popupRewardDoubled;
+    Ref<Text> payLabel;
+
+    void OnEnable() override;
 
     void DoubleRewardNow() { userEarnedRewardCallback(); }
     void userEarnedRewardCallback();

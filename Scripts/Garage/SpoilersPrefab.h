@@ -14,6 +14,8 @@ protected:
     const CurrentKeys& Current() const override { return SavedState::CarSpoiler; }
     const UnlockKeys& Unlocked() const override { return SavedState::CarSpoilersUnlocked; }
     std::optional<Offer> OfferAt(const CarCustomization& car, int number) const override;
+    // With no spoiler key stored, no spoiler shows as fitted, and the none item offers itself to use.
+    int FittedWithoutKey() const override { return NothingFitted; }
     void Fit(CarCustomization& car) override;
     void TryOn(CarCustomization& car) override;
 };

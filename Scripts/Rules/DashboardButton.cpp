@@ -100,7 +100,7 @@ void DashboardButton::PressSeatBelt() {
     if (hub && !hub->SeatBeltOn) {
         if (GameObject* fastened = hub->Popup("seatBelt", Verdict::Pass)) fastened->SetActive(true);
         // Fastened after the check warned: the warning's failure is taken back.
-        if (hub->SeatBeltFailed) hub->warningsNbr -= 1;
+        if (hub->SeatBeltFailed) hub->TakeBack("seatBelt");
     }
     Tint(BtnImgToChange, Green);
     Tint(Picture(), Green);

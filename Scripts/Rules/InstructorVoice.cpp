@@ -52,8 +52,9 @@ void InstructorVoice::LateUpdate() {
         return;
     }
     // Lines whose popups have gone are not spoken.
+    std::erase_if(shown_, [](const Ref<GameObject>& popup) { return !popup; });
     std::erase_if(waiting_, [this](const Waiting& w) {
-        return std::find(shown_.begin(), shown_.end(), w.popup) == shown_.end();
+        return !w.popup || std::find(shown_.begin(), shown_.end(), w.popup) == shown_.end();
     });
     if (voice_->isPlaying() || waiting_.empty() || Time::time() - waiting_.back().shownAt < delay) return;
     voice_->clip = "voice/" + waiting_.back().popup->name;

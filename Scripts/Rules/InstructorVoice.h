@@ -24,14 +24,14 @@ public:
 
 private:
     struct Waiting {
-        GameObject* popup;
+        Ref<GameObject> popup;
         double shownAt;
     };
     const std::vector<GameObject*>& Popups();
 
     AudioSource* voice_ = nullptr;
     HierarchyCache<std::vector<GameObject*>> popups_;
-    std::vector<GameObject*> shown_;
+    std::vector<Ref<GameObject>> shown_;
     std::vector<Waiting> waiting_;
 };
 

@@ -1,6 +1,5 @@
 #include "Scripts/Rules/RockFallTrigger.h"
 
-#include "Platform/Engine.h"
 #include "Platform/GameObject.h"
 #include "Platform/Physics/Rigidbody.h"
 #include "Platform/Reflection.h"
@@ -14,7 +13,7 @@ void RockFallTrigger::OnTriggerEnter(GameObject& other) {
     if (!other.CompareTag("PlayerCar")) return;
     for (GameObject* rock : Rocks) {
         // Rocks that hit the car are destroyed, so a later entry may find some of them gone.
-        if (!Engine::Current().Alive(rock)) continue;
+        if (!rock) continue;
         Rigidbody* body = rock->GetComponent<Rigidbody>();
         if (!body) continue;
         body->useGravity = true;

@@ -200,8 +200,8 @@ void ReadPopups(const TableReader& in, const Json& popups, const std::string& at
         RuleBook::Popup& out = rule.popups[verdict];
         if (out.exists) in.Fail(here + "/verdict", "the rule has a popup of this verdict already");
         out.exists = true;
-        in.Text(popup, "caption", here, true);
-        in.Text(popup, "sign", here, true);
+        out.caption = in.Text(popup, "caption", here, true);
+        out.sign = in.Text(popup, "sign", here, true);
         if (const Json* seconds = in.Optional(popup, "hidesItself");
             seconds && (!seconds->is_number() || !(seconds->get<double>() > 0)))
             in.Fail(here + "/hidesItself", "expected a number of seconds above 0");

@@ -62,6 +62,8 @@ public:
     struct Popup {
         bool exists = false;
         std::string field, show, hide;
+        // What it says, and the sign it shows ("stop": the picture "ui/sign_stop").
+        std::string caption, sign;
     };
     struct Rule {
         std::string id;

@@ -4,7 +4,11 @@
 #include "Platform/ContentError.h"
 #include "Platform/GameObject.h"
 #include "Platform/Reflection.h"
+#include "Platform/Vehicle/VehicleController.h"
+#include "Platform/Vehicle/VehicleSceneManager.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -94,12 +98,12 @@ void Warnings::Hide(std::size_t rule, Verdict verdict) {
 void Warnings::Take(RuleBook::Step step, std::size_t rule, Verdict verdict) {
     switch (step) {
     case RuleBook::Step::Count:
-        warningsNbr += 1;
+        CountFailure(rule);
         break;
     case RuleBook::Step::CountOnce:
         if (Counted(rule)) break;
         Counted(rule) = true;
-        warningsNbr += 1;
+        CountFailure(rule);
         break;
     case RuleBook::Step::Popup:
         Show(rule, verdict);
@@ -107,7 +111,7 @@ void Warnings::Take(RuleBook::Step step, std::size_t rule, Verdict verdict) {
     case RuleBook::Step::FailOnce:
         if (Counted(rule)) break;
         Counted(rule) = true;
-        warningsNbr += 1;
+        CountFailure(rule);
         Show(rule, verdict);
         break;
     case RuleBook::Step::PairedOff: // the zone's own steps
@@ -119,13 +123,27 @@ void Warnings::Take(RuleBook::Step step, std::size_t rule, Verdict verdict) {
     }
 }
 
+void Warnings::CountFailure(std::size_t rule) {
+    warningsNbr += 1;
+    const VehicleController* car = VehicleSceneManager::Instance().activePlayerVehicle;
+    failures_.push_back({rule, car ? car->transform().position() : Vector3::zero()});
+}
+
+void Warnings::TakeBack(std::string_view rule) {
+    warningsNbr -= 1;
+    const std::size_t place = PlaceOf(rule);
+    const auto last = std::find_if(failures_.rbegin(), failures_.rend(),
+                                   [place](const Failure& failure) { return failure.rule == place; });
+    if (last != failures_.rend()) failures_.erase(std::next(last).base());
+}
+
 void Warnings::CheckSeatBelt() {
     if (SeatBeltCheckedOnce) return;
     SeatBeltCheckedOnce = true;
     if (SeatBeltOn) return;
     Show(SeatBelt, Verdict::Failure);
     SeatBeltFailed = true;
-    warningsNbr += 1;
+    CountFailure(PlaceOf(SeatBelt));
     if (SeatBeltBtn)
         if (auto* animation = SeatBeltBtn->GetComponent<Animator>()) animation->SetEnabled(true);
 }

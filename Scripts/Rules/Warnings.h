@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Component.h"
+#include "Platform/Math.h"
 #include "Platform/Services.h"
 #include "Scripts/Rules/RuleBook.h"
 
@@ -52,7 +53,22 @@ public:
     // Takes one step of a rule's action that belongs to the hub (count, countOnce, popup, failOnce).
     void Take(RuleBook::Step step, std::size_t rule, Verdict verdict);
 
+    // A failure of the level, as it was counted: the rule (its place in the book) and where the
+    // player's car stood.
+    struct Failure {
+        std::size_t rule = 0;
+        Vector3 where;
+    };
+    // Every failure counted in the level, in order (as many as warningsNbr counts, unless a scene set
+    // the count itself).
+    const std::vector<Failure>& failures() const { return failures_; }
+    const RuleBook& book() const { return book_; }
+    // Takes the rule's last counted failure back (the seat belt fastened after its warning).
+    void TakeBack(std::string_view rule);
+
 private:
+    // Counts a failure of the rule and notes it.
+    void CountFailure(std::size_t rule);
     struct RuleState {
         GameObject* popups[2] = {nullptr, nullptr};
         bool counted = false;
@@ -64,6 +80,7 @@ private:
     // The rule book in use when the hub was made, and a state for each of its rules.
     const RuleBook& book_;
     std::vector<RuleState> rules_;
+    std::vector<Failure> failures_;
 };
 
 } // namespace rw

@@ -173,6 +173,35 @@ TEST_F(CityTest, TrafficCarsWaitAtRedLightsAndDriveOnAtGreen) {
     EXPECT_LT(longest, 20.0f);
 }
 
+// The streets are busy: forty traffic cars and more, and people walking round every block on its
+// pavement; in a minute every car and every walker has gone a good way, none held up for good.
+TEST_F(CityTest, StreetsAreBusyWithTrafficAndPeopleOnThePavements) {
+    const std::vector<WaypointFollower*> cars = TrafficCars();
+    std::vector<WaypointFollower*> walkers;
+    for (const auto& o : Engine::Current().objects())
+        if (o->name == "Walker")
+            if (auto* follower = o->GetComponent<WaypointFollower>()) walkers.push_back(follower);
+    EXPECT_GE(cars.size(), 40u);
+    EXPECT_GE(walkers.size(), 60u);
+    std::map<WaypointFollower*, Vector3> last;
+    std::map<WaypointFollower*, float> gone;
+    for (WaypointFollower* f : cars) last[f] = f->transform().position();
+    for (WaypointFollower* f : walkers) last[f] = f->transform().position();
+    for (int frame = 0; frame < 60 * 50; ++frame) {
+        world.engine.Step(Frame);
+        if (frame % 25 != 0) continue;
+        for (auto& [f, at] : last) {
+            gone[f] += Vector3::Distance(at, f->transform().position());
+            at = f->transform().position();
+        }
+    }
+    for (WaypointFollower* car : cars) EXPECT_GT(gone[car], 150) << "a traffic car held up";
+    for (WaypointFollower* walker : walkers) {
+        EXPECT_GT(gone[walker], 50) << "a walker held up";
+        EXPECT_EQ(GroundUnder(walker->transform().position()), "Pavement");
+    }
+}
+
 TEST_F(CityTest, TrafficCarWaitsBehindThePlayersStandingCarAndDrivesOnWhenItLeaves) {
     ASSERT_NE(Car(), nullptr);
     StepFor(world.engine, 0.5, Frame);

@@ -98,6 +98,21 @@ TEST_F(ColorPanelTest, FourClosedPanelsOneForEachPart) {
     }
 }
 
+// A car with no stored colour takes the panel's own colour when a panel opens: each part its own, the
+// windows a see-through tint rather than opaque white.
+TEST_F(ColorPanelTest, EachPanelHasAColourOfItsOwnPartAndTheWindowsASeeThroughTint) {
+    const Color body = Picker("BodyColorPanel").Color, wheels = Picker("WheelColorPanel").Color,
+                windows = Picker("WindowsColorPanel").Color;
+    EXPECT_NE(body, wheels);
+    EXPECT_NE(body, windows);
+    EXPECT_NE(wheels, Color::white());
+    EXPECT_FLOAT_EQ(body.a, 1);
+    EXPECT_FLOAT_EQ(wheels.a, 1);
+    EXPECT_GT(windows.a, 0.2f);
+    EXPECT_LT(windows.a, 0.7f) << "the windows would not show the inside of the car";
+    EXPECT_LT(windows.r + windows.g + windows.b, 1.0f) << "a tint darkens the glass";
+}
+
 TEST_F(ColorPanelTest, AGarageButtonOpensOnePanelAndSwingsTheCameraToThatPart) {
     Tap(*GameObject::Find("PaintButton"));
     EXPECT_TRUE(Picker("WheelColorPanel").gameObject().activeSelf());
@@ -106,7 +121,12 @@ TEST_F(ColorPanelTest, AGarageButtonOpensOnePanelAndSwingsTheCameraToThatPart) {
     EXPECT_TRUE(OrbitCamera::instance->MirelSpinOn);
     EXPECT_FLOAT_EQ(OrbitCamera::instance->MirelOrbitX, -90);
 
-    // The view buttons swing it too.
+    // The open panel stands over the garage's buttons: a tap on a view button behind it works nothing
+    // until the panel is closed. The view buttons swing the camera too.
+    Tap(*GameObject::Find("SpoilerView"));
+    EXPECT_FLOAT_EQ(OrbitCamera::instance->MirelOrbitX, -90);
+    Tap(Picker("WheelColorPanel").transform().Find("Close")->gameObject());
+    EXPECT_FALSE(Picker("WheelColorPanel").gameObject().activeSelf());
     Tap(*GameObject::Find("SpoilerView"));
     EXPECT_FLOAT_EQ(OrbitCamera::instance->MirelOrbitX, -154.933f);
 }

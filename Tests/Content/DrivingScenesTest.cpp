@@ -10,7 +10,9 @@
 #include "Platform/Physics/Physics.h"
 #include "Platform/PrefsStore.h"
 #include "Platform/Rendering/MeshFilter.h"
+#include "Platform/SceneLoader.h"
 #include "Platform/SceneManager.h"
+#include "Platform/UI/Button.h"
 #include "Platform/UI/Image.h"
 #include "Platform/Vehicle/VehicleController.h"
 #include "Platform/Vehicle/VehicleSceneManager.h"
@@ -161,35 +163,96 @@ INSTANTIATE_TEST_SUITE_P(DrivingScenesTest, PutBack,
                                            SceneInMode{"ParkingScene", GameplayType::Parking}),
                          [](const auto& info) { return std::string(info.param.scene); });
 
+struct Wreck {
+    const char* how;
+    bool onItsRoof; // else held fast with the accelerator down
+    friend void PrintTo(const Wreck& c, std::ostream* os) { *os << c.how; }
+};
+
+class WreckedCar : public DrivingScenesTest, public ::testing::WithParamInterface<Wreck> {};
+
+// A lesson's car left on its roof, or held fast against a wall with the accelerator down, is put back at the
+// start behind the black screen a few seconds later, as at the edge of the play area.
+TEST_P(WreckedCar, IsPutBackAtTheStart) {
+    PrefsStore::SetInt("currentSelectedCar", 15);
+    Open("Level1", GameplayType::Lessons);
+    StepFor(world.engine, 4.0); // past the intro
+    ASSERT_NE(Car(), nullptr);
+    const Vector3 start = Car()->transform().position();
+    auto* car = Car()->GetComponent<VehicleController>();
+    car->externalController = true;
+    if (GetParam().onItsRoof) {
+        Car()->transform().SetPosition(start + Vector3{0, 2, 30});
+        Car()->transform().SetRotation(Quaternion::Euler(0, 0, 180));
+    } else {
+        // Nose to a wall.
+        auto& wall = GameObject::Create("Wall").AddComponent<BoxCollider>();
+        wall.size = {10, 3, 1};
+        wall.transform().SetPosition(start + Car()->transform().forward() * 3.2f);
+        car->throttleInput = 1;
+    }
+    StepFor(world.engine, 2.0);
+    EXPECT_FALSE(SpawnLevel::instance->repositioningCar) << "not before it has been stuck a while";
+    bool putBack = false;
+    for (int frame = 0; frame < 3 * 60 && !putBack; ++frame) {
+        world.engine.Step(1.0f / 60.0f);
+        putBack = SpawnLevel::instance->repositioningCar;
+    }
+    ASSERT_TRUE(putBack);
+    car->throttleInput = 0;
+    StepFor(world.engine, 1.5);
+    EXPECT_LT(Vector3::Distance(Car()->transform().position(), start), 3.0f);
+    EXPECT_GT(Car()->transform().up().y, 0.9f);
+}
+
+INSTANTIATE_TEST_SUITE_P(DrivingScenesTest, WreckedCar,
+                         ::testing::Values(Wreck{"OnItsRoof", true}, Wreck{"HeldFast", false}),
+                         [](const auto& info) { return std::string(info.param.how); });
+
 struct StuntLevelCase {
     const char* scene;
     int mode;
     int level;
-    friend void PrintTo(const StuntLevelCase& c, std::ostream* os) { *os << c.scene << c.level; }
+    int car;
+    friend void PrintTo(const StuntLevelCase& c, std::ostream* os) {
+        *os << c.scene << c.level << " in car " << c.car;
+    }
 };
 
 // Every level of the three stunt modes, and one past the last of each (every level finished), which
-// plays the last.
+// plays the last, in the first-run car and in the cheapest car of the catalogue; and in three more that
+// drive least alike (the heaviest, the longest, the fastest), the first loop, the first landing ramp, the
+// first course of two jumps and the last level of each mode.
 std::vector<StuntLevelCase> EveryStuntLevel() {
+    constexpr int FirstRunCar = 15, Cheapest = 0;
     std::vector<StuntLevelCase> levels;
     for (const auto& [scene, mode, count] : {std::tuple{"MegaRampScene", GameplayType::MegaRamp, 40},
                                              std::tuple{"BreakGameScene", GameplayType::BreakMode, 15},
                                              std::tuple{"ParkingScene", GameplayType::Parking, 15}})
-        for (int level = 1; level <= count + 1; ++level) levels.push_back({scene, mode, level});
+        for (int level = 1; level <= count + 1; ++level)
+            for (const int car : {FirstRunCar, Cheapest}) levels.push_back({scene, mode, level, car});
+    for (const int car : {10, 18, 12}) {
+        for (const int level : {5, 9, 25, 40})
+            levels.push_back({"MegaRampScene", GameplayType::MegaRamp, level, car});
+        levels.push_back({"BreakGameScene", GameplayType::BreakMode, 15, car});
+        levels.push_back({"ParkingScene", GameplayType::Parking, 15, car});
+    }
     return levels;
 }
 
 class StuntLevel : public DrivingScenesTest, public ::testing::WithParamInterface<StuntLevelCase> {};
 
-// A stunt level shows its first gate and its goal's hint once it starts, and a careful drive in the
-// first-run car passes every gate and finishes it without ever being put back at the start: the
-// finish popup, three stars stored, the mode's progress advanced.
-TEST_P(StuntLevel, CarefulDriveInTheFirstRunCarFinishesIt) {
-    const auto [scene, mode, level] = GetParam();
-    PrefsStore::SetInt("currentSelectedCar", 15);
+// A stunt level shows its first gate and its goal's hint once it starts, and a careful drive passes
+// every gate and finishes it without ever being put back at the start: the finish popup, three stars
+// stored, the mode's progress advanced.
+TEST_P(StuntLevel, CarefulDriveFinishesIt) {
+    const auto [scene, mode, level, car] = GetParam();
+    PrefsStore::SetInt("currentSelectedCar", car);
+    PrefsStore::SetInt("carUnlocked" + std::to_string(car), 1);
     PrefsStore::SetInt(std::to_string(mode) + "_currentLevel", level);
     PrefsStore::SetInt(std::to_string(mode) + "_LevelFinished", level - 1);
     Open(scene, mode);
+    ASSERT_EQ(Car()->name, "car" + std::to_string(car));
     StepFor(world.engine, 0.5);
     ASSERT_NE(LevelFinish::instance, nullptr);
     ASSERT_FALSE(LevelFinish::instance->Checkpoints.empty());
@@ -197,13 +260,17 @@ TEST_P(StuntLevel, CarefulDriveInTheFirstRunCarFinishesIt) {
     GameObject* hint = FindIncludingInactive("GoalHint");
     ASSERT_NE(hint, nullptr);
     EXPECT_TRUE(hint->activeInHierarchy());
+    GameObject* retry = FindIncludingInactive("RetryPrompt");
+    ASSERT_NE(retry, nullptr);
     Drive(DrivingStyle::Good);
-    bool putBack = false;
+    bool putBack = false, stuck = false;
     for (int frame = 0; frame < 90 * 60 && !LevelFinish::instance->levelFinishedShown(); ++frame) {
         world.engine.Step(1.0f / 60.0f);
         putBack = putBack || SpawnLevel::instance->repositioningCar;
+        stuck = stuck || retry->activeInHierarchy();
     }
     EXPECT_FALSE(putBack);
+    EXPECT_FALSE(stuck) << "the car was offered a retry on the way";
     EXPECT_FALSE(hint->activeInHierarchy()) << "the hint is gone by the finish";
     EXPECT_TRUE(LevelFinish::instance->levelFinishedShown());
     EXPECT_EQ(PrefsStore::GetInt(std::to_string(mode) + "_LevelStars" + std::to_string(level - 1)), 3);
@@ -215,8 +282,45 @@ TEST_P(StuntLevel, CarefulDriveInTheFirstRunCarFinishesIt) {
 
 INSTANTIATE_TEST_SUITE_P(DrivingScenesTest, StuntLevel, ::testing::ValuesIn(EveryStuntLevel()),
                          [](const auto& info) {
-                             return std::string(info.param.scene) + std::to_string(info.param.level);
+                             return std::string(info.param.scene) + std::to_string(info.param.level) + "Car" +
+                                    std::to_string(info.param.car);
                          });
+
+struct StuckCar {
+    const char* how;
+    Vector3 offset;    // from the start
+    float rollDegrees; // about the car's length
+    friend void PrintTo(const StuckCar& c, std::ostream* os) { *os << c.how; }
+};
+
+class RetryWhenStuck : public DrivingScenesTest, public ::testing::WithParamInterface<StuckCar> {};
+
+// A car that stands still off its course, or lies on its roof, is offered a retry after a few seconds,
+// and the prompt's Retry starts the level again.
+TEST_P(RetryWhenStuck, PromptsAndRestartsTheLevel) {
+    PrefsStore::SetInt("currentSelectedCar", 15);
+    PrefsStore::SetInt(std::to_string(GameplayType::MegaRamp) + "_currentLevel", 1);
+    Open("MegaRampScene", GameplayType::MegaRamp);
+    StepFor(world.engine, 0.5);
+    GameObject* prompt = FindIncludingInactive("RetryPrompt");
+    ASSERT_TRUE(prompt && Car());
+    Transform& car = Car()->transform();
+    car.SetPosition(car.position() + GetParam().offset);
+    car.SetRotation(Quaternion::Euler(0, 0, GetParam().rollDegrees));
+    StepFor(world.engine, 2.0);
+    EXPECT_FALSE(prompt->activeInHierarchy()) << "not before it has been stuck a while";
+    StepFor(world.engine, 2.0);
+    ASSERT_TRUE(prompt->activeInHierarchy());
+    GameObject* retry = FindIncludingInactive("RetryButton");
+    ASSERT_TRUE(retry && retry->activeInHierarchy());
+    retry->GetComponent<Button>()->Press();
+    EXPECT_EQ(SceneLoader::Instance().targetScene(), "MegaRampScene");
+}
+
+INSTANTIATE_TEST_SUITE_P(DrivingScenesTest, RetryWhenStuck,
+                         ::testing::Values(StuckCar{"StandingBesideTheCourse", {14, 0.5f, 60}, 0},
+                                           StuckCar{"OnItsRoof", {0, 2, 40}, 180}),
+                         [](const auto& info) { return std::string(info.param.how); });
 
 class SkillLevelRunThrough : public DrivingScenesTest, public ::testing::WithParamInterface<SceneInMode> {};
 

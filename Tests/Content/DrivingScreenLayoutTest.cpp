@@ -7,10 +7,13 @@
 #include "Platform/UI/Canvas.h"
 #include "Platform/UI/HoldButton.h"
 #include "Platform/UI/Image.h"
+#include "Platform/UI/ModalLayer.h"
 #include "Platform/UI/Text.h"
 #include "Platform/UI/UiDrawList.h"
 #include "Platform/Vehicle/Speedometer.h"
+#include "Platform/Vehicle/VehicleController.h"
 #include "Platform/Vehicle/VehicleMobileControls.h"
+#include "Platform/Vehicle/VehicleSceneManager.h"
 #include "Scripts/Flow/GameplayType.h"
 #include "Scripts/Flow/LevelFinish.h"
 #include "Tests/Content/ScreenLayout.h"
@@ -98,23 +101,35 @@ TEST_P(DrivingScreenLayout, RulePopupsLeaveEveryControlFree) {
     }
 }
 
+// Every rule's banner ends in its verdict: a tick on a green (pass) banner, a cross on a red one.
+TEST_P(DrivingScreenLayout, EachRuleBannerShowsItsVerdict) {
+    int banners = 0;
+    for (const GameObject* popup : RulePopups()) {
+        const Transform* sign = popup->transform().Find("Sign");
+        if (!sign) continue;
+        ++banners;
+        const Transform* verdict = popup->transform().Find("Verdict");
+        ASSERT_NE(verdict, nullptr) << popup->name;
+        const Color banner = popup->GetComponent<Image>()->color;
+        EXPECT_EQ(verdict->gameObject().GetComponent<Image>()->sprite,
+                  banner.g > banner.r ? "ui/tick" : "ui/cross")
+            << popup->name;
+    }
+    EXPECT_GE(banners, 20);
+}
+
 TEST_P(DrivingScreenLayout, TheFinishPopupCoversTheControlsAndTakesTheirTouches) {
     GameObject* popup = FinishPopup();
     ASSERT_NE(popup, nullptr);
     popup->SetActive(true);
-    const auto controls = DrivingControls();
     for (Vector2 screen : Screens) {
         SCOPED_TRACE(screen.x);
         EXPECT_EQ(UiDrawList::RectOf(*popup, screen), (Rect{0, 0, screen.x, screen.y}));
-        for (const GameObject* control : controls) {
-            Selectable* hit = UiDrawList::HitTest(screen, UiDrawList::RectOf(*control, screen).center());
-            // Nothing, or one of the popup's own buttons.
-            if (hit) {
-                EXPECT_TRUE(hit->gameObject().transform().IsChildOf(popup->transform())) << control->name;
-            }
-        }
+        // The driving controls and the pause button among what is behind it.
+        ExpectPopupBlocksWhatIsBehindIt(*popup, screen);
     }
-    EXPECT_GE(popup->GetComponent<Image>()->color.a, 0.9f) << "the controls would show through";
+    ASSERT_NE(popup->GetComponent<ModalLayer>(), nullptr);
+    EXPECT_GE(popup->GetComponent<ModalLayer>()->dim.a, 0.9f) << "the controls would show through";
 }
 
 // Each counting reward has its label on its row, to its left; the card has its title.
@@ -186,6 +201,43 @@ TEST_P(StuntGoalHint, ReadsOnOneLineAndLeavesEveryControlFree) {
         }
         EXPECT_EQ(shown, 1);
     }
+}
+
+// A stunt has no turns to signal: its controls have no indicator buttons, and its finish no rules reward.
+TEST_P(StuntGoalHint, StuntControlsHaveNoIndicatorsAndTheFinishNoRulesReward) {
+    for (const Button* button : GameObject::FindObjectsOfType<Button>(true))
+        EXPECT_EQ(button->gameObject().name.find("Indicator"), std::string::npos)
+            << button->gameObject().path();
+    const Transform* finish = nullptr;
+    for (const Canvas* canvas : GameObject::FindObjectsOfType<Canvas>(true))
+        if (const Transform* popup = canvas->transform().Find("FinishPopup")) finish = popup;
+    ASSERT_NE(finish, nullptr);
+    finish->gameObject().SetActive(true);
+    const Transform* rules = finish->Find("Card/RulesReward");
+    ASSERT_NE(rules, nullptr);
+    EXPECT_FALSE(rules->gameObject().activeInHierarchy());
+    EXPECT_FALSE(finish->Find("Card/RulesRewardLabel")->gameObject().activeInHierarchy());
+    EXPECT_FALSE(finish->Find("Card/CleanRun")->gameObject().activeInHierarchy());
+}
+
+// The modes that stop in a zone show how far it is, down to "IN THE ZONE"; the mega ramp has no zone.
+TEST_P(StuntGoalHint, TheModesThatStopInAZoneShowHowFarItIs) {
+    const GameObject* gauge = GameObject::Find("ZoneGauge");
+    if (GetParam().mode == GameplayType::MegaRamp) {
+        EXPECT_EQ(gauge, nullptr);
+        return;
+    }
+    ASSERT_NE(gauge, nullptr);
+    ASSERT_NE(LevelFinish::instance, nullptr);
+    VehicleController* car = VehicleSceneManager::Instance().activePlayerVehicle;
+    ASSERT_NE(car, nullptr);
+    const Text* distance = gauge->transform().Find("Distance")->gameObject().GetComponent<Text>();
+    world.engine.Step(1.0f / 60);
+    EXPECT_TRUE(distance->text.ends_with(" m")) << distance->text;
+    EXPECT_GT(std::stoi(distance->text), 10);
+    car->transform().SetPosition(LevelFinish::instance->transform().position());
+    world.engine.Step(1.0f / 60);
+    EXPECT_EQ(distance->text, "IN THE ZONE");
 }
 
 INSTANTIATE_TEST_SUITE_P(StuntScenes, StuntGoalHint,

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -101,6 +102,46 @@ TEST(GeneratedScenesTest, EveryCarStandsOnRims) {
             entry.path());
 }
 
+// Each lesson is driven through a place of its own look: the place's sky and ground, lamps shining
+// at dusk and at night only, the land beside the road rising into hills somewhere; the last lessons
+// look nothing like the first.
+TEST(GeneratedScenesTest, EveryLessonIsDrivenThroughItsPlace) {
+    struct Look {
+        std::string ground;
+        nlohmann::json sky;
+        int litLamps = 0, hills = 0;
+    };
+    std::map<int, Look> looks;
+    for (int n = 1; n <= 15; ++n) {
+        const fs::path file = rw::test::GameContent() / "Scenes" / ("Level" + std::to_string(n) + ".json");
+        const nlohmann::json scene = nlohmann::json::parse(rw::ReadTextFile(file));
+        Look& look = looks[n];
+        EachObject(scene.value("objects", nlohmann::json::array()), [&](const nlohmann::json& object) {
+            const std::string name = object.value("name", "");
+            for (const auto& component : object.value("components", nlohmann::json::array())) {
+                const std::string type = component.value("type", "");
+                if (name == "Ground" && type == "MeshRenderer") look.ground = component["materials"][0];
+                if (type == "Sky") look.sky = component;
+                look.litLamps += name == "Light" && type == "Light";
+                look.hills += name == "Hill" && type == "MeshFilter";
+            }
+        });
+        SCOPED_TRACE(file.string());
+        EXPECT_FALSE(look.ground.empty());
+        EXPECT_TRUE(look.sky.is_object()) << "no sky of its place";
+        EXPECT_EQ(look.litLamps > 0, n == 3 || n == 13) << "lamps shine at dusk and at night only";
+        EXPECT_GT(look.hills, 0);
+    }
+    std::set<std::pair<std::string, std::string>> places;
+    for (const auto& [n, look] : looks) places.insert({look.ground, look.sky.dump()});
+    EXPECT_GE(places.size(), 4u);
+    for (int first = 1; first <= 4; ++first)
+        for (int last = 12; last <= 15; ++last)
+            EXPECT_NE(std::pair(looks[first].ground, looks[first].sky.dump()),
+                      std::pair(looks[last].ground, looks[last].sky.dump()))
+                << "Level" << first << " and Level" << last << " look alike";
+}
+
 // Every lesson of the build order has its loading picture, the view rendered by
 // tools/loading-pictures.sh, 640 x 360.
 TEST(GeneratedScenesTest, EveryLessonHasItsLoadingPicture) {
@@ -136,6 +177,11 @@ TEST(GeneratedScenesTest, ADescriptionItCannotUseIsOneClearError) {
              d["lessons"][0]["loadingView"] = {{"from", {1, 2}}, {"at", {0, 0, 0}}};
          },
          badView},
+        {[](nlohmann::json& d) { d["lessons"][0]["place"] = 5; },
+         "Level1: \"place\" must be the name of a place"},
+        {[](nlohmann::json& d) { d["lessons"][0]["place"] = "moon"; },
+         "Level1: no place is called \"moon\" (there are countryside, village, outskirts, forest, coast, "
+         "night)"},
         {[](nlohmann::json& d) { d["lessons"][0]["roadWidth"] = "wide"; },
          "Level1: \"roadWidth\" must be a number"},
         {[](nlohmann::json& d) { d["lessons"][0]["roadWidth"] = 0; },

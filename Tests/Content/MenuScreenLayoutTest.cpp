@@ -23,7 +23,7 @@
 namespace rw {
 namespace {
 
-constexpr Vector2 MenuScreenSizes[] = {{1280, 720}, {2400, 1080}};
+constexpr Vector2 MenuScreenSizes[] = {{1280, 720}, {2400, 1080}, {1024, 768}, {2960, 1440}};
 // Layout units a finger needs, at 720 of them to the screen's height.
 constexpr float FingerUnits = 80;
 
@@ -58,7 +58,8 @@ TEST_P(MenuScreenLayout, ButtonsAreOnTheScreenApartAndBigEnoughForAFinger) {
     ASSERT_FALSE(buttons.empty());
     for (Vector2 screen : MenuScreenSizes) {
         SCOPED_TRACE(std::to_string(screen.x) + "x" + std::to_string(screen.y));
-        const float unit = screen.y / 720;
+        // Pixels per layout unit: the designed 1280 x 720 fits the screen whatever its shape.
+        const float unit = std::min(screen.x / 1280, screen.y / 720);
         for (const Button* button : buttons) {
             const GameObject& o = button->gameObject();
             const Rect r = UiDrawList::RectOf(o, screen);
@@ -100,6 +101,35 @@ INSTANTIATE_TEST_SUITE_P(Screens, MenuScreenLayout,
                                            ShownScreen{"Suspension", &MenuScreens::ShowGarage, "suspension"},
                                            ShownScreen{"Finish", &MenuScreens::ShowGarage, "finish"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Each popup of the menu, shown over the screen it opens on, dims it and blocks every control behind it.
+TEST(MenuPopupTest, APopupDimsAndBlocksEverythingBehindIt) {
+    struct Case {
+        void (MenuScreens::*show)();
+        const char* popup;
+    };
+    for (const Case c : {Case{&MenuScreens::ShowGarage, "CarSelectionScreen/NotEnoughCoinsPopup"},
+                         Case{&MenuScreens::ShowGarage, "CarSelectionScreen/CarUnlockedPopup"},
+                         Case{&MenuScreens::ShowGarage, "CarUnlock/CarUnlockPopup"},
+                         Case{&MenuScreens::ShowFirstScreen, "OnlineOffer/OnlineOfferPopup"},
+                         Case{&MenuScreens::ShowFirstScreen, "DriverNamePopup"}}) {
+        SCOPED_TRACE(c.popup);
+        test::World world{test::GameContent()};
+        PrefsStore::SetInt("firstCarUnlocked", 1);
+        PrefsStore::SetString("drivername", "Tester");
+        world.engine.scenes().LoadScene("Menu");
+        world.engine.scenes().FrameEnd();
+        world.engine.Step(1.0f / 60);
+        auto* screens = GameObject::FindObjectOfType<MenuScreens>();
+        ASSERT_NE(screens, nullptr);
+        (screens->*c.show)();
+        Transform* popup = GameObject::Find("Canvas")->transform().Find(c.popup);
+        ASSERT_NE(popup, nullptr);
+        popup->gameObject().SetActive(true);
+        world.engine.Step(1.0f / 60);
+        for (Vector2 screen : MenuScreenSizes) ExpectPopupBlocksWhatIsBehindIt(popup->gameObject(), screen);
+    }
+}
 
 // The level select has a button for every lesson that can be opened, each with its lock and three
 // stars, and a counter for each mode with levels.

@@ -1,5 +1,6 @@
 #include "Content/Modeller/Catalogue.h"
 #include "Platform/Json.h"
+#include "Platform/Math.h"
 #include "Tests/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -185,7 +186,9 @@ TEST(ModelsTest, CarsHaveTheirParts) {
             const tinygltf::Node* wheel = Child(gltf, root, name);
             ASSERT_NE(wheel, nullptr) << name;
             EXPECT_EQ(wheel->mesh, -1);
-            EXPECT_EQ(wheel->translation, at.get<std::vector<double>>()) << name;
+            // The file is in glTF's frame, whose x is the game's mirrored.
+            const std::vector<double> inFile{rw::Mathf::Mirrored(at[0].get<double>()), at[1], at[2]};
+            EXPECT_EQ(wheel->translation, inFile) << name;
             EXPECT_EQ(at[1].get<double>(), car["wheelRadius"].get<double>()) << name; // on the ground
             EXPECT_EQ(at[0].get<double>() < 0, name.back() == 'L') << name << ": the left is -x";
         }

@@ -6,11 +6,14 @@
 #include "Platform/SceneLoader.h"
 #include "Platform/SceneManager.h"
 #include "Platform/UI/Button.h"
+#include "Platform/UI/Image.h"
 #include "Scripts/Flow/LevelFinish.h"
 #include "Scripts/Garage/CarSelection.h"
 #include "Tests/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace rw {
 namespace {
@@ -123,6 +126,22 @@ TEST_F(OffersInScenesTest, TheLevelFinishOffersCoinsOnceAndACarNotOwned) {
     Press("RulesCanvas", card + "FreeCarOffer/Regalis LimoWindow/RewardButton");
     EXPECT_EQ(PrefsStore::GetInt("carUnlocked18"), 1);
     EXPECT_EQ(PrefsStore::GetInt("currentSelectedCar"), 18);
+}
+
+// Every car an offer shows comes with its picture, rendered from its model (tools/offer-pictures.sh).
+TEST_F(OffersInScenesTest, EveryOfferedCarShowsItsPicture) {
+    int windows = 0;
+    for (const char* scene : {"Menu", "Level1"}) {
+        Open(scene);
+        for (const Image* image : GameObject::FindObjectsOfType<Image>(true)) {
+            if (image->gameObject().name != "Picture" || !image->sprite.starts_with("Cars/")) continue;
+            ++windows;
+            EXPECT_TRUE(std::filesystem::exists(test::GameContent() / "Pictures" / (image->sprite + ".png")))
+                << image->gameObject().path();
+        }
+    }
+    // The first car offer's three windows in the menu and in a lesson, and the finish's four.
+    EXPECT_EQ(windows, 3 + 3 + 4);
 }
 
 } // namespace

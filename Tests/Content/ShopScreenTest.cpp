@@ -58,5 +58,38 @@ TEST_F(ShopScreenTest, AListTriesOnOrBuysItsEntriesAndCloses) {
     EXPECT_FALSE(Shown("ShopLists/WheelsList"));
 }
 
+// A car with nothing bought: the engine list offers its first level alone (the others show no marker,
+// neither fitted nor priced), and the spoiler list shows no spoiler fitted, its none item to use.
+TEST_F(ShopScreenTest, ACarWithNothingBoughtShowsNothingFittedInTheEngineAndSpoilerLists) {
+    struct Marker {
+        const char* path;
+        bool shown;
+    };
+    struct OpenList {
+        const char* button;
+        std::vector<Marker> markers;
+    };
+    const OpenList lists[] = {{"ShopButtons/EngineShopButton",
+                               {{"ShopLists/EngineList/Level1/PriceHolder", true},
+                                {"ShopLists/EngineList/Level1/BuyButton", true},
+                                {"ShopLists/EngineList/Level1/Selected", false},
+                                {"ShopLists/EngineList/Level2/Selected", false},
+                                {"ShopLists/EngineList/Level2/PriceHolder", false},
+                                {"ShopLists/EngineList/Level3/Selected", false},
+                                {"ShopLists/EngineList/Level3/PriceHolder", false}}},
+                              {"ShopButtons/SpoilersShopButton",
+                               {{"ShopLists/SpoilersList/None/Selected", false},
+                                {"ShopLists/SpoilersList/None/PriceHolder", true},
+                                {"ShopLists/SpoilersList/Item0/Selected", false},
+                                {"ShopLists/SpoilersList/Item1/Selected", false}}}};
+    for (const OpenList& list : lists) {
+        Press(list.button);
+        for (const Marker& m : list.markers) {
+            ASSERT_NE(At(m.path), nullptr) << m.path;
+            EXPECT_EQ(Shown(m.path), m.shown) << m.path;
+        }
+    }
+}
+
 } // namespace
 } // namespace rw

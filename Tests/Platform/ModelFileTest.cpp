@@ -182,11 +182,12 @@ TEST(ModelFileTest, WhatIsWrittenReadsBackTheSame) {
 
 TEST(ModelFileTest, NodeMatricesAndMissingNormalsAreRead) {
     Glb glb = Glb::Split(TestCar().ToGlb());
-    // Body's place as a matrix: turned 90 degrees about y, twice as wide, 3 up.
+    // Body's place as a matrix: turned 90 degrees about y, twice as wide, 3 up (in glTF's frame, whose x
+    // is the game's mirrored).
     glb.json["nodes"][1].erase("translation");
     glb.json["nodes"][1].erase("rotation");
     glb.json["nodes"][1].erase("scale");
-    glb.json["nodes"][1]["matrix"] = {0, 0, -2, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 3, 0, 1};
+    glb.json["nodes"][1]["matrix"] = {0, 0, 2, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 3, 0, 1};
     for (auto& primitive : glb.json["meshes"][0]["primitives"]) primitive["attributes"].erase("NORMAL");
     const Model model = Model::Parse(glb.Join(), "matrix.glb");
     const ModelNode& body = model.nodes[1];
@@ -197,6 +198,26 @@ TEST(ModelFileTest, NodeMatricesAndMissingNormalsAreRead) {
     EXPECT_NEAR(x.z, -1, 1e-5);
     // Faces wound 0, 2, 1 in the xz plane face up.
     EXPECT_NEAR(model.meshes[0].primitives[0].vertices[0].normal.y, 1, 1e-5);
+}
+
+// A model written by hand in glTF's frame, as other tools write one: its front towards +z, so +x is its
+// left. A flat triangle facing up lies on its left, and a mirror half a metre ahead on its left is turned
+// to face out to that side. In the game, whose +x is the model's right, both are on the model's left.
+TEST(ModelFileTest, AModelInGltfsFrameHasItsLeftOnTheGamesLeft) {
+    std::ifstream in(fs::path(ROADWISE_TEST_FIXTURES) / "Models/LeftMarker.gltf");
+    const Model model = Model::Parse(Glb{Json::parse(in), {}}.Join(), "LeftMarker.gltf");
+    ASSERT_EQ(model.meshes.size(), 1u);
+    for (const ModelVertex& corner : model.meshes[0].primitives[0].vertices) {
+        EXPECT_LT(corner.position.x, 0);
+        EXPECT_NEAR(corner.normal.y, 1, 1e-6); // its front still faces up
+    }
+    const int mirror = model.FindNode("LeftMirror");
+    ASSERT_GE(mirror, 0);
+    const ModelNode& node = model.nodes[static_cast<std::size_t>(mirror)];
+    EXPECT_EQ(node.translation, (Vector3{-0.9f, 1.0f, 0.5f}));
+    const Vector3 facing = node.rotation * Vector3::forward();
+    EXPECT_NEAR(facing.x, -1, 1e-6);
+    EXPECT_NEAR(facing.z, 0, 1e-6);
 }
 
 // ---- Damaged files -------------------------------------------------------------------------------

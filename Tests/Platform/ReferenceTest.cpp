@@ -1,8 +1,13 @@
 #include "Platform/ContentFile.h"
 #include "Platform/GameObject.h"
+#include "Platform/Physics/WaypointFollower.h"
 #include "Platform/Reflection.h"
+#include "Platform/Rendering/Camera.h"
 #include "Platform/SceneManager.h"
 #include "Platform/Services.h"
+#include "Platform/Vehicle/FollowCamera.h"
+#include "Platform/Vehicle/VehicleController.h"
+#include "Platform/Vehicle/VehicleSceneManager.h"
 #include "Tests/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +107,51 @@ TEST(ReferenceTest, AServiceIsGoneWhenTheSceneChangesAndTheNextScenesOwnIsFound)
     EXPECT_EQ(Hub::instance, nullptr);
     Hub& next = GameObject::Create("Hub").AddComponent<Hub>();
     EXPECT_EQ(Hub::instance, &next);
+}
+
+TEST(ReferenceTest, ACameraWhoseTargetCarIsDestroyedNamesNothingAndKeepsWorking) {
+    World world;
+    GameObject& car = GameObject::Create("Car");
+    auto& controller = car.AddComponent<VehicleController>();
+    GameObject& cameraObject = GameObject::Create("Main Camera");
+    cameraObject.AddComponent<Camera>();
+    auto& follow = cameraObject.AddComponent<FollowCamera>();
+    VehicleSceneManager& vehicles = VehicleSceneManager::Instance();
+    vehicles.RegisterPlayerVehicle(&controller);
+    world.engine.Step(0.02f);
+    ASSERT_EQ(follow.target(), &controller);
+
+    GameObject::Destroy(&car);
+    EXPECT_EQ(follow.target(), nullptr); // at once, not only once the car is freed
+    EXPECT_EQ(vehicles.activePlayerVehicle, nullptr);
+    world.engine.Step(0.02f);
+    const Vector3 at = cameraObject.transform().position();
+    // A new car takes the freed places; the camera follows nothing and stays where it is.
+    GameObject::Create("Other car").AddComponent<VehicleController>();
+    world.engine.Step(0.02f);
+    EXPECT_EQ(follow.target(), nullptr);
+    EXPECT_EQ(vehicles.activePlayerVehicle, nullptr);
+    EXPECT_EQ(vehicles.activePlayerCamera, &follow);
+    EXPECT_EQ(cameraObject.transform().position(), at);
+}
+
+TEST(ReferenceTest, AWaypointDestroyedIsNamedNoMoreAndPassedOver) {
+    World world;
+    GameObject& first = GameObject::Create("First");
+    first.transform().SetLocalPosition({0, 0, 10});
+    GameObject& second = GameObject::Create("Second");
+    second.transform().SetLocalPosition({10, 0, 0});
+    GameObject& traffic = GameObject::Create("Traffic");
+    auto& follower = traffic.AddComponent<WaypointFollower>();
+    follower.waypoints = {&first.transform(), &second.transform()};
+    follower.movementSpeed = 5;
+    follower.loops = false;
+
+    GameObject::Destroy(&first);
+    EXPECT_EQ(follower.waypoints[0], nullptr);
+    StepFor(world.engine, 4, 0.02f);
+    EXPECT_TRUE(follower.finished());
+    EXPECT_EQ(traffic.transform().position(), second.transform().position());
 }
 
 } // namespace

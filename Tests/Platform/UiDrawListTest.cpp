@@ -2,6 +2,7 @@
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Canvas.h"
 #include "Platform/UI/Image.h"
+#include "Platform/UI/ModalLayer.h"
 #include "Platform/UI/Text.h"
 #include "Platform/UI/Toggle.h"
 #include "Tests/Platform/StateWorld.h"
@@ -110,6 +111,43 @@ TEST(UiDrawList, TheTopMostControlTakesTheTouch) {
     EXPECT_EQ(hit({10, 10}), nullptr);
     EXPECT_EQ(UiDrawList::Build(window).size(), 2u); // the lights and the belt
     EXPECT_EQ(hit({40, 40}), lights.GetComponent<Button>());
+}
+
+// A popup in a low canvas stands over a higher one while it shows: drawn last on its dimmed screen,
+// it takes the touches meant for everything behind it, and a popup inside it goes over it.
+TEST(UiDrawList, APopupStandsOverEveryCanvasOnADimmedScreen) {
+    StateWorld world;
+    GameObject& garage = Canvased("Garage", 0, {0, 0});
+    GameObject& pause = Canvased("Pause", 20, {0, 0});
+    GameObject& pauseButton = Child(pause, "PauseButton", {0, 0}, {100, 100});
+    pauseButton.AddComponent<Image>();
+    auto& pausePress = pauseButton.AddComponent<Button>();
+    GameObject& popup = Child(garage, "Popup", {0.5f, 0.5f}, {0, 0});
+    popup.GetComponent<UiRect>()->Stretch();
+    popup.AddComponent<ModalLayer>().dim = {0, 0, 0, 0.7f};
+    GameObject& ok = Child(popup, "Ok", {0.5f, 0.5f}, {100, 100});
+    ok.AddComponent<Image>().color = {0.2f, 0.6f, 0.3f, 1};
+    auto& okPress = ok.AddComponent<Button>();
+    const Vector2 window{800, 600};
+
+    EXPECT_EQ(UiDrawList::HitTest(window, {10, 10}), nullptr) << "the pause button is behind the popup";
+    EXPECT_EQ(UiDrawList::HitTest(window, {400, 300}), &okPress);
+    auto items = UiDrawList::Build(window);
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].graphic, pauseButton.GetComponent<Image>());
+    EXPECT_EQ(items[1].graphic, nullptr);
+    ExpectRect(items[1].rect, {0, 0, 800, 600});
+    EXPECT_FLOAT_EQ(items[1].color.a, 0.7f);
+    EXPECT_EQ(items[2].graphic, ok.GetComponent<Image>());
+
+    GameObject& inner = Child(popup, "Done", {0.5f, 0.5f}, {0, 0});
+    inner.GetComponent<UiRect>()->Stretch();
+    inner.AddComponent<ModalLayer>();
+    EXPECT_EQ(UiDrawList::HitTest(window, {400, 300}), nullptr) << "the popup is behind the one inside it";
+
+    popup.SetActive(false);
+    EXPECT_EQ(UiDrawList::HitTest(window, {10, 10}), &pausePress);
+    EXPECT_EQ(UiDrawList::Build(window).size(), 1u);
 }
 
 } // namespace

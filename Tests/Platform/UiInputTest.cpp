@@ -6,6 +6,7 @@
 #include "Platform/UI/HoldButton.h"
 #include "Platform/UI/Image.h"
 #include "Platform/UI/InputField.h"
+#include "Platform/UI/ModalLayer.h"
 #include "Platform/UI/Slider.h"
 #include "Platform/UI/SliderNumber.h"
 #include "Platform/UI/Text.h"
@@ -173,6 +174,12 @@ TEST(UiInput, ShortcutKeysPressTheDashboardButtons) {
     UiInput input;
     input.Typed("lqEhbx");
     EXPECT_EQ(pressed, (std::vector<std::string>{"Lights", "Left", "Right", "Hazard", "Belt"}));
+
+    // A dashboard behind a popup takes none.
+    GameObject& popup = GameObject::Create("Popup", &canvas.transform());
+    popup.AddComponent<ModalLayer>();
+    EXPECT_FALSE(UiInput::Shortcut('L'));
+    popup.SetActive(false);
 
     // Hidden dashboards take no shortcuts.
     canvas.SetActive(false);

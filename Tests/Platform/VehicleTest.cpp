@@ -91,7 +91,7 @@ TEST_F(VehicleTest, TheCarTemplateCarriesItsParts) {
     using Type = VehicleLight::LightType;
     const std::pair<Type, std::size_t> counts[] = {{Type::HeadLight, 2},  {Type::HighBeamHeadLight, 2},
                                                    {Type::BrakeLight, 2}, {Type::ReverseLight, 2},
-                                                   {Type::Indicator, 4},  {Type::ParkLight, 2}};
+                                                   {Type::Indicator, 4},  {Type::ParkLight, 4}};
     for (const auto& [type, count] : counts) EXPECT_EQ(LightsOf(type).size(), count);
     for (VehicleLight* light : vehicle->AllLights())
         ASSERT_NE(light->gameObject().GetComponent<Light>(), nullptr);
@@ -263,8 +263,11 @@ TEST_F(VehicleTest, ControllerSwitchesTheLights) {
     world.engine.Step(Step);
     EXPECT_EQ(on(Type::HeadLight), (std::vector<bool>{true, true}));
     EXPECT_GT(glow("HeadLight_L").r, 0.5f) << "the lamps glow while the headlights are on";
-    EXPECT_EQ(glow("TailLight_R").r, 0.0f);
-    EXPECT_EQ(on(Type::ParkLight), (std::vector<bool>{true, true}));
+    // The tail lamps glow dimly with the headlights, brightly while braking, and dimly again after.
+    const float tail = glow("TailLight_R").r;
+    EXPECT_GT(tail, 0.1f);
+    EXPECT_LT(tail, 0.5f);
+    EXPECT_EQ(on(Type::ParkLight), (std::vector<bool>{true, true, true, true}));
     EXPECT_EQ(on(Type::HighBeamHeadLight), (std::vector<bool>{false, false}));
     vehicle->highBeamHeadLightsOn = true;
     world.engine.Step(Step);
@@ -279,6 +282,7 @@ TEST_F(VehicleTest, ControllerSwitchesTheLights) {
     vehicle->brakeInput = 0;
     world.engine.Step(Step);
     EXPECT_EQ(on(Type::BrakeLight), (std::vector<bool>{false, false}));
+    EXPECT_FLOAT_EQ(glow("TailLight_R").r, tail);
 }
 
 struct Blinking {

@@ -252,6 +252,27 @@ TEST_F(HeadlessGameTest, MenuButtonsOpenTheLessonsAndTheModes) {
     EXPECT_EQ(store["isMultiplayer"]["value"], 0);
 }
 
+// A mode's scene opened by name on a new store plays that mode: the car is the player's, its engine
+// runs under the autopilot's foot, and a line says which mode the store was switched to.
+TEST_F(HeadlessGameTest, AModesSceneOpenedByNameOnANewStorePlaysThatMode) {
+    for (const auto& [scene, mode] : {std::pair{"GameScene", 2}, std::pair{"ParkingScene", -3}}) {
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        const RunResult run =
+            Game(std::string("--headless --seconds 3 --autopilot good --scene ") + scene + " " + DataDir());
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        const Json summary = run.Of("summary").at(0);
+        EXPECT_TRUE(summary.contains("vehicle")) << scene << ": " << run.output;
+        bool said = false;
+        for (const Json& log : run.Of("log"))
+            said |=
+                log["message"].get<std::string>().rfind(std::string("--scene ") + scene + " plays ", 0) == 0;
+        EXPECT_TRUE(said) << run.output;
+        const Json store = Json::parse(Game("prefs dump " + DataDir()).output);
+        EXPECT_EQ(store["GameplayType"]["value"], mode) << scene;
+    }
+}
+
 // A script plays the garage as a player would: pages from the first-run car to car 0, buys it, paints
 // it blue in the body panel's hex field and drives it in the first lesson.
 TEST_F(HeadlessGameTest, GarageScriptBuysPaintsAndSelectsTheCarTheLessonThenSpawns) {

@@ -8,8 +8,11 @@
 #include "Platform/PrefsStore.h"
 #include "Platform/Reflection.h"
 #include "Platform/SceneManager.h"
+#include "Platform/Vehicle/VehicleController.h"
+#include "Platform/Vehicle/VehicleSceneManager.h"
 #include "Scripts/Flow/GameplayType.h"
 #include "Scripts/Flow/LevelFinish.h"
+#include "Scripts/Flow/SpawnLevel.h"
 #include "Scripts/Rules/RuleBook.h"
 #include "Scripts/Rules/Warnings.h"
 #include "Tests/TestSupport.h"
@@ -17,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -97,9 +101,11 @@ std::vector<const json*> PassedUnjudged() {
 }
 
 // Opens the scene as the lesson numbered `lesson` with car 15, lets the scripted driver drive it in the
-// style up to its finish (or for five minutes) and returns which of the popups named showed on the way.
+// style up to its finish (or for five minutes) and returns which of the popups named showed on the way;
+// `eachFrame` looks on after every frame.
 std::set<std::string> PlayThrough(Engine& engine, const std::string& scene, int lesson, DrivingStyle style,
-                                  const std::set<std::string>& names) {
+                                  const std::set<std::string>& names,
+                                  const std::function<void()>& eachFrame = {}) {
     PrefsStore::SetInt("currentSelectedCar", 15);
     PrefsStore::SetInt("GameplayType", GameplayType::Lessons);
     PrefsStore::SetInt(std::to_string(GameplayType::Lessons) + "_currentLevel", lesson);
@@ -120,6 +126,7 @@ std::set<std::string> PlayThrough(Engine& engine, const std::string& scene, int 
         engine.Step(1.0f / 60.0f);
         for (const auto& [name, popup] : watched)
             if (popup->activeInHierarchy()) shown.insert(name);
+        if (eachFrame) eachFrame();
     }
     return shown;
 }
@@ -127,19 +134,24 @@ std::set<std::string> PlayThrough(Engine& engine, const std::string& scene, int 
 class LessonPlaythroughTest : public ::testing::TestWithParam<int> {
 protected:
     // Plays the lesson in the style; returns the watched popups that showed on the way.
-    std::set<std::string> Play(DrivingStyle style) {
+    std::set<std::string> Play(DrivingStyle style, const std::function<void()>& eachFrame = {}) {
         std::set<std::string> names{PopupObject(Kind("lights"), "pass")};
         for (const auto& kind : RuleKinds())
             for (const char* driver : {"careful", "reckless"})
                 if (const std::string popup = Shows(kind, driver); !popup.empty()) names.insert(popup);
-        return PlayThrough(world.engine, "Level" + std::to_string(GetParam()), GetParam(), style, names);
+        return PlayThrough(world.engine, "Level" + std::to_string(GetParam()), GetParam(), style, names,
+                           eachFrame);
     }
 
     World world{GameContent()};
 };
 
 TEST_P(LessonPlaythroughTest, Good) {
-    const std::set<std::string> shown = Play(DrivingStyle::Good);
+    bool putBack = false;
+    const std::set<std::string> shown = Play(DrivingStyle::Good, [&] {
+        putBack = putBack || (SpawnLevel::instance && SpawnLevel::instance->repositioningCar);
+    });
+    EXPECT_FALSE(putBack) << "the careful car is never put back at the start";
     ASSERT_TRUE(LevelFinish::instance && LevelFinish::instance->levelFinishedShown()) << "reaches the finish";
     EXPECT_EQ(PrefsStore::GetInt("0_LevelStars" + std::to_string(GetParam() - 1)), 3);
     ASSERT_NE(Warnings::instance, nullptr);
@@ -166,6 +178,54 @@ TEST_P(LessonPlaythroughTest, Reckless) {
 
 INSTANTIATE_TEST_SUITE_P(Lessons, LessonPlaythroughTest, ::testing::Range(1, 16),
                          [](const auto& info) { return "Level" + std::to_string(info.param); });
+
+// A lesson's hazard that a reckless drive runs into, and the failure popup of its rule.
+struct HazardHit {
+    int lesson;
+    const char* rule;
+    friend void PrintTo(const HazardHit& c, std::ostream* os) { *os << "Level" << c.lesson << " " << c.rule; }
+};
+
+class HazardIsSolid : public ::testing::TestWithParam<HazardHit> {
+protected:
+    World world{GameContent()};
+};
+
+// The train, a deer and a falling rock are solid: the reckless car that meets one is struck, its speed
+// falling to under half within a tenth of a second as the failure is counted, and the rule's failure
+// still counts.
+TEST_P(HazardIsSolid, TheRecklessCarIsStruckAndTheFailureCounted) {
+    const std::string popup = PopupObject(Kind(GetParam().rule), "failure");
+    std::vector<float> speeds;
+    int failedAt = -1;
+    GameObject* failure = nullptr;
+    const std::set<std::string> shown =
+        PlayThrough(world.engine, "Level" + std::to_string(GetParam().lesson), GetParam().lesson,
+                    DrivingStyle::Reckless, {popup}, [&] {
+                        const VehicleController* car = VehicleSceneManager::Instance().activePlayerVehicle;
+                        speeds.push_back(car ? std::fabs(car->speed()) : 0);
+                        if (!failure)
+                            for (const auto& o : world.engine.objects())
+                                if (o->name == popup) failure = o.get();
+                        if (failedAt < 0 && failure && failure->activeInHierarchy())
+                            failedAt = static_cast<int>(speeds.size()) - 1;
+                    });
+    ASSERT_TRUE(shown.contains(popup));
+    ASSERT_GE(failedAt, 0);
+    // The sharpest fall over six frames about the moment the failure shows.
+    float sharpest = 1;
+    for (int k = std::max(0, failedAt - 30); k + 6 < static_cast<int>(speeds.size()) && k <= failedAt + 30;
+         ++k)
+        if (speeds[k] > 20) sharpest = std::min(sharpest, speeds[k + 6] / speeds[k]);
+    EXPECT_LT(sharpest, 0.5f) << "the car drives on as if through a ghost";
+    ASSERT_NE(Warnings::instance, nullptr);
+    EXPECT_GE(Warnings::instance->warningsNbr, 2); // the seat belt's and the hazard's
+}
+
+INSTANTIATE_TEST_SUITE_P(Lessons, HazardIsSolid,
+                         ::testing::Values(HazardHit{8, "railroad"}, HazardHit{10, "deer"},
+                                           HazardHit{11, "rocks"}),
+                         [](const auto& info) { return "Level" + std::to_string(info.param.lesson); });
 
 // A kind of rule that only its row of the rule table describes (Tests/Fixtures/Rules/HazardLights.json,
 // with a test track that holds it), added to the game's table: the generator places it, its zones judge

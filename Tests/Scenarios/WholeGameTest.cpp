@@ -157,7 +157,12 @@ protected:
     // From the finish popup or, in free ride, through the pause menu.
     void GoToMenu() {
         if (LevelFinish::instance && LevelFinish::instance->levelFinishedShown()) {
-            Press(At("RulesCanvas", "FinishPopup/Card/Menu"), "the finish popup's menu button");
+            // The final exam ends in the licence card, with a menu button of its own.
+            GameObject* licence = At("RulesCanvas", "FinishPopup/LicenceCard");
+            if (licence && licence->activeInHierarchy())
+                Press(At("RulesCanvas", "FinishPopup/LicenceCard/Menu"), "the licence card's menu button");
+            else
+                Press(At("RulesCanvas", "FinishPopup/Card/Menu"), "the finish popup's menu button");
         } else {
             Press(At("PauseCanvas", "PauseButton"), "the pause button");
             Press(At("PauseCanvas", "PausePanel/MenuButton"), "the pause menu's menu button");

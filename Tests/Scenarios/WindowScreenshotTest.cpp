@@ -2,6 +2,7 @@
 // the loading screen and in the first lesson after its intro.
 
 #include "Platform/Json.h"
+#include "Platform/UI/TextLayout.h"
 #include "Tests/Scenarios/PngImage.h"
 #include "Tests/TestSupport.h"
 
@@ -10,7 +11,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -221,6 +225,208 @@ TEST_F(WindowScreenshotTest, ABrokenLoadingPictureIsNamedAndTheDrawingShows) {
     EXPECT_NE(printed.find(named), std::string::npos) << printed;
     EXPECT_NE(printed.find("its drawing is shown instead"), std::string::npos) << printed;
 }
+
+// Every screen a player meets, as one run visits them: what a script does to open it (lines of a
+// script without their "at"), its name, and the scene it waits for.
+struct VisitedScreen {
+    const char* name;
+    const char* scene;
+    std::vector<std::string> actions;
+};
+
+// A call of an operation; without an object, on the first component of that type.
+std::string Call(const std::string& object, const std::string& component, const std::string& op,
+                 const std::string& args = "") {
+    const std::string target = object.empty() ? "" : R"("object": ")" + object + R"(", )";
+    return R"("do": "call", )" + target + R"("component": ")" + component + R"(", "op": ")" + op +
+           R"(", "args": [)" + args + "]";
+}
+std::string Activate(const std::string& object, bool shown) {
+    return R"("do": "activate", "object": ")" + object + R"(", "value": )" + (shown ? "true" : "false");
+}
+std::string Menu(const std::string& op, const std::string& args = "") {
+    return Call("Canvas", "MenuScreens", op, args);
+}
+
+std::vector<VisitedScreen> EveryScreen() {
+    std::vector<VisitedScreen> screens = {
+        {"menu", "Menu", {Menu("ShowFirstScreen")}},
+        {"level select", "Menu", {Menu("ShowLevelSelect")}},
+        {"garage", "Menu", {Menu("ShowGarage")}},
+    };
+    for (const char* panel : {"Body", "Wheels", "Windows", "Stickers"})
+        screens.push_back(
+            {panel,
+             "Menu",
+             {Call(std::string("Canvas/CarSelectionScreen/") + panel + "ColorButton", "Button", "Press")}});
+    screens.push_back({"garage again", "Menu", {Call("ColorPanels", "ActiveSwitch", "HideAll")}});
+    for (const char* shop : {"wheels", "prints", "stickers", "spoilers", "engine", "suspension", "finish"})
+        screens.push_back({shop, "Menu", {Menu("ShowShop", std::string("\"") + shop + "\"")}});
+    screens.push_back({"settings", "Menu", {Menu("ShowSettings")}});
+    screens.push_back(
+        {"not enough coins",
+         "Menu",
+         {Menu("ShowGarage"), Activate("Canvas/CarSelectionScreen/NotEnoughCoinsPopup", true)}});
+    screens.push_back({"first-car offer",
+                       "Menu",
+                       {Activate("Canvas/CarSelectionScreen/NotEnoughCoinsPopup", false),
+                        Activate("Canvas/CarUnlock/CarUnlockPopup", true)}});
+    screens.push_back({"online offer",
+                       "Menu",
+                       {Activate("Canvas/CarUnlock/CarUnlockPopup", false), Menu("ShowFirstScreen"),
+                        Activate("Canvas/OnlineOffer/OnlineOfferPopup", true)}});
+    screens.push_back({"lesson",
+                       "Level1",
+                       {Activate("Canvas/OnlineOffer/OnlineOfferPopup", false), Menu("ShowLevelSelect"),
+                        Call("Canvas/LevelSelectScreen/Lessons/Lesson1", "Button", "Press")}});
+    screens.push_back({"pause", "Level1", {Call("PauseCanvas", "PauseMenu", "PauseGame")}});
+    screens.push_back({"finish",
+                       "Level1",
+                       {Call("PauseCanvas", "PauseMenu", "ResumeGame"), Call("", "Warnings", "CheckSeatBelt"),
+                        Call("", "Warnings", "deerFailTrigger"), Call("", "LevelFinish", "EndLevel")}});
+    return screens;
+}
+
+// How each screen lays out at a size of screen: the game prints the laid-out user interface of each
+// (a script's "layout"), in one window run that visits them all and keeps a picture of the last.
+struct ScreenShape {
+    const char* name;
+    int width, height;
+    int notch = 0;
+};
+
+// The part of a text's box its letters take, by its alignment (a TextAnchor: upper, middle, lower rows
+// of left, centre, right), as wide as the bold font's letters about are.
+rw::Json Ink(const rw::Json& label) {
+    const rw::Json& box = label["rect"];
+    const float x = box[0], y = box[1], w = box[2], h = box[3];
+    const int pixels = static_cast<int>(std::lround(label["fontPixels"].get<double>()));
+    const std::string words = label["text"];
+    const float inkWidth = std::min(w, rw::test::BoldFont.width(words, pixels));
+    const float inkHeight = std::min(h, rw::test::BoldFont.lineHeight(pixels));
+    const int alignment = label["alignment"];
+    const float column = static_cast<float>(alignment % 3) / 2, row = static_cast<float>(alignment / 3) / 2;
+    return rw::Json::array(
+        {x + (w - inkWidth) * column, y + (h - inkHeight) * (1 - row), inkWidth, inkHeight});
+}
+
+class EveryScreenFits : public XvfbTest, public ::testing::WithParamInterface<ScreenShape> {};
+
+TEST_P(EveryScreenFits, EveryControlShowsApartAndUncoveredAndEveryTextInItsBox) {
+    const ScreenShape shape = GetParam();
+    const std::vector<VisitedScreen> screens = EveryScreen();
+    // Each screen is opened once the one before has been laid out; a scene waits for its intro.
+    std::ostringstream script;
+    std::map<int, std::string> screenOfLine;
+    double at = 1;
+    int line = 0;
+    for (const VisitedScreen& screen : screens) {
+        const bool newScene = std::string(screen.scene) != "Menu" && screen.name == std::string("lesson");
+        for (const std::string& action : screen.actions)
+            script << R"({"at": )" << at << R"(, "scene": ")" << (newScene ? "Menu" : screen.scene)
+                   << R"(", )" << action << "}\n",
+                ++line;
+        at += newScene ? 8 : screen.name == std::string("finish") ? 4 : 0.5;
+        script << R"({"at": )" << at << R"(, "scene": ")" << screen.scene << R"(", "do": "layout"})"
+               << "\n";
+        screenOfLine[++line] = screen.name;
+        at += 0.1;
+    }
+    std::ofstream(dir_ / "screens.jsonl") << script.str();
+    const fs::path data = dir_ / "screens.data";
+    for (const char* key : {"FirstStart 1", "firstCarUnlocked 1", "Coins 100"})
+        ASSERT_EQ(std::system((std::string(ROADWISE_GAME_BINARY) + " prefs set " + key +
+                               " --type int --data-dir " + data.string() + " >/dev/null")
+                                  .c_str()),
+                  0);
+    ASSERT_EQ(std::system((std::string(ROADWISE_GAME_BINARY) + " prefs set drivername Tester --type string " +
+                           "--data-dir " + data.string() + " >/dev/null")
+                              .c_str()),
+              0);
+    const std::string size = std::to_string(shape.width) + "x" + std::to_string(shape.height);
+    const std::string options = "--window-size " + size + " --frame-dt 0.05 --script " +
+                                (dir_ / "screens.jsonl").string() +
+                                (shape.notch ? " --notch " + std::to_string(shape.notch) : "");
+    const std::string name = std::string("screens-") + shape.name + ".png";
+    const std::string command = game_ + " --screenshot " + (dir_ / name).string() + " --at " +
+                                std::to_string(at + 0.2) + " --data-dir " + data.string() + " " + options +
+                                " >" + (dir_ / name).string() + ".out 2>" + (dir_ / name).string() + ".err";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+    if (const char* keep = std::getenv("ROADWISE_KEEP_SHOTS"))
+        fs::copy_file(dir_ / name, fs::path(keep) / name, fs::copy_options::overwrite_existing);
+
+    const float width = static_cast<float>(shape.width), height = static_cast<float>(shape.height);
+    const float left = static_cast<float>(shape.notch);
+    auto inside = [&](const rw::Json& r) {
+        const float x = r[0], y = r[1], w = r[2], h = r[3];
+        return x >= left - 0.5f && y >= -0.5f && x + w <= width + 0.5f && y + h <= height + 0.5f;
+    };
+    auto overlap = [](const rw::Json& a, const rw::Json& b) {
+        const float ax = a[0], ay = a[1], aw = a[2], ah = a[3], bx = b[0], by = b[1], bw = b[2], bh = b[3];
+        return ax < bx + bw - 0.5f && bx < ax + aw - 0.5f && ay < by + bh - 0.5f && by < ay + ah - 0.5f;
+    };
+    std::set<std::string> laidOut;
+    std::ifstream out(dir_ / (name + ".out"));
+    std::string text;
+    while (std::getline(out, text)) {
+        const rw::Json event = rw::Json::parse(text, nullptr, false);
+        if (!event.is_object()) continue;
+        EXPECT_NE(event.value("event", ""), "error") << text;
+        if (event.value("event", "") != "layout") continue;
+        const std::string screen = screenOfLine[event["line"].get<int>()];
+        SCOPED_TRACE(screen + " at " + size);
+        laidOut.insert(screen);
+        const std::string popup = event.value("popup", "");
+        std::vector<const rw::Json*> working;
+        for (const rw::Json& control : event["controls"]) {
+            const std::string path = control["path"];
+            const bool behindPopup = !popup.empty() && path.rfind(popup + "/", 0) != 0;
+            if (behindPopup) {
+                EXPECT_FALSE(control["touched"].get<bool>()) << path << " works behind " << popup;
+                continue;
+            }
+            EXPECT_TRUE(inside(control["rect"])) << path << " is cut: " << control["rect"].dump();
+            if (!control["interactable"].get<bool>()) continue;
+            EXPECT_TRUE(control["touched"].get<bool>()) << path << " is covered";
+            working.push_back(&control);
+        }
+        for (std::size_t i = 0; i < working.size(); ++i)
+            for (std::size_t j = i + 1; j < working.size(); ++j) {
+                const std::string a = (*working[i])["path"], b = (*working[j])["path"];
+                if (b.rfind(a + "/", 0) == 0 || a.rfind(b + "/", 0) == 0) continue; // one on the other
+                EXPECT_FALSE(overlap((*working[i])["rect"], (*working[j])["rect"])) << a << " and " << b;
+            }
+        std::vector<const rw::Json*> shownTexts;
+        for (const rw::Json& label : event["texts"]) {
+            const std::string path = label["path"], words = label["text"];
+            if (!popup.empty() && path.rfind(popup + "/", 0) != 0) continue;
+            if (label["covered"].get<bool>()) continue;
+            const rw::Json ink = Ink(label);
+            for (const rw::Json* other : shownTexts)
+                EXPECT_FALSE(overlap(Ink(*other), ink))
+                    << '"' << words << "\" at " << path << " runs into \""
+                    << (*other)["text"].get<std::string>() << "\" at " << (*other)["path"].get<std::string>();
+            shownTexts.push_back(&label);
+            const rw::Json& r = label["rect"];
+            const int pixels = static_cast<int>(std::lround(label["fontPixels"].get<double>()));
+            const rw::TextFit fit = rw::FitText(words, r[2], r[3], pixels, rw::test::BoldFont);
+            EXPECT_TRUE(fit.fits && fit.pixels == pixels) << '"' << words << "\" at " << path << " is cut";
+            EXPECT_TRUE(inside(r)) << '"' << words << "\" at " << path << " is off the screen";
+        }
+    }
+    for (const VisitedScreen& screen : screens)
+        EXPECT_TRUE(laidOut.count(screen.name)) << screen.name << " was never reached at " << size;
+    const auto shot = PngImage::Read((dir_ / name).string());
+    ASSERT_TRUE(shot.has_value()) << name;
+    EXPECT_EQ(shot->width, shape.width);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, EveryScreenFits,
+                         ::testing::Values(ScreenShape{"720p", 1280, 720}, ScreenShape{"phone", 2400, 1080},
+                                           ScreenShape{"tablet", 1024, 768}, ScreenShape{"tall", 2960, 1440},
+                                           ScreenShape{"notched", 2400, 1080, 110}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The window plays through the same run as --headless, so it refuses the same command lines, with
 // status 2 and the same message.

@@ -159,8 +159,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ColorPickerTest, OpeningAPanelTakesTheSavedColourOrSavesItsOwn) {
     // No wheel colour saved for this car: the panel's own colour becomes it, and the wheels show it.
     Open(PickerType::WheelColor);
-    ExpectColor(ColorPrefs::GetColor("CarWheelsColor_7"), Color::white());
-    ExpectColor(picker->CompareLook[0]->color, Color::white());
+    const Color own = picker->Color;
+    ExpectColor(ColorPrefs::GetColor("CarWheelsColor_7"), own);
+    ExpectColor(picker->CompareLook[0]->color, own);
 
     // A saved colour is what the panel opens with, and what it paints.
     const Color teal{0, 0.5f, 0.5f, 1};
@@ -190,10 +191,11 @@ TEST_F(ColorPickerTest, NothingOnShowToPaintSavesNothing) {
 
     // A car that has gone (a page turn destroys it) while its panel stayed open.
     Open(PickerType::WheelColor);
+    const Color own = picker->Color;
     for (GameObject* wheel : wheels) GameObject::Destroy(wheel);
     world.engine.Step(0.02f);
     picker->SetColor(Color::red(), true, true, true, true);
-    ExpectColor(ColorPrefs::GetColor("CarWheelsColor_7"), Color::white());
+    ExpectColor(ColorPrefs::GetColor("CarWheelsColor_7"), own);
     // The panel itself still shows the colour.
     EXPECT_EQ(picker->Hex->text(), "FF0000FF");
     ExpectColor(picker->ColorJoystick->color, Color::red());

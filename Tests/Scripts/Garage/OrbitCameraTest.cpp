@@ -229,5 +229,18 @@ TEST_F(OrbitCameraTest, WithoutATargetItWarnsAndStaysPut) {
     EXPECT_FLOAT_EQ(camera.x, -33);
 }
 
+TEST_F(OrbitCameraTest, ATargetDestroyedIsNamedNoMoreAndTheCameraWarnsAndStaysPut) {
+    Frame();
+    GameObject::Destroy(&target);
+    EXPECT_EQ(camera.target, nullptr); // at once, not only once it is freed
+    Frame();
+    const Vector3 at = camera.transform().position();
+    Frame([] { Input::BeginTouch(1, {0, 0}); });
+    Frame([] { Input::MoveTouch(1, {100, 0}); });
+    EXPECT_EQ(camera.target, nullptr);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "Orbit Cam - No Target Given"));
+    EXPECT_EQ(camera.transform().position(), at);
+}
+
 } // namespace
 } // namespace rw
