@@ -31,7 +31,7 @@ constexpr const char* Usage =
     R"(usage: roomserver [--config FILE] [--port N] [--ws-port N] [--bind ADDRESS] [--public HOST:PORT]
                   [--directory local|redis://HOST:PORT] [--max-clients N] [--half-open N]
                   [--busy-poll] [--gather-window MICROSECONDS] [--turn MICROSECONDS]
-                  [--http-port N] [--http-bind ADDRESS] [--log-json] [--version]
+                  [--drain-seconds N] [--http-port N] [--http-bind ADDRESS] [--log-json] [--version]
 
 The room server of Roadwise's online free ride. Players connect over UDP (ENet), and with --ws-port
 from a web browser over WebSocket, meet in lobbies and rooms of up to 8 players, each with the one car
@@ -53,7 +53,7 @@ they drive, and every member sees the others' cars.
   --directory local    where the rooms are listed: in this process (the default)
   --directory redis://HOST:PORT
                        in that Redis, shared with every server pointed at it: a join on any of
-                       them finds the rooms of all, and a server silent for 5 seconds is dropped
+                       them finds the rooms of all, and a server silent for 2 seconds is dropped
   --max-clients N      connections at once on each port (default and most 4095)
   --half-open N        connections one address may hold before it greets (default 256): its
                        further requests go unanswered, so that no one address takes every place;
@@ -66,11 +66,15 @@ they drive, and every member sees the others' cars.
   --turn US            start a turn at most this often (default 1000): each turn walks every
                        connection, so a turn that takes in all that came meanwhile costs less than
                        many that take a datagram each (0 starts the next at once)
+  --drain-seconds N    on SIGTERM or SIGINT, how long the server waits at most for its players to
+                       leave (default 10, at most 3600): it takes no more joins, sends each player on
+                       to another server of the directory (or tells them it closes), and exits 0
+                       once they have gone or the time is up; a second signal ends it at once
   --busy-poll          poll without ever sleeping, for a server with a core of its own (such as
                        under `taskset -c N`): no delay waking up when a message comes, at the
                        price of the whole core
   --http-port N        answer HTTP on TCP port N (0: any free port, named in the log): GET /health
-                       says "ok" (200) while the server serves, 503 while it starts or stops; GET
+                       says "ok" (200) while the server serves, 503 while it starts or closes; GET
                        /metrics gives its figures in the Prometheus text format. Off by default.
   --http-bind ADDRESS  the address the HTTP port listens on (default 127.0.0.1: the figures name
                        how many play, so they are for this machine's monitoring, or a proxy's, unless
@@ -80,16 +84,20 @@ they drive, and every member sees the others' cars.
 
 Names (nicknames, lobbies, rooms) are at most 32 bytes of UTF-8 with no control characters and none
 that turn the text's direction. It logs one line per connection and room event to standard error,
-each after the time (UTC), the names it quotes escaped, and stops cleanly on SIGINT or SIGTERM.
+each after the time (UTC), the names it quotes escaped.
 
-exit status: 0 once stopped, 1 when it cannot listen or reach its directory, 2 when the command line,
-the config file or a setting cannot be used.
+exit status: 0 once stopped, 1 when it cannot listen or reach its directory or when a second signal
+ended it, 2 when the command line, the config file or a setting cannot be used.
 )";
 
-std::atomic<bool> stopping{false};
+// The first SIGINT or SIGTERM closes the server (its players are sent on), a second ends it at once.
+std::atomic<bool> closing{false}, endNow{false};
 
 void Stop(int) {
-    stopping = true;
+    if (closing)
+        endNow = true;
+    else
+        closing = true;
 }
 
 // The settings as they were given, by name (the options' without their dashes), each with where it
@@ -100,9 +108,9 @@ struct Given {
 };
 using GivenSettings = std::map<std::string, Given>;
 
-constexpr std::string_view ValueNames[] = {"port",      "ws-port",     "bind",      "public",
-                                           "directory", "max-clients", "half-open", "gather-window",
-                                           "turn",      "http-port",   "http-bind"};
+constexpr std::string_view ValueNames[] = {"port",      "ws-port",       "bind",      "public",
+                                           "directory", "max-clients",   "half-open", "gather-window",
+                                           "turn",      "drain-seconds", "http-port", "http-bind"};
 constexpr std::string_view SwitchNames[] = {"busy-poll", "log-json"};
 
 bool Known(std::string_view name, bool& isSwitch) {
@@ -302,6 +310,7 @@ int main(int argc, char** argv) {
     rw::rooms::ServerSettings settings;
     settings.bind = "127.0.0.1";
     std::optional<std::uint16_t> httpPort;
+    std::chrono::seconds drainTime{10};
     const bool numbersRead =
         Number(given, "port", 0, 65535,
                [&](unsigned long n) { settings.port = static_cast<std::uint16_t>(n); }) &&
@@ -314,6 +323,8 @@ int main(int argc, char** argv) {
                [&](unsigned long n) { settings.gatherWindow = std::chrono::microseconds(n); }) &&
         Number(given, "turn", 0, 100000,
                [&](unsigned long n) { settings.turn = std::chrono::microseconds(n); }) &&
+        Number(given, "drain-seconds", 0, 3600,
+               [&](unsigned long n) { drainTime = std::chrono::seconds(n); }) &&
         Number(given, "http-port", 0, 65535,
                [&](unsigned long n) { httpPort = static_cast<std::uint16_t>(n); });
     if (!numbersRead) return 2;
@@ -369,7 +380,7 @@ int main(int argc, char** argv) {
         status = std::make_unique<rw::rooms::StatusEndpoint>(
             httpBind, *httpPort,
             rw::rooms::StatusEndpoint::Sources{[&server] { return server.Stats(); },
-                                               [&serving] { return serving.load() && !stopping.load(); }});
+                                               [&serving] { return serving.load() && !closing.load(); }});
         if (!status->Start(error)) {
             logLine(error);
             return 1;
@@ -380,8 +391,20 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, Stop);
     std::signal(SIGTERM, Stop);
     serving = true;
-    server.Run(stopping);
+    server.Run(closing);
+    const auto start = std::chrono::steady_clock::now();
+    server.Drain();
+    while (!server.Drained() && !endNow && std::chrono::steady_clock::now() - start < drainTime)
+        server.Service(std::chrono::milliseconds(5));
     serving = false;
-    logLine("stopped");
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.1f s", took);
+    if (endNow) {
+        logLine(std::string("stopped at once, ") + seconds + " into closing");
+        return 1;
+    }
+    logLine(std::string("stopped, ") + (server.Drained() ? "every player gone" : "the time to close up") +
+            " after " + seconds);
     return 0;
 }

@@ -139,12 +139,12 @@ TEST(StatusEndpoint, HealthFollowsServingAndMetricsCountThePlayers) {
     EXPECT_EQ(http.Get("/elsewhere")->status, 404);
 }
 
-// The program with its HTTP port: healthy once it listens, its log lines stamped with the time (UTC),
-// or JSON objects with --log-json.
-TEST(RoomServerProgram, AnswersHealthOnItsHttpPortAndStampsItsLogLines) {
+// The program with its HTTP port: healthy once it listens and not while it closes on SIGTERM, waiting
+// for a player who stays; its log lines stamped with the time (UTC), or JSON objects with --log-json.
+TEST(RoomServerProgram, AnswersHealthOnItsHttpPortUntilItClosesAndStampsItsLogLines) {
     TempDir logs;
     const int httpPort = FreeLoopbackPort(Transport::Tcp);
-    RoomServerProcess plain(logs, "plain", {"--http-port", std::to_string(httpPort)});
+    RoomServerProcess plain(logs, "plain", {"--http-port", std::to_string(httpPort), "--drain-seconds", "1"});
     const std::string listening =
         LineWith(plain.log, "status on http://127.0.0.1:" + std::to_string(httpPort));
     EXPECT_TRUE(
@@ -155,6 +155,15 @@ TEST(RoomServerProgram, AnswersHealthOnItsHttpPortAndStampsItsLogLines) {
     ASSERT_TRUE(health);
     EXPECT_EQ(health->status, 200);
     EXPECT_EQ(MetricOf(http.Get("/metrics")->body, "roadwise_serving"), 1);
+    Player stays;
+    ASSERT_TRUE(EnterRoom(stays, plain.address(), "Stays"));
+    plain.process.Signal(SIGTERM);
+    EXPECT_TRUE(WaitUntil({&stays}, [&] {
+        const auto closing = http.Get("/health");
+        return closing && closing->status == 503;
+    }));
+    EXPECT_EQ(MetricOf(http.Get("/metrics")->body, "roadwise_serving"), 0);
+    EXPECT_EQ(plain.process.Wait(std::chrono::seconds(30)).value_or(-99), 0);
 
     RoomServerProcess json(logs, "json", {"--log-json"});
     const std::string line = LineWith(json.log, "listening on");
@@ -222,6 +231,7 @@ TEST(RoomServerProgram, ABadSettingEndsItWithAClearErrorAndStatusTwo) {
         {"log-json = yes\n", {}, "room.conf:1: log-json is true or false, not 'yes'"},
         {"max-clients = 0\n", {}, "room.conf:1: max-clients '0' is not a number from 1 to 4095"},
         {"ws-port = web\n", {}, "room.conf:1: ws-port 'web' is not a number from 0 to 65535"},
+        {nullptr, {"--drain-seconds", "4000"}, "--drain-seconds '4000' is not a number from 0 to 3600"},
         {"bind = 0.0.0.0\n", {}, "room.conf:1: bind 0.0.0.0) needs --public HOST:PORT"},
     };
     int run = 0;
