@@ -1,4 +1,5 @@
-// Houses and city blocks: walls, roofs, and windows and doors a few centimetres proud of the walls.
+// Houses and city blocks: walls, roofs, and windows (a frame, the glass and its glazing bars) and doors a
+// few centimetres proud of the walls.
 // Fronts face +z; every building stands on the ground with its middle at the origin.
 
 #include "Content/Modeller/Catalogue.h"
@@ -19,10 +20,10 @@ struct Facade {
 
 // Windows (and the door) on the four walls of a box of walls.
 void Openings(Node& node, const Facade& f) {
-    Mesh glass, doors;
-    const float hx = f.width / 2, hz = f.depth / 2, proud = 0.03f;
+    Mesh glass, frames, doors;
+    const float hx = f.width / 2, hz = f.depth / 2;
     const float win = 1.1f, tall = f.storey * 0.45f;
-    auto bay = [&](float along, float y, float w, float h, int wall, Mesh& into) {
+    auto bay = [&](float along, float y, float w, float h, int wall, Mesh& into, float proud = 0.03f) {
         // wall 0: front (+z), 1: back, 2: right (+x), 3: left.
         const float a0 = along - w / 2, a1 = along + w / 2;
         switch (wall) {
@@ -43,6 +44,14 @@ void Openings(Node& node, const Facade& f) {
                       {-hx - proud, y + h, a0});
         }
     };
+    // A window: its frame round the glass, and a glazing bar down the middle and one across.
+    auto window = [&](float along, float y, int wall) {
+        const float edge = 0.08f, bar = 0.05f;
+        bay(along, y - edge, win + 2 * edge, tall + 2 * edge, wall, frames, 0.02f);
+        bay(along, y, win, tall, wall, glass);
+        bay(along, y, bar, tall, wall, frames, 0.04f);
+        bay(along, y + tall * 0.62f, win, bar, wall, frames, 0.04f);
+    };
     const int sideColumns = std::max(1, static_cast<int>(f.depth / 3.2f));
     for (int floor = 0; floor < f.floors; ++floor) {
         const float y = floor * f.storey + f.storey * 0.3f;
@@ -54,14 +63,14 @@ void Openings(Node& node, const Facade& f) {
             const float along =
                 -hx + f.width * (static_cast<float>(c) + 0.5f) / static_cast<float>(f.columns);
             const bool doorHere = floor == 0 && f.door && c == f.columns / 2;
-            if (!doorHere) bay(along, y, win, tall, 0, glass);
-            bay(along, y, win, tall, 1, glass);
+            if (!doorHere) window(along, y, 0);
+            window(along, y, 1);
         }
         for (int c = 0; c < sideColumns; ++c) {
             const float along =
                 -hz + f.depth * (static_cast<float>(c) + 0.5f) / static_cast<float>(sideColumns);
-            bay(along, y, win, tall, 2, glass);
-            bay(along, y, win, tall, 3, glass);
+            window(along, y, 2);
+            window(along, y, 3);
         }
     }
     if (f.door) {
@@ -70,6 +79,7 @@ void Openings(Node& node, const Facade& f) {
         bay(f.shopFront ? 0.0f : along, 0, 1.0f, 2.1f, 0, doors);
     }
     node.Add("WindowGlass", glass);
+    node.Add("WindowFrame", frames);
     if (!doors.indices.empty()) node.Add("Door", doors);
 }
 

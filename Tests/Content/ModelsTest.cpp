@@ -257,3 +257,26 @@ TEST(ModelsTest, LampsAreSeparateNodes) {
 }
 
 } // namespace
+
+namespace {
+
+// Every building's windows stand in frames with glazing bars, and its walls and roofs are drawn with
+// a surface of their own (brick courses, plaster, roof tiles, concrete), not a flat colour.
+TEST(ModelsTest, BuildingsHaveFramedWindowsAndTexturedWallsAndRoofs) {
+    const nlohmann::json library =
+        nlohmann::json::parse(rw::ReadTextFile(rw::test::GameContent() / "Materials.json"));
+    for (const char* building : {"house_a", "house_b", "house_c", "block_a", "block_b", "block_c"}) {
+        const std::string file = std::string("buildings/") + building;
+        const tinygltf::Model gltf = Load(rw::ReadTextFile(ModelsFolder() / (file + ".glb")), file);
+        std::set<std::string> materials;
+        for (const tinygltf::Material& material : gltf.materials) materials.insert(material.name);
+        EXPECT_TRUE(materials.count("WindowFrame")) << file;
+        for (const char* surface : {"Wall", "Brick", "Concrete", "Roof"})
+            if (materials.count(surface)) {
+                EXPECT_TRUE(library.contains(surface) && library[surface].contains("textures"))
+                    << file << " " << surface;
+            }
+    }
+}
+
+} // namespace
