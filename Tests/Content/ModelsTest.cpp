@@ -260,8 +260,9 @@ TEST(ModelsTest, LampsAreSeparateNodes) {
 
 namespace {
 
-// Every building's windows stand in frames with glazing bars, and its walls and roofs are drawn with
-// a surface of their own (brick courses, plaster, roof tiles, concrete), not a flat colour.
+// Every building's windows carry the modeller's picture of their frame, glazing bars and glass, and
+// its walls and roofs are drawn with a surface of their own (brick courses, plaster, roof tiles,
+// concrete), not a flat colour.
 TEST(ModelsTest, BuildingsHaveFramedWindowsAndTexturedWallsAndRoofs) {
     const nlohmann::json library =
         nlohmann::json::parse(rw::ReadTextFile(rw::test::GameContent() / "Materials.json"));
@@ -269,8 +270,13 @@ TEST(ModelsTest, BuildingsHaveFramedWindowsAndTexturedWallsAndRoofs) {
         const std::string file = std::string("buildings/") + building;
         const tinygltf::Model gltf = Load(rw::ReadTextFile(ModelsFolder() / (file + ".glb")), file);
         std::set<std::string> materials;
-        for (const tinygltf::Material& material : gltf.materials) materials.insert(material.name);
-        EXPECT_TRUE(materials.count("WindowFrame")) << file;
+        for (const tinygltf::Material& material : gltf.materials) {
+            materials.insert(material.name);
+            if (material.name == "Window") {
+                EXPECT_GE(material.pbrMetallicRoughness.baseColorTexture.index, 0) << file;
+            }
+        }
+        EXPECT_TRUE(materials.count("Window")) << file;
         for (const char* surface : {"Wall", "Brick", "Concrete", "Roof"})
             if (materials.count(surface)) {
                 EXPECT_TRUE(library.contains(surface) && library[surface].contains("textures"))
