@@ -37,19 +37,7 @@ float Noise(float x, float y, int period, int seed) {
 }
 
 // What a texture's name asks for, by the word it holds.
-enum class Surface {
-    Asphalt,
-    Grass,
-    Gravel,
-    Concrete,
-    Paving,
-    Tiles,
-    Kerb,
-    Brick,
-    RoofTiles,
-    Plaster,
-    Checker
-};
+enum class Surface { Asphalt, Grass, Gravel, Concrete, Paving, Tiles, Kerb, Brick, RoofTiles, Checker };
 
 Surface SurfaceNamed(const std::string& name) {
     std::string lower = name;
@@ -58,8 +46,7 @@ Surface SurfaceNamed(const std::string& name) {
     const std::pair<const char*, Surface> words[] = {
         {"road", Surface::Asphalt},      {"grass", Surface::Grass},   {"gravel", Surface::Gravel},
         {"concrete", Surface::Concrete}, {"paving", Surface::Paving}, {"tiles", Surface::Tiles},
-        {"kerb", Surface::Kerb},         {"brick", Surface::Brick},   {"roof", Surface::RoofTiles},
-        {"plaster", Surface::Plaster}};
+        {"kerb", Surface::Kerb},         {"brick", Surface::Brick},   {"roof", Surface::RoofTiles}};
     for (const auto& [word, surface] : words)
         if (lower.find(word) != std::string::npos) return surface;
     return Surface::Checker;
@@ -67,7 +54,7 @@ Surface SurfaceNamed(const std::string& name) {
 
 // A tiling picture for a texture name, centred on mid grey, TextureMetres a side: asphalt with a
 // dashed centre line and edge lines worn in places for roads, grass, gravel, concrete, paving slabs,
-// wall tiles, kerb stones, brick courses, roof tiles in rows, plaster, else a checker.
+// wall tiles, kerb stones, brick courses, roof tiles in rows, else a checker.
 std::vector<std::uint8_t> ProceduralTexture(const std::string& name) {
     const Surface surface = SurfaceNamed(name);
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(TextureSize) * TextureSize * 4);
@@ -140,9 +127,6 @@ std::vector<std::uint8_t> ProceduralTexture(const std::string& name) {
                              0.04f * grain - (gap ? 0.15f : 0.0f);
                 break;
             }
-            case Surface::Plaster:
-                r = gr = b = 0.47f + 0.06f * blotches + 0.04f * grain;
-                break;
             case Surface::Checker: {
                 const bool odd = ((x / (TextureSize / 8)) + (y / (TextureSize / 8))) % 2 != 0;
                 r = gr = b = odd ? 0.42f : 0.58f;

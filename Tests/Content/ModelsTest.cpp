@@ -261,8 +261,8 @@ TEST(ModelsTest, LampsAreSeparateNodes) {
 namespace {
 
 // Every building's windows carry the modeller's picture of their frame, glazing bars and glass, and
-// its walls and roofs are drawn with a surface of their own (brick courses, plaster, roof tiles,
-// concrete), not a flat colour.
+// its brick and concrete walls and its roofs are drawn with a surface of their own (brick courses,
+// concrete slabs, roof tiles), not a flat colour.
 TEST(ModelsTest, BuildingsHaveFramedWindowsAndTexturedWallsAndRoofs) {
     const nlohmann::json library =
         nlohmann::json::parse(rw::ReadTextFile(rw::test::GameContent() / "Materials.json"));
@@ -277,7 +277,7 @@ TEST(ModelsTest, BuildingsHaveFramedWindowsAndTexturedWallsAndRoofs) {
             }
         }
         EXPECT_TRUE(materials.count("Window")) << file;
-        for (const char* surface : {"Wall", "Brick", "Concrete", "Roof"})
+        for (const char* surface : {"Brick", "Concrete", "Roof"})
             if (materials.count(surface)) {
                 EXPECT_TRUE(library.contains(surface) && library[surface].contains("textures"))
                     << file << " " << surface;
