@@ -202,6 +202,46 @@ TEST_F(CityTest, StreetsAreBusyWithTrafficAndPeopleOnThePavements) {
     }
 }
 
+// Traffic turns both ways at the junctions: some cars drive round a corner of the city and turn
+// left where it bends in, across the junction, while the rest turn right. Over three minutes every
+// car keeps going (none stands for good at a junction), and none drives through another.
+TEST_F(CityTest, TrafficTurnsBothWaysAtJunctionsAndNoneStandsForGood) {
+    const std::vector<WaypointFollower*> cars = TrafficCars();
+    ASSERT_GE(cars.size(), 40u);
+    // The way a car heads, when it heads along a street: 0 to 3 for north, east, south, west.
+    auto street = [](const Transform& t) {
+        const Vector3 f = t.forward();
+        if (std::abs(f.x) < 0.99f && std::abs(f.z) < 0.99f) return -1;
+        return std::abs(f.z) > std::abs(f.x) ? (f.z > 0 ? 0 : 2) : (f.x > 0 ? 1 : 3);
+    };
+    std::map<WaypointFollower*, int> heading;
+    std::map<WaypointFollower*, float> standing;
+    for (WaypointFollower* car : cars) heading[car] = street(car->transform());
+    std::set<WaypointFollower*> turnedLeft, turnedRight;
+    int through = 0;
+    float longest = 0;
+    for (int frame = 0; frame < 180 * 50; ++frame) {
+        world.engine.Step(Frame);
+        for (WaypointFollower* car : cars) {
+            standing[car] = car->movementSpeed == 0 ? standing[car] + Frame : 0;
+            longest = std::max(longest, standing[car]);
+            const int now = street(car->transform());
+            if (now < 0 || now == heading[car]) continue;
+            if (heading[car] >= 0) ((now - heading[car] + 4) % 4 == 1 ? turnedRight : turnedLeft).insert(car);
+            heading[car] = now;
+        }
+        if (frame % 10 != 0) continue;
+        for (std::size_t a = 0; a < cars.size(); ++a)
+            for (std::size_t b = a + 1; b < cars.size(); ++b)
+                through +=
+                    Vector3::Distance(cars[a]->transform().position(), cars[b]->transform().position()) < 2;
+    }
+    EXPECT_GE(turnedLeft.size(), 6u) << "cars that turned left";
+    EXPECT_EQ(turnedRight.size(), cars.size()) << "cars that turned right";
+    EXPECT_LT(longest, 20.0f) << "a traffic car stood for good";
+    EXPECT_EQ(through, 0) << "traffic cars drove through one another";
+}
+
 TEST_F(CityTest, TrafficCarWaitsBehindThePlayersStandingCarAndDrivesOnWhenItLeaves) {
     ASSERT_NE(Car(), nullptr);
     StepFor(world.engine, 0.5, Frame);
