@@ -296,7 +296,7 @@ J JunctionLights(const Grid& g, int i, int j, const J& timing) {
 }
 
 // People walking round the blocks on the pavements, four a block (two each way round), between the
-// street lamps and the buildings; for the eye only.
+// street lamps and the buildings; and some who cross the streets.
 J Pedestrians(const Grid& g) {
     J walkers = J::array();
     const double in = g.BlockSide() / 2 - 3.2;
@@ -325,6 +325,57 @@ J Pedestrians(const Grid& g) {
                 walkers.push_back(walker);
             }
         }
+    // Two people round each pair of blocks, one each way, crossing the street between them at the
+    // zebra crossings of its two junctions; away from the route's streets.
+    constexpr struct {
+        int i, j;
+        bool alongX; // the second block east of the first, else north of it
+    } pairs[] = {{0, 3, true}, {2, 3, true}, {0, 1, false}};
+    for (const auto& pair : pairs) {
+        const Point a = g.BlockMiddle(pair.i, pair.j),
+                    b = g.BlockMiddle(pair.i + pair.alongX, pair.j + !pair.alongX);
+        const double street = pair.alongX ? g.At(pair.i + 1) : g.At(pair.j + 1);
+        auto across = [&](Point p) { return pair.alongX ? p.x : p.z; };
+        for (const bool clockwise : {true, false}) {
+            std::vector<Point> round = {
+                {a.x - in, a.z - in}, {a.x - in, b.z + in}, {b.x + in, b.z + in}, {b.x + in, a.z - in}};
+            if (!clockwise) std::reverse(round.begin(), round.end());
+            // Where a side crosses the street, the walker steps off the kerb just before it.
+            std::vector<Point> corners;
+            std::vector<std::size_t> kerbCorners;
+            for (std::size_t k = 0; k < round.size(); ++k) {
+                const Point p = round[k], q = round[(k + 1) % round.size()];
+                corners.push_back(p);
+                if ((across(p) - street) * (across(q) - street) >= 0) continue;
+                const double way = across(q) > across(p) ? 1 : -1, kerb = street - way * (g.Half() + 0.3);
+                kerbCorners.push_back(corners.size());
+                corners.push_back(pair.alongX ? Point{kerb, p.z} : Point{p.x, kerb});
+            }
+            const std::string n = std::to_string(walkers.size() / 2);
+            const std::vector<RoadPlace> loop = RoundedLoop(corners, 2);
+            J refs = J::array(), kerbs = J::array();
+            J path = TrafficPath("walk" + n, loop, refs);
+            for (std::size_t k = 0; k < loop.size(); ++k) {
+                const bool onStreet = std::fabs(across(loop[k].at) - street) < g.Half();
+                path["children"][k]["position"][1] = onStreet ? RoadHeight : KerbHeight;
+            }
+            // The middle point of a kerb's rounding is the kerb's own point.
+            for (const std::size_t k : kerbCorners) kerbs.push_back(refs[k * 7 + 3]);
+            J walker = ObjectBeside(
+                "", "Walker", loop[0], 0, KerbHeight,
+                J::array({{{"type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}},
+                          {{"type", "BoxCollider"}, {"center", Vec(0, 0.9, 0)}, {"size", Vec(0.6, 1.8, 0.6)}},
+                          {{"type", "WaypointFollower"},
+                           {"waypoints", refs},
+                           {"movementSpeed", clockwise ? 1.3 : 1.4},
+                           {"loops", true}},
+                          {{"type", "CrossingWalker"}, {"kerbs", kerbs}}}),
+                J::array({ModelAt("Figure", "props/pedestrian", {0, 0}, 0)}));
+            walker["tag"] = "Pedestrian";
+            walkers.push_back(path);
+            walkers.push_back(walker);
+        }
+    }
     return {{"name", "Pedestrians"}, {"children", walkers}};
 }
 

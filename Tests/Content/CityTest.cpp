@@ -14,6 +14,7 @@
 #include "Platform/Vehicle/VehicleController.h"
 #include "Scripts/Flow/GameplayType.h"
 #include "Scripts/Flow/SpawnLevel.h"
+#include "Scripts/Rules/CrossingWalker.h"
 #include "Tests/Platform/Networking/FakeRooms.h"
 #include "Tests/TestSupport.h"
 
@@ -85,13 +86,12 @@ struct CityTest : ::testing::Test {
     }
 
     // What the ground under a point is: the first collider a ray down from high above meets, past
-    // the player's car.
+    // the bodies on it (the player's car, a traffic car, a person).
     static std::string GroundUnder(Vector3 at) {
         Vector3 from{at.x, 60, at.z};
         RaycastHit hit;
         while (Physics::Raycast(from, Vector3{0, -1, 0}, hit, 100)) {
-            if (hit.rigidbody == nullptr || &hit.rigidbody->gameObject() != Car())
-                return hit.collider->gameObject().name;
+            if (hit.rigidbody == nullptr) return hit.collider->gameObject().name;
             from = hit.point + Vector3{0, -0.01f, 0};
         }
         return "";
@@ -240,6 +240,40 @@ TEST_F(CityTest, TrafficTurnsBothWaysAtJunctionsAndNoneStandsForGood) {
     EXPECT_EQ(turnedRight.size(), cars.size()) << "cars that turned right";
     EXPECT_LT(longest, 20.0f) << "a traffic car stood for good";
     EXPECT_EQ(through, 0) << "traffic cars drove through one another";
+}
+
+// People cross the streets at the zebra crossings, waiting at the kerb for a gap in the traffic;
+// the traffic stops for a person on a crossing. Over three minutes each of them crosses, and no
+// traffic car drives through anybody.
+TEST_F(CityTest, PeopleCrossTheStreetsAndTrafficStopsForThem) {
+    const std::vector<WaypointFollower*> cars = TrafficCars();
+    std::map<GameObject*, int> crossings;
+    std::map<GameObject*, bool> onStreet;
+    for (const auto& o : Engine::Current().objects())
+        if (o->GetComponent<CrossingWalker>()) crossings[o.get()] = 0;
+    ASSERT_GE(crossings.size(), 6u);
+    int through = 0, stoppedFor = 0;
+    for (int frame = 0; frame < 180 * 50; ++frame) {
+        world.engine.Step(Frame);
+        if (frame % 5 != 0) continue;
+        for (auto& [walker, crossed] : crossings) {
+            const Vector3 at = walker->transform().position();
+            const bool street = GroundUnder(at) == "Ground";
+            crossed += street && !onStreet[walker];
+            onStreet[walker] = street;
+            for (const WaypointFollower* car : cars) {
+                const Transform& t = car->transform();
+                const Vector3 to = at - t.position();
+                const float ahead = Vector3::Dot(to, t.forward()),
+                            aside = std::abs(Vector3::Dot(to, t.right()));
+                through += std::abs(ahead) < 2.4f && aside < 1.2f;
+                stoppedFor += street && car->movementSpeed == 0 && ahead > 2 && ahead < 6 && aside < 1.5f;
+            }
+        }
+    }
+    for (const auto& [walker, crossed] : crossings) EXPECT_GE(crossed, 1) << "crossings of a walker";
+    EXPECT_GT(stoppedFor, 0) << "traffic stopped for a person on a crossing";
+    EXPECT_EQ(through, 0) << "a traffic car drove through a person";
 }
 
 TEST_F(CityTest, TrafficCarWaitsBehindThePlayersStandingCarAndDrivesOnWhenItLeaves) {
