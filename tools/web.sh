@@ -138,21 +138,6 @@ set_target_properties(TinyGLTF::TinyGLTF PROPERTIES IMPORTED_LOCATION "$prefix/l
                       INTERFACE_INCLUDE_DIRECTORIES "$prefix/include")
 EOF
 }
-build_httplib() {
-    # The whole header, as the library's users include it, with the pkg-config entry the game finds it by.
-    mkdir -p "$prefix/include" "$prefix/lib/pkgconfig"
-    cp httplib.h "$prefix/include/"
-    cat >"$prefix/lib/pkgconfig/cpp-httplib.pc" <<EOF
-prefix=$prefix
-includedir=\${prefix}/include
-
-Name: cpp-httplib
-Description: A C++ HTTP client and server library, header only
-Version: $(sed -n 's/^#define CPPHTTPLIB_VERSION "\(.*\)"/\1/p' httplib.h)
-Cflags: -I\${includedir}
-EOF
-}
-
 library zlib build_zlib
 library sqlite3 build_sqlite
 library bullet build_bullet
@@ -161,7 +146,6 @@ library libsdl2 build_sdl2
 library libsdl2-ttf build_sdl2_ttf
 library nlohmann-json3 build_json
 library tinygltf build_tinygltf
-library cpp-httplib build_httplib
 
 # The game: the page, its program and its package of content in build-web/site.
 EM_PKG_CONFIG_PATH=$prefix/lib/pkgconfig:$prefix/share/pkgconfig \

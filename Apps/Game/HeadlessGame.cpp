@@ -54,6 +54,8 @@ void HeadlessGame::Emit(const Line& event) const {
     for (const auto& [key, value] : event.items()) line[key] = value;
     std::fputs(line.dump(-1, ' ', false, Line::error_handler_t::replace).c_str(), stdout);
     std::fputc('\n', stdout);
+    // Each line as it happens, for a script that follows the run (a pipe would hold them back).
+    std::fflush(stdout);
 }
 
 void HeadlessGame::Emit(const Json& event) const {

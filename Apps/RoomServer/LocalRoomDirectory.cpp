@@ -29,6 +29,14 @@ void LocalRoomDirectory::RemoveServer(const std::string& server) {
     std::erase_if(rooms_, [&](const auto& entry) { return entry.second.room.server == server; });
 }
 
+std::vector<std::string> LocalRoomDirectory::LiveServers() {
+    std::lock_guard lock(mutex_);
+    DropSilentServers();
+    std::vector<std::string> live;
+    for (const auto& [server, state] : servers_) live.push_back(server);
+    return live;
+}
+
 bool LocalRoomDirectory::ClaimName(const std::string& name, const std::string& server) {
     std::lock_guard lock(mutex_);
     DropSilentServers();
@@ -67,9 +75,7 @@ std::optional<ListedRoom> LocalRoomDirectory::FindRandomRoom(const std::string& 
     const ListedRoom* best = nullptr;
     for (const auto& [name, entry] : rooms_) {
         const ListedRoom& r = entry.room;
-        if (!entry.listed || r.lobby != lobby || !r.isOpen || !r.isVisible || r.players >= r.maxPlayers ||
-            !Live(r.server))
-            continue;
+        if (!entry.listed || !OpenToNewcomers(r, lobby) || !Live(r.server)) continue;
         if (!best || r.players > best->players) best = &r;
     }
     return best ? std::optional<ListedRoom>(*best) : std::nullopt;

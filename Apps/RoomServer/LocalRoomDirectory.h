@@ -16,6 +16,7 @@ public:
 
     void RefreshServer(const std::string& server, int load) override;
     void RemoveServer(const std::string& server) override;
+    std::vector<std::string> LiveServers() override;
     bool ClaimName(const std::string& name, const std::string& server) override;
     void PutRoom(const ListedRoom& room) override;
     void RemoveRoom(const std::string& name) override;

@@ -198,6 +198,15 @@ while true do
 end
 )lua";
 
+// ARGV: prefix.
+constexpr std::string_view LiveServersScript = R"lua(
+local out = {}
+for _, server in ipairs(redis.call('SMEMBERS', p .. 'servers')) do
+  if live(server) then out[#out + 1] = server end
+end
+return out
+)lua";
+
 // ARGV: prefix, lobby. The rooms one after another, seven values each.
 constexpr std::string_view ListScript = R"lua(
 local out = {}
@@ -367,6 +376,10 @@ RedisDirectory::RedisDirectory(RedisAddress address, std::chrono::milliseconds s
 
 RedisDirectory::~RedisDirectory() = default;
 
+bool RedisDirectory::OutOfReach() const {
+    return connection_->down;
+}
+
 void RedisDirectory::RefreshServer(const std::string& server, int load) {
     static const std::string script = WithPrelude(RefreshScript);
     const Reply reply =
@@ -385,6 +398,18 @@ void RedisDirectory::RefreshServer(const std::string& server, int load) {
     for (const ListedRoom& room : again) PutRoom(room);
 }
 
+std::vector<std::string> RedisDirectory::LiveServers() {
+    static const std::string script = WithPrelude(LiveServersScript);
+    const Reply reply = connection_->Run(script, {});
+    // Out of reach, Redis is taken to hold the servers it held.
+    if (!reply || reply->type != REDIS_REPLY_ARRAY) return liveServers_;
+    liveServers_.clear();
+    for (size_t i = 0; i < reply->elements; ++i)
+        if (reply->element[i]->type == REDIS_REPLY_STRING)
+            liveServers_.emplace_back(Text(*reply->element[i]));
+    return liveServers_;
+}
+
 void RedisDirectory::RemoveServer(const std::string& server) {
     static const std::string script = WithPrelude(RemoveServerScript);
     std::erase_if(listed_, [&](const auto& entry) { return entry.second.server == server; });
@@ -394,6 +419,9 @@ void RedisDirectory::RemoveServer(const std::string& server) {
 bool RedisDirectory::ClaimName(const std::string& name, const std::string& server) {
     static const std::string script = WithPrelude(ClaimScript);
     const Reply reply = connection_->Run(script, {name, server});
+    // Out of reach, the server names its rooms by its own list: the names are random enough, and a
+    // clash is reported when the rooms are listed again.
+    if (!reply && OutOfReach()) return !listed_.contains(name);
     return reply && reply->type == REDIS_REPLY_INTEGER && reply->integer == 1;
 }
 
@@ -421,6 +449,10 @@ void RedisDirectory::RemoveRoom(const std::string& name) {
 std::optional<ListedRoom> RedisDirectory::FindRoom(const std::string& name) {
     static const std::string script = WithPrelude(FindScript);
     const Reply reply = connection_->Run(script, {name});
+    if (!reply && OutOfReach()) {
+        const auto own = listed_.find(name);
+        return own == listed_.end() ? std::nullopt : std::optional<ListedRoom>(own->second);
+    }
     if (!reply || reply->type != REDIS_REPLY_ARRAY || reply->elements != RoomValues) return std::nullopt;
     return ReadRoom(reply->element, connection_->log);
 }
@@ -428,6 +460,13 @@ std::optional<ListedRoom> RedisDirectory::FindRoom(const std::string& name) {
 std::optional<ListedRoom> RedisDirectory::FindRandomRoom(const std::string& lobby) {
     static const std::string script = WithPrelude(FindRandomScript);
     const Reply reply = connection_->Run(script, {lobby});
+    if (!reply && OutOfReach()) {
+        const ListedRoom* fullest = nullptr;
+        for (const auto& [name, room] : listed_)
+            if (OpenToNewcomers(room, lobby) && (!fullest || room.players > fullest->players))
+                fullest = &room;
+        return fullest ? std::optional<ListedRoom>(*fullest) : std::nullopt;
+    }
     if (!reply || reply->type != REDIS_REPLY_ARRAY || reply->elements != RoomValues) return std::nullopt;
     return ReadRoom(reply->element, connection_->log);
 }
@@ -436,6 +475,9 @@ std::vector<ListedRoom> RedisDirectory::RoomsOf(const std::string& lobby) {
     static const std::string script = WithPrelude(ListScript);
     const Reply reply = connection_->Run(script, {lobby});
     std::vector<ListedRoom> rooms;
+    if (!reply && OutOfReach())
+        for (const auto& [name, room] : listed_)
+            if (room.lobby == lobby && room.isVisible) rooms.push_back(room);
     if (!reply || reply->type != REDIS_REPLY_ARRAY) return rooms;
     for (size_t i = 0; i + RoomValues <= reply->elements; i += RoomValues)
         if (auto room = ReadRoom(reply->element + i, connection_->log)) rooms.push_back(std::move(*room));

@@ -31,8 +31,9 @@ RedisAddress ParseRedisUrl(std::string_view url);
 // rooms for good.
 //
 // A Redis that cannot be reached when the directory is made throws std::runtime_error. Later
-// outages are logged once, the operations answer as an empty directory meanwhile (claims fail), and
-// the connection is made again on a later call. A server's rooms that Redis has lost (a restart
+// outages are logged once; meanwhile the directory answers from what this server holds (its own rooms
+// are found, joined and listed, names are claimed against them, the servers are those Redis last
+// named), and the connection is made again on a later call. A server's rooms that Redis has lost (a restart
 // without its data, or a server silent for too long and dropped) are listed again by its next refresh
 // once it answers. One directory is one connection, for one thread; each server makes its own.
 class RedisDirectory final : public RoomDirectory {
@@ -49,6 +50,7 @@ public:
 
     void RefreshServer(const std::string& server, int load) override;
     void RemoveServer(const std::string& server) override;
+    std::vector<std::string> LiveServers() override;
     bool ClaimName(const std::string& name, const std::string& server) override;
     void PutRoom(const ListedRoom& room) override;
     void RemoveRoom(const std::string& name) override;
@@ -58,10 +60,13 @@ public:
 
 private:
     struct Connection;
+    // Whether Redis is out of reach now (not merely refusing a request).
+    bool OutOfReach() const;
     std::unique_ptr<Connection> connection_;
     std::chrono::milliseconds serverTimeout_;
     // The rooms listed through this directory, to list again when Redis has lost them.
     std::map<std::string, ListedRoom> listed_;
+    std::vector<std::string> liveServers_;
 };
 
 } // namespace rw::rooms

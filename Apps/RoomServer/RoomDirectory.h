@@ -18,14 +18,19 @@ struct ListedRoom {
     bool isVisible = true;
 };
 
+// Whether a player looking for any room of the lobby may be sent into this one.
+inline bool OpenToNewcomers(const ListedRoom& room, const std::string& lobby) {
+    return room.lobby == lobby && room.isOpen && room.isVisible && room.players < room.maxPlayers;
+}
+
 // The rooms of every room server that shares the directory. One server alone keeps it in its own
 // memory; several servers share one through Redis, each registering itself and its rooms, so that a
 // join on any server finds a room held by another (the client is sent there) and room names stay
 // unique across all of them. A server that stops refreshing its entry is dropped, with its rooms,
-// after `ServerTimeout`.
+// after `ServerTimeout`: soon enough that newcomers are no longer sent to a server that died.
 class RoomDirectory {
 public:
-    static constexpr std::chrono::seconds ServerTimeout{5};
+    static constexpr std::chrono::seconds ServerTimeout{2};
 
     virtual ~RoomDirectory() = default;
 
@@ -34,6 +39,8 @@ public:
     virtual void RefreshServer(const std::string& server, int load) = 0;
     // Removes a server and every room it holds (its clean shutdown).
     virtual void RemoveServer(const std::string& server) = 0;
+    // The servers that share the directory and are live ("host:port" each).
+    virtual std::vector<std::string> LiveServers() = 0;
 
     // Takes a room name for a server: false when any server already holds a room of that name.
     virtual bool ClaimName(const std::string& name, const std::string& server) = 0;

@@ -16,6 +16,7 @@
 #include <random>
 #include <set>
 #include <unordered_map>
+#include <utility>
 
 namespace rw::rooms {
 namespace {
@@ -24,8 +25,11 @@ using Clock = std::chrono::steady_clock;
 using wire::JoinError;
 using wire::JoinKind;
 
-// How often the server refreshes its directory entry and the room lists of its lobbies.
+// How often the server refreshes the room lists of its lobbies, and its directory entry (well within
+// the directory's timeout, so that a server that answers is never taken for a dead one).
 constexpr std::chrono::milliseconds RefreshPeriod{1000};
+constexpr std::chrono::milliseconds DirectoryRefresh =
+    std::chrono::duration_cast<std::chrono::milliseconds>(RoomDirectory::ServerTimeout) / 4;
 // Attempts at a free name for a room the server names.
 constexpr int NamingAttempts = 16;
 // The room clock's phases: the period is cut into slots this long, and a new room takes a slot that
@@ -163,7 +167,11 @@ struct RoomServer::Impl final : ConnectionEvents {
     std::size_t connected = 0;
     std::unordered_map<std::string, std::unique_ptr<Room>> rooms;
     std::map<std::string, LobbyView> lobbies;
-    Clock::time_point lastRefresh{};
+    Clock::time_point lastRefresh{}, lastDirectoryRefresh{};
+    // The other live servers of the directory, as the clients were last told.
+    std::vector<std::string> otherServers;
+    // Closing: no joins are taken, and the players have been sent on.
+    bool draining = false;
     std::mt19937 random{std::random_device{}()};
     // The room clock: its slots and how many rooms send in each; the deadlines of open gatherings, in
     // the order they were opened (and so fall due).
@@ -533,9 +541,12 @@ struct RoomServer::Impl final : ConnectionEvents {
 
     void OnCreate(Client& client, const wire::CreateRoom& m) {
         if (!ReadyToMake(client, JoinKind::Create, m.options)) return;
+        if (draining) return Fail(client, JoinKind::Create, JoinError::Closed, "this server is closing");
         Room* room = Make(client, m.name, m.options, wire::LobbyKey(m.lobby));
         if (!room) {
-            Fail(client, JoinKind::Create, JoinError::NameTaken, "a room named '" + m.name + "' exists");
+            Fail(client, JoinKind::Create, JoinError::NameTaken,
+                 m.name.empty() ? "no free name for a new room was found; try again"
+                                : "a room named '" + m.name + "' exists");
             return;
         }
         Join(client, *room, true);
@@ -543,6 +554,7 @@ struct RoomServer::Impl final : ConnectionEvents {
 
     void OnJoin(Client& client, const wire::JoinRoom& m) {
         if (!ReadyToJoin(client, JoinKind::ByName)) return;
+        if (draining) return Fail(client, JoinKind::ByName, JoinError::Closed, "this server is closing");
         if (Room* room = Local(m.name)) return JoinHere(client, *room, JoinKind::ByName);
         if (const auto held = directory.FindRoom(m.name); held && held->server != address)
             return SendElsewhere(client, JoinKind::ByName, *held, {}, {});
@@ -551,6 +563,7 @@ struct RoomServer::Impl final : ConnectionEvents {
 
     void OnJoinRandom(Client& client, const wire::JoinRandomRoom& m) {
         if (!ReadyToJoin(client, JoinKind::Random)) return;
+        if (draining) return Fail(client, JoinKind::Random, JoinError::Closed, "this server is closing");
         const std::string lobby = wire::LobbyKey(m.lobby);
         if (const auto found = directory.FindRandomRoom(lobby)) {
             if (found->server != address) return SendElsewhere(client, JoinKind::Random, *found, {}, m.lobby);
@@ -565,6 +578,8 @@ struct RoomServer::Impl final : ConnectionEvents {
 
     void OnJoinOrCreate(Client& client, const wire::JoinOrCreateRoom& m) {
         if (!ReadyToMake(client, JoinKind::ByNameOrCreate, m.options)) return;
+        if (draining)
+            return Fail(client, JoinKind::ByNameOrCreate, JoinError::Closed, "this server is closing");
         for (int attempt = 0; attempt < 2; ++attempt) {
             if (Room* room = Local(m.name)) return JoinHere(client, *room, JoinKind::ByNameOrCreate);
             if (const auto held = directory.FindRoom(m.name); held && held->server != address)
@@ -649,12 +664,71 @@ struct RoomServer::Impl final : ConnectionEvents {
         }
         const auto hello = wire::Decode<wire::Hello>(bytes);
         if (!hello) return Offence(client, malformed, "a message before the greeting");
+        if (draining) {
+            Send(client, wire::Refused{"this server is closing"});
+            client.closing = true;
+            transport->Disconnect(client.connection, {});
+            return;
+        }
         client.welcomed = true;
         transport->Greeted(client.connection);
         client.version = hello->version;
         client.nickname = hello->nickname;
         Log(Quoted(client.nickname) + " (" + client.address + ") greeted");
         Send(client, wire::Welcome{});
+        if (client.version >= wire::ServersVersion && !otherServers.empty())
+            Send(client, wire::Servers{otherServers});
+    }
+
+    // The directory's other servers, told to the clients when they change.
+    void RefreshServers() {
+        std::vector<std::string> others = directory.LiveServers();
+        std::erase(others, address);
+        std::sort(others.begin(), others.end());
+        if (others == otherServers) return;
+        otherServers = std::move(others);
+        std::string named;
+        for (const std::string& other : otherServers)
+            named += (named.empty() ? "" : ", ") + wire::Escaped(other);
+        Log("other servers of the directory: " + (named.empty() ? std::string("none") : named));
+        const auto bytes = wire::Encode(wire::Servers{otherServers});
+        for (const auto& client : clients)
+            if (client && client->welcomed && !client->closing && client->version >= wire::ServersVersion)
+                SendBytes(*client, bytes);
+    }
+
+    // Closing: the server leaves the directory, takes no more joins, and sends its players on to the
+    // other servers (the members of a room all to the same one), or tells them it closes.
+    void Drain() {
+        if (std::exchange(draining, true)) return;
+        directory.RemoveServer(address);
+        std::erase(otherServers, address);
+        std::size_t next = 0;
+        std::map<const Room*, std::string> targets;
+        const auto target = [&](const Room* room) -> std::string {
+            if (otherServers.empty()) return {};
+            if (room)
+                if (const auto it = targets.find(room); it != targets.end()) return it->second;
+            std::string chosen = otherServers[next++ % otherServers.size()];
+            if (room) targets.emplace(room, chosen);
+            return chosen;
+        };
+        int told = 0, dropped = 0;
+        for (const auto& client : clients) {
+            if (!client || client->closing) continue;
+            if (client->welcomed && client->version >= wire::ServersVersion) {
+                Send(*client, wire::Closing{target(client->room)});
+                ++told;
+            } else {
+                client->closing = true;
+                Forget(*client);
+                transport->Disconnect(client->connection, {});
+                ++dropped;
+            }
+        }
+        Write("closing: " + std::to_string(told) + " players sent on to " +
+              (otherServers.empty() ? std::string("no other server") : "the other servers") + ", " +
+              std::to_string(dropped) + " connections closed");
     }
 
     // Handles one message.
@@ -811,11 +885,15 @@ struct RoomServer::Impl final : ConnectionEvents {
 
     void Periodic() {
         const auto now = Clock::now();
+        if (!draining && now - lastDirectoryRefresh >= DirectoryRefresh) {
+            lastDirectoryRefresh = now;
+            directory.RefreshServer(address, static_cast<int>(connected));
+            RefreshServers();
+        }
         const bool due = now - lastRefresh >= RefreshPeriod;
         if (due) {
             refusals.EndPeriod(std::chrono::duration_cast<std::chrono::milliseconds>(now - lastRefresh));
             lastRefresh = now;
-            directory.RefreshServer(address, static_cast<int>(connected));
             for (const auto& client : clients)
                 if (client && !client->welcomed && !client->closing &&
                     now - client->connectedAt > settings.greetingTime) {
@@ -874,7 +952,8 @@ bool RoomServer::Start(std::string& error) {
     i.address = i.settings.publicAddress.empty() ? shownHost + ":" + std::to_string(Port())
                                                  : i.settings.publicAddress;
     i.directory.RefreshServer(i.address, 0);
-    i.lastRefresh = Clock::now();
+    i.lastRefresh = i.lastDirectoryRefresh = Clock::now();
+    i.RefreshServers();
     i.Log("listening on " + i.settings.bind + ":" + std::to_string(Port()) + " as " + i.address +
           ", protocol version " + std::to_string(wire::ProtocolVersion));
     if (webSockets)
@@ -924,6 +1003,14 @@ void RoomServer::Run(const std::atomic<bool>& stop) {
             }
     }
     if (impl_->transport) impl_->transport->Flush();
+}
+
+void RoomServer::Drain() {
+    impl_->Drain();
+}
+
+bool RoomServer::Drained() const {
+    return impl_->connected == 0;
 }
 
 ServerStats RoomServer::Stats() const {

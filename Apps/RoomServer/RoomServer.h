@@ -109,6 +109,13 @@ public:
     // Services until `stop` is set.
     void Run(const std::atomic<bool>& stop);
 
+    // Closes: the server leaves the directory and takes no more joins; each player is told to go on at
+    // another server of the directory (the members of a room all at the same one), or that the server
+    // closes. Servicing goes on meanwhile, until Drained.
+    void Drain();
+    // Whether no client is connected any more.
+    bool Drained() const;
+
     ServerStats Stats() const;
 
     // The message handling without the network, for driving it from one thread at a great rate (the

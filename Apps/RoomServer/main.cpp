@@ -6,7 +6,9 @@
 
 #include <atomic>
 #include <charconv>
+#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <string_view>
@@ -17,6 +19,7 @@ constexpr const char* Usage =
     R"(usage: roomserver [--port N] [--ws-port N] [--bind ADDRESS] [--public HOST:PORT]
                   [--directory local|redis://HOST:PORT] [--max-clients N] [--half-open N]
                   [--busy-poll] [--gather-window MICROSECONDS] [--turn MICROSECONDS]
+                  [--drain-seconds N]
 
 The room server of Roadwise's online free ride. Players connect over UDP (ENet), and with --ws-port
 from a web browser over WebSocket, meet in lobbies and rooms of up to 8 players, each with the one car
@@ -34,7 +37,7 @@ they drive, and every member sees the others' cars.
   --directory local    where the rooms are listed: in this process (the default)
   --directory redis://HOST:PORT
                        in that Redis, shared with every server pointed at it: a join on any of
-                       them finds the rooms of all, and a server silent for 5 seconds is dropped
+                       them finds the rooms of all, and a server silent for 2 seconds is dropped
   --max-clients N      connections at once on each port (default and most 4095)
   --half-open N        connections one address may hold before it greets (default 256): its
                        further requests go unanswered, so that no one address takes every place;
@@ -47,19 +50,27 @@ they drive, and every member sees the others' cars.
   --turn US            start a turn at most this often (default 1000): each turn walks every
                        connection, so a turn that takes in all that came meanwhile costs less than
                        many that take a datagram each (0 starts the next at once)
+  --drain-seconds N    on SIGTERM or SIGINT, how long the server waits at most for its players to
+                       leave (default 10, at most 3600): it takes no more joins, sends each player on
+                       to another server of the directory (or tells them it closes), and exits 0
+                       once they have gone or the time is up; a second signal ends it at once
   --busy-poll          poll without ever sleeping, for a server with a core of its own (such as
                        under `taskset -c N`): no delay waking up when a message comes, at the
                        price of the whole core
 
 Names (nicknames, lobbies, rooms) are at most 32 bytes of UTF-8 with no control characters and none
 that turn the text's direction. It logs one line per connection and room event to standard error,
-the names it quotes escaped, and stops cleanly on SIGINT or SIGTERM.
+the names it quotes escaped.
 )";
 
-std::atomic<bool> stopping{false};
+// The first SIGINT or SIGTERM closes the server (its players are sent on), a second ends it at once.
+std::atomic<bool> closing{false}, endNow{false};
 
 void Stop(int) {
-    stopping = true;
+    if (closing)
+        endNow = true;
+    else
+        closing = true;
 }
 
 bool ReadNumber(std::string_view text, unsigned long max, unsigned long& value) {
@@ -89,7 +100,8 @@ int main(int argc, char** argv) {
     if (const char* v = std::getenv("ROADWISE_ROOMSERVER_WS_PORT"); v && *v) webSocketPortText = v;
     if (const char* v = std::getenv("ROADWISE_ROOMSERVER_BIND"); v && *v) settings.bind = v;
     if (const char* v = std::getenv("ROADWISE_ROOMSERVER_PUBLIC"); v && *v) settings.publicAddress = v;
-    std::string maxClientsText, halfOpenText, gatherText, turnText;
+    std::string maxClientsText, halfOpenText, gatherText, turnText, drainText;
+    std::chrono::seconds drainTime{10};
 
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -103,7 +115,8 @@ int main(int argc, char** argv) {
         }
         const bool takesValue = arg == "--port" || arg == "--ws-port" || arg == "--bind" ||
                                 arg == "--public" || arg == "--directory" || arg == "--max-clients" ||
-                                arg == "--half-open" || arg == "--gather-window" || arg == "--turn";
+                                arg == "--half-open" || arg == "--gather-window" || arg == "--turn" ||
+                                arg == "--drain-seconds";
         if (!takesValue) {
             std::cerr << "roomserver: unknown argument '" << arg << "'\n" << Usage;
             return 2;
@@ -122,6 +135,7 @@ int main(int argc, char** argv) {
         if (arg == "--half-open") halfOpenText = value;
         if (arg == "--gather-window") gatherText = value;
         if (arg == "--turn") turnText = value;
+        if (arg == "--drain-seconds") drainText = value;
     }
     unsigned long number = 0;
     if (!portText.empty()) {
@@ -169,6 +183,13 @@ int main(int argc, char** argv) {
         }
         settings.turn = std::chrono::microseconds(number);
     }
+    if (!drainText.empty()) {
+        if (!ReadNumber(drainText, 3600, number)) {
+            std::cerr << "roomserver: --drain-seconds '" << drainText << "' is not a number from 0 to 3600\n";
+            return 2;
+        }
+        drainTime = std::chrono::seconds(number);
+    }
     std::string error;
     auto directory = MakeDirectory(directoryUrl, error);
     if (!directory) {
@@ -182,7 +203,19 @@ int main(int argc, char** argv) {
     }
     std::signal(SIGINT, Stop);
     std::signal(SIGTERM, Stop);
-    server.Run(stopping);
-    std::cerr << "roomserver: stopped\n";
+    server.Run(closing);
+    const auto start = std::chrono::steady_clock::now();
+    server.Drain();
+    while (!server.Drained() && !endNow && std::chrono::steady_clock::now() - start < drainTime)
+        server.Service(std::chrono::milliseconds(5));
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.1f s", took);
+    if (endNow) {
+        std::cerr << "roomserver: stopped at once, " << seconds << " into closing\n";
+        return 1;
+    }
+    std::cerr << "roomserver: stopped, " << (server.Drained() ? "every player gone" : "the time to close up")
+              << " after " << seconds << "\n";
     return 0;
 }

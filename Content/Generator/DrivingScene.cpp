@@ -76,19 +76,25 @@ DrivingScene::DrivingScene(double groundSize, J spawnPosition, double spawnYaw, 
                  {"KartCameraObj", Ref("kartCamera")},
                  {"KartCanvasObj", Ref("kartCanvas")}};
     if (online) {
-        // How the connection goes, across the top of the screen: while it is made, and why it failed.
+        // How the connection goes, across the top of the screen: while it is made, and why it failed,
+        // with free ride offline a tap away while the game tries again.
         objects.push_back(
             {{"name", "OnlineCanvas"},
              {"layer", UiLayer},
              {"components", J::array({PhoneCanvas(10)})},
-             {"children", J::array({WithId("onlineStatus",
-                                           UiObject("Status", J::array({At(0.5, 0.75, 1100, 120),
-                                                                        Label("", 30, Vec(1, 1, 1))})))})}});
-        objects.push_back(
-            {{"id", "freeRideConnector"},
-             {"name", "FreeRideConnector"},
-             {"active", false},
-             {"components", J::array({{{"type", "FreeRideConnector"}, {"status", Ref("onlineStatus")}}})}});
+             {"children",
+              J::array(
+                  {WithId("onlineStatus", UiObject("Status", J::array({At(0.5, 0.75, 1100, 120),
+                                                                       Label("", 30, Vec(1, 1, 1))}))),
+                   TextButton("playOffline", "PlayOfflineButton", "Play offline", 0.5, 0.6, 300, 84,
+                              Vec(0.2, 0.5, 0.3),
+                              Calls("freeRideConnector", "FreeRideConnector", "PlayOffline"), false)})}});
+        objects.push_back({{"id", "freeRideConnector"},
+                           {"name", "FreeRideConnector"},
+                           {"active", false},
+                           {"components", J::array({{{"type", "FreeRideConnector"},
+                                                     {"status", Ref("onlineStatus")},
+                                                     {"offlineButton", Ref("playOffline")}}})}});
         spawner["FreeRideConnectorObj"] = Ref("freeRideConnector");
     }
     objects.push_back({{"id", "level"},

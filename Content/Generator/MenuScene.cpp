@@ -197,7 +197,20 @@ J FirstScreen() {
     J tiles = J::array();
     for (int i = 0; i < 6; ++i) tiles.push_back(ModeTile(modes[i], (i % 3 - 1) * 310.0, i < 3 ? 95 : -75));
 
-    J children = J::array({bar, UiObject("Modes", J::array({Filling()}), tiles),
+    // Where online play goes: the server set, or a private one and how friends share one.
+    J onlineNote = UiObject(
+        "OnlineServerNote",
+        J::array({Rect(Pair(0.5, 0), Pair(0.5, 0), Pair(1240, 60), Pair(0.5, 0.5), Pair(0, 160)),
+                  {{"type", "OnlineServerNote"},
+                   {"where", Ref("onlineWhere")},
+                   {"howToShare", Ref("onlineSharing")}}}),
+        J::array({WithId("onlineWhere",
+                         UiObject("OnlineServerWhere", J::array({Rect(Pair(0, 0.5), Pair(1, 1)),
+                                                                 Label("", 20, Color(1, 1, 1, 0.9))}))),
+                  WithId("onlineSharing",
+                         UiObject("OnlineServerSharing", J::array({Rect(Pair(0, 0), Pair(1, 0.5)),
+                                                                   Label("", 18, Color(1, 1, 1, 0.8))})))}));
+    J children = J::array({bar, UiObject("Modes", J::array({Filling()}), tiles), onlineNote,
                            BottomButton("GarageButton", "Garage", "ui/garage", -170, 320,
                                         Vec(0.72, 0.48, 0.1), ToScreens("ShowGarage")),
                            BottomButton("RefreshCarButton", "Refresh car", "ui/refresh", 170, 320,

@@ -1,10 +1,10 @@
 #include "Platform/Analytics/AnalyticsService.h"
 
+#include "Platform/Analytics/EventUpload.h"
 #include "Platform/Debug.h"
 #include "Platform/Host/Threads.h"
 #include "Platform/PrefKey.h"
 
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
@@ -34,12 +34,6 @@ std::string SelectEvents(std::string_view rest) {
     sql += rest;
     return sql;
 }
-
-// How an upload goes over the network: a connection gets 2 s to open, and each read or write of it 5 s;
-// of an answer no more is read than this (an acknowledgment needs only its status).
-constexpr int kConnectSeconds = 2;
-constexpr int kReadOrWriteSeconds = 5;
-constexpr std::size_t kAnswerBytes = 64 * 1024;
 
 AnalyticsService* inUse = nullptr;
 
@@ -93,16 +87,16 @@ std::int64_t NowMs() {
         .count();
 }
 
-// "http://host:port/path" as the client's address and the path.
-bool SplitAddress(const std::string& address, std::string& origin, std::string& path) {
-    const std::size_t scheme = address.find("://");
-    if (scheme == std::string::npos ||
-        (address.substr(0, scheme) != "http" && address.substr(0, scheme) != "https"))
-        return false;
-    const std::size_t slash = address.find('/', scheme + 3);
-    origin = address.substr(0, slash);
-    path = slash == std::string::npos ? "/" : address.substr(slash);
-    return origin.size() > scheme + 3;
+// The body of a batch's post: {"events": [...]}.
+std::string BatchBody(const std::vector<AnalyticsEvent>& batch) {
+    nlohmann::json events = nlohmann::json::array();
+    for (const AnalyticsEvent& e : batch)
+        events.push_back({{"id", e.id},
+                          {"name", e.name},
+                          {"time", e.time},
+                          {"version", e.version},
+                          {"installation", e.installation}});
+    return nlohmann::json{{"events", events}}.dump();
 }
 
 } // namespace
@@ -138,20 +132,23 @@ struct AnalyticsService::State {
     DependencyStatus status = DependencyStatus::UnavailableOther;
     std::vector<std::function<void(DependencyStatus)>> waiting; // guarded by mutex
     bool stopping = false;                                      // guarded by mutex
-    bool wake = false;                                          // guarded by mutex
     int failures = 0;                                           // guarded by mutex
+    // A post or the pause after a failed one is under way: the next batch waits for its end.
+    bool uploading = false;    // guarded by mutex
+    bool lastFailed = false;   // guarded by mutex
+    bool redirected = false;   // guarded by mutex
+    bool uploadAllowed = true; // guarded by mutex
     std::atomic<bool> enabled{false};
-    std::atomic<bool> uploadAllowed{true};
     std::string installation; // frame loop only
-    BackgroundWork checker, uploader;
-
-    // How the upload of a batch ended.
-    enum class Sent { Acknowledged, Failed, Redirected };
+    // The host's way to the upload address; none without one.
+    std::unique_ptr<EventUpload> upload;
+    BackgroundWork checker;
 
     DependencyStatus Check(std::string& why);
-    void Upload();
-    // Called without the lock; `why` tells a failure or a redirect.
-    Sent Post(const std::vector<AnalyticsEvent>& batch, std::string& why);
+    // Posts the oldest events not yet acknowledged, when nothing else is under way. With the lock held.
+    void SendWaitingEvents();
+    // The answer to the post of the events with ids from `first` to `last`.
+    void Answered(std::int64_t first, std::int64_t last, const UploadAnswer& answer);
     std::size_t Unsent() const;
 };
 
@@ -197,133 +194,62 @@ std::size_t AnalyticsService::State::Unsent() const {
     return db ? static_cast<std::size_t>(QueryInt(db, "SELECT count(*) FROM events WHERE sent = 0")) : 0;
 }
 
-AnalyticsService::State::Sent AnalyticsService::State::Post(const std::vector<AnalyticsEvent>& batch,
-                                                            std::string& why) {
-    std::string origin, path;
-    if (!SplitAddress(settings.uploadAddress, origin, path)) {
-        why = "the upload address " + settings.uploadAddress + " is not of the form http://host:port/path";
-        return Sent::Failed;
-    }
-    nlohmann::json events = nlohmann::json::array();
-    for (const AnalyticsEvent& e : batch)
-        events.push_back({{"id", e.id},
-                          {"name", e.name},
-                          {"time", e.time},
-                          {"version", e.version},
-                          {"installation", e.installation}});
-    httplib::Client client(origin);
-    client.set_connection_timeout(kConnectSeconds, 0);
-    client.set_read_timeout(kReadOrWriteSeconds, 0);
-    client.set_write_timeout(kReadOrWriteSeconds, 0);
-    httplib::Request request;
-    request.method = "POST";
-    request.path = path;
-    request.body = nlohmann::json{{"events", events}}.dump();
-    request.set_header("Content-Type", "application/json");
-    // Written on the exchange's thread, read here once it has ended.
-    int status = 0;
-    std::string location;
-    std::size_t answered = 0;
-    request.response_handler = [&](const httplib::Response& head) {
-        status = head.status;
-        location = head.get_header_value("Location");
-        return true;
-    };
-    request.content_receiver = [&](const char*, std::size_t length, std::uint64_t, std::uint64_t) {
-        answered += length;
-        return answered <= kAnswerBytes;
-    };
-    httplib::Response answer;
-    httplib::Error error = httplib::Error::Success;
-    // The exchange runs on a thread of its own, so that this one can cut it off at its deadline or when
-    // the service stops. Cutting off waits at most for a connection being opened.
-    bool ended = false;
-    std::thread exchange([&] {
-        client.send(request, answer, error);
-        {
-            std::lock_guard lock(mutex);
-            ended = true;
-        }
-        changed.notify_all();
-    });
-    const auto deadline = std::chrono::steady_clock::now() + settings.uploadDeadline;
-    std::unique_lock lock(mutex);
-    const bool inTime = changed.wait_until(lock, deadline, [&] { return ended || stopping; }) && ended;
-    while (!ended) {
-        lock.unlock();
-        client.stop();
-        lock.lock();
-        // A stop before the connection is open leaves it to open: stop it again then.
-        changed.wait_for(lock, std::chrono::milliseconds(10), [&] { return ended; });
-    }
-    lock.unlock();
-    exchange.join();
-    if (status >= 200 && status <= 299) return Sent::Acknowledged;
-    if (status >= 300 && status <= 399) {
-        why = std::to_string(status) + (location.empty() ? ", a redirect" : ", a redirect to " + location);
-        return Sent::Redirected;
-    }
-    if (status != 0)
-        why = "answer " + std::to_string(status);
-    else if (!inTime)
-        why = "no answer within " + std::to_string(settings.uploadDeadline.count()) + " ms";
-    else
-        why = httplib::to_string(error);
-    return Sent::Failed;
+void AnalyticsService::State::SendWaitingEvents() {
+    if (!upload || stopping || !checked || !db || uploading || redirected || !uploadAllowed) return;
+    const std::vector<AnalyticsEvent> batch =
+        Select(db, SelectEvents(" WHERE sent = 0 ORDER BY id LIMIT " + std::to_string(settings.batchSize)));
+    if (batch.empty()) return;
+    uploading = true;
+    upload->Post(BatchBody(batch), [this, first = batch.front().id, last = batch.back().id](
+                                       UploadAnswer answer) { Answered(first, last, answer); });
 }
 
-void AnalyticsService::State::Upload() {
-    std::unique_lock lock(mutex);
-    changed.wait(lock, [&] { return stopping || checked; });
-    bool lastFailed = false;
-    while (!stopping && db) {
-        std::vector<AnalyticsEvent> batch;
-        if (uploadAllowed)
-            batch = Select(
-                db, SelectEvents(" WHERE sent = 0 ORDER BY id LIMIT " + std::to_string(settings.batchSize)));
-        if (batch.empty()) {
-            changed.wait(lock, [&] { return stopping || wake; });
-            wake = false;
-            continue;
-        }
-        lock.unlock();
-        std::string why;
-        const Sent sent = Post(batch, why);
-        lock.lock();
-        // Cut off by the service's end: the events wait in the log for the next run.
-        if (stopping && sent == Sent::Failed) break;
-        if (sent == Sent::Acknowledged) {
-            const std::string ids = "UPDATE events SET sent = 1 WHERE id BETWEEN " +
-                                    std::to_string(batch.front().id) + " AND " +
-                                    std::to_string(batch.back().id);
-            sqlite3_exec(db, ids.c_str(), nullptr, nullptr, nullptr);
-            lastFailed = false;
-        } else {
-            ++failures;
-        }
-        changed.notify_all();
-        if (sent == Sent::Redirected) {
-            // The address is the one the game was given: events go nowhere else, and asking it again
-            // would only bring the same answer.
-            Debug::LogError("Gameplay events are not sent: the upload address " + settings.uploadAddress +
-                            " answered " + why +
-                            ", which the game does not follow; they wait in the event log");
-            return;
-        }
-        if (sent == Sent::Failed) {
-            // One line per run of failures.
-            if (!lastFailed)
-                Debug::LogWarning("Could not send gameplay events (" + why + "); will try again");
-            lastFailed = true;
-            changed.wait_for(lock, settings.retryDelay, [&] { return stopping; });
-        }
+void AnalyticsService::State::Answered(std::int64_t first, std::int64_t last, const UploadAnswer& answer) {
+    std::lock_guard lock(mutex);
+    uploading = false;
+    // Cut off by the service's end: the events wait in the log for the next run.
+    if (stopping && answer.outcome != UploadAnswer::Outcome::Acknowledged) return;
+    switch (answer.outcome) {
+    case UploadAnswer::Outcome::Acknowledged: {
+        const std::string ids = "UPDATE events SET sent = 1 WHERE id BETWEEN " + std::to_string(first) +
+                                " AND " + std::to_string(last);
+        sqlite3_exec(db, ids.c_str(), nullptr, nullptr, nullptr);
+        lastFailed = false;
+        SendWaitingEvents();
+        break;
     }
+    case UploadAnswer::Outcome::Redirected:
+        ++failures;
+        redirected = true;
+        // The address is the one the game was given: events go nowhere else, and asking it again would
+        // only bring the same answer.
+        Debug::LogError("Gameplay events are not sent: the upload address " + settings.uploadAddress +
+                        " answered " + answer.why +
+                        ", which the game does not follow; they wait in the event log");
+        break;
+    case UploadAnswer::Outcome::Failed:
+        ++failures;
+        // One line per run of failures.
+        if (!lastFailed)
+            Debug::LogWarning("Could not send gameplay events (" + answer.why + "); will try again");
+        lastFailed = true;
+        uploading = true;
+        upload->Pause(settings.retryDelay, [this] {
+            std::lock_guard lock(mutex);
+            uploading = false;
+            SendWaitingEvents();
+        });
+        break;
+    }
+    changed.notify_all();
 }
 
 AnalyticsService::AnalyticsService(Settings settings) : state_(std::make_unique<State>()) {
     state_->settings = std::move(settings);
     state_->uploadAllowed = PlayerAllowsCollection();
     State& s = *state_;
+    if (!s.settings.uploadAddress.empty())
+        s.upload = MakeEventUpload(s.settings.uploadAddress, s.settings.uploadDeadline);
     s.checker = BackgroundWork([&s] {
         std::string why;
         const DependencyStatus status = s.Check(why);
@@ -335,13 +261,11 @@ AnalyticsService::AnalyticsService(Settings settings) : state_(std::make_unique<
             s.status = status;
             s.checked = true;
             waiting.swap(s.waiting);
+            s.SendWaitingEvents();
         }
         s.changed.notify_all();
         for (auto& done : waiting) done(status);
     });
-    // The upload waits for events between its batches, which needs a thread of its own.
-    if (!s.settings.uploadAddress.empty() && HostHasThreads())
-        s.uploader = BackgroundWork([&s] { s.Upload(); });
 }
 
 AnalyticsService::~AnalyticsService() {
@@ -351,7 +275,8 @@ AnalyticsService::~AnalyticsService() {
     }
     state_->changed.notify_all();
     state_->checker.join();
-    if (state_->uploader.joinable()) state_->uploader.join();
+    // An acknowledgment that comes as the upload is cut off is still written down.
+    state_->upload.reset();
     sqlite3_close_v2(state_->db);
     if (inUse == this) inUse = nullptr;
 }
@@ -424,9 +349,8 @@ void AnalyticsService::LogEvent(std::string_view name) {
         if (sqlite3_step(insert.stmt) != SQLITE_DONE)
             Debug::LogError("Could not record gameplay event " + std::string(name) + ": " +
                             sqlite3_errmsg(state_->db));
-        state_->wake = true;
+        state_->SendWaitingEvents();
     }
-    state_->changed.notify_all();
 }
 
 bool AnalyticsService::PlayerAllowsCollection() {
@@ -436,12 +360,9 @@ bool AnalyticsService::PlayerAllowsCollection() {
 void AnalyticsService::SetPlayerAllowsCollection(bool allowed) {
     CollectionOff.Set(allowed ? 0 : 1);
     State& s = *Instance().state_;
-    {
-        std::lock_guard lock(s.mutex);
-        s.uploadAllowed = allowed;
-        s.wake = true;
-    }
-    s.changed.notify_all();
+    std::lock_guard lock(s.mutex);
+    s.uploadAllowed = allowed;
+    s.SendWaitingEvents();
 }
 
 std::vector<AnalyticsEvent> AnalyticsService::Events() const {

@@ -50,13 +50,14 @@ struct AnalyticsEvent {
 // is sent to that address while the service lives.
 //
 // Each upload has a deadline for the whole of it, from connecting to the answer's end. The service's
-// end cuts off an upload under way at once; it waits at most for a connection being opened (2 s).
+// end cuts off an upload under way at once; natively it waits at most for a connection being opened (2 s).
 //
 // The dependency check (opening the log, making its folder and table) runs on a thread of its own,
-// started when the service is made; its result goes to whoever asked, on that thread when it was not
-// in yet. Collection starts once the game enables it and only while the player allows it (a choice
-// kept in the store): with collection off nothing is recorded or sent. The upload runs on another
-// thread. LogEvent and the player's choice belong to the frame loop.
+// started when the service is made (in a browser, which has no threads, before the service is made);
+// its result goes to whoever asked, on that thread when it was not in yet. Collection starts once the
+// game enables it and only while the player allows it (a choice kept in the store): with collection off
+// nothing is recorded or sent. The upload is the host's (EventUpload.h): natively on a thread of its own,
+// in a browser by its fetch between the frames. LogEvent and the player's choice belong to the frame loop.
 class AnalyticsService {
 public:
     struct Settings {

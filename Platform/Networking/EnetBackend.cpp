@@ -11,6 +11,9 @@ namespace {
 // server that sends more than that waits for later frames (or loses it from the socket's buffer), so
 // that the frame stays short and the game still hears a signal to end.
 constexpr int MostPacketsPerPoll = 256;
+// A server that acknowledges nothing for this long, in milliseconds, once it has greeted, is taken as
+// lost: the player hears of it within a few seconds rather than ENet's half a minute.
+constexpr enet_uint32 SilenceBeforeLost = 3000;
 
 bool EnetReady() {
     static const bool ready = enet_initialize() == 0;
@@ -63,7 +66,7 @@ public:
     }
 
     void Greeted() override {
-        if (peer_) enet_peer_timeout(peer_, 0, 0, 0);
+        if (peer_) enet_peer_timeout(peer_, 0, SilenceBeforeLost, SilenceBeforeLost);
     }
 
     bool Answered() const override { return peer_ && peer_->state == ENET_PEER_STATE_CONNECTED; }

@@ -30,6 +30,8 @@ struct NetworkEvent {
         ConnectedToMaster,
         JoinedLobby,
         JoinRandomFailed, // code, text
+        JoinRoomFailed,   // code, text: a join by name (or by name, else made)
+        CreateRoomFailed, // code, text
         JoinedRoom,       // text: the room's name; members: who is in it (the local player too)
         CreatedRoom,
         RoomListUpdate, // rooms

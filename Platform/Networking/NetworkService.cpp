@@ -26,6 +26,14 @@ struct ServiceState {
     std::string roomName;
     std::vector<RoomMember> members;
     std::optional<Lobby> lobby;
+    // The local player's actor number in the room in hand.
+    int actor = 0;
+    // The room whose connection was lost, and the player's actor number there. Joined again before the
+    // server has let the lost connection go, it still holds the player's former self and car: that
+    // car is the player's own, not another's, and is not copied.
+    std::string lostRoom;
+    int lostActor = 0;
+    int formerSelf = 0;
     // For the room in hand: the copies made lately, and whether one was not made for lack of room.
     RateAllowance copiesMade{CopiesMadePerSecond};
     bool toldOfCrowd = false;
@@ -68,6 +76,26 @@ bool RoomForCopyOf(int owner) {
            (ownersCopies > 0 || static_cast<int>(others.size()) < MaxCopiedMembers);
 }
 
+// A connection lost in a room: the local player's own objects stay, for the next room to take in.
+void KeepOwnObjects(int actor) {
+    if (actor == 0) return;
+    for (NetworkView* view : NetworkView::All())
+        if (Live(*view) && view->ownerActor == actor) view->KeepForNextRoom();
+}
+
+// A new room takes in the objects kept from the last one where they are now, with their data.
+void SendKeptObjects(NetworkBackend& backend) {
+    for (NetworkView* view : NetworkView::All()) {
+        if (!view->keptForNextRoom() || view->isDestroyed() || view->gameObject().isDestroyed()) continue;
+        const Transform& at = view->transform();
+        const NetworkedObject object{
+            0,           backend.LocalActorNumber(), view->templateName, at.position(), at.rotation(),
+            view->group, view->instantiationData};
+        if (const NetworkViewId id = backend.CreateObject(object))
+            view->JoinedNextRoom(id, object.ownerActor);
+    }
+}
+
 // Every networked object ends with the room it belonged to.
 void DestroyRoomObjects() {
     if (!Engine::Running()) return;
@@ -88,6 +116,7 @@ NetworkView* BuildCopy(const NetworkedObject& object) {
     view->ownerActor = object.ownerActor;
     view->templateName = object.templateName;
     view->instantiationData = object.data;
+    view->group = object.group;
     return view;
 }
 
@@ -136,13 +165,23 @@ void Deliver(const NetworkEvent& event) {
     case Kind::JoinRandomFailed:
         Notify([&](NetworkCallbacks& t) { t.OnJoinRandomFailed(event.code, event.text); });
         break;
+    case Kind::JoinRoomFailed:
+        Notify([&](NetworkCallbacks& t) { t.OnJoinRoomFailed(event.code, event.text); });
+        break;
+    case Kind::CreateRoomFailed:
+        Notify([&](NetworkCallbacks& t) { t.OnCreateRoomFailed(event.code, event.text); });
+        break;
     case Kind::CreatedRoom:
         Notify([](NetworkCallbacks& t) { t.OnCreatedRoom(); });
         break;
     case Kind::JoinedRoom:
+        s.formerSelf = event.text == s.lostRoom ? s.lostActor : 0;
+        s.lostRoom.clear();
         s.roomName = event.text;
         s.members = event.members;
+        s.actor = s.backend->LocalActorNumber();
         EnterRoom(s);
+        if (Engine::Running()) SendKeptObjects(*s.backend);
         Notify([](NetworkCallbacks& t) { t.OnJoinedRoom(); });
         break;
     case Kind::RoomListUpdate:
@@ -151,6 +190,7 @@ void Deliver(const NetworkEvent& event) {
     case Kind::LeftRoom:
         s.roomName.clear();
         s.members.clear();
+        s.actor = 0;
         DestroyRoomObjects();
         Notify([](NetworkCallbacks& t) { t.OnLeftRoom(); });
         break;
@@ -159,9 +199,13 @@ void Deliver(const NetworkEvent& event) {
         Notify([](NetworkCallbacks& t) { t.OnLeftLobby(); });
         break;
     case Kind::Disconnected:
-        s.roomName.clear();
+        if (!s.roomName.empty()) {
+            s.lostRoom = std::exchange(s.roomName, {});
+            s.lostActor = s.actor;
+        }
         s.members.clear();
         s.lobby.reset();
+        if (Engine::Running()) KeepOwnObjects(std::exchange(s.actor, 0));
         DestroyRoomObjects();
         Notify([&](NetworkCallbacks& t) { t.OnDisconnected(event.text); });
         break;
@@ -175,6 +219,7 @@ void Deliver(const NetworkEvent& event) {
         Notify([&](NetworkCallbacks& t) { t.OnPlayerEnteredRoom(event.member); });
         break;
     case Kind::PlayerLeft:
+        if (event.member.actorNumber == s.formerSelf) s.formerSelf = 0;
         std::erase_if(s.members,
                       [&](const RoomMember& m) { return m.actorNumber == event.member.actorNumber; });
         Notify([&](NetworkCallbacks& t) { t.OnPlayerLeftRoom(event.member); });
@@ -182,7 +227,9 @@ void Deliver(const NetworkEvent& event) {
     case Kind::ObjectCreated:
         // The local player's own objects exist already (or were destroyed meanwhile); the room only
         // confirms them.
-        if (event.object.ownerActor == NetworkService::LocalActorNumber() || !Engine::Running()) break;
+        if (event.object.ownerActor == NetworkService::LocalActorNumber() || !Engine::Running() ||
+            (s.formerSelf != 0 && event.object.ownerActor == s.formerSelf))
+            break;
         CopyObject(event.object);
         break;
     case Kind::ObjectState:
@@ -230,6 +277,8 @@ void NetworkService::Use(NetworkBackend* backend) {
     s.roomName.clear();
     s.members.clear();
     s.lobby.reset();
+    s.actor = s.lostActor = s.formerSelf = 0;
+    s.lostRoom.clear();
     EnterRoom(s);
     EnsurePump();
 }

@@ -80,6 +80,9 @@ public:
     virtual void OnConnectedToMaster() {}
     virtual void OnJoinedLobby() {}
     virtual void OnJoinRandomFailed(int /*returnCode*/, const std::string& /*message*/) {}
+    // A room asked for by name could not be joined (it is gone, full or closed), or made.
+    virtual void OnJoinRoomFailed(int /*returnCode*/, const std::string& /*message*/) {}
+    virtual void OnCreateRoomFailed(int /*returnCode*/, const std::string& /*message*/) {}
     virtual void OnJoinedRoom() {}
     virtual void OnCreatedRoom() {}
     virtual void OnRoomListUpdate(const std::vector<RoomInfo>& /*rooms*/) {}

@@ -40,7 +40,20 @@ const std::vector<NetworkView*>& NetworkView::All() {
 }
 
 bool NetworkView::IsMine() const {
-    return ownerActor != 0 && ownerActor == NetworkService::LocalActorNumber();
+    return keptForNextRoom_ || (ownerActor != 0 && ownerActor == NetworkService::LocalActorNumber());
+}
+
+void NetworkView::KeepForNextRoom() {
+    keptForNextRoom_ = true;
+    viewId = 0;
+    ownerActor = 0;
+    lastSend_.reset();
+}
+
+void NetworkView::JoinedNextRoom(NetworkViewId id, int owner) {
+    keptForNextRoom_ = false;
+    viewId = id;
+    ownerActor = owner;
 }
 
 void NetworkView::AddObserver(NetworkObserver* observer) {

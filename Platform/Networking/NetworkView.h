@@ -44,9 +44,17 @@ public:
     // What the owner sent with the object (a car's saved look).
     std::string instantiationData;
     float sendRate = 20;
+    // The interest group it was made in.
+    std::uint8_t group = 0;
 
-    // Whether this copy belongs to the local player.
+    // Whether this copy belongs to the local player: made by the player in the room, or kept from a
+    // room whose connection was lost until the next room takes it in.
     bool IsMine() const;
+    // The connection to the room was lost: the player's own object stays, in no room, until the next
+    // room the player joins (NetworkService sends it there and gives it its new identity).
+    void KeepForNextRoom();
+    bool keptForNextRoom() const { return keptForNextRoom_; }
+    void JoinedNextRoom(NetworkViewId id, int owner);
     void AddObserver(NetworkObserver* observer);
     void RemoveObserver(NetworkObserver* observer);
 
@@ -58,6 +66,7 @@ public:
 
 private:
     std::vector<NetworkObserver*> observers_;
+    bool keptForNextRoom_ = false;
     RateAllowance statesTaken_{StatesTakenPerSecond};
     double sinceSent_ = 0;
     // On a room's send clock: the last of its send moments this view sent at.

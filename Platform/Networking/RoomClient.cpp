@@ -6,6 +6,7 @@
 #include "Platform/Networking/Protocol/RoomProtocol.h"
 #include "Platform/Time.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace rw {
@@ -44,6 +45,10 @@ NetworkedObject FromWire(const wire::Object& o) {
     return object;
 }
 
+bool SameServer(const ServerAddress& a, const ServerAddress& b) {
+    return a.host == b.host && a.port == b.port;
+}
+
 NetworkEvent EventOf(NetworkEvent::Kind kind) {
     NetworkEvent event;
     event.kind = kind;
@@ -68,6 +73,14 @@ struct RoomClient::Impl final : RoomLink::Events {
     // silent.
     std::chrono::steady_clock::time_point greetBy;
     bool triedFallback = false;
+    // The servers a connection tries after the one that does not answer, and what the first said.
+    std::vector<ServerAddress> untried;
+    std::string firstSilence;
+    // The other servers of the directory, as the last server told; the server that was lost, which
+    // a new connection tries last; the one a closing server sent its players on to, tried first.
+    std::vector<ServerAddress> directoryServers;
+    std::optional<ServerAddress> lostServer;
+    std::optional<ServerAddress> movingTo;
     std::string cause;
     wire::JoinKind joinKind = wire::JoinKind::ByName;
     std::optional<wire::Redirect> following;
@@ -134,16 +147,24 @@ struct RoomClient::Impl final : RoomLink::Events {
     // client was still connecting.
     void Lost(const std::string& silence) {
         open = false;
-        if (state == ClientState::Connecting && !welcomed && cause.empty() && settings.whenNoAnswer &&
-            !triedFallback) {
+        const bool unanswered = state == ClientState::Connecting && !welcomed && cause.empty();
+        if (unanswered && firstSilence.empty()) firstSilence = silence;
+        while (unanswered && !untried.empty()) {
+            const ServerAddress next = untried.front();
+            untried.erase(untried.begin());
+            if (Open(next)) return;
+        }
+        if (state != ClientState::Connecting) lostServer = server;
+        if (unanswered && settings.whenNoAnswer && !triedFallback) {
             triedFallback = true;
             if (const auto other = settings.whenNoAnswer(server); other && Open(*other)) return;
         }
         std::string why = !cause.empty() ? cause
                           : state == ClientState::Connecting
-                              ? silence
+                              ? std::exchange(firstSilence, {})
                               : "the connection to " + ToString(server) + " was lost";
         cause.clear();
+        firstSilence.clear();
         Close(std::move(why));
     }
 
@@ -167,6 +188,10 @@ struct RoomClient::Impl final : RoomLink::Events {
             if (const auto m = wire::Decode<wire::Welcome>(bytes); m && !welcomed) {
                 welcomed = true;
                 link->Greeted();
+                untried.clear();
+                firstSilence.clear();
+                lostServer.reset();
+                movingTo.reset();
                 if (following) {
                     FollowRedirect();
                 } else {
@@ -178,6 +203,26 @@ struct RoomClient::Impl final : RoomLink::Events {
         case T::Refused:
             if (const auto m = wire::Decode<wire::Refused>(bytes))
                 cause = "refused by the server: " + m->reason;
+            break;
+        case T::Servers:
+            if (const auto m = wire::Decode<wire::Servers>(bytes); m && welcomed) {
+                directoryServers.clear();
+                for (const std::string& text : m->servers) {
+                    std::string error;
+                    if (const auto other = ParseServerAddress(text, error);
+                        other && !SameServer(*other, server))
+                        directoryServers.push_back(*other);
+                }
+            }
+            break;
+        case T::Closing:
+            if (const auto m = wire::Decode<wire::Closing>(bytes); m && welcomed) {
+                std::string error;
+                movingTo = ParseServerAddress(m->server, error);
+                lostServer = server;
+                Close("the server " + ToString(server) + " is closing" +
+                      (movingTo ? "; its players go on at " + ToString(*movingTo) : ""));
+            }
             break;
         case T::LobbyJoined:
             if (wire::Decode<wire::LobbyJoined>(bytes)) {
@@ -296,14 +341,14 @@ struct RoomClient::Impl final : RoomLink::Events {
     void JoinFailed(int code, const std::string& reason) {
         following.reset();
         state = Settled();
-        if (joinKind == wire::JoinKind::Random) {
-            NetworkEvent event = EventOf(NetworkEvent::Kind::JoinRandomFailed);
-            event.code = code;
-            event.text = reason;
-            events.push_back(std::move(event));
-        } else {
-            Debug::LogWarning("Joining a room failed: " + reason);
-        }
+        if (joinKind != wire::JoinKind::Random) Debug::LogWarning("Joining a room failed: " + reason);
+        NetworkEvent event =
+            EventOf(joinKind == wire::JoinKind::Random   ? NetworkEvent::Kind::JoinRandomFailed
+                    : joinKind == wire::JoinKind::Create ? NetworkEvent::Kind::CreateRoomFailed
+                                                         : NetworkEvent::Kind::JoinRoomFailed);
+        event.code = code;
+        event.text = reason;
+        events.push_back(std::move(event));
     }
 
     // The room is held by another server: leave this one and ask there.
@@ -363,13 +408,28 @@ bool RoomClient::Connect(const ServerAddress& server, const std::string& nicknam
     i.triedFallback = false;
     i.cause.clear();
     i.following.reset();
-    if (!i.Open(server)) {
-        i.server = server;
-        i.Emit(NetworkEvent::Kind::Disconnected,
-               "the room server " + ToString(server) + " cannot be reached");
-        return true;
+    // The server a closing one named first, the one asked for next (last when it was just lost), then
+    // the others of its directory.
+    i.untried.clear();
+    const auto add = [&](const ServerAddress& address) {
+        if (std::none_of(i.untried.begin(), i.untried.end(),
+                         [&](const ServerAddress& a) { return SameServer(a, address); }))
+            i.untried.push_back(address);
+    };
+    if (i.movingTo) add(*i.movingTo);
+    if (!i.lostServer || !SameServer(*i.lostServer, server)) add(server);
+    for (const ServerAddress& other : i.directoryServers) add(other);
+    add(server);
+    while (!i.untried.empty()) {
+        const ServerAddress next = i.untried.front();
+        i.untried.erase(i.untried.begin());
+        if (i.Open(next)) {
+            i.state = ClientState::Connecting;
+            return true;
+        }
     }
-    i.state = ClientState::Connecting;
+    i.server = server;
+    i.Emit(NetworkEvent::Kind::Disconnected, "the room server " + ToString(server) + " cannot be reached");
     return true;
 }
 

@@ -1,11 +1,17 @@
 #include "Scripts/Flow/FreeRideConnector.h"
 
 #include "Platform/Debug.h"
+#include "Platform/GameObject.h"
 #include "Platform/Reflection.h"
 #include "Platform/SceneLoader.h"
+#include "Platform/Time.h"
 #include "Platform/UI/Text.h"
 #include "Scripts/Flow/SavedState.h"
 #include "Scripts/Flow/SpawnLevel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace rw {
 
@@ -13,13 +19,20 @@ static const auto freeRideConnectorRegistration =
     Reflect<FreeRideConnector>("FreeRideConnector")
         .Field("reconnectIfFails", &FreeRideConnector::reconnectIfFails)
         .Field("status", &FreeRideConnector::status)
-        .Field("secondsToShowFailure", &FreeRideConnector::secondsToShowFailure, FieldLimits::AtLeast(0))
+        .Field("offlineButton", &FreeRideConnector::offlineButton)
+        .Field("firstRetrySeconds", &FreeRideConnector::firstRetrySeconds, FieldLimits::AtLeast(0))
+        .Field("longestRetrySeconds", &FreeRideConnector::longestRetrySeconds, FieldLimits::AtLeast(0))
         .Operation("ExitLobby", &FreeRideConnector::ExitLobby)
         .Operation("ExitRoom", &FreeRideConnector::ExitRoom)
-        .Operation("BackToMenu", &FreeRideConnector::BackToMenu);
+        .Operation("PlayOffline", &FreeRideConnector::PlayOffline);
 
 namespace {
 const Lobby FreeRideLobby{"FreeRide", LobbyKind::Sql};
+
+std::string Seconds(double seconds) {
+    const long whole = std::lround(std::ceil(seconds));
+    return std::to_string(whole) + (whole == 1 ? " second" : " seconds");
+}
 } // namespace
 
 void FreeRideConnector::OnEnable() {
@@ -31,11 +44,19 @@ void FreeRideConnector::OnDisable() {
 }
 
 void FreeRideConnector::Start() {
+    retryDelay = firstRetrySeconds;
     if (SavedState::isMultiplayer.Get() != 1 || !reconnectIfFails) return;
     // Inside a room already (one joined elsewhere), the player leaves it for a free-ride room of this
     // scene, where the car is made.
     if (!NetworkService::IsConnectedAndReady() || NetworkService::State() == ClientState::Joined)
         ConnectToRelay();
+}
+
+void FreeRideConnector::Update() {
+    if (retryAt && Time::unscaledTime() >= *retryAt) {
+        retryAt.reset();
+        Retry();
+    }
 }
 
 void FreeRideConnector::Show(const std::string& text) {
@@ -44,11 +65,43 @@ void FreeRideConnector::Show(const std::string& text) {
 
 void FreeRideConnector::ConnectToRelay() {
     Debug::Log("Connecting To Relay Server");
-    Show("Connecting to other players...");
+    if (!outSince) Show("Connecting to other players...");
     if (NetworkService::State() == ClientState::Joined) NetworkService::LeaveRoom(true);
     connectedWithThis = true;
     NetworkService::SetNickName(SavedState::drivername.Get());
-    NetworkService::ConnectUsingSettings();
+    // A game with no room service (a build without one) is told so, as a server that cannot be reached.
+    if (!NetworkService::ConnectUsingSettings() && !NetworkService::Backend())
+        Failed("Cannot reach the server: this game has no room service");
+}
+
+void FreeRideConnector::Retry() {
+    // The wait is over: the word on screen says so.
+    if (!failure.empty()) Show(std::exchange(failure, {}) + ". Connecting again...");
+    switch (NetworkService::State()) {
+    case ClientState::Disconnected:
+        ConnectToRelay();
+        break;
+    case ClientState::ConnectedToMaster:
+        NetworkService::JoinLobby(FreeRideLobby);
+        break;
+    case ClientState::JoinedLobby:
+        NetworkService::JoinRandomRoom();
+        break;
+    default:
+        break;
+    }
+}
+
+void FreeRideConnector::Failed(const std::string& what) {
+    const double wait = retryDelay;
+    retryDelay = std::max<double>(firstRetrySeconds, std::min<double>(wait * 2, longestRetrySeconds));
+    retryAt = Time::unscaledTime() + wait;
+    if (!outSince) outSince = Time::unscaledTime();
+    const std::string text = wait > 0 ? what + ". Trying again in " + Seconds(wait) + "." : what + ".";
+    failure = wait > 0 ? what : std::string();
+    Debug::LogWarning(text);
+    Show(text);
+    if (offlineButton) offlineButton->SetActive(true);
 }
 
 void FreeRideConnector::OnConnectedToMaster() {
@@ -61,7 +114,11 @@ void FreeRideConnector::OnConnectedToMaster() {
 void FreeRideConnector::OnJoinedLobby() {
     if (!connectedWithThis) return;
     Debug::Log("Entered to lobby");
-    NetworkService::JoinRandomRoom();
+    // Back after a lost connection, the players of the room meet again in a room of its name.
+    if (!roomToRejoin.empty())
+        NetworkService::JoinOrCreateRoom(roomToRejoin, RoomOptions{}, FreeRideLobby);
+    else
+        NetworkService::JoinRandomRoom();
 }
 
 void FreeRideConnector::OnJoinRandomFailed(int, const std::string&) {
@@ -70,23 +127,46 @@ void FreeRideConnector::OnJoinRandomFailed(int, const std::string&) {
     NetworkService::CreateRoom("", RoomOptions{});
 }
 
+void FreeRideConnector::OnJoinRoomFailed(int, const std::string&) {
+    if (!connectedWithThis) return;
+    // The room is full or closed now: any other will do.
+    roomToRejoin.clear();
+    NetworkService::JoinRandomRoom();
+}
+
+void FreeRideConnector::OnCreateRoomFailed(int, const std::string& message) {
+    if (!connectedWithThis) return;
+    Failed("Cannot make a room: " + message);
+}
+
 void FreeRideConnector::OnJoinedRoom() {
     if (!connectedWithThis) return;
     Show("");
+    if (offlineButton) offlineButton->SetActive(false);
+    retryAt.reset();
+    // A connection lost from here on is tried again at once.
+    retryDelay = 0;
+    roomToRejoin = NetworkService::CurrentRoomName();
+    if (outSince)
+        Debug::Log("In room " + roomToRejoin + ", " + Seconds(Time::unscaledTime() - *outSince) +
+                   " after the connection failed");
+    outSince.reset();
+    droveOnline = true;
     if (SpawnLevel::instance) SpawnLevel::instance->SpawnCar();
-    Debug::Log(NetworkService::CurrentRoomName());
+    Debug::Log(roomToRejoin);
 }
 
 void FreeRideConnector::OnDisconnected(const std::string& cause) {
-    if (!std::exchange(connectedWithThis, false)) return;
-    const std::string failure = "Online play is not available: " + cause;
-    Debug::Log(failure);
-    Show(failure);
-    Invoke("BackToMenu", secondsToShowFailure);
+    if (!connectedWithThis) return;
+    Failed((droveOnline ? "Connection lost, reconnecting: " : "Cannot reach the server: ") + cause);
 }
 
-void FreeRideConnector::BackToMenu() {
-    SceneLoader::Instance().LoadScene("Menu", "LoadScreen");
+void FreeRideConnector::PlayOffline() {
+    connectedWithThis = false;
+    retryAt.reset();
+    NetworkService::Disconnect();
+    SavedState::isMultiplayer.Set(0);
+    SceneLoader::Instance().LoadScene("GameScene", "LoadScreen");
 }
 
 void FreeRideConnector::OnDestroy() {

@@ -26,7 +26,8 @@ inline constexpr PrefKey<int> FirstStart{"FirstStart", "FirstScene"};
 // The mode code (GameplayType).
 inline constexpr PrefKey<int> GameplayType{"GameplayType", "MenuScript, FirstScene, LevelMenu, LevelFinish"};
 // 1: the free-ride scene runs online; 0 offline.
-inline constexpr PrefKey<int> isMultiplayer{"isMultiplayer", "MenuScript, FirstScene, LevelMenu, SpawnLevel"};
+inline constexpr PrefKey<int> isMultiplayer{
+    "isMultiplayer", "MenuScript, FirstScene, LevelMenu, SpawnLevel, FreeRideConnector"};
 // The number (from 1) of the level being played, or to be played next, in mode m.
 inline constexpr PrefKeyFamily<int, 1> ModeCurrentLevel{"<m>_currentLevel",
                                                         "LevelFinish, FirstScene, MenuScript, LevelMenu"};

@@ -4,6 +4,7 @@
 #include "Platform/Engine.h"
 #include "Platform/GameObject.h"
 #include "Platform/Networking/NetworkService.h"
+#include "Platform/Networking/NetworkView.h"
 #include "Platform/Physics/HeightFog.h"
 #include "Platform/Physics/Rigidbody.h"
 #include "Platform/Reflection.h"
@@ -195,6 +196,10 @@ void SpawnLevel::DelayShowCamera() {
 }
 
 void SpawnLevel::SpawnCar() {
+    // A car kept from a room whose connection was lost is the player's still: the new room took it in.
+    if (newVehicle && Engine::Current().Alive(newVehicle))
+        if (const auto* view = newVehicle->gameObject().GetComponent<NetworkView>(); view && view->IsMine())
+            return;
     // The selected car, made for every member of the room; their copies wear the look saved for it here.
     const int number = SelectedCar();
     GameObject* car = NetworkService::Instantiate(CarTemplate(number), Vector3::zero(),

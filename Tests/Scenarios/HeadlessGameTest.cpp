@@ -5,6 +5,7 @@
 #include "Platform/ColorPrefs.h"
 #include "Platform/Json.h"
 #include "Platform/PrefsDatabase.h"
+#include "Tests/Apps/RoomServer/LocalRedis.h"
 #include "Tests/Apps/RoomServer/RoomTestSupport.h"
 #include "Tests/Scenarios/HostileRoomServer.h"
 #include "Tests/TestSupport.h"
@@ -97,11 +98,13 @@ public:
             while (pipe_ && std::fgets(buffer, sizeof buffer, pipe_)) {
                 std::lock_guard lock(mutex_);
                 output_ += buffer;
+                printed_.notify_all();
             }
             const int status = pipe_ ? ::pclose(pipe_) : -1;
             std::lock_guard lock(mutex_);
             status_ = status;
             ended_.notify_all();
+            printed_.notify_all();
         });
     }
     ~RunningGame() {
@@ -118,6 +121,20 @@ public:
         std::unique_lock lock(mutex_);
         return ended_.wait_for(lock, bound, [&] { return status_.has_value(); });
     }
+    // Whether the run has printed `text` `times` times (in all its output so far) within `bound`.
+    bool Prints(const std::string& text, std::chrono::milliseconds bound, int times = 1) {
+        std::unique_lock lock(mutex_);
+        bool met = false;
+        printed_.wait_for(lock, bound, [&] {
+            int found = 0;
+            for (std::size_t at = output_.find(text); at != std::string::npos;
+                 at = output_.find(text, at + 1))
+                ++found;
+            met = found >= times;
+            return met || status_.has_value();
+        });
+        return met;
+    }
     // Once it has ended.
     RunResult Result() {
         std::lock_guard lock(mutex_);
@@ -129,7 +146,7 @@ private:
     FILE* pipe_ = nullptr;
     pid_t pid_ = -1;
     std::mutex mutex_;
-    std::condition_variable ended_;
+    std::condition_variable ended_, printed_;
     std::string output_;
     std::optional<int> status_;
     std::thread reader_;
@@ -177,6 +194,16 @@ protected:
         return std::make_unique<RunningGame>(arguments, ErrorsFile());
     }
     fs::path ErrorsFile() const { return dir_ / ("stderr-" + std::to_string(++runs_) + ".txt"); }
+    // Online free ride straight from the city, against the room server on this loopback port, until it
+    // is asked to stop (or `until` holds).
+    std::unique_ptr<RunningGame> OnlineCity(int port, const std::string& until = "") {
+        EXPECT_TRUE(StoreInts({"FirstStart 1", "isMultiplayer 1", "GameplayType 2"}));
+        ::setenv("ROADWISE_SERVER", ("127.0.0.1:" + std::to_string(port)).c_str(), 1);
+        auto game =
+            Start("--headless --memory --scene GameScene --seconds 1000000 " + until + " " + DataDir());
+        ::unsetenv("ROADWISE_SERVER");
+        return game;
+    }
     std::string DataDir() const { return "--data-dir " + dir_.string(); }
     // Stores whole numbers ("Coins 5000") with the game's prefs command; false if one is refused.
     bool StoreInts(std::initializer_list<const char*> keyValues) const {
@@ -932,18 +959,174 @@ TEST_F(HeadlessGameTest, TwoPlayersFromTheMenuMeetInOneOnlineRoom) {
     EXPECT_EQ(roomNames.size(), 1u);
 }
 
+// The menu says where online play goes: with no server set, a private server on this computer and how
+// friends set a shared one; with one set, that server.
+TEST_F(HeadlessGameTest, TheMenuSaysWhetherOnlinePlayIsOnAPrivateServer) {
+    ASSERT_TRUE(StoreInts({"FirstStart 1"}));
+    const fs::path script =
+        Write("note.jsonl", R"({"at": 0.5, "scene": "Menu", "do": "print", "object": "OnlineServerWhere"})"
+                            "\n"
+                            R"({"at": 0.5, "scene": "Menu", "do": "print", "object": "OnlineServerSharing"})"
+                            "\n");
+    const fs::path config = dir_ / "config";
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    const std::pair<const char*, std::vector<Json>> cases[] = {
+        {nullptr,
+         {"Online play is on a private server on this computer.",
+          "Ride with friends on one server: ROADWISE_SERVER=host:port, or \"server\" in " +
+              (config / "roadwise" / "network.json").string()}},
+        {"203.0.113.7:7780", {"Online play is on the server 203.0.113.7:7780.", ""}},
+    };
+    for (const auto& [server, said] : cases) {
+        if (server)
+            ::setenv("ROADWISE_SERVER", server, 1);
+        else
+            ::unsetenv("ROADWISE_SERVER");
+        const RunResult run = Game("--headless --seconds 2 --script " + script.string() + " " + DataDir());
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_EQ(run.Printed(), said) << run.output;
+    }
+    ::unsetenv("ROADWISE_SERVER");
+    ::unsetenv("XDG_CONFIG_HOME");
+}
+
+// Online free ride through room servers that are down, killed, stopped and restarted, or that close:
+// the player reads each failure on screen (the log has what the screen shows), keeps the car and the
+// city, and is in a room again once a server answers.
+class OnlineOutageTest : public HeadlessGameTest {
+protected:
+    using Clock = std::chrono::steady_clock;
+    // A roomserver program on a loopback port, its output added to NAME.log; started anew by emplace.
+    void Serve(std::optional<test::ChildProcess>& server, int port, const std::string& name,
+               const std::vector<std::string>& arguments = {}) const {
+        server.emplace(test::RoomServerProcess::Command(port, arguments), Log(name));
+    }
+    fs::path Log(const std::string& name) const { return dir_ / (name + ".log"); }
+    // Whether the log says `text` `times` times within a generous while.
+    bool Says(const std::string& name, const std::string& text, int times = 1) const {
+        for (int wait = 0; wait < 6000; ++wait) {
+            const std::string log = Text(Log(name));
+            int found = 0;
+            for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+                ++found;
+            if (found >= times) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+    // Seconds of the wall clock since `from`, kept with the test's results.
+    void Took(const char* what, Clock::time_point from) {
+        RecordProperty(what, std::to_string(std::chrono::duration<double>(Clock::now() - from).count()));
+    }
+    // Ends the run; its result, the player still in the city with one car of the room.
+    static RunResult Stopped(RunningGame& game) {
+        game.Signal(SIGTERM);
+        EXPECT_TRUE(game.EndsWithin(std::chrono::seconds(20))) << "not ended 20 s after SIGTERM";
+        RunResult run = game.Result();
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_EQ(run.Scenes(), (std::vector<std::string>{"GameScene"})) << "the city was left";
+        EXPECT_EQ(run.Of("summary").size(), 1u) << run.output;
+        return run;
+    }
+};
+
+// Nothing answers at the start: the player reads so within the connect timeout and the game tries again
+// until the server comes up. Killed there, and later stopped, the server is lost within seconds; the
+// game says so, reconnects on its own and joins the room of the same name again once it answers.
+TEST_F(OnlineOutageTest, AServerDownAtTheStartIsAwaitedAndOneLostInTheRideIsJoinedAgain) {
+    const int port = test::FreeLoopbackPort(test::Transport::Udp);
+    const std::string address = "127.0.0.1:" + std::to_string(port);
+    const auto started = Clock::now();
+    const auto game = OnlineCity(port);
+    ASSERT_TRUE(
+        game->Prints("Cannot reach the server: no answer from " + address + ". Trying again in 1 second.",
+                     std::chrono::seconds(30)));
+    Took("secondsUntilCannotReach", started);
+
+    std::optional<test::ChildProcess> server;
+    const auto up = Clock::now();
+    Serve(server, port, "rooms");
+    ASSERT_TRUE(game->Prints("In room ", std::chrono::seconds(30))) << "not in a room once the server is up";
+    Took("secondsUntilInRoomOnceUp", up);
+
+    const std::string lost = "Connection lost, reconnecting: the connection to " + address + " was lost.";
+    server->Kill(SIGKILL);
+    const auto killed = Clock::now();
+    ASSERT_TRUE(game->Prints(lost, std::chrono::seconds(30))) << "a killed server not noticed";
+    Took("secondsUntilKilledIsTold", killed);
+    Serve(server, port, "rooms");
+    ASSERT_TRUE(game->Prints("In room ", std::chrono::seconds(30), 2)) << "not in a room after the restart";
+    Took("secondsUntilInRoomAfterKill", killed);
+
+    server->Signal(SIGSTOP);
+    const auto stopped = Clock::now();
+    ASSERT_TRUE(game->Prints(lost, std::chrono::seconds(30), 2)) << "a stopped server not noticed";
+    Took("secondsUntilStoppedIsTold", stopped);
+    server->Signal(SIGCONT);
+    ASSERT_TRUE(game->Prints("In room ", std::chrono::seconds(60), 3)) << "not in a room after the stop";
+    Took("secondsUntilInRoomAfterStop", stopped);
+
+    const RunResult run = Stopped(*game);
+    std::set<std::string> rooms;
+    for (const Json& line : run.Of("log"))
+        if (const std::string message = line["message"]; message.starts_with("In room "))
+            rooms.insert(message.substr(8, message.find(", ") - 8));
+    EXPECT_EQ(rooms.size(), 1u) << "the room of the same name every time" << run.output;
+    const Json summary = run.Of("summary").at(0);
+    EXPECT_EQ(summary["room"]["cars"], 1) << summary.dump();
+    EXPECT_EQ(summary["room"]["name"], *rooms.begin());
+    EXPECT_TRUE(summary.contains("vehicle"));
+}
+
+// Two servers share a directory in Redis. When the player's server is killed, the game goes on at the
+// other; when that one closes on SIGTERM it sends the player on to the first, started again, and exits
+// once its player has gone.
+TEST_F(OnlineOutageTest, PlayersOfAKilledOrClosingServerGoOnAtAnotherOfItsDirectory) {
+    ROADWISE_SKIP_WITHOUT_REDIS();
+    test::LocalRedis redis;
+    const int first = test::FreeLoopbackPort(test::Transport::Udp);
+    int second = test::FreeLoopbackPort(test::Transport::Udp);
+    while (second == first) second = test::FreeLoopbackPort(test::Transport::Udp);
+    const std::vector<std::string> shared{"--directory", redis.url()};
+    std::optional<test::ChildProcess> one, two;
+    // The second is listed before the first starts: the player hears of it at once.
+    Serve(two, second, "second", shared);
+    ASSERT_TRUE(Says("second", "listening on"));
+    Serve(one, first, "first", shared);
+    const auto game = OnlineCity(first);
+    ASSERT_TRUE(Says("first", "joined room"));
+
+    one->Kill(SIGKILL);
+    const auto killed = Clock::now();
+    ASSERT_TRUE(game->Prints("Connection lost, reconnecting: ", std::chrono::seconds(30)));
+    ASSERT_TRUE(Says("second", "joined room")) << "not moved to the other server";
+    Took("secondsUntilInRoomOnTheOther", killed);
+
+    Serve(one, first, "first", shared);
+    ASSERT_TRUE(Says("second", "other servers of the directory: 127.0.0.1:" + std::to_string(first), 2));
+    two->Signal(SIGTERM);
+    const auto closing = Clock::now();
+    const auto status = two->Wait(std::chrono::seconds(30));
+    ASSERT_TRUE(status) << "the closing server did not end";
+    EXPECT_EQ(*status, 0);
+    EXPECT_TRUE(Says("second", "closing: 1 players sent on to the other servers"));
+    EXPECT_TRUE(Says("second", "stopped, every player gone after "));
+    ASSERT_TRUE(Says("first", "joined room", 2)) << "not sent on to the first server";
+    Took("secondsUntilInRoomAfterClosing", closing);
+    ASSERT_TRUE(game->Prints("is closing; its players go on at 127.0.0.1:" + std::to_string(first),
+                             std::chrono::seconds(10)));
+
+    const RunResult run = Stopped(*game);
+    EXPECT_EQ(run.Of("summary").at(0)["room"]["cars"], 1);
+}
+
 // Online free ride against a room server of its own rules: the player's store chooses it, and the run
 // opens the city at once and goes on until it is asked to stop (or a condition of the test's holds).
 class HostileServerTest : public HeadlessGameTest {
 protected:
     std::unique_ptr<RunningGame> OnlineRun(const test::HostileRoomServer& server, const std::string& until) {
         EXPECT_NE(server.Port(), 0);
-        EXPECT_TRUE(StoreInts({"FirstStart 1", "isMultiplayer 1", "GameplayType 2"}));
-        ::setenv("ROADWISE_SERVER", ("127.0.0.1:" + std::to_string(server.Port())).c_str(), 1);
-        auto game =
-            Start("--headless --memory --scene GameScene --seconds 1000000 " + until + " " + DataDir());
-        ::unsetenv("ROADWISE_SERVER");
-        return game;
+        return OnlineCity(server.Port(), until);
     }
     // Waits, within a generous bound, for the player to have the room and to have played `seconds` of
     // game time since.
@@ -960,22 +1143,25 @@ protected:
 };
 
 // A server that takes the connection and never greets, or answers with garbage, is let go after the
-// connect timeout: the player reads why (the log has what the screen shows) and is back in the menu.
-TEST_F(HostileServerTest, AServerThatDoesNotGreetSendsThePlayerBackToTheMenu) {
+// connect timeout: the player reads why (the log has what the screen shows), stays in the city, and the
+// game tries again, waiting longer the second time.
+TEST_F(HostileServerTest, AServerThatDoesNotGreetIsToldOnScreenAndTriedAgain) {
     using Greeting = test::HostileRoomServer::Greeting;
     for (const Greeting greeting : {Greeting::None, Greeting::Garbage}) {
         test::HostileRoomServer server({.greeting = greeting});
-        const auto game = OnlineRun(server, "--until-scene Menu");
-        ASSERT_TRUE(game->EndsWithin(std::chrono::seconds(60))) << "still waiting for the server's greeting";
+        const auto game = OnlineRun(server, "");
+        const std::string told = "Cannot reach the server: 127.0.0.1:" + std::to_string(server.Port()) +
+                                 " took the connection but did not greet. Trying again in ";
+        ASSERT_TRUE(game->Prints(told + "1 second.", std::chrono::seconds(60)))
+            << "still waiting for the server's greeting";
+        if (greeting == Greeting::None) {
+            EXPECT_TRUE(game->Prints(told + "2 seconds.", std::chrono::seconds(60))) << "not tried again";
+        }
+        game->Signal(SIGTERM);
+        ASSERT_TRUE(game->EndsWithin(std::chrono::seconds(20))) << "not ended 20 s after SIGTERM";
         const RunResult run = game->Result();
         EXPECT_EQ(run.exitCode, 0) << run.errors;
-        EXPECT_EQ(run.Scenes(), (std::vector<std::string>{"GameScene", "LoadScreen", "Menu"}));
-        const std::string told = "Online play is not available: 127.0.0.1:" + std::to_string(server.Port()) +
-                                 " took the connection but did not greet";
-        const std::vector<Json> logs = run.Of("log");
-        EXPECT_TRUE(std::any_of(logs.begin(), logs.end(), [&](const Json& e) {
-            return e["message"] == told;
-        })) << run.output;
+        EXPECT_EQ(run.Scenes(), (std::vector<std::string>{"GameScene"}));
     }
 }
 

@@ -45,8 +45,8 @@ test('a tab killed a second after a write keeps the write', async (t) => {
   assert.equal((await storeOf(await openBrowser(t, profile), url)).Coins.value, 7777);
 });
 
-// The share of the screenshot's pixels of each kind: near black, the hazy sky, the grass and the road's
-// blue-grey asphalt.
+// The share of the screenshot's pixels of each kind: near black, the hazy sky, the grass, the road's
+// blue-grey asphalt, and the purple, orange and teal of the menu's buttons.
 async function pixelsOf(browser, picture) {
   const page = await browser.newPage();
   const shares = await page.evaluate(async (data) => {
@@ -57,7 +57,7 @@ async function pixelsOf(browser, picture) {
     const context = canvas.getContext('2d');
     context.drawImage(image, 0, 0);
     const pixels = context.getImageData(0, 0, image.width, image.height).data;
-    let black = 0, sky = 0, grass = 0, road = 0;
+    let black = 0, sky = 0, grass = 0, road = 0, purple = 0, orange = 0, teal = 0;
     const colours = new Set();
     for (let i = 0; i < pixels.length; i += 4) {
       const [r, g, b] = [pixels[i], pixels[i + 1], pixels[i + 2]];
@@ -66,10 +66,14 @@ async function pixelsOf(browser, picture) {
       if (b > r + 30 && light > 130) ++sky;
       if (g > r + 30 && g > b + 30) ++grass;
       if (Math.abs(r - g) < 15 && b - r >= 5 && b - r <= 30 && light > 40 && light < 160) ++road;
+      if (b > r + 40 && r > g + 20) ++purple;
+      if (r > 170 && g > 70 && g < 130 && b < 60) ++orange;
+      if (g > r + 60 && b > r + 60) ++teal;
       colours.add((r >> 4) << 8 | (g >> 4) << 4 | (b >> 4));
     }
     const count = pixels.length / 4;
     return { black: black / count, sky: sky / count, grass: grass / count, road: road / count,
+             purple: purple / count, orange: orange / count, teal: teal / count,
              colours: colours.size };
   }, picture);
   await page.close();
@@ -87,6 +91,44 @@ test('a screenshot of the first lesson shows its sky, grass and road under the c
   assert.ok(shares.black < 0.2, JSON.stringify(shares));
   for (const kind of ['sky', 'grass', 'road']) assert.ok(shares[kind] > 0.05, `${kind}: ${JSON.stringify(shares)}`);
   assert.ok(shares.colours > 50, JSON.stringify(shares));
+  assert.ok(!lines.some((line) => line.startsWith('pageerror')), lines.join('\n'));
+});
+
+// Waits until the page has drawn `count` frames more.
+function frames(page, count) {
+  return page.evaluate((count) => new Promise((resolve) => {
+    let drawn = 0;
+    const next = () => (++drawn >= count ? resolve() : requestAnimationFrame(next));
+    requestAnimationFrame(next);
+  }), count);
+}
+
+test('screenshots of the menu and of the garage its button opens: the modes\' buttons, then the garage in their place', async (t) => {
+  const url = await servePage(t);
+  const browser = await openBrowser(t);
+  // A player who has chosen a first car and a name: the menu opens with nothing over it.
+  for (const entry of ['FirstStart 1 --type int', 'firstCarUnlocked 1 --type int', 'drivername Roadwise --type string']) {
+    const { page, lines } = await openPage(browser, url, '?command=' + encodeURIComponent(`prefs set ${entry}`));
+    assert.equal(await exitCode(page), 0, lines.join('\n'));
+    await page.close();
+  }
+  const { width, height } = { width: 320, height: 180 };
+  const { page, lines } = await openPage(browser, url, '?scene=Menu', { width, height });
+  await sceneLoaded(lines, 'Menu');
+  await frames(page, 10);
+  const menu = await pixelsOf(browser, await page.screenshot({ encoding: 'base64' }));
+  for (const kind of ['purple', 'orange', 'teal']) assert.ok(menu[kind] > 0.01, `${kind}: ${JSON.stringify(menu)}`);
+  assert.ok(menu.grass > 0.1, JSON.stringify(menu));
+  // The garage button stands at the bottom, left of the middle.
+  await page.mouse.click(0.39 * width, 0.89 * height);
+  await frames(page, 10);
+  const garage = await pixelsOf(browser, await page.screenshot({ encoding: 'base64' }));
+  // The garage stands indoors: the modes' buttons and the grass around the menu's road are gone.
+  assert.ok(garage.grass < 0.1 && garage.teal < 0.005 && garage.orange < 0.005, JSON.stringify(garage));
+  for (const shares of [menu, garage]) {
+    assert.ok(shares.black < 0.2, JSON.stringify(shares));
+    assert.ok(shares.colours > 50, JSON.stringify(shares));
+  }
   assert.ok(!lines.some((line) => line.startsWith('pageerror')), lines.join('\n'));
 });
 
@@ -134,5 +176,51 @@ for (const [fault, respond, said] of [
     const text = await page.evaluate(() => document.getElementById('status').innerText);
     assert.match(text, said);
     assert.equal(await page.evaluate(() => document.getElementById('canvas').style.visibility), 'hidden');
+  });
+}
+
+// A browser lets a page's audio play once the player has given it a gesture: a key, a press of the mouse,
+// the end of a touch (its start is none). Until then the page's audio stays suspended, and resuming it does
+// nothing. The headless browser lets every page play, so the page is given that rule as browsers keep it.
+function gesturesStartTheSound() {
+  let gestured = false;
+  for (const kind of ['keydown', 'mousedown', 'touchend', 'click'])
+    window.addEventListener(kind, () => { gestured = true; }, { capture: true });
+  const BrowserAudio = window.AudioContext;
+  window.AudioContext = class extends BrowserAudio {
+    constructor(...options) {
+      super(...options);
+      super.suspend();
+    }
+    resume() { return gestured ? super.resume() : Promise.resolve(); }
+  };
+}
+
+// The sound starts as browsers let it: with the player's first key or touch. Until then the page's audio
+// stays suspended; from then on the mixer fills the audio's buffers.
+for (const [gesture, viewport, act] of [
+  ['key', { width: 320, height: 180 }, (page) => page.keyboard.press('KeyL')],
+  ['touch', { width: 320, height: 180, hasTouch: true }, (page) => page.touchscreen.tap(160, 60)],
+]) {
+  test(`the sound starts with the first ${gesture}, and the mixer feeds it`, async (t) => {
+    const url = await servePage(t);
+    const browser = await openBrowser(t);
+    const { page, lines } = await openPage(browser, url, '?scene=Level1', viewport, gesturesStartTheSound);
+    await sceneLoaded(lines, 'Level1');
+    assert.equal(await page.evaluate(() => Module.SDL2.audioContext.state), 'suspended');
+    // What the mixer writes into the audio's buffers, counted where it is not silence.
+    await page.evaluate(() => {
+      const node = Module.SDL2.audio.scriptProcessorNode;
+      const pull = node.onaudioprocess;
+      window.soundBuffers = 0;
+      node.onaudioprocess = (e) => {
+        pull(e);
+        if (e.outputBuffer.getChannelData(0).some((sample) => sample !== 0)) ++window.soundBuffers;
+      };
+    });
+    await act(page);
+    await page.waitForFunction(() => Module.SDL2.audioContext.state === 'running', { timeout: 30_000, polling: 50 });
+    await page.waitForFunction(() => window.soundBuffers > 0, { timeout: 30_000, polling: 50 });
+    assert.ok(!lines.some((line) => line.startsWith('pageerror')), lines.join('\n'));
   });
 }

@@ -13,10 +13,17 @@ export const site = process.env.ROADWISE_WEB_SITE || path.join(root, 'build-web/
 export const nativeGame = process.env.ROADWISE_GAME_BINARY || path.join(root, 'build/bin/roadwise');
 export const roomServer = process.env.ROADWISE_ROOMSERVER || path.join(root, 'build/bin/roomserver');
 
-// A folder of the test's own, removed when the test ends.
+// The browsers each test has opened (openBrowser).
+const browsersOf = new WeakMap();
+
+// A folder of the test's own, removed when the test ends, once the test's browsers are closed (a browser
+// still running writes into its profile).
 export function scratch(t, name) {
   const dir = mkdtempSync(path.join(tmpdir(), `roadwise-web-${name}-`));
-  t.after(() => rmSync(dir, { recursive: true, force: true }));
+  t.after(async () => {
+    await Promise.all((browsersOf.get(t) || []).map((browser) => browser.close().catch(() => {})));
+    rmSync(dir, { recursive: true, force: true });
+  });
   return dir;
 }
 
@@ -42,7 +49,8 @@ export async function servePage(t, respond = () => false) {
   const { createServer } = await import('node:http');
   const { readFile } = await import('node:fs/promises');
   const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                  '.data': 'application/octet-stream', '.json': 'application/json', '.png': 'image/png' };
+                  '.data': 'application/octet-stream', '.json': 'application/json', '.png': 'image/png',
+                  '.webmanifest': 'application/manifest+json' };
   const server = createServer(async (request, answer) => {
     const file = new URL(request.url, 'http://page').pathname.replace(/^\/$/, '/index.html');
     if (respond(file, answer)) return;
@@ -56,29 +64,48 @@ export async function servePage(t, respond = () => false) {
     }
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  t.after(() => new Promise((resolve) => { server.closeAllConnections(); server.close(resolve); }));
-  return `http://127.0.0.1:${server.address().port}/`;
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const stop = () => new Promise((resolve) => {
+    servers.delete(url);
+    server.closeAllConnections();
+    server.close(resolve);
+  });
+  servers.set(url, stop);
+  t.after(() => servers.has(url) && stop());
+  return url;
+}
+const servers = new Map();
+
+// Stops the server of the page at `url` (servePage), as a web host that has gone.
+export function stopServing(url) {
+  return servers.get(url)();
 }
 
-// Debian's headless Chromium with WebGL 2 on its software renderer, on the profile given, else a fresh
-// one of its own.
-export async function openBrowser(t, profile = scratch(t, 'profile')) {
+// The options of the renderer the tests draw with: SwiftShader, the browser's own software renderer.
+export const swiftShader = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
+
+// Debian's headless Chromium with WebGL 2 on a software renderer (SwiftShader unless told), on the profile
+// given, else a fresh one of its own.
+export async function openBrowser(t, profile = scratch(t, 'profile'), renderer = swiftShader) {
   const { default: puppeteer } = await import('puppeteer-core');
   const executablePath = process.env.ROADWISE_CHROMIUM ||
     ['/usr/bin/chromium-headless-shell', '/usr/bin/chromium'].find((file) => existsSync(file));
   const browser = await puppeteer.launch({
     executablePath, userDataDir: profile, protocolTimeout: 300_000,
-    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox', '--mute-audio'],
+    args: [...renderer, '--no-sandbox', '--mute-audio'],
   });
   // A browser a test has killed is gone already.
   t.after(() => browser.close().catch(() => {}));
+  browsersOf.set(t, [...(browsersOf.get(t) || []), browser]);
   return browser;
 }
 
-// Opens the page with the query in a new tab; the console's lines gather in `lines`.
-export async function openPage(browser, url, query = '', viewport = { width: 1280, height: 720 }) {
+// Opens the page with the query in a new tab, with `before` run in it ahead of the page's own scripts;
+// the console's lines gather in `lines`.
+export async function openPage(browser, url, query = '', viewport = { width: 1280, height: 720 }, before = null) {
   const page = await browser.newPage();
   await page.setViewport(viewport);
+  if (before) await page.evaluateOnNewDocument(before);
   const lines = [];
   page.on('console', (message) => lines.push(message.text()));
   page.on('pageerror', (error) => lines.push('pageerror: ' + error.message));

@@ -49,5 +49,17 @@ function(roadwise_web_page target)
   file(GLOB_RECURSE packaged CONFIGURE_DEPENDS ${content}/Scenes/* ${content}/Resources/* ${content}/Models/*
        ${content}/Pictures/* ${content}/Fonts/* ${content}/Sounds/*)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${packaged})
-  configure_file(${CMAKE_SOURCE_DIR}/Apps/Game/Web/index.html ${ROADWISE_WEB_SITE}/index.html COPYONLY)
+  # The page, its manifest and icons, and its service worker stamped with the build's version once the
+  # program and its package are made.
+  set(page ${CMAKE_SOURCE_DIR}/Apps/Game/Web)
+  foreach(file index.html manifest.webmanifest icon-192.png icon-512.png)
+    configure_file(${page}/${file} ${ROADWISE_WEB_SITE}/${file} COPYONLY)
+  endforeach()
+  set(script ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/ServiceWorkerVersion.cmake)
+  add_custom_command(OUTPUT ${ROADWISE_WEB_SITE}/service-worker.js
+    COMMAND ${CMAKE_COMMAND} -DSITE=${ROADWISE_WEB_SITE} -DWORKER=${page}/service-worker.js -P ${script}
+    DEPENDS ${target} ${page}/service-worker.js ${script} ${page}/index.html ${page}/manifest.webmanifest
+            ${page}/icon-192.png ${page}/icon-512.png
+    COMMENT "The page's service worker for this build")
+  add_custom_target(${target}_service_worker ALL DEPENDS ${ROADWISE_WEB_SITE}/service-worker.js)
 endfunction()

@@ -144,6 +144,13 @@ bool Writer::Members(const std::vector<Member>& v) {
     return true;
 }
 
+bool Writer::Addresses(const std::vector<std::string>& v) {
+    const std::size_t count = std::min(v.size(), MaxListedServers);
+    U8(static_cast<std::uint8_t>(count));
+    for (std::size_t i = 0; i < count; ++i) Text(v[i]);
+    return true;
+}
+
 bool Reader::Take(std::size_t size, const std::uint8_t*& at) {
     if (failed_ || data_.size() - at_ < size) {
         failed_ = true;
@@ -302,6 +309,15 @@ bool Reader::Members(std::vector<Member>& v) {
     v.resize(count);
     for (Member& m : v)
         if (!I32(m.actor) || !Name(m.nickname)) return false;
+    return true;
+}
+
+bool Reader::Addresses(std::vector<std::string>& v) {
+    std::uint8_t count = 0;
+    if (!U8(count) || count > MaxListedServers) return false;
+    v.resize(count);
+    for (std::string& address : v)
+        if (!Text(address)) return false;
     return true;
 }
 

@@ -20,10 +20,13 @@
 namespace rw::wire {
 
 // Raised whenever a message changes its form or a new one is added.
-constexpr std::uint16_t ProtocolVersion = 2;
+constexpr std::uint16_t ProtocolVersion = 3;
 // The oldest version the server still serves: version 1 clients get each relayed state in a packet of
-// its own (ObjectState), later ones several in one (ObjectStates).
+// its own (ObjectState), later ones several in one (ObjectStates); version 3 clients also hear of the
+// other servers of the directory (Servers) and of their server closing (Closing).
 constexpr std::uint16_t OldestProtocolVersion = 1;
+// The first version that hears of the directory's other servers and of its server closing.
+constexpr std::uint16_t ServersVersion = 3;
 
 // Nicknames, lobby and room names, in bytes.
 constexpr std::size_t MaxNameLength = 32;
@@ -38,6 +41,8 @@ constexpr std::size_t MaxClientMessage = 4096;
 constexpr std::size_t MaxServerMessage = 1 << 20;
 constexpr int MaxRoomPlayers = 64;
 constexpr std::size_t MaxListedRooms = 4096;
+// The other servers of a directory a client hears of at most.
+constexpr std::size_t MaxListedServers = 16;
 constexpr std::size_t MaxRoomMembers = MaxRoomPlayers;
 // Free ride, the game's online mode, meets at most eight players in a room, each with the one car they
 // drive: the server holds every room and member to these.
@@ -91,6 +96,8 @@ enum class Type : std::uint8_t {
     ObjectDestroyed,
     RoomClock,
     ObjectStates,
+    Servers,
+    Closing,
 };
 
 // Which request a join answer or a redirect belongs to.
@@ -337,6 +344,20 @@ struct ObjectStates {
     std::vector<RelayedState> states;
     template <class IO> bool Fields(IO& io) { return io.States(states); }
 };
+// The other room servers of the directory this server shares ("host:port" each), where its players go
+// when it is lost: told after the welcome and whenever they change.
+struct Servers {
+    static constexpr Type type = Type::Servers;
+    std::vector<std::string> servers;
+    template <class IO> bool Fields(IO& io) { return io.Addresses(servers); }
+};
+// The server closes: its players go on at `server` ("host:port"), or, when it is empty, wait for it to
+// come back.
+struct Closing {
+    static constexpr Type type = Type::Closing;
+    std::string server;
+    template <class IO> bool Fields(IO& io) { return io.Text(server); }
+};
 // An ObjectStates packet with no state yet, and one more state for it, taken from a SendState (or
 // ObjectState) packet as it came; AppendState is false when it would not fit in MaxStatesPacket.
 void BeginStates(std::vector<std::uint8_t>& out);
@@ -364,6 +385,7 @@ public:
     bool Rooms(const std::vector<ListedRoom>& v);
     bool Members(const std::vector<Member>& v);
     bool States(const std::vector<RelayedState>& v);
+    bool Addresses(const std::vector<std::string>& v);
 
 private:
     bool Bytes(const void* data, std::size_t size);
@@ -392,6 +414,7 @@ public:
     bool Rooms(std::vector<ListedRoom>& v);
     bool Members(std::vector<Member>& v);
     bool States(std::vector<RelayedState>& v);
+    bool Addresses(std::vector<std::string>& v);
     bool AtEnd() const { return !failed_ && at_ == data_.size(); }
 
 private:

@@ -75,20 +75,27 @@ TEST(RedisDirectoryTest, AnOutageLaterIsLoggedAndOutlived) {
     directory.RefreshServer("a:1", 0);
     ASSERT_TRUE(directory.ClaimName("Room", "a:1"));
     directory.PutRoom({"Room", "FreeRide", "a:1", 3, 8});
+    ASSERT_EQ(directory.LiveServers(), std::vector<std::string>{"a:1"});
 
     redis.Kill();
-    EXPECT_FALSE(directory.ClaimName("Other", "a:1"));
-    EXPECT_FALSE(directory.FindRoom("Room"));
+    // Meanwhile the directory answers from the server's own rooms.
+    EXPECT_FALSE(directory.ClaimName("Room", "a:1"));
+    EXPECT_TRUE(directory.ClaimName("Other", "a:1"));
+    ASSERT_TRUE(directory.FindRoom("Room"));
+    EXPECT_EQ(directory.FindRoom("Room")->players, 3);
+    ASSERT_TRUE(directory.FindRandomRoom("FreeRide"));
+    EXPECT_EQ(directory.FindRandomRoom("FreeRide")->name, "Room");
+    EXPECT_EQ(directory.RoomsOf("FreeRide").size(), 1u);
     EXPECT_TRUE(directory.RoomsOf("").empty());
+    EXPECT_EQ(directory.LiveServers(), std::vector<std::string>{"a:1"}) << "the servers Redis last named";
     EXPECT_TRUE(logged("room directory: lost Redis at " + redis.url()));
     EXPECT_EQ(log.size(), 1u) << "an outage is logged once";
 
     redis.Restart();
     EXPECT_TRUE(test::WaitUntil({}, [&] {
         directory.RefreshServer("a:1", 0);
-        return directory.ClaimName("Other", "a:1");
+        return logged("room directory: Redis at " + redis.url() + " answers again");
     }));
-    EXPECT_TRUE(logged("room directory: Redis at " + redis.url() + " answers again"));
     // The restarted Redis lost everything; the server's room is listed again.
     const auto room = directory.FindRoom("Room");
     ASSERT_TRUE(room);
@@ -320,7 +327,13 @@ TEST_P(RoomDirectoryTest, FindsAnyListedRoomByName) {
 
 TEST_P(RoomDirectoryTest, AServerThatLeavesTakesItsRoomsAlong) {
     PutTheLobby();
+    const auto sorted = [](std::vector<std::string> servers) {
+        std::sort(servers.begin(), servers.end());
+        return servers;
+    };
+    EXPECT_EQ(sorted(shared->b->LiveServers()), (std::vector<std::string>{A, B}));
     shared->a->RemoveServer(A);
+    EXPECT_EQ(shared->b->LiveServers(), std::vector<std::string>{B});
     EXPECT_EQ(Names(shared->b->RoomsOf("FreeRide")), (std::vector<std::string>{"closed", "most"}));
     EXPECT_FALSE(shared->b->FindRoom("hidden"));
     EXPECT_EQ(shared->b->FindRandomRoom("FreeRide")->name, "most");
@@ -334,6 +347,7 @@ TEST_P(RoomDirectoryTest, AServerThatStopsRefreshingIsDropped) {
         shared->b->RefreshServer(B, 1);
         return !shared->b->FindRoom("few");
     })) << "the silent server's rooms were still listed";
+    EXPECT_EQ(shared->b->LiveServers(), std::vector<std::string>{B});
     EXPECT_EQ(Names(shared->b->RoomsOf("FreeRide")), (std::vector<std::string>{"closed", "most"}));
     EXPECT_FALSE(shared->b->FindRandomRoom(""));
     EXPECT_TRUE(shared->b->ClaimName("few", B));

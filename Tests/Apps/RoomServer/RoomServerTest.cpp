@@ -5,6 +5,9 @@
 #include <enet/enet.h>
 
 #include <cmath>
+#include <csignal>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <random>
@@ -412,6 +415,59 @@ TEST_F(RoomServerTest, AClientOfAnotherProtocolVersionIsRefusedAndOneThatNeverGr
     EXPECT_FALSE(old.Got(wire::Type::Welcome));
     ASSERT_TRUE(silent.Wait([&] { return silent.disconnected; }));
     EXPECT_TRUE(silent.Wait([&] { return server.thread.Stats().clients == 0; }));
+}
+
+// A server that finds no name for a room it is to name says so; it does not claim a room of no name
+// exists.
+TEST(RoomServerNaming, ARoomThatCannotBeNamedIsRefusedWithWhy) {
+    struct NoFreeNames : rooms::LocalRoomDirectory {
+        bool ClaimName(const std::string&, const std::string&) override { return false; }
+    } directory;
+    LoopbackServer server{directory};
+    Player ann;
+    ASSERT_TRUE(ann.backend.Connect(server.address(), "Ann"));
+    ASSERT_TRUE(WaitUntil({&ann}, [&] { return ann.Count(Kind::ConnectedToMaster) > 0; }));
+    ann.backend.CreateRoom("", RoomOptions{});
+    ASSERT_TRUE(WaitUntil({&ann}, [&] { return ann.Count(Kind::CreateRoomFailed) > 0; }));
+    EXPECT_EQ(ann.Last(Kind::CreateRoomFailed)->text, "no free name for a new room was found; try again");
+}
+
+// A closing server takes no newcomer and waits for the players it told to go; one that stays holds it
+// until the time to close is up, or until a second signal ends it at once.
+TEST(RoomServerClosing, APlayerWhoStaysHoldsItUntilTheTimeIsUpOrASecondSignal) {
+    for (const int second : {0, SIGTERM, SIGINT}) {
+        SCOPED_TRACE(second == 0 ? "time up" : second == SIGTERM ? "second SIGTERM" : "then SIGINT");
+        const TempDir logs;
+        RoomServerProcess server(logs, "rooms", {"--drain-seconds", second == 0 ? "1" : "600"});
+        RawClient stays(server.address());
+        ASSERT_TRUE(stays.Wait([&] { return stays.connected; }));
+        stays.Send(wire::Encode(wire::Hello{wire::ProtocolVersion, "Stays"}));
+        ASSERT_TRUE(stays.Wait([&] { return stays.Got(wire::Type::Welcome); }));
+
+        server.process.Signal(SIGTERM);
+        ASSERT_TRUE(stays.Wait([&] { return stays.Got(wire::Type::Closing); }));
+        const auto closing = wire::Decode<wire::Closing>(*stays.First(wire::Type::Closing));
+        ASSERT_TRUE(closing);
+        EXPECT_EQ(closing->server, "") << "no other server to go on at";
+        RawClient late(server.address());
+        ASSERT_TRUE(late.Wait([&] { return late.connected; }));
+        late.Send(wire::Encode(wire::Hello{wire::ProtocolVersion, "Late"}));
+        ASSERT_TRUE(late.Wait([&] { return late.disconnected; }));
+        const auto refused = wire::Decode<wire::Refused>(*late.First(wire::Type::Refused));
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->reason, "this server is closing");
+
+        if (second != 0) server.process.Signal(second);
+        const auto status = server.process.Wait(std::chrono::seconds(30));
+        ASSERT_TRUE(status) << "the closing server did not end";
+        EXPECT_EQ(*status, second == 0 ? 0 : 1);
+        std::ifstream in(server.log);
+        const std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        EXPECT_NE(log.find(second == 0 ? "roomserver: stopped, the time to close up after 1."
+                                       : "roomserver: stopped at once"),
+                  std::string::npos)
+            << log;
+    }
 }
 
 TEST_F(RoomServerTest, LobbyMembersHearOfRoomsAsTheyFillAndClose) {

@@ -203,10 +203,16 @@ bool FakeClient::JoinRoom(const std::string& name) {
     if (allowed) state_ = ClientState::Joining;
     return Request("JoinRoom", allowed, [this, name] {
         FakeRooms::Room* room = rooms_.FindRoom(name);
-        if (room && room->options.isOpen && static_cast<int>(room->members.size()) < room->options.maxPlayers)
+        if (room && room->options.isOpen &&
+            static_cast<int>(room->members.size()) < room->options.maxPlayers) {
             rooms_.Enter(*room, *this);
-        else
-            state_ = Settled();
+            return;
+        }
+        state_ = Settled();
+        NetworkEvent e = Event(Kind::JoinRoomFailed);
+        e.code = 32758;
+        e.text = "no room named '" + name + "'";
+        Tell(e);
     });
 }
 

@@ -7,6 +7,7 @@
 #include "Platform/PrefsStore.h"
 #include "Platform/Rendering/Material.h"
 #include "Platform/SceneManager.h"
+#include "Platform/UI/Button.h"
 #include "Platform/UI/Text.h"
 #include "Platform/Vehicle/NetworkSync.h"
 #include "Platform/Vehicle/VehicleController.h"
@@ -37,6 +38,18 @@ std::vector<NetworkView*> Cars() {
     std::stable_partition(cars.begin(), cars.end(), [](const NetworkView* v) { return v->IsMine(); });
     return cars;
 }
+
+// A fake client whose server also says, with the next poll, what the test gives it.
+struct TellingClient : FakeClient {
+    using FakeClient::FakeClient;
+    std::vector<NetworkEvent> more;
+    std::vector<NetworkEvent> Poll() override {
+        std::vector<NetworkEvent> events = FakeClient::Poll();
+        events.insert(events.end(), more.begin(), more.end());
+        more.clear();
+        return events;
+    }
+};
 
 // The game on one fake client of shared fake rooms; other players are fake clients the test drives.
 struct FreeRideConnectorTest : ::testing::Test {
@@ -69,7 +82,7 @@ struct FreeRideConnectorTest : ::testing::Test {
     }
 
     FakeRooms rooms;
-    FakeClient me{rooms};
+    TellingClient me{rooms};
     std::vector<std::unique_ptr<FakeClient>> others;
     World world;
     LogCapture log;
@@ -274,29 +287,118 @@ TEST_F(OnlineLookTest, EveryCarWearsItsOwnersLookOnEveryDevice) {
     EXPECT_EQ(*look->paint, (Vector3{0, 0, 1}));
 }
 
-// When the connection ends (no answer, no greeting, lost in a room), the player reads why on screen, and
-// a moment later the menu opens, where free ride offline waits.
-struct FreeRideInTheCityTest : OnlineLookTest {};
+// When the connection is lost in a room, the player reads it on screen, with free ride offline a tap
+// away, and keeps the car; the game connects again at once, the room is joined again by its name and
+// takes the same car in. A connection that cannot be made is tried again after a wait.
+struct FreeRideInTheCityTest : OnlineLookTest {
+    const Text* Status() const {
+        const GameObject* canvas = GameObject::Find("OnlineCanvas");
+        const Transform* label = canvas ? canvas->transform().Find("Status") : nullptr;
+        return label ? label->gameObject().GetComponent<Text>() : nullptr;
+    }
+    const GameObject* OfflineButton() const {
+        const GameObject* canvas = GameObject::Find("OnlineCanvas");
+        const Transform* button = canvas ? canvas->transform().Find("PlayOfflineButton") : nullptr;
+        return button ? &button->gameObject() : nullptr;
+    }
+};
 
-TEST_F(FreeRideInTheCityTest, AFailedConnectionIsToldOnScreenAndTheMenuOpens) {
+TEST_F(FreeRideInTheCityTest, ALostConnectionKeepsTheCarSaysSoAndJoinsTheRoomAgain) {
     OpenFreeRide();
-    const GameObject* canvas = GameObject::Find("OnlineCanvas");
-    ASSERT_NE(canvas, nullptr);
-    const Transform* label = canvas->transform().Find("Status");
-    ASSERT_NE(label, nullptr);
-    const Text* status = label->gameObject().GetComponent<Text>();
+    const Text* status = Status();
     ASSERT_NE(status, nullptr);
+    ASSERT_NE(OfflineButton(), nullptr);
     EXPECT_EQ(status->text, "");
-    me.Lose("127.0.0.1:7780 took the connection but did not greet");
+    EXPECT_FALSE(OfflineButton()->activeSelf());
+    const std::string room = NetworkService::CurrentRoomName();
+    ASSERT_EQ(Cars().size(), 1u);
+    GameObject* car = &Cars()[0]->gameObject();
+
+    me.Lose("the connection to 127.0.0.1:7780 was lost");
     world.engine.Step(1.0f / 60.0f);
-    const std::string told =
-        "Online play is not available: 127.0.0.1:7780 took the connection but did not greet";
+    const std::string told = "Connection lost, reconnecting: the connection to 127.0.0.1:7780 was lost.";
     EXPECT_EQ(status->text, told);
     EXPECT_TRUE(log.Contains(told));
-    StepFor(world.engine, 2.5);
+    EXPECT_TRUE(OfflineButton()->activeSelf());
+    ASSERT_EQ(Cars().size(), 1u) << "the player's car stays under the player";
+    EXPECT_EQ(&Cars()[0]->gameObject(), car);
+    EXPECT_TRUE(Cars()[0]->IsMine());
+
+    StepFor(world.engine, 0.2);
+    EXPECT_EQ(NetworkService::State(), ClientState::Joined);
+    EXPECT_EQ(NetworkService::CurrentRoomName(), room);
+    EXPECT_EQ(status->text, "");
+    EXPECT_FALSE(OfflineButton()->activeSelf());
+    ASSERT_EQ(Cars().size(), 1u);
+    EXPECT_EQ(&Cars()[0]->gameObject(), car) << "the same car, taken into the room";
+    const FakeRooms::Room* rejoined = rooms.Find(room);
+    ASSERT_NE(rejoined, nullptr);
+    ASSERT_EQ(rejoined->objects.size(), 1u);
+    EXPECT_EQ(rejoined->objects[0].id, Cars()[0]->viewId);
+    EXPECT_EQ(rejoined->objects[0].ownerActor, me.LocalActorNumber());
+}
+
+// Back in the room before the server has let the lost connection go, the player meets their former
+// self there, whose car is the player's own: it is not shown as another's.
+TEST_F(FreeRideInTheCityTest, TheRoomJoinedAgainShowsNoCarOfThePlayersFormerSelf) {
+    Player("Bo", {}, "car15");
+    OpenFreeRide();
+    ASSERT_EQ(Cars().size(), 2u);
+    const int former = me.LocalActorNumber();
+    const NetworkViewId formerCar = Cars().at(0)->viewId;
+    me.Lose("the connection to 127.0.0.1:7780 was lost");
+    StepFor(world.engine, 0.2);
+    ASSERT_EQ(NetworkService::State(), ClientState::Joined);
+    ASSERT_NE(me.LocalActorNumber(), former);
+    NetworkEvent stillThere;
+    stillThere.kind = NetworkEvent::Kind::ObjectCreated;
+    stillThere.object = {formerCar, former, "car15", {0, 0, 0}, Quaternion::identity(), 0, {}};
+    me.more.push_back(stillThere);
+    StepFor(world.engine, 0.1);
+    EXPECT_EQ(Cars().size(), 2u) << "the player's and Bo's";
+}
+
+TEST_F(FreeRideInTheCityTest, AGameWithNoRoomServiceSaysSo) {
+    NetworkService::Use(nullptr);
+    OpenFreeRide();
+    ASSERT_NE(Status(), nullptr);
+    EXPECT_EQ(Status()->text,
+              "Cannot reach the server: this game has no room service. Trying again in 1 second.");
+    EXPECT_TRUE(OfflineButton()->activeSelf());
+}
+
+TEST_F(FreeRideInTheCityTest, AServerThatCannotBeReachedIsTriedAgainAndOfflineIsATapAway) {
+    // The first try fails: the game says so and waits before the next.
+    world.engine.scenes().LoadScene("GameScene");
+    world.engine.scenes().FrameEnd();
+    world.engine.Step(1.0f / 60.0f);
+    me.Lose("no answer from 127.0.0.1:7780");
+    world.engine.Step(1.0f / 60.0f);
+    const std::string told =
+        "Cannot reach the server: no answer from 127.0.0.1:7780. Trying again in 1 second.";
+    ASSERT_NE(Status(), nullptr);
+    EXPECT_EQ(Status()->text, told);
+    EXPECT_TRUE(OfflineButton()->activeSelf());
+    const auto connects = [&] { return std::count(me.requests().begin(), me.requests().end(), "Connect"); };
+    EXPECT_EQ(connects(), 1);
+    StepFor(world.engine, 0.9);
+    EXPECT_EQ(connects(), 1);
+    StepFor(world.engine, 0.3);
+    EXPECT_EQ(connects(), 2);
+    EXPECT_EQ(NetworkService::State(), ClientState::Joined);
+    EXPECT_EQ(Cars().size(), 1u);
+
+    // The offline button: the city again, with a car of the player's own and no service.
+    me.Lose("no answer from 127.0.0.1:7780");
+    world.engine.Step(1.0f / 60.0f);
+    ASSERT_TRUE(OfflineButton()->activeSelf());
+    OfflineButton()->GetComponent<Button>()->Press();
+    StepFor(world.engine, 2.0);
     EXPECT_EQ(world.engine.scenes().activeScene(), "GameScene");
-    StepFor(world.engine, 1.0);
-    EXPECT_EQ(world.engine.scenes().activeScene(), "Menu");
+    EXPECT_EQ(PrefsStore::GetInt("isMultiplayer"), 0);
+    EXPECT_NE(SpawnLevel::instance->carContainer(), nullptr);
+    EXPECT_TRUE(Cars().empty());
+    EXPECT_EQ(connects(), 2);
 }
 
 // The game against the room server itself on loopback; another player on an ENet client of its own.
@@ -354,6 +456,42 @@ TEST_F(FreeRideOnLoopbackTest, TwoPlayersMeetInOneRoomAndAPlayerWhoGoesTakesThei
     bo.reset();
     ASSERT_TRUE(Until({}, [] { return Cars().size() == 1; }));
     EXPECT_TRUE(Cars()[0]->IsMine());
+}
+
+// A server that cannot make the player a room (no name can be claimed for it) is asked again after a
+// wait, as long as it takes: the player reads why, and drives in a room once the server can make one.
+TEST(FreeRideNoRoomYet, APlayerTheServerCannotMakeARoomForTriesAgainUntilItCan) {
+    struct NamesTaken : rooms::LocalRoomDirectory {
+        std::atomic<bool> taken{true};
+        bool ClaimName(const std::string& name, const std::string& server) override {
+            return !taken && LocalRoomDirectory::ClaimName(name, server);
+        }
+    } directory;
+    LoopbackServer server{directory};
+    ::setenv("ROADWISE_SERVER", ("127.0.0.1:" + std::to_string(server.thread.Port())).c_str(), 1);
+    World world{GameContent()};
+    EnetBackend backend;
+    NetworkService::Use(&backend);
+    PrefsStore::SetInt("isMultiplayer", 1);
+    PrefsStore::SetInt("GameplayType", 2);
+    LogCapture log;
+    world.engine.scenes().LoadScene("GameScene");
+    world.engine.scenes().FrameEnd();
+    const auto until = [&](const std::function<bool()>& condition) {
+        return WaitUntil({}, [&] {
+            world.engine.Step(1.0f / 60.0f);
+            return condition();
+        });
+    };
+    const std::string told =
+        "Cannot make a room: no free name for a new room was found; try again. Trying again in ";
+    EXPECT_TRUE(until([&] { return log.Contains(told + "1 second."); }));
+    EXPECT_TRUE(until([&] { return log.Contains(told + "2 seconds."); })) << "not asked again";
+    directory.taken = false;
+    EXPECT_TRUE(until([] { return SpawnLevel::instance->networkedVehicle() != nullptr; }));
+    EXPECT_EQ(NetworkService::State(), ClientState::Joined);
+    NetworkService::Use(nullptr);
+    ::unsetenv("ROADWISE_SERVER");
 }
 
 } // namespace
