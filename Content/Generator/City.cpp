@@ -359,8 +359,8 @@ J Pedestrians(const Grid& g) {
                 const bool onStreet = std::fabs(across(loop[k].at) - street) < g.Half();
                 path["children"][k]["position"][1] = onStreet ? RoadHeight : KerbHeight;
             }
-            // The middle point of a kerb's rounding is the kerb's own point.
-            for (const std::size_t k : kerbCorners) kerbs.push_back(refs[k * 7 + 3]);
+            for (const std::size_t k : kerbCorners)
+                kerbs.push_back(refs[k * PlacesPerCorner + PlacesPerCorner / 2]);
             J walker = ObjectBeside(
                 "", "Walker", loop[0], 0, KerbHeight,
                 J::array({{{"type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}},
