@@ -265,6 +265,14 @@ TEST(GeneratedScenesTest, ADescriptionItCannotUseIsOneClearError) {
              d["city"]["trafficCars"][0]["block"] = {4, 0};
          },
          "city: traffic car 0 drives round block [4,0], which is not in the city"},
+        {[](nlohmann::json& d) {
+             d["city"]["trafficCars"][0]["round"] = {{0, 0}, {0, 1}, {1, 2}, {1, 0}};
+         },
+         "city: traffic car 0's way round [[0,0],[0,1],[1,2],[1,0]] leaves the streets at [0,1]"},
+        {[](nlohmann::json& d) {
+             d["city"]["trafficCars"][0]["round"] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+         },
+         "city: traffic car 0's way round [[0,0],[1,0],[1,1],[0,1]] is no loop driven clockwise"},
         {[](nlohmann::json& d) { d["city"]["junctionSpacing"] = 40; },
          "city: junctions must stand further apart"},
         {[](nlohmann::json& d) {
