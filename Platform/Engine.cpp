@@ -16,6 +16,9 @@
 #ifndef ROADWISE_CONTENT_DIR
 #define ROADWISE_CONTENT_DIR "Content"
 #endif
+#ifndef ROADWISE_INSTALLED_CONTENT
+#define ROADWISE_INSTALLED_CONTENT "../share/roadwise/Content"
+#endif
 
 namespace rw {
 namespace {
@@ -71,6 +74,15 @@ std::uint64_t CurrentHierarchyVersion() {
 
 std::filesystem::path Engine::DefaultContentDir() {
     if (const char* dir = std::getenv("ROADWISE_CONTENT"); dir && *dir) return dir;
+    // An installed program's content lies beside it; a program of the build tree has none there and
+    // takes the source tree's. (A page's program has no file of its own: its content is its package's.)
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        const std::filesystem::path installed =
+            (program.parent_path() / ROADWISE_INSTALLED_CONTENT).lexically_normal();
+        if (std::filesystem::is_directory(installed / "Scenes", error)) return installed;
+    }
     return ROADWISE_CONTENT_DIR;
 }
 

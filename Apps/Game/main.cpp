@@ -8,6 +8,7 @@
 #include "Apps/Game/WindowLoader.h"
 #include "Platform/Engine.h"
 #include "Platform/PrefsDatabase.h"
+#include "Platform/ProgramVersion.h"
 
 #include <charconv>
 #include <cmath>
@@ -75,11 +76,13 @@ options:
   --memory             each scene line and the summary tell the memory the game holds, in KiB:
                        "memory": {"heapKiB": the allocator's blocks in use, "residentKiB": the
                        resident size}
-  --content DIR        scenes and templates (default: $ROADWISE_CONTENT, else the built-in folder)
+  --content DIR        scenes and templates (default: $ROADWISE_CONTENT, else the content installed
+                       beside the program (../share/roadwise/Content), else the source tree's)
   --audio-out FILE     write everything the game's sound mixes to the WAV file FILE (16-bit stereo,
                        44.1 kHz): headless, one frame's length of sound after each frame, in game time;
                        with a window, as the sound card plays it
   --help               show this text
+  --version            print the version
 
 exit status: 0 on success, 2 when the command line, a content file or the script cannot be used
 (a script's bad lines are reported and skipped, and the run ends with 2), when no window can be
@@ -131,6 +134,7 @@ bool ParseSeconds(const std::string& text, double& out) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (rw::PrintedVersion(argc, argv, "roadwise")) return 0;
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "prefs") return rw::RunPrefsCommand({args.begin() + 1, args.end()});
     if (!args.empty() && args[0] == "analytics")

@@ -78,6 +78,8 @@ struct RoomObject {
 struct Gathered {
     std::size_t at = 0, length = 0;
     const Client* sender = nullptr;
+    // When the turn that took it in handled it.
+    Clock::time_point came{};
 };
 
 struct Room {
@@ -191,7 +193,10 @@ struct RoomServer::Impl final : ConnectionEvents {
     std::atomic<std::uint64_t> flooding{0}, silentLetGo{0}, versionsRefused{0}, handshakesRefused{0},
         cooledRequests{0}, crowdedRequests{0}, madeWay{0};
     RefusalLog refusals{[this](const std::string& line) { Write(line); }};
-    std::atomic<int> clientCount{0}, roomCount{0};
+    // Connections, those of them that greeted, and rooms.
+    std::atomic<int> clientCount{0}, playerCount{0}, roomCount{0};
+    std::array<std::atomic<std::uint64_t>, RelayDelayBounds.size() + 1> relayDelays{};
+    std::atomic<std::uint64_t> relayDelayMicroseconds{0};
 
     Impl(ServerSettings s, RoomDirectory& d)
         : settings(std::move(s)), directory(d),
@@ -367,6 +372,8 @@ struct RoomServer::Impl final : ConnectionEvents {
             }
             if (batch.size() > 3) SendStates(*member);
         }
+        const auto now = Clock::now();
+        for (const Gathered& g : room.gathered) CountDelay(now - g.came);
         relayed += room.gathered.size();
         ++relays;
         relayedThisTurn = true;
@@ -375,6 +382,14 @@ struct RoomServer::Impl final : ConnectionEvents {
     }
 
     void SendStates(Client& to) { transport->Send(to.connection, batch, Delivery::Latest); }
+
+    void CountDelay(Clock::duration waited) {
+        const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(waited).count();
+        const auto bucket = std::lower_bound(RelayDelayBounds.begin(), RelayDelayBounds.end(), micros);
+        relayDelays[static_cast<std::size_t>(bucket - RelayDelayBounds.begin())].fetch_add(
+            1, std::memory_order_relaxed);
+        relayDelayMicroseconds.fetch_add(static_cast<std::uint64_t>(micros), std::memory_order_relaxed);
+    }
 
     // A send of the room lasts half a period from its first state, or until an object that has sent
     // in it sends again; a gathering waits for the objects that send and have not sent in it yet, so
@@ -391,7 +406,7 @@ struct RoomServer::Impl final : ConnectionEvents {
         object.lastSend = room.send;
         if (room.gathered.empty() && settings.gatherWindow.count() > 0)
             deadlines.push_back({now + settings.gatherWindow, &room, room.gathering});
-        room.gathered.push_back({room.gatheredBytes.size(), state.size(), &sender});
+        room.gathered.push_back({room.gatheredBytes.size(), state.size(), &sender, now});
         room.gatheredBytes.insert(room.gatheredBytes.end(), state.begin(), state.end());
         room.gatheredBytes[room.gathered.back().at] = static_cast<std::uint8_t>(wire::Type::ObjectState);
         const bool waiting = std::any_of(room.objects.begin(), room.objects.end(), [&](const RoomObject& o) {
@@ -671,6 +686,7 @@ struct RoomServer::Impl final : ConnectionEvents {
             return;
         }
         client.welcomed = true;
+        ++playerCount;
         transport->Greeted(client.connection);
         client.version = hello->version;
         client.nickname = hello->nickname;
@@ -840,7 +856,9 @@ struct RoomServer::Impl final : ConnectionEvents {
     }
 
     void Dropped(ConnectionId connection) override {
-        if (!ClientOf(connection)) return;
+        const Client* client = ClientOf(connection);
+        if (!client) return;
+        if (client->welcomed) --playerCount;
         clients[connection].reset();
         clientCount = static_cast<int>(--connected);
     }
@@ -1030,7 +1048,10 @@ ServerStats RoomServer::Stats() const {
     stats.statesRelayed = i.relayed;
     stats.relays = i.relays;
     stats.clients = i.clientCount;
+    stats.players = i.playerCount;
     stats.rooms = i.roomCount;
+    for (std::size_t b = 0; b < stats.relayDelays.size(); ++b) stats.relayDelays[b] = i.relayDelays[b];
+    stats.relayDelayMicroseconds = i.relayDelayMicroseconds;
     return stats;
 }
 

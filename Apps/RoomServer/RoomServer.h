@@ -2,6 +2,7 @@
 
 #include "Apps/RoomServer/RoomDirectory.h"
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -63,6 +64,11 @@ struct ServerSettings {
     std::function<void(const std::string&)> log;
 };
 
+// The upper bounds of the buckets the relay delays are counted in, in microseconds: how long a state
+// waited in the server, from the turn that took it in to its relay. A last bucket holds the longer.
+inline constexpr std::array<std::int64_t, 12> RelayDelayBounds{50,   100,  250,  500,   1000,  1500,
+                                                               2000, 3000, 5000, 10000, 25000, 50000};
+
 // What the server refused and relayed since it started.
 struct ServerStats {
     std::uint64_t malformed = 0; // not a well-formed message
@@ -78,7 +84,11 @@ struct ServerStats {
     std::uint64_t madeWay = 0;           // connections that had not greeted, let go for a newcomer
     std::uint64_t statesRelayed = 0;
     std::uint64_t relays = 0; // gathered states sent on together
-    int clients = 0;
+    // The states relayed by the bucket of their delay (RelayDelayBounds), and their delays added up.
+    std::array<std::uint64_t, RelayDelayBounds.size() + 1> relayDelays{};
+    std::uint64_t relayDelayMicroseconds = 0;
+    int clients = 0; // connections, greeted or not
+    int players = 0; // clients that greeted
     int rooms = 0;
 };
 

@@ -11,6 +11,7 @@
 #include "Apps/RoomServer/Attack/RoomServerAttacks.h"
 #include "Apps/RoomServer/LocalRoomDirectory.h"
 #include "Apps/RoomServer/RoomServer.h"
+#include "Platform/ProgramVersion.h"
 
 #include <charconv>
 #include <cstdio>
@@ -46,6 +47,7 @@ constexpr const char* Usage =
 } // namespace
 
 int main(int argc, char** argv) {
+    if (rw::PrintedVersion(argc, argv, "roomserver_attack")) return 0;
     std::vector<attack::AttackKind> attacks(std::begin(attack::AllAttacks), std::end(attack::AllAttacks));
     int rate = 0, clients = 16, players = 6, seconds = 3, maxClients = 4095, coolDown = -1, sources = 1;
     bool printLog = false;

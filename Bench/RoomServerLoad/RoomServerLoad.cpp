@@ -12,6 +12,7 @@
 #include "Apps/RoomServer/LocalRoomDirectory.h"
 #include "Apps/RoomServer/RoomServer.h"
 #include "Platform/Networking/Protocol/RoomProtocol.h"
+#include "Platform/ProgramVersion.h"
 
 #include <enet/enet.h>
 #include <fcntl.h>
@@ -110,7 +111,10 @@ struct Generator {
                 if (p.nextSend < p.lastSend + p.period / 2) p.nextSend += p.period;
             }
         } else if (type == wire::Type::Welcome) {
-            Send(p, wire::Encode(wire::JoinOrCreateRoom{"Load " + std::to_string(p.room), {}, {}}));
+            // Named after this process too: the loads of several processes on one server fill rooms of
+            // their own.
+            Send(p, wire::Encode(wire::JoinOrCreateRoom{
+                        "Load " + std::to_string(getpid()) + " " + std::to_string(p.room), {}, {}}));
         } else if (type == wire::Type::RoomJoined) {
             if (const auto m = wire::Decode<wire::RoomJoined>(bytes)) {
                 wire::Object car;
@@ -178,6 +182,7 @@ struct Generator {
 
 struct StepResult {
     int rooms = 0;
+    int joined = 0; // players in a room when the sending began
     bool allJoined = false;
     double p50 = 0, p99 = 0, max = 0, lagP99 = 0, loss = 0, serverCpu = 0, playersCpu = 0,
            relayedPerSecond = 0, datagramsPerSecond = 0;
@@ -302,8 +307,8 @@ struct LocalServer {
 
 // With `inStep`, the members of a room send at the same moments, as players keeping to one clock
 // would; else they send spread over the interval, as players whose clocks have nothing in common.
-StepResult RunStep(int rooms, double seconds, int threads, std::size_t stateBytes, bool inStep,
-                   bool followClock, const Target& target) {
+StepResult RunStep(int rooms, double seconds, double joinSeconds, int threads, std::size_t stateBytes,
+                   bool inStep, bool followClock, const Target& target) {
     StepResult result;
     result.rooms = rooms;
     std::unique_ptr<LocalServer> local;
@@ -360,20 +365,22 @@ StepResult RunStep(int rooms, double seconds, int threads, std::size_t stateByte
     }
 
     std::atomic<bool> stop{false}, sending{false};
-    const auto everyoneJoined = [&] {
-        int joined = 0;
-        for (auto& g : generators) joined += g->joined;
-        return joined == rooms * RoomSize;
+    const auto joined = [&] {
+        int count = 0;
+        for (auto& g : generators) count += g->joined;
+        return count;
     };
-    // Players join first; the measured window opens a second after they start sending.
-    constexpr double JoinBound = 30;
+    const auto everyoneJoined = [&] { return joined() == rooms * RoomSize; };
+    // Players join first (for `joinSeconds` at most); the measured window opens a second after they
+    // start sending.
     std::vector<std::thread> workers;
     for (auto& g : generators)
         workers.emplace_back(
             [&, gp = g.get()] { gp->Run(stop, sending, 1e300, 1e300, stateBytes, target.busyPoll); });
     const double joinStart = Now();
-    while (!everyoneJoined() && Now() - joinStart < JoinBound)
+    while (!everyoneJoined() && Now() - joinStart < joinSeconds)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    result.joined = joined();
     result.allJoined = everyoneJoined();
     stop = true;
     for (auto& w : workers) w.join();
@@ -448,8 +455,9 @@ bool ReadInt(std::string_view text, int low, int high, int& value) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (rw::PrintedVersion(argc, argv, "roomserver_load")) return 0;
     std::vector<int> steps{125, 250, 375, 500};
-    int seconds = 5, threads = 8, stateBytes = 96;
+    int seconds = 5, joinSeconds = 30, threads = 8, stateBytes = 96;
     ENetAddress server{};
     Target target;
     bool inStep = false, followClock = true;
@@ -477,6 +485,8 @@ int main(int argc, char** argv) {
             }
         } else if (arg == "--seconds") {
             ok = ReadInt(value, 1, MaxSeconds, seconds);
+        } else if (arg == "--join-seconds") {
+            ok = ReadInt(value, 1, MaxSeconds, joinSeconds);
         } else if (arg == "--threads") {
             ok = ReadInt(value, 1, 16, threads);
         } else if (arg == "--server") {
@@ -505,7 +515,9 @@ int main(int argc, char** argv) {
         if (!ok) {
             std::cerr << "usage: roomserver_load [--rooms N,N,... (1 to " << MaxRooms
                       << ")] [--seconds S (1 to " << MaxSeconds
-                      << ")] [--threads T] [--state-bytes B] [--own-clock (players ignore the "
+                      << ")] [--join-seconds S (the players' time to join, 1 to " << MaxSeconds
+                      << ", default 30)]\n"
+                         "         [--threads T] [--state-bytes B] [--own-clock (players ignore the "
                          "room clock)]\n"
                          "         [--in-step (on their own clocks, a room's members send together)] "
                          "[--busy-poll (no thread sleeps)]\n"
@@ -529,11 +541,15 @@ int main(int argc, char** argv) {
                 "send lag p99");
     int served = 0;
     double servedP99 = 0;
+    // The steps at which not every player got into a room: such a run fails, whatever the others served.
+    std::string unjoined;
     for (const int rooms : steps) {
-        const StepResult r = RunStep(rooms, seconds, threads, static_cast<std::size_t>(stateBytes), inStep,
-                                     followClock, target);
+        const StepResult r = RunStep(rooms, seconds, joinSeconds, threads,
+                                     static_cast<std::size_t>(stateBytes), inStep, followClock, target);
         if (!r.allJoined) {
-            std::printf("%6d: not every player could join\n", rooms);
+            std::printf("%6d: only %d of the %d players joined within %d s\n", rooms, r.joined,
+                        rooms * RoomSize, joinSeconds);
+            unjoined += (unjoined.empty() ? "" : ", ") + std::to_string(rooms);
             continue;
         }
         std::printf("%6d %8d %12.0f %13.0f %9.2f %9.2f %9.2f %8.3f", rooms, rooms * RoomSize,
@@ -549,11 +565,21 @@ int main(int argc, char** argv) {
             servedP99 = r.p99;
         }
     }
+    const char* who = target.external           ? "the server"
+                      : !target.program.empty() ? "the server program"
+                                                : "one server thread";
+    if (!unjoined.empty()) {
+        std::printf("the run fails: not every player joined %s at %s rooms\n", who, unjoined.c_str());
+        return 1;
+    }
+    if (served == 0) {
+        std::printf("the run fails: %s served no step with the 99th-percentile relay delay under %g ms and "
+                    "under 1%% of the states lost\n",
+                    who, DelayLimitMs);
+        return 1;
+    }
     std::printf(
-        "%s served %d rooms (%d players) with the 99th-percentile relay delay %.2f ms (under %g ms)\n",
-        target.external           ? "the server"
-        : !target.program.empty() ? "the server program"
-                                  : "one server thread",
+        "%s served %d rooms (%d players) with the 99th-percentile relay delay %.2f ms (under %g ms)\n", who,
         served, served * RoomSize, servedP99, DelayLimitMs);
-    return served > 0 ? 0 : 1;
+    return 0;
 }

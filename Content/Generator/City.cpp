@@ -296,7 +296,7 @@ J JunctionLights(const Grid& g, int i, int j, const J& timing) {
 }
 
 // People walking round the blocks on the pavements, four a block (two each way round), between the
-// street lamps and the buildings; for the eye only.
+// street lamps and the buildings; and some who cross the streets.
 J Pedestrians(const Grid& g) {
     J walkers = J::array();
     const double in = g.BlockSide() / 2 - 3.2;
@@ -325,25 +325,119 @@ J Pedestrians(const Grid& g) {
                 walkers.push_back(walker);
             }
         }
+    // Two people round each pair of blocks, one each way, crossing the street between them at the
+    // zebra crossings of its two junctions; away from the route's streets.
+    constexpr struct {
+        int i, j;
+        bool alongX; // the second block east of the first, else north of it
+    } pairs[] = {{0, 3, true}, {2, 3, true}, {0, 1, false}};
+    for (const auto& pair : pairs) {
+        const Point a = g.BlockMiddle(pair.i, pair.j),
+                    b = g.BlockMiddle(pair.i + pair.alongX, pair.j + !pair.alongX);
+        const double street = pair.alongX ? g.At(pair.i + 1) : g.At(pair.j + 1);
+        auto across = [&](Point p) { return pair.alongX ? p.x : p.z; };
+        for (const bool clockwise : {true, false}) {
+            std::vector<Point> round = {
+                {a.x - in, a.z - in}, {a.x - in, b.z + in}, {b.x + in, b.z + in}, {b.x + in, a.z - in}};
+            if (!clockwise) std::reverse(round.begin(), round.end());
+            // Where a side crosses the street, the walker steps off the kerb just before it.
+            std::vector<Point> corners;
+            std::vector<std::size_t> kerbCorners;
+            for (std::size_t k = 0; k < round.size(); ++k) {
+                const Point p = round[k], q = round[(k + 1) % round.size()];
+                corners.push_back(p);
+                if ((across(p) - street) * (across(q) - street) >= 0) continue;
+                const double way = across(q) > across(p) ? 1 : -1, kerb = street - way * (g.Half() + 0.3);
+                kerbCorners.push_back(corners.size());
+                corners.push_back(pair.alongX ? Point{kerb, p.z} : Point{p.x, kerb});
+            }
+            const std::string n = std::to_string(walkers.size() / 2);
+            const std::vector<RoadPlace> loop = RoundedLoop(corners, 2);
+            J refs = J::array(), kerbs = J::array();
+            J path = TrafficPath("walk" + n, loop, refs);
+            for (std::size_t k = 0; k < loop.size(); ++k) {
+                const bool onStreet = std::fabs(across(loop[k].at) - street) < g.Half();
+                path["children"][k]["position"][1] = onStreet ? RoadHeight : KerbHeight;
+            }
+            for (const std::size_t k : kerbCorners)
+                kerbs.push_back(refs[k * PlacesPerCorner + PlacesPerCorner / 2]);
+            J walker = ObjectBeside(
+                "", "Walker", loop[0], 0, KerbHeight,
+                J::array({{{"type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}},
+                          {{"type", "BoxCollider"}, {"center", Vec(0, 0.9, 0)}, {"size", Vec(0.6, 1.8, 0.6)}},
+                          {{"type", "WaypointFollower"},
+                           {"waypoints", refs},
+                           {"movementSpeed", clockwise ? 1.3 : 1.4},
+                           {"loops", true}},
+                          {{"type", "CrossingWalker"}, {"kerbs", kerbs}}}),
+                J::array({ModelAt("Figure", "props/pedestrian", {0, 0}, 0)}));
+            walker["tag"] = "Pedestrian";
+            walkers.push_back(path);
+            walkers.push_back(walker);
+        }
+    }
     return {{"name", "Pedestrians"}, {"children", walkers}};
 }
 
-// Traffic cars round the blocks, each in the right-hand lane of the streets about its block, turning
-// right at every corner; a car starts `at` (a share of its loop) round from the block's south-west
-// corner.
-J Traffic(const Grid& g, const J& cars, const std::filesystem::path& models) {
-    J traffic = J::array();
-    for (const auto& car : cars) {
-        const std::string n = std::to_string(traffic.size() / 2);
+// The right-hand lane round a loop of junctions driven clockwise: each corner moved off the streets'
+// centre lines by `lane`, to the right of the street in and of the street out. Where the loop turns
+// right the car keeps inside the corner; where it turns left it crosses the junction to the far side.
+std::vector<Point> LaneRound(const std::vector<Point>& corners, double lane) {
+    std::vector<Point> inset;
+    const std::size_t n = corners.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        const Point before = corners[(k + n - 1) % n], corner = corners[k], after = corners[(k + 1) % n];
+        // The right of a heading (x, z) is (z, -x); the streets run along x or along z.
+        auto right = [](Point from, Point to) {
+            const double length = Length(from, to);
+            return Point{(to.z - from.z) / length, -(to.x - from.x) / length};
+        };
+        const Point in = right(before, corner), out = right(corner, after);
+        inset.push_back({corner.x + (in.x + out.x) * lane, corner.z + (in.z + out.z) * lane});
+    }
+    return inset;
+}
+
+// The junctions a traffic car drives round: its own list ("round", junctions of the grid in turn,
+// clockwise, each leg along one street), or the four corners of its block.
+std::vector<Point> LoopOf(const Grid& g, const J& car, const std::string& n) {
+    std::vector<Point> corners;
+    if (!car.contains("round")) {
         const int i = car["block"][0], j = car["block"][1];
         if (!g.HasBlock(i, j))
             throw std::runtime_error("city: traffic car " + n + " drives round block " + car["block"].dump() +
                                      ", which is not in the city");
-        const double o = g.Lane();
-        const Point sw = g.Junction(i, j), ne = g.Junction(i + 1, j + 1);
-        std::vector<RoadPlace> loop = RoundedLoop(
-            {{sw.x + o, sw.z + o}, {sw.x + o, ne.z - o}, {ne.x - o, ne.z - o}, {ne.x - o, sw.z + o}},
-            TurnRadius);
+        return {g.Junction(i, j), g.Junction(i, j + 1), g.Junction(i + 1, j + 1), g.Junction(i + 1, j)};
+    }
+    const J& round = car["round"];
+    for (std::size_t k = 0; k < round.size(); ++k) {
+        const int i = round[k][0], j = round[k][1];
+        const J& next = round[(k + 1) % round.size()];
+        const bool oneStreet = (next[0].get<int>() == i) != (next[1].get<int>() == j);
+        if (std::min(i, j) < 0 || std::max(i, j) > g.blocks || !oneStreet)
+            throw std::runtime_error("city: traffic car " + n + "'s way round " + round.dump() +
+                                     " leaves the streets at " + round[k].dump());
+        corners.push_back(g.Junction(i, j));
+    }
+    double turning = 0; // twice the area it encloses, negative when driven clockwise
+    for (std::size_t k = 0; k < corners.size(); ++k) {
+        const Point a = corners[k], b = corners[(k + 1) % corners.size()];
+        turning += a.x * b.z - b.x * a.z;
+    }
+    if (corners.size() < 4 || turning >= 0)
+        throw std::runtime_error("city: traffic car " + n + "'s way round " + round.dump() +
+                                 " is no loop driven clockwise");
+    return corners;
+}
+
+// Traffic cars in the right-hand lane of the streets round their loops: most round one block,
+// turning right at every corner; some round a corner of the city, turning left where the loop
+// bends in. A car starts `at` (a share of its loop) round from the loop's first corner.
+J Traffic(const Grid& g, const J& cars, const std::filesystem::path& models) {
+    J traffic = J::array();
+    for (const auto& car : cars) {
+        const std::string n = std::to_string(traffic.size() / 2);
+        std::vector<RoadPlace> loop = RoundedLoop(LaneRound(LoopOf(g, car, n), g.Lane()), TurnRadius);
         // Where the car starts: on the way from one waypoint to the next, which it heads for first.
         double left = car["at"].get<double>() * [&] {
             double total = 0;

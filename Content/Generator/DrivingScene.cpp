@@ -84,8 +84,16 @@ DrivingScene::DrivingScene(double groundSize, J spawnPosition, double spawnYaw, 
              {"components", J::array({PhoneCanvas(10)})},
              {"children",
               J::array(
-                  {WithId("onlineStatus", UiObject("Status", J::array({At(0.5, 0.75, 1100, 120),
-                                                                       Label("", 30, Vec(1, 1, 1))}))),
+                  {// On a dark card of its own, readable over any street; shown while there is news.
+                   WithId("onlineStatusCard",
+                          UiObject("StatusCard",
+                                   J::array({At(0.5, 0.75, 1140, 132),
+                                             Picture("ui/card", Color(0.02, 0.03, 0.06, 0.75))}),
+                                   J::array({WithId(
+                                       "onlineStatus",
+                                       UiObject("Status", J::array({Rect(Pair(0.02, 0.06), Pair(0.98, 0.94)),
+                                                                    Label("", 30, Vec(1, 1, 1))})))})),
+                          false),
                    TextButton("playOffline", "PlayOfflineButton", "Play offline", 0.5, 0.6, 300, 84,
                               Vec(0.2, 0.5, 0.3),
                               Calls("freeRideConnector", "FreeRideConnector", "PlayOffline"), false)})}});
@@ -94,6 +102,7 @@ DrivingScene::DrivingScene(double groundSize, J spawnPosition, double spawnYaw, 
                            {"active", false},
                            {"components", J::array({{{"type", "FreeRideConnector"},
                                                      {"status", Ref("onlineStatus")},
+                                                     {"statusCard", Ref("onlineStatusCard")},
                                                      {"offlineButton", Ref("playOffline")}}})}});
         spawner["FreeRideConnectorObj"] = Ref("freeRideConnector");
     }

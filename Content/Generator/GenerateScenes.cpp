@@ -12,6 +12,7 @@
 #include "Content/Generator/SceneFile.h"
 #include "Content/Generator/StuntCourses.h"
 #include "Platform/ContentError.h"
+#include "Platform/ProgramVersion.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -89,6 +90,7 @@ int Generate(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (rw::PrintedVersion(argc, argv, "roadwise_generate")) return 0;
     try {
         return Generate(argc, argv);
     } catch (const rw::ContentError& e) {

@@ -271,30 +271,38 @@ void AddRailwayCrossing(const J& rule, const J& kind, LessonPieces& l) {
                                  {{"time", 1.2}, {"value", Vec(0, 0, 0)}},
                                  {{"time", 7.5}, {"value", Vec(0, 0, 0)}},
                                  {{"time", 9}, {"value", Vec(0, 0, 85)}}})}};
-    J tracks = J::array({boom});
-    J flashes = J::array();
-    for (const double side : {-1.0, 1.0}) {
-        const std::string name = side < 0 ? "Flash_L" : "Flash_R";
-        J keys = J::array();
-        for (double t = 0; t < 8; t += 0.5)
-            keys.push_back({{"time", t}, {"value", (static_cast<int>(t * 2) % 2 == 0) == (side < 0)}});
-        keys.push_back({{"time", 8}, {"value", false}});
-        tracks.push_back({{"path", name}, {"property", "active"}, {"keys", keys}});
-        J flash = Box(name, Vec(side * 0.35, 1.8, 0.16), Vec(0.2, 0.2, 0.03), "SignalRed", 0, 0, false);
-        flash["active"] = false;
-        flashes.push_back(flash);
-    }
-    J barrier = ObjectBeside("barrier" + n, "Barrier", l.At(at - 6), l.width / 2 + 0.8, 0,
-                             J::array({{{"type", "Animator"},
-                                        {"enabled", false},
-                                        {"clips", J::array({{{"name", "Close"}, {"tracks", tracks}}})}}}));
-    barrier["children"] = flashes;
+    // A barrier for each lane, each with the warning cross on its post: the right one before the line,
+    // and the left one beyond it facing the traffic that comes the other way.
+    auto barrierFor = [&](const std::string& id, const RoadPlace& stand, double side, double yaw) {
+        J tracks = J::array({boom});
+        J flashes = J::array();
+        for (const double lamp : {-1.0, 1.0}) {
+            const std::string name = lamp < 0 ? "Flash_L" : "Flash_R";
+            J keys = J::array();
+            for (double t = 0; t < 8; t += 0.5)
+                keys.push_back({{"time", t}, {"value", (static_cast<int>(t * 2) % 2 == 0) == (lamp < 0)}});
+            keys.push_back({{"time", 8}, {"value", false}});
+            tracks.push_back({{"path", name}, {"property", "active"}, {"keys", keys}});
+            J flash = Box(name, Vec(lamp * 0.35, 1.8, 0.16), Vec(0.2, 0.2, 0.03), "SignalRed", 0, 0, false);
+            flash["active"] = false;
+            flashes.push_back(flash);
+        }
+        J barrier =
+            ObjectBeside(id, "Barrier", stand, side, 0,
+                         J::array({{{"type", "Animator"},
+                                    {"enabled", false},
+                                    {"clips", J::array({{{"name", "Close"}, {"tracks", tracks}}})}}}));
+        barrier["children"] = flashes;
+        barrier["model"] = "props/railway_barrier";
+        barrier["rotation"] = RVec(0, yaw, 0);
+        return barrier;
+    };
+    J barrier = barrierFor("barrier" + n, l.At(at - 6), l.width / 2 + 0.8, place.yaw + 180);
     barrier["children"].push_back({{"id", bell},
                                    {"name", "Bell"},
                                    {"components", J::array({PlacedSound("world/crossing_bell", true, 6)})}});
-    barrier["model"] = "props/railway_barrier";
-    barrier["rotation"] = RVec(0, place.yaw + 180, 0);
     l.props.push_back(barrier);
+    l.props.push_back(barrierFor("farBarrier" + n, l.At(at + 6), -(l.width / 2 + 0.8), place.yaw));
     // The line: steel rails across the road, on sleepers and a bed of ballast either side of it.
     J rails = J::array();
     const double first = from - 25, last = to + 25, road = l.width / 2 + 1;
@@ -310,9 +318,11 @@ void AddRailwayCrossing(const J& rule, const J& kind, LessonPieces& l) {
     }
     l.props.push_back(ObjectBeside("", "Railway", place, 0, 0, J::array(), rails));
     l.clearStrips.push_back({{Beside(place, from - 25), Beside(place, to + 25)}, 3});
-    l.zones.push_back(
-        ZoneAt("", "RailroadCheckup", l.At(at - 40), l.width, 3,
-               {{"type", "RailroadCheckup"}, {"Train", Ref("train" + n)}, {"Barrier", Ref("barrier" + n)}}));
+    l.zones.push_back(ZoneAt("", "RailroadCheckup", l.At(at - 40), l.width, 3,
+                             {{"type", "RailroadCheckup"},
+                              {"Train", Ref("train" + n)},
+                              {"Barrier", Ref("barrier" + n)},
+                              {"Barrier1", Ref("farBarrier" + n)}}));
 }
 
 void AddRoadWorks(const J& rule, const J&, LessonPieces& l) {

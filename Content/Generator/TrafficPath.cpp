@@ -76,7 +76,7 @@ J AiCarBlocker(const std::string& id, J position, J size) {
 }
 
 std::vector<RoadPlace> RoundedLoop(const std::vector<Point>& corners, double radius) {
-    constexpr int steps = 6;
+    constexpr int steps = static_cast<int>(PlacesPerCorner) - 1;
     std::vector<RoadPlace> places;
     const std::size_t n = corners.size();
     for (std::size_t k = 0; k < n; ++k) {

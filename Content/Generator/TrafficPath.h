@@ -4,6 +4,7 @@
 
 #include "Content/Generator/Road.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -36,7 +37,9 @@ J SignalHead(const std::string& red, const std::string& green);
 J AiCarBlocker(const std::string& id, J position, J size);
 
 // A closed path through the corners in turn, each corner rounded off by a curve that leaves the
-// straight `radius` metres before it and joins the next one as far after it.
+// straight `radius` metres before it and joins the next one as far after it: `PlacesPerCorner`
+// places a corner, in order, the middle one nearest the corner (on it where the path runs straight on).
+constexpr std::size_t PlacesPerCorner = 7;
 std::vector<RoadPlace> RoundedLoop(const std::vector<Point>& corners, double radius);
 
 } // namespace scenegen

@@ -1,7 +1,9 @@
-// Houses and city blocks: walls, roofs, and windows and doors a few centimetres proud of the walls.
+// Houses and city blocks: walls, roofs, and windows (a picture of the frame, its glazing bars and the
+// glass) and doors a few centimetres proud of the walls.
 // Fronts face +z; every building stands on the ground with its middle at the origin.
 
 #include "Content/Modeller/Catalogue.h"
+#include "Content/Modeller/Painter.h"
 #include "Content/Modeller/Shapes.h"
 
 namespace rw::modeller {
@@ -17,31 +19,53 @@ struct Facade {
     bool shopFront = false; // the ground floor glazed
 };
 
+// The windows' picture: a white frame round four panes of sky-blue glass, a glazing bar down the
+// middle and one across, the glass lighter towards the top where it mirrors the sky.
+Material WindowLook() {
+    constexpr int Size = 64;
+    constexpr Rgba frame{235, 235, 226, 255};
+    Painter painter(Size, Size, frame);
+    const float edge = 0.08f, bar = 0.04f, across = 0.38f;
+    auto pane = [&](float x0, float y0, float x1, float y1) {
+        const Rgba low{70, 105, 135, 255}, high{125, 160, 185, 255};
+        const float bands = 8;
+        for (int i = 0; i < static_cast<int>(bands); ++i) {
+            const float t0 = y0 + (y1 - y0) * static_cast<float>(i) / bands;
+            const float t1 = y0 + (y1 - y0) * static_cast<float>(i + 1) / bands;
+            const float k = static_cast<float>(i) / (bands - 1);
+            Rgba c{};
+            for (int ch = 0; ch < 4; ++ch)
+                c[ch] = static_cast<std::uint8_t>(static_cast<float>(high[ch]) * (1 - k) +
+                                                  static_cast<float>(low[ch]) * k);
+            painter.Polygon({{x0, t0}, {x1, t0}, {x1, t1}, {x0, t1}}, c);
+        }
+    };
+    pane(edge, edge, 0.5f - bar, across - bar);
+    pane(0.5f + bar, edge, 1 - edge, across - bar);
+    pane(edge, across + bar, 0.5f - bar, 1 - edge);
+    pane(0.5f + bar, across + bar, 1 - edge, 1 - edge);
+    Material window = Palette("Window");
+    window.texture = painter.Finish();
+    window.mapped = true;
+    return window;
+}
+
 // Windows (and the door) on the four walls of a box of walls.
 void Openings(Node& node, const Facade& f) {
     Mesh glass, doors;
-    const float hx = f.width / 2, hz = f.depth / 2, proud = 0.03f;
+    const float hx = f.width / 2, hz = f.depth / 2;
     const float win = 1.1f, tall = f.storey * 0.45f;
+    // The window picture's corners: from the bottom left seen from outside, counter-clockwise.
+    const std::vector<V2> corners{{0, 1}, {1, 1}, {1, 0}, {0, 0}};
     auto bay = [&](float along, float y, float w, float h, int wall, Mesh& into) {
+        const float proud = 0.03f;
         // wall 0: front (+z), 1: back, 2: right (+x), 3: left.
         const float a0 = along - w / 2, a1 = along + w / 2;
-        switch (wall) {
-        case 0:
-            into.Quad({a0, y, hz + proud}, {a1, y, hz + proud}, {a1, y + h, hz + proud},
-                      {a0, y + h, hz + proud});
-            break;
-        case 1:
-            into.Quad({a1, y, -hz - proud}, {a0, y, -hz - proud}, {a0, y + h, -hz - proud},
-                      {a1, y + h, -hz - proud});
-            break;
-        case 2:
-            into.Quad({hx + proud, y, a1}, {hx + proud, y, a0}, {hx + proud, y + h, a0},
-                      {hx + proud, y + h, a1});
-            break;
-        default:
-            into.Quad({-hx - proud, y, a0}, {-hx - proud, y, a1}, {-hx - proud, y + h, a1},
-                      {-hx - proud, y + h, a0});
-        }
+        const float out = (wall == 0 || wall == 2 ? 1.0f : -1.0f) * ((wall < 2 ? hz : hx) + proud);
+        // Along the wall to the right seen from outside.
+        const float first = wall == 0 || wall == 3 ? a0 : a1, second = wall == 0 || wall == 3 ? a1 : a0;
+        auto at = [&](float a, float up) { return wall < 2 ? V3{a, up, out} : V3{out, up, a}; };
+        into.Polygon({at(first, y), at(second, y), at(second, y + h), at(first, y + h)}, corners);
     };
     const int sideColumns = std::max(1, static_cast<int>(f.depth / 3.2f));
     for (int floor = 0; floor < f.floors; ++floor) {
@@ -69,7 +93,7 @@ void Openings(Node& node, const Facade& f) {
             -hx + f.width * (static_cast<float>(f.columns / 2) + 0.5f) / static_cast<float>(f.columns);
         bay(f.shopFront ? 0.0f : along, 0, 1.0f, 2.1f, 0, doors);
     }
-    node.Add("WindowGlass", glass);
+    node.Add("Window", glass);
     if (!doors.indices.empty()) node.Add("Door", doors);
 }
 
@@ -99,6 +123,7 @@ Model House(const std::string& name, const Facade& f, float rise, const std::str
         roof.Add("Brick",
                  Box({f.width / 4, height, -0.5f}, {f.width / 4 + 0.6f, height + rise + 0.6f, 0.1f}));
     Openings(m.root.Child("Openings"), f);
+    m.materials.push_back(WindowLook());
     return m;
 }
 

@@ -14,6 +14,7 @@
 #include "Content/Modeller/Catalogue.h"
 #include "Content/Modeller/Preview.h"
 #include "Platform/ContentError.h"
+#include "Platform/ProgramVersion.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -132,6 +133,7 @@ int Write(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (rw::PrintedVersion(argc, argv, "roadwise_model")) return 0;
     try {
         return Write(argc, argv);
     } catch (const rw::ContentError& e) {

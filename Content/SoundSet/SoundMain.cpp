@@ -6,6 +6,7 @@
 
 #include "Content/SoundSet/SoundSet.h"
 #include "Content/SoundSet/Voice.h"
+#include "Platform/ProgramVersion.h"
 
 #include <cstdio>
 #include <exception>
@@ -29,6 +30,7 @@ bool WriteFile(const fs::path& file, const void* bytes, std::size_t size) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (rw::PrintedVersion(argc, argv, "roadwise_sounds")) return 0;
     if (argc != 2) {
         std::fprintf(stderr, "usage: roadwise_sounds <Sounds folder>\n");
         return 2;

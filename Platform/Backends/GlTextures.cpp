@@ -37,7 +37,7 @@ float Noise(float x, float y, int period, int seed) {
 }
 
 // What a texture's name asks for, by the word it holds.
-enum class Surface { Asphalt, Grass, Gravel, Concrete, Paving, Tiles, Kerb, Checker };
+enum class Surface { Asphalt, Grass, Gravel, Concrete, Paving, Tiles, Kerb, Brick, RoofTiles, Checker };
 
 Surface SurfaceNamed(const std::string& name) {
     std::string lower = name;
@@ -46,7 +46,7 @@ Surface SurfaceNamed(const std::string& name) {
     const std::pair<const char*, Surface> words[] = {
         {"road", Surface::Asphalt},      {"grass", Surface::Grass},   {"gravel", Surface::Gravel},
         {"concrete", Surface::Concrete}, {"paving", Surface::Paving}, {"tiles", Surface::Tiles},
-        {"kerb", Surface::Kerb}};
+        {"kerb", Surface::Kerb},         {"brick", Surface::Brick},   {"roof", Surface::RoofTiles}};
     for (const auto& [word, surface] : words)
         if (lower.find(word) != std::string::npos) return surface;
     return Surface::Checker;
@@ -54,7 +54,7 @@ Surface SurfaceNamed(const std::string& name) {
 
 // A tiling picture for a texture name, centred on mid grey, TextureMetres a side: asphalt with a
 // dashed centre line and edge lines worn in places for roads, grass, gravel, concrete, paving slabs,
-// wall tiles, kerb stones, else a checker.
+// wall tiles, kerb stones, brick courses, roof tiles in rows, else a checker.
 std::vector<std::uint8_t> ProceduralTexture(const std::string& name) {
     const Surface surface = SurfaceNamed(name);
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(TextureSize) * TextureSize * 4);
@@ -105,6 +105,28 @@ std::vector<std::uint8_t> ProceduralTexture(const std::string& name) {
             case Surface::Kerb:
                 r = gr = b = 0.47f + 0.08f * blotches + 0.05f * grain - 0.2f * joint(u, v, 1, 0, 0.03f);
                 break;
+            case Surface::Brick: {
+                // Courses of bricks a quarter of a metre long, every other course laid half a brick on.
+                const float course = 0.125f * metre, length = 0.25f * metre;
+                const int row = static_cast<int>(v / course);
+                const float shifted = u + (row % 2 ? length / 2 : 0);
+                const int brick = static_cast<int>(shifted / length);
+                const bool mortar =
+                    std::fmod(v, course) < 0.02f * metre || std::fmod(shifted, length) < 0.02f * metre;
+                r = gr = b = mortar ? 0.62f : 0.42f + 0.14f * Hash(brick, row, 8) + 0.05f * grain;
+                break;
+            }
+            case Surface::RoofTiles: {
+                // Rows of tiles, each darker towards its lower edge where the row above laps over it.
+                const float rowHeight = 0.25f * metre, width = 0.25f * metre;
+                const int row = static_cast<int>(v / rowHeight);
+                const float shifted = u + (row % 2 ? width / 2 : 0);
+                const float down = std::fmod(v, rowHeight) / rowHeight;
+                const bool gap = std::fmod(shifted, width) < 0.015f * metre;
+                r = gr = b = 0.4f + 0.16f * down + 0.08f * Hash(static_cast<int>(shifted / width), row, 9) +
+                             0.04f * grain - (gap ? 0.15f : 0.0f);
+                break;
+            }
             case Surface::Checker: {
                 const bool odd = ((x / (TextureSize / 8)) + (y / (TextureSize / 8))) % 2 != 0;
                 r = gr = b = odd ? 0.42f : 0.58f;

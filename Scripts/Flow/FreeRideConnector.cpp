@@ -19,6 +19,7 @@ static const auto freeRideConnectorRegistration =
     Reflect<FreeRideConnector>("FreeRideConnector")
         .Field("reconnectIfFails", &FreeRideConnector::reconnectIfFails)
         .Field("status", &FreeRideConnector::status)
+        .Field("statusCard", &FreeRideConnector::statusCard)
         .Field("offlineButton", &FreeRideConnector::offlineButton)
         .Field("firstRetrySeconds", &FreeRideConnector::firstRetrySeconds, FieldLimits::AtLeast(0))
         .Field("longestRetrySeconds", &FreeRideConnector::longestRetrySeconds, FieldLimits::AtLeast(0))
@@ -61,6 +62,7 @@ void FreeRideConnector::Update() {
 
 void FreeRideConnector::Show(const std::string& text) {
     if (status) status->text = text;
+    if (statusCard) statusCard->SetActive(!text.empty());
 }
 
 void FreeRideConnector::ConnectToRelay() {

@@ -24,6 +24,8 @@ public:
     bool reconnectIfFails = true;
     // Where the player reads how the connection goes: while it is made, and why it failed.
     Ref<Text> status;
+    // The card the status stands on: shown while the status has something to say.
+    Ref<GameObject> statusCard;
     // Shown while the player is kept out of a room by a failure: free ride offline, one tap away.
     Ref<GameObject> offlineButton;
     // The waits before another try, in seconds of frame time (they go on while the game is paused): the

@@ -154,11 +154,13 @@ void CarSelection::showCarInfo() {
         SetShown(RewardUnlockBtn, record->RewardUnlock);
     }
     SetLabel(CarNameTxt, record->CarName);
-    SetLabel(CarPriceTxt, std::to_string(record->CarPrice));
+    // A car that costs nothing says so rather than offering itself for 0 coins.
+    const bool free = record->CarPrice == 0;
+    SetLabel(CarPriceTxt, free ? "Free" : std::to_string(record->CarPrice));
     SetLabel(TorqueNmTxt, std::to_string(record->TorqueNm));
     SetLabel(HorsePowerTxt, std::to_string(record->HorsePower));
     SetLabel(PropulsionTxt, record->Propulsion);
-    SetLabel(BuyBtnPriceTxt, std::to_string(record->CarPrice));
+    SetLabel(BuyBtnPriceTxt, free ? "FREE" : std::to_string(record->CarPrice));
 }
 
 void CarSelection::TurnPage() {

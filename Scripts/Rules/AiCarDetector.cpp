@@ -17,7 +17,7 @@ static const auto aiCarDetectorRegistration =
 namespace {
 bool StopsTheCar(const GameObject& other) {
     return other.CompareTag("PlayerCar") || other.CompareTag("Car") || other.CompareTag("Rocks") ||
-           other.CompareTag("Deer");
+           other.CompareTag("Deer") || other.CompareTag("Pedestrian");
 }
 
 RotateWheelsSpeed* SpinnerOf(const GameObject* wheel) {

@@ -11,7 +11,7 @@ class GameObject;
 class WaypointFollower;
 
 // The detector in front of a traffic car (on a child of the car, whose path follower moves it). The
-// car stops while the player's car, another car, a rock, a deer or a traffic-light blocker is in
+// car stops while the player's car, another car, a person, a rock, a deer or a traffic-light blocker is in
 // front of it, and drives on at its own speed when one of them leaves. It does not count what is
 // inside: the first to leave sets it moving again. A car the player's car holds up sounds its horn.
 class AiCarDetector : public Component {

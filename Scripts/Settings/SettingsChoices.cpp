@@ -37,12 +37,12 @@ void SettingsChoices::UpdateCheckmarks() {
         SetShown(CheckMarkGyroControl, control == 1);
         SetShown(CheckMarkSteeringControl, control == 2);
     }
-    const int quality = SavedState::graphicsQuality.Get();
-    if (quality >= 1 && quality <= 3) {
-        SetShown(CheckGraphicLow, quality == 1);
-        SetShown(CheckGraphicMedium, quality == 2);
-        SetShown(CheckGraphicHigh, quality == 3);
-    }
+    // With no choice stored (or one the menus do not offer) the engine keeps its own level: mark that.
+    const int stored = SavedState::graphicsQuality.Get();
+    const int quality = stored >= 1 && stored <= 3 ? stored : QualitySettings::GetQualityLevel() + 1;
+    SetShown(CheckGraphicLow, quality == 1);
+    SetShown(CheckGraphicMedium, quality == 2);
+    SetShown(CheckGraphicHigh, quality == 3);
 }
 
 void SettingsChoices::StoreControl(int stored, MobileController kind) {

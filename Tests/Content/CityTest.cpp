@@ -14,6 +14,7 @@
 #include "Platform/Vehicle/VehicleController.h"
 #include "Scripts/Flow/GameplayType.h"
 #include "Scripts/Flow/SpawnLevel.h"
+#include "Scripts/Rules/CrossingWalker.h"
 #include "Tests/Platform/Networking/FakeRooms.h"
 #include "Tests/TestSupport.h"
 
@@ -85,13 +86,12 @@ struct CityTest : ::testing::Test {
     }
 
     // What the ground under a point is: the first collider a ray down from high above meets, past
-    // the player's car.
+    // the bodies on it (the player's car, a traffic car, a person).
     static std::string GroundUnder(Vector3 at) {
         Vector3 from{at.x, 60, at.z};
         RaycastHit hit;
         while (Physics::Raycast(from, Vector3{0, -1, 0}, hit, 100)) {
-            if (hit.rigidbody == nullptr || &hit.rigidbody->gameObject() != Car())
-                return hit.collider->gameObject().name;
+            if (hit.rigidbody == nullptr) return hit.collider->gameObject().name;
             from = hit.point + Vector3{0, -0.01f, 0};
         }
         return "";
@@ -200,6 +200,80 @@ TEST_F(CityTest, StreetsAreBusyWithTrafficAndPeopleOnThePavements) {
         EXPECT_GT(gone[walker], 50) << "a walker held up";
         EXPECT_EQ(GroundUnder(walker->transform().position()), "Pavement");
     }
+}
+
+// Traffic turns both ways at the junctions: some cars drive round a corner of the city and turn
+// left where it bends in, across the junction, while the rest turn right. Over three minutes every
+// car keeps going (none stands for good at a junction), and none drives through another.
+TEST_F(CityTest, TrafficTurnsBothWaysAtJunctionsAndNoneStandsForGood) {
+    const std::vector<WaypointFollower*> cars = TrafficCars();
+    ASSERT_GE(cars.size(), 40u);
+    // The way a car heads, when it heads along a street: 0 to 3 for north, east, south, west.
+    auto street = [](const Transform& t) {
+        const Vector3 f = t.forward();
+        if (std::abs(f.x) < 0.99f && std::abs(f.z) < 0.99f) return -1;
+        return std::abs(f.z) > std::abs(f.x) ? (f.z > 0 ? 0 : 2) : (f.x > 0 ? 1 : 3);
+    };
+    std::map<WaypointFollower*, int> heading;
+    std::map<WaypointFollower*, float> standing;
+    for (WaypointFollower* car : cars) heading[car] = street(car->transform());
+    std::set<WaypointFollower*> turnedLeft, turnedRight;
+    int through = 0;
+    float longest = 0;
+    for (int frame = 0; frame < 180 * 50; ++frame) {
+        world.engine.Step(Frame);
+        for (WaypointFollower* car : cars) {
+            standing[car] = car->movementSpeed == 0 ? standing[car] + Frame : 0;
+            longest = std::max(longest, standing[car]);
+            const int now = street(car->transform());
+            if (now < 0 || now == heading[car]) continue;
+            if (heading[car] >= 0) ((now - heading[car] + 4) % 4 == 1 ? turnedRight : turnedLeft).insert(car);
+            heading[car] = now;
+        }
+        if (frame % 10 != 0) continue;
+        for (std::size_t a = 0; a < cars.size(); ++a)
+            for (std::size_t b = a + 1; b < cars.size(); ++b)
+                through +=
+                    Vector3::Distance(cars[a]->transform().position(), cars[b]->transform().position()) < 2;
+    }
+    EXPECT_GE(turnedLeft.size(), 6u) << "cars that turned left";
+    EXPECT_EQ(turnedRight.size(), cars.size()) << "cars that turned right";
+    EXPECT_LT(longest, 20.0f) << "a traffic car stood for good";
+    EXPECT_EQ(through, 0) << "traffic cars drove through one another";
+}
+
+// People cross the streets at the zebra crossings, waiting at the kerb for a gap in the traffic;
+// the traffic stops for a person on a crossing. Over three minutes each of them crosses, and no
+// traffic car drives through anybody.
+TEST_F(CityTest, PeopleCrossTheStreetsAndTrafficStopsForThem) {
+    const std::vector<WaypointFollower*> cars = TrafficCars();
+    std::map<GameObject*, int> crossings;
+    std::map<GameObject*, bool> onStreet;
+    for (const auto& o : Engine::Current().objects())
+        if (o->GetComponent<CrossingWalker>()) crossings[o.get()] = 0;
+    ASSERT_GE(crossings.size(), 6u);
+    int through = 0, stoppedFor = 0;
+    for (int frame = 0; frame < 180 * 50; ++frame) {
+        world.engine.Step(Frame);
+        if (frame % 5 != 0) continue;
+        for (auto& [walker, crossed] : crossings) {
+            const Vector3 at = walker->transform().position();
+            const bool street = GroundUnder(at) == "Ground";
+            crossed += street && !onStreet[walker];
+            onStreet[walker] = street;
+            for (const WaypointFollower* car : cars) {
+                const Transform& t = car->transform();
+                const Vector3 to = at - t.position();
+                const float ahead = Vector3::Dot(to, t.forward()),
+                            aside = std::abs(Vector3::Dot(to, t.right()));
+                through += std::abs(ahead) < 2.4f && aside < 1.2f;
+                stoppedFor += street && car->movementSpeed == 0 && ahead > 2 && ahead < 6 && aside < 1.5f;
+            }
+        }
+    }
+    for (const auto& [walker, crossed] : crossings) EXPECT_GE(crossed, 1) << "crossings of a walker";
+    EXPECT_GT(stoppedFor, 0) << "traffic stopped for a person on a crossing";
+    EXPECT_EQ(through, 0) << "a traffic car drove through a person";
 }
 
 TEST_F(CityTest, TrafficCarWaitsBehindThePlayersStandingCarAndDrivesOnWhenItLeaves) {

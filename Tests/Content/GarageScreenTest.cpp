@@ -98,6 +98,17 @@ TEST_F(GarageScreenTest, CatalogueNamesEveryCarWithItsFigures) {
     for (int offered : {0, 1, 2, 3, 18}) EXPECT_GT(records[offered].CarPrice, 0) << offered;
 }
 
+TEST_F(GarageScreenTest, TheFreeFirstRunCarReadsFreeNotZero) {
+    PrefsStore::SetInt("currentSelectedCar", 15);
+    Open();
+    ASSERT_EQ(CarsInfo::instance->carinfo[15].CarPrice, 0);
+    EXPECT_EQ(garage->CarPriceTxt->text, "Free");
+    EXPECT_EQ(garage->BuyBtnPriceTxt->text, "FREE");
+    EXPECT_TRUE(Shown("CarSelectionScreen/BuyButton")) << "the store holds no ownership key for it";
+    garage->NextCar();
+    EXPECT_NE(garage->BuyBtnPriceTxt->text, "FREE") << "a car with a price shows it";
+}
+
 TEST_F(GarageScreenTest, FirstRunPlayerPagesBuysAndGoesBack) {
     PrefsStore::SetInt("currentSelectedCar", 15);
     PrefsStore::SetInt("Coins", 500);

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -15,6 +16,7 @@
 #include <stdexcept>
 #include <sys/wait.h>
 #include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -67,6 +69,37 @@ TEST(GeneratedScenesTest, CrosswalksAreCrossedByPedestrians) {
                     EXPECT_EQ(models, std::set<std::string>{"props/pedestrian"}) << entry.path();
                 }
         });
+    }
+    EXPECT_GT(crossings, 0);
+}
+
+// A railway crossing closes both lanes: the checkup moves two barriers, each with its warning cross,
+// one either side of the road and each facing the traffic of its own lane.
+TEST(GeneratedScenesTest, RailwayCrossingsCloseBothLanes) {
+    int crossings = 0;
+    for (const auto& entry : fs::directory_iterator(rw::test::GameContent() / "Scenes")) {
+        const nlohmann::json scene = nlohmann::json::parse(rw::ReadTextFile(entry.path()));
+        std::map<std::string, nlohmann::json> byId;
+        std::vector<nlohmann::json> checkups;
+        EachObject(scene.value("objects", nlohmann::json::array()), [&](const nlohmann::json& object) {
+            if (object.contains("id")) byId[object["id"].get<std::string>()] = object;
+            for (const auto& component : object.value("components", nlohmann::json::array()))
+                if (component.value("type", "") == "RailroadCheckup") checkups.push_back(component);
+        });
+        for (const auto& checkup : checkups) {
+            ++crossings;
+            std::vector<nlohmann::json> barriers;
+            for (const char* field : {"Barrier", "Barrier1"}) {
+                ASSERT_TRUE(checkup.contains(field)) << entry.path() << " " << field;
+                const auto at = byId.find(checkup[field]["ref"].get<std::string>());
+                ASSERT_NE(at, byId.end()) << entry.path() << " " << field;
+                EXPECT_EQ(at->second.value("model", ""), "props/railway_barrier") << entry.path();
+                barriers.push_back(at->second);
+            }
+            const double turn =
+                barriers[0]["rotation"][1].get<double>() - barriers[1]["rotation"][1].get<double>();
+            EXPECT_NEAR(std::fabs(std::remainder(turn, 360.0)), 180.0, 0.1) << entry.path();
+        }
     }
     EXPECT_GT(crossings, 0);
 }
@@ -232,6 +265,14 @@ TEST(GeneratedScenesTest, ADescriptionItCannotUseIsOneClearError) {
              d["city"]["trafficCars"][0]["block"] = {4, 0};
          },
          "city: traffic car 0 drives round block [4,0], which is not in the city"},
+        {[](nlohmann::json& d) {
+             d["city"]["trafficCars"][0]["round"] = {{0, 0}, {0, 1}, {1, 2}, {1, 0}};
+         },
+         "city: traffic car 0's way round [[0,0],[0,1],[1,2],[1,0]] leaves the streets at [0,1]"},
+        {[](nlohmann::json& d) {
+             d["city"]["trafficCars"][0]["round"] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+         },
+         "city: traffic car 0's way round [[0,0],[1,0],[1,1],[0,1]] is no loop driven clockwise"},
         {[](nlohmann::json& d) { d["city"]["junctionSpacing"] = 40; },
          "city: junctions must stand further apart"},
         {[](nlohmann::json& d) {

@@ -280,3 +280,32 @@ TEST(ModelsTest, LampsAreSeparateNodes) {
 }
 
 } // namespace
+
+namespace {
+
+// Every building's windows carry the modeller's picture of their frame, glazing bars and glass, and
+// its brick and concrete walls and its roofs are drawn with a surface of their own (brick courses,
+// concrete slabs, roof tiles), not a flat colour.
+TEST(ModelsTest, BuildingsHaveFramedWindowsAndTexturedWallsAndRoofs) {
+    const nlohmann::json library =
+        nlohmann::json::parse(rw::ReadTextFile(rw::test::GameContent() / "Materials.json"));
+    for (const char* building : {"house_a", "house_b", "house_c", "block_a", "block_b", "block_c"}) {
+        const std::string file = std::string("buildings/") + building;
+        const tinygltf::Model gltf = Load(rw::ReadTextFile(ModelsFolder() / (file + ".glb")), file);
+        std::set<std::string> materials;
+        for (const tinygltf::Material& material : gltf.materials) {
+            materials.insert(material.name);
+            if (material.name == "Window") {
+                EXPECT_GE(material.pbrMetallicRoughness.baseColorTexture.index, 0) << file;
+            }
+        }
+        EXPECT_TRUE(materials.count("Window")) << file;
+        for (const char* surface : {"Brick", "Concrete", "Roof"})
+            if (materials.count(surface)) {
+                EXPECT_TRUE(library.contains(surface) && library[surface].contains("textures"))
+                    << file << " " << surface;
+            }
+    }
+}
+
+} // namespace

@@ -11,7 +11,12 @@ namespace rw {
 int RunWindowGame(GameOptions options) {
     std::error_code error;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    const std::filesystem::path module = program.parent_path() / "roadwise_window_game.so";
+    // Beside the program in the build tree, in the folder of modules once installed.
+    constexpr const char* name = "roadwise_window_game.so";
+    std::filesystem::path module = program.parent_path() / name;
+    std::error_code unseen;
+    if (!std::filesystem::exists(module, unseen))
+        module = (program.parent_path() / ROADWISE_INSTALLED_MODULES / name).lexically_normal();
     // Kept open for the rest of the run: the window's libraries stay until the program ends.
     void* handle = error ? nullptr : dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
     auto* run = handle ? reinterpret_cast<RunWindowGameFunction>(dlsym(handle, RunWindowGameName)) : nullptr;

@@ -35,19 +35,14 @@ function(roadwise_web_page target)
     "SHELL:-sEXPORTED_RUNTIME_METHODS=FS,callMain"
     # SDL2's sound and timers call these of emscripten's JavaScript library.
     "SHELL:-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_FUNCTION_LIST_DIR}/SdlLibraryFunctions.json"
-    "SHELL:--preload-file ${content}/Scenes@/Content/Scenes"
-    "SHELL:--preload-file ${content}/Resources@/Content/Resources"
-    "SHELL:--preload-file ${content}/Models@/Content/Models"
-    "SHELL:--preload-file ${content}/Pictures@/Content/Pictures"
-    "SHELL:--preload-file ${content}/Fonts@/Content/Fonts"
-    "SHELL:--preload-file ${content}/Sounds@/Content/Sounds"
     "SHELL:--exclude-file *.md")
-  foreach(file Levels.json Rules.json Materials.json)
-    target_link_options(${target} PRIVATE "SHELL:--preload-file ${content}/${file}@/Content/${file}")
+  foreach(part ${ROADWISE_CONTENT_FOLDERS} ${ROADWISE_CONTENT_FILES})
+    target_link_options(${target} PRIVATE "SHELL:--preload-file ${content}/${part}@/Content/${part}")
   endforeach()
   # The link reads the content: a change in it makes a new package.
-  file(GLOB_RECURSE packaged CONFIGURE_DEPENDS ${content}/Scenes/* ${content}/Resources/* ${content}/Models/*
-       ${content}/Pictures/* ${content}/Fonts/* ${content}/Sounds/*)
+  list(TRANSFORM ROADWISE_CONTENT_FOLDERS PREPEND ${content}/ OUTPUT_VARIABLE globs)
+  list(TRANSFORM globs APPEND /*)
+  file(GLOB_RECURSE packaged CONFIGURE_DEPENDS ${globs})
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${packaged})
   # The page, its manifest and icons, and its service worker stamped with the build's version once the
   # program and its package are made.

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <numeric>
 #include <random>
 
 namespace rw::test {
@@ -151,6 +152,12 @@ TEST(RoomServerBusyPolling, AServerThatNeverWaitsRelaysStatesAndStopsWhenAsked) 
         return second.Count(Kind::ObjectState) > 0;
     }));
     EXPECT_GT(server->thread.Stats().statesRelayed, 0u);
+    // Every state relayed is counted in the bucket of its delay.
+    EXPECT_TRUE(WaitUntil({&first, &second}, [&] {
+        const rooms::ServerStats stats = server->thread.Stats();
+        return std::accumulate(stats.relayDelays.begin(), stats.relayDelays.end(), std::uint64_t{0}) ==
+               stats.statesRelayed;
+    }));
     server.reset();
 }
 

@@ -293,8 +293,13 @@ TEST_F(OnlineLookTest, EveryCarWearsItsOwnersLookOnEveryDevice) {
 struct FreeRideInTheCityTest : OnlineLookTest {
     const Text* Status() const {
         const GameObject* canvas = GameObject::Find("OnlineCanvas");
-        const Transform* label = canvas ? canvas->transform().Find("Status") : nullptr;
+        const Transform* label = canvas ? canvas->transform().Find("StatusCard/Status") : nullptr;
         return label ? label->gameObject().GetComponent<Text>() : nullptr;
+    }
+    // Whether the status's card shows, which it does while there is something to read.
+    bool StatusShows() const {
+        const Text* status = Status();
+        return status && status->gameObject().activeInHierarchy();
     }
     const GameObject* OfflineButton() const {
         const GameObject* canvas = GameObject::Find("OnlineCanvas");
@@ -309,6 +314,7 @@ TEST_F(FreeRideInTheCityTest, ALostConnectionKeepsTheCarSaysSoAndJoinsTheRoomAga
     ASSERT_NE(status, nullptr);
     ASSERT_NE(OfflineButton(), nullptr);
     EXPECT_EQ(status->text, "");
+    EXPECT_FALSE(StatusShows());
     EXPECT_FALSE(OfflineButton()->activeSelf());
     const std::string room = NetworkService::CurrentRoomName();
     ASSERT_EQ(Cars().size(), 1u);
@@ -318,6 +324,7 @@ TEST_F(FreeRideInTheCityTest, ALostConnectionKeepsTheCarSaysSoAndJoinsTheRoomAga
     world.engine.Step(1.0f / 60.0f);
     const std::string told = "Connection lost, reconnecting: the connection to 127.0.0.1:7780 was lost.";
     EXPECT_EQ(status->text, told);
+    EXPECT_TRUE(StatusShows());
     EXPECT_TRUE(log.Contains(told));
     EXPECT_TRUE(OfflineButton()->activeSelf());
     ASSERT_EQ(Cars().size(), 1u) << "the player's car stays under the player";
@@ -328,6 +335,7 @@ TEST_F(FreeRideInTheCityTest, ALostConnectionKeepsTheCarSaysSoAndJoinsTheRoomAga
     EXPECT_EQ(NetworkService::State(), ClientState::Joined);
     EXPECT_EQ(NetworkService::CurrentRoomName(), room);
     EXPECT_EQ(status->text, "");
+    EXPECT_FALSE(StatusShows());
     EXPECT_FALSE(OfflineButton()->activeSelf());
     ASSERT_EQ(Cars().size(), 1u);
     EXPECT_EQ(&Cars()[0]->gameObject(), car) << "the same car, taken into the room";

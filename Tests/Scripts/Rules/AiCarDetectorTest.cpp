@@ -50,7 +50,7 @@ struct RoadHazardsTraffic : RuleZoneWorld {
 TEST_F(RoadHazardsTraffic, StopsForEachKindOfObstacleAndDrivesOnWhenItLeaves) {
     EXPECT_EQ(detector->initialMovementSpeed, 6);
     EXPECT_EQ(detector->initialWheelsSpeed, 2);
-    for (const char* tag : {"PlayerCar", "Car", "Rocks", "Deer"}) {
+    for (const char* tag : {"PlayerCar", "Car", "Rocks", "Deer", "Pedestrian"}) {
         SCOPED_TRACE(tag);
         GameObject& obstacle = Body(tag);
         Enter(*detector, obstacle);

@@ -58,13 +58,14 @@ struct StoredCase {
 
 TEST_F(SettingsTest, CheckmarksFollowEveryStoredValueAndIgnoreOthers) {
     const StoredCase cases[] = {
-        {std::nullopt, std::nullopt, "100111"}, // absent control reads 0; absent quality is no choice
+        // Absent control reads 0; with no quality chosen the engine's own level (High here) is marked.
+        {std::nullopt, std::nullopt, "100001"},
         {0, 1, "100100"},
         {1, 2, "001010"},
         {2, 3, "010001"},
-        {3, 0, "111111"},
-        {-1, 4, "111111"},
-        {7, -3, "111111"},
+        {3, 0, "111001"},
+        {-1, 4, "111001"},
+        {7, -3, "111001"},
     };
     for (const StoredCase& c : cases) {
         ScopedPrefs prefs;
@@ -77,6 +78,16 @@ TEST_F(SettingsTest, CheckmarksFollowEveryStoredValueAndIgnoreOthers) {
         EXPECT_EQ(settings.Shown(), c.marks)
             << c.controllerType.value_or(99) << "/" << c.graphicsQuality.value_or(99);
         EXPECT_EQ(pause.Shown(), c.marks);
+    }
+}
+
+TEST_F(SettingsTest, WithNoStoredQualityExactlyTheLevelInEffectIsMarked) {
+    for (const auto& [level, marks] : {std::pair{0, "100"}, {1, "010"}, {2, "001"}}) {
+        ScopedPrefs prefs;
+        QualitySettings::SetQualityLevel(level);
+        Marks<SettingsMenu> settings(GameObject::Create("Settings"));
+        settings.menu.UpdateCheckmarks();
+        EXPECT_EQ(settings.Shown().substr(3), marks) << level;
     }
 }
 
