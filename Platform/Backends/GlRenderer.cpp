@@ -194,7 +194,7 @@ void GlRenderer::Impl::DrawSky(const Camera& camera, const SkyColors& sky, Vecto
     const GLuint p = programs.sky;
     glUseProgram(p);
     const Quaternion rotation = camera.transform().rotation();
-    const float tanY = std::tan(std::clamp(camera.fieldOfView, 1.0f, 179.0f) * 0.5f * Mathf::Deg2Rad);
+    const float tanY = std::tan(camera.VerticalFieldOfView(aspect) * 0.5f * Mathf::Deg2Rad);
     Uniform(p, "uForward", (rotation * Vector3::forward()).normalized());
     Uniform(p, "uRight", (rotation * Vector3::right()).normalized() * (tanY * aspect));
     Uniform(p, "uUp", (rotation * Vector3::up()).normalized() * tanY);
@@ -362,7 +362,7 @@ void GlRenderer::FrameEnd() {
         const Matrix4 view = Matrix4::View(eye, camera->transform().rotation());
         const float aspect = static_cast<float>(width) / static_cast<float>(height);
         const Matrix4 projection = Matrix4::Perspective(
-            std::clamp(camera->fieldOfView, 1.0f, 179.0f), aspect, std::max(camera->nearClipPlane, 0.001f),
+            camera->VerticalFieldOfView(aspect), aspect, std::max(camera->nearClipPlane, 0.001f),
             std::max(camera->farClipPlane, camera->nearClipPlane + 0.01f));
         const Matrix4 viewProjection = projection * view;
         const Frustum frustum(viewProjection);

@@ -4,6 +4,7 @@
 #include "Platform/GameObject.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace rw {
 
@@ -30,6 +31,14 @@ std::vector<Camera*> Camera::allCameras() {
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     return cameras;
+}
+
+float Camera::VerticalFieldOfView(float aspect) const {
+    const float designed = std::clamp(fieldOfView, 1.0f, 179.0f);
+    constexpr float DesignedAspect = 16.0f / 9.0f;
+    if (!(aspect > 0) || aspect >= DesignedAspect) return designed;
+    const float tanHalf = std::tan(designed * 0.5f * Mathf::Deg2Rad) * DesignedAspect / aspect;
+    return std::min(2.0f * std::atan(tanHalf) * Mathf::Rad2Deg, 179.0f);
 }
 
 } // namespace rw

@@ -25,7 +25,7 @@ template <> struct FieldCodec<CameraClear> : NamedEnumCodec<CameraClear, CameraC
 // enabled. Cameras draw in increasing depth, later ones over earlier ones.
 class Camera : public Component {
 public:
-    // Vertical, in degrees.
+    // Vertical, in degrees, on a screen of the game's designed shape (16:9) or wider.
     float fieldOfView = 60;
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000;
@@ -36,6 +36,10 @@ public:
     std::uint32_t cullingMask = AllLayers;
 
     bool SeesLayer(int layer) const { return MaskHasLayer(cullingMask, layer); }
+    // The vertical angle it draws with on a screen of this width to height: on a screen narrower than
+    // 16:9 (a tablet's 4:3) it opens up so as to keep the width of view of 16:9, so that the scene
+    // stands as it was framed between the controls, which keep the designed layout across the width.
+    float VerticalFieldOfView(float aspect) const;
 
     // The first enabled camera on an active object tagged "MainCamera", or nullptr.
     static Camera* main();

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace rw {
 namespace {
 
@@ -152,6 +154,24 @@ TEST(Camera, MainIsTheFirstEnabledCameraOnAnActiveTaggedObject) {
     EXPECT_EQ(Camera::allCameras(), (std::vector<Camera*>{&main, &untagged}));
     off.SetEnabled(true);
     EXPECT_EQ(Camera::main(), &off);
+}
+
+// On a screen narrower than 16:9 the view keeps the width it has at 16:9 and opens up and down; at
+// 16:9 and wider it is the camera's own angle.
+TEST(Camera, KeepsTheWidthOfViewOfTheDesignedScreenOnNarrowerOnes) {
+    Camera camera;
+    camera.fieldOfView = 60;
+    const auto halfWidth = [&](float aspect) {
+        return std::tan(camera.VerticalFieldOfView(aspect) * 0.5f * Mathf::Deg2Rad) * aspect;
+    };
+    for (float wide : {16.0f / 9, 2400.0f / 1080, 21.0f / 9})
+        EXPECT_FLOAT_EQ(camera.VerticalFieldOfView(wide), 60);
+    for (float narrow : {4.0f / 3, 1.0f, 3.0f / 4}) {
+        EXPECT_GT(camera.VerticalFieldOfView(narrow), 60) << narrow;
+        EXPECT_NEAR(halfWidth(narrow), halfWidth(16.0f / 9), 1e-4f) << narrow;
+    }
+    EXPECT_LE(camera.VerticalFieldOfView(0.01f), 179);
+    EXPECT_FLOAT_EQ(camera.VerticalFieldOfView(0), 60) << "no screen yet";
 }
 
 } // namespace

@@ -144,7 +144,8 @@ TEST(StatusEndpoint, HealthFollowsServingAndMetricsCountThePlayers) {
 TEST(RoomServerProgram, AnswersHealthOnItsHttpPortUntilItClosesAndStampsItsLogLines) {
     TempDir logs;
     const int httpPort = FreeLoopbackPort(Transport::Tcp);
-    RoomServerProcess plain(logs, "plain", {"--http-port", std::to_string(httpPort), "--drain-seconds", "1"});
+    // The drain holds for the player who stays long enough to be seen, however loaded the machine.
+    RoomServerProcess plain(logs, "plain", {"--http-port", std::to_string(httpPort), "--drain-seconds", "4"});
     const std::string listening =
         LineWith(plain.log, "status on http://127.0.0.1:" + std::to_string(httpPort));
     EXPECT_TRUE(
@@ -154,7 +155,9 @@ TEST(RoomServerProgram, AnswersHealthOnItsHttpPortUntilItClosesAndStampsItsLogLi
     const auto health = http.Get("/health");
     ASSERT_TRUE(health);
     EXPECT_EQ(health->status, 200);
-    EXPECT_EQ(MetricOf(http.Get("/metrics")->body, "roadwise_serving"), 1);
+    const auto serving = http.Get("/metrics");
+    ASSERT_TRUE(serving);
+    EXPECT_EQ(MetricOf(serving->body, "roadwise_serving"), 1);
     Player stays;
     ASSERT_TRUE(EnterRoom(stays, plain.address(), "Stays"));
     plain.process.Signal(SIGTERM);
@@ -162,7 +165,9 @@ TEST(RoomServerProgram, AnswersHealthOnItsHttpPortUntilItClosesAndStampsItsLogLi
         const auto closing = http.Get("/health");
         return closing && closing->status == 503;
     }));
-    EXPECT_EQ(MetricOf(http.Get("/metrics")->body, "roadwise_serving"), 0);
+    const auto draining = http.Get("/metrics");
+    ASSERT_TRUE(draining);
+    EXPECT_EQ(MetricOf(draining->body, "roadwise_serving"), 0);
     EXPECT_EQ(plain.process.Wait(std::chrono::seconds(30)).value_or(-99), 0);
 
     RoomServerProcess json(logs, "json", {"--log-json"});
