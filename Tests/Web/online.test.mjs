@@ -89,12 +89,12 @@ test('a native player and a browser player meet in one room on one room server',
   assert.deepEqual(there.room.paints, [{ mine: true, paint: Blue }, { mine: false, paint: Red }], JSON.stringify(there));
 });
 
-test('with no room server answering, online play in the page says so and the menu opens', async (t) => {
+test('with no room server answering, online play in the page says so and tries again', async (t) => {
   const silent = await freePort('tcp');
   const { browser, url } = await onlineBrowser(t, Blue);
-  const { page, lines } = await openPage(browser, url,
-    `?scene=GameScene&headless=1&seconds=600&until-scene=Menu&roomserver=${silent}`);
+  const { page, lines } = await openPage(browser, url, `?scene=GameScene&headless=1&seconds=30&roomserver=${silent}`);
   assert.equal(await exitCode(page), 0, lines.join('\n'));
   const told = jsonLines(lines.join('\n')).filter((e) => e.event === 'log').map((e) => e.message);
-  assert.ok(told.includes(`Online play is not available: no answer from 127.0.0.1:${silent}`), told.join('\n'));
+  const cannot = told.filter((m) => m.startsWith(`Cannot reach the server: no answer from 127.0.0.1:${silent}. Trying again in`));
+  assert.ok(cannot.length >= 2, told.join('\n'));
 });
